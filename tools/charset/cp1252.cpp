@@ -1,0 +1,284 @@
+#include "charset/cp1252.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace qrn {
+namespace {
+
+// The characters of bytes 0x80-0x9F. The five unassigned bytes stand for the C1 control of
+// the same number.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+constexpr char32_t code_point_of(unsigned b) {
+    return (b >= 0x80 && b < 0xA0) ? char32_t(kHigh[b - 0x80]) : char32_t(b);
+}
+
+// The UTF-8 form of every byte, at most three bytes long.
+struct Utf8Form {
+    unsigned char len;
+    char bytes[3];
+};
+
+constexpr Utf8Form utf8_form(char32_t c) {
+    if (c < 0x80) {
+        return {1, {char(c), 0, 0}};
+    }
+    if (c < 0x800) {
+        return {2, {char(0xC0 | (c >> 6)), char(0x80 | (c & 0x3F)), 0}};
+    }
+    return {3, {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))}};
+}
+
+constexpr std::array<Utf8Form, 256> make_utf8_table() {
+    std::array<Utf8Form, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        t[b] = utf8_form(code_point_of(b));
+    }
+    return t;
+}
+
+constexpr std::array<Utf8Form, 256> kUtf8 = make_utf8_table();
+
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+std::uint64_t load8(const unsigned char* p) {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+bool is_cont(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+char32_t cp1252_code_point(unsigned char b) {
+    return code_point_of(b);
+}
+
+int cp1252_byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        return int(c);
+    }
+    switch (c) {
+        case 0x0081:
+        case 0x008D:
+        case 0x008F:
+        case 0x0090:
+        case 0x009D:
+            return int(c);
+        case 0x20AC:
+            return 0x80;
+        case 0x201A:
+            return 0x82;
+        case 0x0192:
+            return 0x83;
+        case 0x201E:
+            return 0x84;
+        case 0x2026:
+            return 0x85;
+        case 0x2020:
+            return 0x86;
+        case 0x2021:
+            return 0x87;
+        case 0x02C6:
+            return 0x88;
+        case 0x2030:
+            return 0x89;
+        case 0x0160:
+            return 0x8A;
+        case 0x2039:
+            return 0x8B;
+        case 0x0152:
+            return 0x8C;
+        case 0x017D:
+            return 0x8E;
+        case 0x2018:
+            return 0x91;
+        case 0x2019:
+            return 0x92;
+        case 0x201C:
+            return 0x93;
+        case 0x201D:
+            return 0x94;
+        case 0x2022:
+            return 0x95;
+        case 0x2013:
+            return 0x96;
+        case 0x2014:
+            return 0x97;
+        case 0x02DC:
+            return 0x98;
+        case 0x2122:
+            return 0x99;
+        case 0x0161:
+            return 0x9A;
+        case 0x203A:
+            return 0x9B;
+        case 0x0153:
+            return 0x9C;
+        case 0x017E:
+            return 0x9E;
+        case 0x0178:
+            return 0x9F;
+        default:
+            return -1;
+    }
+}
+
+std::string CharsetError::message() const {
+    char buf[96];
+    if (invalid_utf8) {
+        std::snprintf(buf, sizeof buf,
+                      "invalid UTF-8: byte 0x%02X at byte offset %zu does not start a complete "
+                      "character",
+                      unsigned(byte), offset);
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "character U+%04X", unsigned(code_point));
+    std::string text = buf;
+    // Show the character itself unless it is a control character.
+    if (code_point >= 0xA0 && code_point <= 0x10FFFF) {
+        char32_t c = code_point;
+        char u[5] = {};
+        if (c < 0x800) {
+            u[0] = char(0xC0 | (c >> 6));
+            u[1] = char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            u[0] = char(0xE0 | (c >> 12));
+            u[1] = char(0x80 | ((c >> 6) & 0x3F));
+            u[2] = char(0x80 | (c & 0x3F));
+        } else {
+            u[0] = char(0xF0 | (c >> 18));
+            u[1] = char(0x80 | ((c >> 12) & 0x3F));
+            u[2] = char(0x80 | ((c >> 6) & 0x3F));
+            u[3] = char(0x80 | (c & 0x3F));
+        }
+        text += " '";
+        text += u;
+        text += "'";
+    }
+    text += " has no Windows-1252 byte";
+    return text;
+}
+
+bool utf8_to_cp1252(std::string_view utf8, std::string& out, CharsetError* error) {
+    // The Windows-1252 form is never longer than the UTF-8 form.
+    out.resize(utf8.size());
+    char* o = out.data();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = begin + utf8.size();
+    const unsigned char* p = begin;
+    while (p < end) {
+        // Copy runs of ASCII eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t v = load8(p);
+            if (v & kHighBits) {
+                break;
+            }
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        }
+        if (p == end) {
+            break;
+        }
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *o++ = char(c);
+            ++p;
+            continue;
+        }
+        char32_t cp = 0;
+        std::ptrdiff_t len = 0;
+        const std::ptrdiff_t left = end - p;
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (left >= 2 && is_cont(p[1])) {
+                cp = char32_t(c & 0x1F) << 6 | (p[1] & 0x3F);
+                len = 2;
+            }
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            // E0 needs A0-BF next (no overlong form), ED needs 80-9F (no surrogate).
+            if (left >= 3 && is_cont(p[1]) && is_cont(p[2]) && !(c == 0xE0 && p[1] < 0xA0) &&
+                !(c == 0xED && p[1] >= 0xA0)) {
+                cp = char32_t(c & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+                len = 3;
+            }
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            // F0 needs 90-BF next (no overlong form), F4 needs 80-8F (nothing above U+10FFFF).
+            if (left >= 4 && is_cont(p[1]) && is_cont(p[2]) && is_cont(p[3]) &&
+                !(c == 0xF0 && p[1] < 0x90) && !(c == 0xF4 && p[1] >= 0x90)) {
+                cp = char32_t(c & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 |
+                     char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+                len = 4;
+            }
+        }
+        if (len == 0) {
+            if (error) {
+                *error = CharsetError{};
+                error->offset = std::size_t(p - begin);
+                error->invalid_utf8 = true;
+                error->byte = c;
+            }
+            return false;
+        }
+        const int b = cp1252_byte(cp);
+        if (b < 0) {
+            if (error) {
+                *error = CharsetError{};
+                error->offset = std::size_t(p - begin);
+                error->code_point = cp;
+            }
+            return false;
+        }
+        *o++ = char(b);
+        p += len;
+    }
+    out.resize(std::size_t(o - out.data()));
+    return true;
+}
+
+void cp1252_to_utf8(std::string_view cp1252, std::string& out) {
+    // Every byte takes at most three bytes of UTF-8.
+    out.resize(cp1252.size() * 3);
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(cp1252.data());
+    const auto* const end = p + cp1252.size();
+    while (p < end) {
+        while (end - p >= 8) {
+            std::uint64_t v = load8(p);
+            if (v & kHighBits) {
+                break;
+            }
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        }
+        if (p == end) {
+            break;
+        }
+        const Utf8Form& f = kUtf8[*p++];
+        o[0] = f.bytes[0];
+        o[1] = f.bytes[1];
+        o[2] = f.bytes[2];
+        o += f.len;
+    }
+    out.resize(std::size_t(o - out.data()));
+}
+
+std::string cp1252_to_utf8(std::string_view cp1252) {
+    std::string out;
+    cp1252_to_utf8(cp1252, out);
+    return out;
+}
+
+}  // namespace qrn

@@ -1,0 +1,43 @@
+// qrn pack [-v] SOURCE OUT
+#include <cstdio>
+
+#include "commands.h"
+#include "writer/pack.h"
+
+namespace qrn::cli {
+
+int run_pack(const Command& self, const std::vector<std::string>& args) {
+    bool verbose = false;
+    std::vector<std::string> operands;
+    bool options_done = false;
+    for (const std::string& a : args) {
+        if (!options_done && a == "--") {
+            options_done = true;
+        } else if (!options_done && (a == "-v" || a == "--verbose")) {
+            verbose = true;
+        } else if (!options_done && a.size() > 1 && a[0] == '-') {
+            return usage_error(self, "unknown option '" + a + "'");
+        } else {
+            operands.push_back(a);
+        }
+    }
+    if (operands.size() != 2) {
+        return usage_error(self,
+                           operands.size() < 2 ? "expected SOURCE and OUT" : "too many arguments");
+    }
+    BuildStats stats;
+    std::string error;
+    if (!pack_file(operands[0], operands[1], error, &stats)) {
+        return input_error(self, error);
+    }
+    if (verbose) {
+        std::printf(
+            "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
+            "verse %u bytes of codes, %zu bytes\n",
+            operands[1].c_str(), stats.parts, stats.books, stats.chapters, stats.verses,
+            stats.running_words, stats.distinct_words, stats.longest_verse, stats.file_size);
+    }
+    return kExitOk;
+}
+
+}  // namespace qrn::cli

@@ -1,0 +1,35 @@
+// The commands of the qrn tool. Each lives in a file of its own (cmd_NAME.cpp) and is listed
+// in the table in main.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qrn::cli {
+
+// Exit codes.
+enum Exit : int {
+    kExitOk = 0,
+    kExitNotFound = 1,  // nothing found, or the text is not sound
+    kExitError = 2,     // wrong arguments or bad input
+};
+
+struct Command {
+    const char* name;
+    const char* summary;  // one line for the command list
+    const char* usage;    // "qrn NAME ARGS"
+    const char* details;  // further help text: options and arguments, lines ending in '\n'
+    int (*run)(const Command& self, const std::vector<std::string>& args);
+};
+
+// Prints "qrn: NAME: what" and the usage line to stderr; returns kExitError.
+int usage_error(const Command& command, const std::string& what);
+
+// Prints "qrn: NAME: what" to stderr; returns kExitError.
+int input_error(const Command& command, const std::string& what);
+
+int run_pack(const Command& self, const std::vector<std::string>& args);
+int run_read(const Command& self, const std::vector<std::string>& args);
+int run_list(const Command& self, const std::vector<std::string>& args);
+
+}  // namespace qrn::cli

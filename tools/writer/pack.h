@@ -1,0 +1,21 @@
+// Packing a source file into a .qrn file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "writer/qrnfile.h"
+
+namespace qrn {
+
+// Writes bytes to path through a temporary file in the same directory that is renamed to
+// path once complete. On failure returns false with a message and leaves neither path (an
+// existing file there keeps its old content) nor the temporary file behind.
+bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
+
+// read_source_file(), build_qrn(), write_file_atomically(): nothing is written unless the
+// whole text packs.
+bool pack_file(const std::string& source_path, const std::string& out_path, std::string& error,
+               BuildStats* stats = nullptr);
+
+}  // namespace qrn

@@ -1,0 +1,62 @@
+// The source form of a text: a UTF-8, tab-separated file, plain or gzip-compressed.
+//
+//   # name<TAB>King James Version
+//   # copyright<TAB>Public domain
+//   part<TAB>book<TAB>chapter<TAB>verse<TAB>text
+//   Old Testament<TAB>Genesis<TAB>1<TAB>1<TAB>In the beginning God created ...
+//
+// Metadata lines ("# key<TAB>value", keys name and copyright, each exactly once) come first,
+// then the header line exactly as above, then one line per verse in text order. Lines end in
+// LF or CR LF; a UTF-8 byte order mark at the very start is skipped; the last line may lack
+// its line end. A verse text may be empty.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrn {
+
+struct SourceVerse {
+    std::string part;  // part name, e.g. "Old Testament" (UTF-8)
+    std::string book;  // book name, e.g. "Genesis" (UTF-8)
+    std::uint32_t chapter = 0;
+    std::uint32_t verse = 0;
+    std::string text;        // the verse text (UTF-8), possibly empty
+    std::uint32_t line = 0;  // its line in the source, counted from 1; 0 if not from a file
+};
+
+struct SourceText {
+    std::string source_name;  // the file name used in messages
+    std::string name;         // UTF-8
+    std::string copyright;    // UTF-8
+    std::uint32_t name_line = 0;
+    std::uint32_t copyright_line = 0;
+    std::vector<SourceVerse> verses;
+};
+
+// Parses the source form held in bytes. display_name is what messages call the source.
+// Checks the syntax and the order of the verses (see validate_source()); does not check
+// what the .qrn format can hold, which build_qrn() does. On failure returns false with a
+// one-line message "DISPLAY_NAME:LINE: what is wrong" in error; text is then unspecified.
+bool parse_source(std::string_view bytes, std::string_view display_name, SourceText& text,
+                  std::string& error);
+
+// Reads a source file, gzip-compressed or plain, and parses it with the path as its name.
+bool read_source_file(const std::string& path, SourceText& text, std::string& error);
+
+// Checks what makes a text well-formed apart from the limits of the format: a non-empty
+// name, at least one verse, non-empty part and book names, chapters counted 1, 2, 3 ...
+// within each book and verses 1, 2, 3 ... within each chapter, and parts and books that
+// are contiguous: a part or book name that shows up again after another one is an error.
+// parse_source() applies it; build_qrn() applies it again for texts made in memory.
+bool validate_source(const SourceText& text, std::string& error);
+
+// "Genesis 1:3"
+std::string verse_reference(const SourceVerse& v);
+
+// "SOURCE:LINE: " (or "SOURCE: " when line is 0): the start of every message about a source.
+std::string source_location(const SourceText& text, std::uint32_t line);
+
+}  // namespace qrn
