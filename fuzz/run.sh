@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Runs every fuzz target for a while on a copy of its seed corpus.
+#
+#   fuzz/run.sh [BUILD_DIR] [SECONDS_PER_TARGET]
+#
+# BUILD_DIR is a build configured with CC=clang CXX=clang++ -DQRN_FUZZ=ON (default
+# build-fuzz). A crash, leak, hang (10 s for one input) or sanitizer report fails the run; the
+# input that caused it is left in fuzz-artifacts/ to be added as a regression case.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build-fuzz}
+seconds=${2:-60}
+artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
+mkdir -p "$artifacts"
+
+# target  seed corpus  dictionary  largest input
+targets=(
+    "fuzz_store_quiet store qrn.dict 65536"
+    "fuzz_store_reporting store qrn.dict 65536"
+    "fuzz_source source source.dict 16384"
+)
+if [ -x "$build/fuzz/fuzz_cli" ]; then
+    targets+=("fuzz_cli store qrn.dict 65536")
+fi
+
+status=0
+for entry in "${targets[@]}"; do
+    read -r target corpus dict max_len <<<"$entry"
+    work=$(mktemp -d)
+    cp "$here/corpus/$corpus"/* "$work/"
+    # Inputs that once failed run first, then libFuzzer goes on from the seeds.
+    if [ -d "$here/regressions/$target" ]; then
+        cp "$here/regressions/$target"/* "$work/" 2>/dev/null || true
+    fi
+    echo "== $target: ${seconds}s"
+    if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
+        -print_final_stats=1 "$work" 2>"$artifacts/$target.log"; then
+        echo "!! $target failed; see $artifacts/$target.log"
+        tail -40 "$artifacts/$target.log"
+        status=1
+    fi
+    grep -E "stat::number_of_executed_units|cov:" "$artifacts/$target.log" | tail -2 || true
+    rm -rf "$work"
+done
+exit $status
