@@ -26,6 +26,10 @@ void count_faults();
 // Whether an armed fault has fired since the last arming.
 bool fault_fired();
 
+// Blocks from GlobalAlloc and LocalAlloc that have not been freed yet: a test that ends with
+// more than it began with has leaked.
+long live_allocations();
+
 // Used by the platform services: counts one call of `kind` and tells whether it must fail.
 bool should_fail(Fault kind);
 

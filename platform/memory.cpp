@@ -15,6 +15,8 @@
 
 namespace {
 
+std::atomic<long> g_liveAllocations{0};
+
 constexpr std::uint32_t kLiveMagic = 0x4b4c4247;   // a live block
 constexpr std::uint32_t kFreedMagic = 0x44454146;  // written just before the block is freed
 
@@ -64,6 +66,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes) {
     if (uFlags & GMEM_ZEROINIT) {
         std::memset(data_of(header), 0, dwBytes);
     }
+    g_liveAllocations.fetch_add(1, std::memory_order_relaxed);
     return header;
 }
 
@@ -108,6 +111,7 @@ HGLOBAL GlobalFree(HGLOBAL hMem) {
     header->magic = kFreedMagic;
     header->~BlockHeader();
     std::free(header);
+    g_liveAllocations.fetch_sub(1, std::memory_order_relaxed);
     return nullptr;
 }
 
@@ -125,10 +129,21 @@ HLOCAL LocalAlloc(UINT uFlags, std::size_t uBytes) {
         return nullptr;
     }
     // malloc(0) may return NULL; a zero-byte block still needs a distinct address.
-    return std::malloc(uBytes == 0 ? 1 : uBytes);
+    void* p = std::malloc(uBytes == 0 ? 1 : uBytes);
+    if (p != nullptr) {
+        g_liveAllocations.fetch_add(1, std::memory_order_relaxed);
+    }
+    return p;
 }
 
 HLOCAL LocalFree(HLOCAL hMem) {
-    std::free(hMem);
+    if (hMem != nullptr) {
+        std::free(hMem);
+        g_liveAllocations.fetch_sub(1, std::memory_order_relaxed);
+    }
     return nullptr;
+}
+
+long platform::live_allocations() {
+    return g_liveAllocations.load(std::memory_order_relaxed);
 }
