@@ -14,18 +14,21 @@
 
 #ifdef QRN_REPORTING
 
+// The class has default visibility so that a client of the shared library can catch the
+// pointer the library throws; of its operations only the plain delete is exported, for the
+// catcher to free the report.
 class QRNEXPORT EExceptError {
   public:
     // Shows "module line: message" with the caption "Error:" and one OK button.
-    EExceptError(const char* cszModule, int iLine, const char* cszMessage);
+    QRNHIDDEN EExceptError(const char* cszModule, int iLine, const char* cszMessage);
 
     // Allocates the exception (through the platform's memory, so tests can make it fail)
     // and returns it, or a null pointer when there was no memory; no box is shown then.
-    static EExceptError* raise(const char* cszModule, int iLine, const char* cszMessage);
+    QRNHIDDEN static EExceptError* raise(const char* cszModule, int iLine, const char* cszMessage);
 
-    static void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept;
+    QRNHIDDEN static void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept;
     static void operator delete(void* p) noexcept;
-    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+    QRNHIDDEN static void operator delete(void* p, const std::nothrow_t&) noexcept;
 };
 
 // QRN_FAIL(message, result...): report and throw; the result is for the quiet build.

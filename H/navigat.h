@@ -43,15 +43,15 @@ class QRNEXPORT TNavigator : public INavigator {
     // Re-derives the levels below the one just set, keeping relative numbers and clamping
     // them to the last element of a smaller container. Level 1 = book, 2 = chapter,
     // 3 = verse. Returns 0 when a container on the way is empty.
-    int descend(int iFromLevel);
+    QRNHIDDEN int descend(int iFromLevel);
     // Counts of the containers the position lies in (0 for an empty one).
-    ulong32 books_in_part(int uPart) const;
-    ulong32 chapters_in_book(ulong32 dwAbsBook) const;
-    ulong32 verses_in_chapter(ulong32 dwAbsChapter) const;
+    QRNHIDDEN ulong32 books_in_part(int uPart) const;
+    QRNHIDDEN ulong32 chapters_in_book(ulong32 dwAbsBook) const;
+    QRNHIDDEN ulong32 verses_in_chapter(ulong32 dwAbsChapter) const;
     // Whether both numberings name one existing verse (checked before a move is kept).
-    int is_valid() const;
-    void write_back(int uPart, int uBook, int uChapter, int uVers);
-    void set_book_from_chapter();
+    QRNHIDDEN int is_valid() const;
+    QRNHIDDEN void write_back(int uPart, int uBook, int uChapter, int uVers);
+    QRNHIDDEN void set_book_from_chapter();
 
     ulong32 m_dwAbsBook;
     ulong32 m_dwAbsChapter;

@@ -48,10 +48,11 @@ class QRNEXPORT TQuirnTextData : public IQuirnTextData {
     TQuirnTextData& operator=(const TQuirnTextData&) = delete;
 
     // Objects live in the platform's memory, so an allocation can fail (and be made to fail).
-    static void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept;
-    static void* operator new(std::size_t uSize);
-    static void operator delete(void* p) noexcept;
-    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+    // Texts are made and destroyed only inside the store: not exported.
+    QRNHIDDEN static void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept;
+    QRNHIDDEN static void* operator new(std::size_t uSize);
+    QRNHIDDEN static void operator delete(void* p) noexcept;
+    QRNHIDDEN static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
     void lock() override;
     void unlock() override;
@@ -82,14 +83,15 @@ class QRNEXPORT TQuirnTextData : public IQuirnTextData {
     friend class TLoadRollback;
     friend class TLockRollback;
 
-    void construct(const char* cszFileName);
+    QRNHIDDEN void construct(const char* cszFileName);
     void load();
     void unload();
     // Reporting build: reports and throws unless the text is locked and loaded.
     // Quiet build: tells whether it is, so the caller can return its neutral result
     // instead of reading lists that are not there.
     bool check_lock_load() const;
-    void ensure_was_loaded();
+    QRNHIDDEN void set_lock_count(int uLock);
+    QRNHIDDEN void ensure_was_loaded();
 
     ulong32 ReadStringList(int hFile, ulong32& dwStringCount, void*& hStringList,
                            void*& hStringMem);
@@ -101,10 +103,10 @@ class QRNEXPORT TQuirnTextData : public IQuirnTextData {
 
     // Releases whatever a load or lock left behind without reporting anything: used where
     // an operation is abandoned part-way and by the destructor, which must not throw.
-    void release_loaded_lists() noexcept;
-    void release_misc_list() noexcept;
-    bool lists_locked() const;
-    bool index_lists_valid() const;
+    QRNHIDDEN void release_loaded_lists() noexcept;
+    QRNHIDDEN void release_misc_list() noexcept;
+    QRNHIDDEN bool lists_locked() const;
+    QRNHIDDEN bool index_lists_valid() const;
 
     TCriticalSection m_csLock;
     OFSTRUCT m_oFileData;

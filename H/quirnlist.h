@@ -22,10 +22,12 @@ class QRNEXPORT TQuirnList : public IQuirnList {
     int count() const override;
     IQuirnTextData* data(unsigned int uIndex) const override;
 
-    static void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept;
-    static void* operator new(std::size_t uSize);
-    static void operator delete(void* p) noexcept;
-    static void operator delete(void* p, const std::nothrow_t&) noexcept;
+    // The list lives in the platform's memory; the library makes and destroys its one list
+    // itself, so these are not exported.
+    QRNHIDDEN static void* operator new(std::size_t uSize, const std::nothrow_t&) noexcept;
+    QRNHIDDEN static void* operator new(std::size_t uSize);
+    QRNHIDDEN static void operator delete(void* p) noexcept;
+    QRNHIDDEN static void operator delete(void* p, const std::nothrow_t&) noexcept;
 
   protected:
     // Adds the texts of the directory cszPath, which ends with a path separator. Of several
@@ -34,8 +36,8 @@ class QRNEXPORT TQuirnList : public IQuirnList {
 
   private:
     // Appends a text, growing the array by one entry; false when there is no memory.
-    bool append(TQuirnTextData* pText);
-    void release() noexcept;
+    QRNHIDDEN bool append(TQuirnTextData* pText);
+    QRNHIDDEN void release() noexcept;
 
     TQuirnTextData** m_pData;
     unsigned int m_uCount;

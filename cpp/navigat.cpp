@@ -343,6 +343,8 @@ int TNavigator::prev() {
     }
     TLockBracket oLock(m_pQuirn);
     int lPart = m_uPart, lBook = m_uBook, lChapter = m_uChapter, lVers = m_uVers - 1;
+    // Stepping back into the last element of a container that has none would ask the
+    // queries for element -1 (4294967295): an empty container refuses the step instead.
     if (lVers < 0) {
         --lChapter;
         if (lChapter < 0) {
@@ -352,16 +354,26 @@ int TNavigator::prev() {
                 if (lPart < 0) {
                     return 0;
                 }
-                lBook = static_cast<int>(m_pQuirn->book_count(static_cast<ulong32>(lPart))) - 1;
+                const ulong32 dwBooks = m_pQuirn->book_count(static_cast<ulong32>(lPart));
+                if (dwBooks == 0) {
+                    return 0;
+                }
+                lBook = static_cast<int>(dwBooks - 1);
             }
-            lChapter = static_cast<int>(m_pQuirn->chapter_count(static_cast<ulong32>(lPart),
-                                                                static_cast<ulong32>(lBook))) -
-                       1;
+            const ulong32 dwChapters =
+                m_pQuirn->chapter_count(static_cast<ulong32>(lPart), static_cast<ulong32>(lBook));
+            if (dwChapters == 0) {
+                return 0;
+            }
+            lChapter = static_cast<int>(dwChapters - 1);
         }
-        lVers = static_cast<int>(m_pQuirn->vers_count(static_cast<ulong32>(lPart),
-                                                      static_cast<ulong32>(lBook),
-                                                      static_cast<ulong32>(lChapter))) -
-                1;
+        const ulong32 dwVerses =
+            m_pQuirn->vers_count(static_cast<ulong32>(lPart), static_cast<ulong32>(lBook),
+                                 static_cast<ulong32>(lChapter));
+        if (dwVerses == 0) {
+            return 0;
+        }
+        lVers = static_cast<int>(dwVerses - 1);
     }
     TPositionTransaction oTx(*this);
     write_back(lPart, lBook, lChapter, lVers);
@@ -379,8 +391,11 @@ void TNavigator::set_pos(const INavigator* pNav) {
         return;
     }
     TLockBracket oLock(m_pQuirn);
-    TPositionTransaction oTx(*this);
     const ulong32 dwParts = m_pQuirn->absolute_part_count();
+    if (dwParts == 0) {
+        return;  // a text without parts (or that could not be loaded): nothing to clamp to
+    }
+    TPositionTransaction oTx(*this);
     m_uPart = pNav->part();
     if (static_cast<ulong32>(m_uPart) >= dwParts) {
         m_uPart = static_cast<int>(dwParts - 1);
@@ -450,6 +465,11 @@ int TNavigator::position_name(char* szBuffer, int iBufferSize) {
     TLockBracket oLock(m_pQuirn);
     --iBufferSize;
     szBuffer[0] = '\0';
+    // A navigator that was never moved on a text whose first container is empty names no
+    // verse: its names would be asked for elements that do not exist.
+    if (!is_valid()) {
+        return 0;
+    }
     char szNumber[200];
     if (!add_text(szBuffer, iBufferSize, m_pQuirn->part_name(static_cast<ulong32>(m_uPart))) ||
         !add_text(szBuffer, iBufferSize, ": ") ||

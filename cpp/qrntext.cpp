@@ -444,9 +444,10 @@ void TQuirnTextData::load() {
     oRollback.commit();
     m_blLoaded = 1;
     if (!m_blWasLoaded) {
-        m_blWasLoaded = 1;
         m_dwMemSize = dwMemSize + dwWordListSize + dwVersListSize + dwChapterListSize +
                       dwBookListSize + dwBookIndexSize + dwPartListSize + dwPartIndexSize;
+        // Published last: a thread that sees the flag also sees the counts and the figure.
+        __atomic_store_n(&m_blWasLoaded, 1, __ATOMIC_RELEASE);
     }
 }
 
@@ -494,7 +495,7 @@ void TQuirnTextData::unload() {
 
 void TQuirnTextData::lock() {
     TCriticalSection::TLock oGuard(m_csLock);
-    ++m_uLock;
+    set_lock_count(m_uLock + 1);
     if (m_uLock != 1) {
         return;
     }
@@ -531,7 +532,7 @@ void TQuirnTextData::unlock() {
     if (m_uLock == 0) {
         QRN_FAIL("Unlock too often in unlock()");
     }
-    --m_uLock;
+    set_lock_count(m_uLock - 1);
     if (m_uLock != 0) {
         return;
     }
@@ -550,8 +551,15 @@ void TQuirnTextData::unlock() {
     }
 }
 
+// The count changes only inside the critical section, but queries read it without taking
+// the section (they rely on the caller's lock): writes and those reads are atomic so that a
+// thread that locks or unlocks never races with one that checks.
+void TQuirnTextData::set_lock_count(int uLock) {
+    __atomic_store_n(&m_uLock, uLock, __ATOMIC_RELAXED);
+}
+
 bool TQuirnTextData::check_lock_load() const {
-    if (m_uLock == 0) {
+    if (__atomic_load_n(&m_uLock, __ATOMIC_RELAXED) == 0) {
         QRN_FAIL("Quirn is not locked", false);
     }
     if (!m_blLoaded) {
@@ -578,8 +586,14 @@ const char* TQuirnTextData::copyright() const {
 
 // Counts and the memory figure are final after the first load; before it, one load and
 // unload on the spot makes them known.
+// The transient load takes the text's critical section, so threads that ask for counts
+// first do not load the same text at once.
 void TQuirnTextData::ensure_was_loaded() {
-    if (m_blWasLoaded) {
+    if (__atomic_load_n(&m_blWasLoaded, __ATOMIC_ACQUIRE)) {
+        return;
+    }
+    TCriticalSection::TLock oGuard(m_csLock);
+    if (m_blWasLoaded || m_blLoaded) {
         return;
     }
     load();

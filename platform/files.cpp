@@ -59,8 +59,16 @@ struct Slot {
 // The table hands out shared references so that a read on one handle does not hold the
 // table lock, and a handle closed by another thread mid-read stays alive until that read
 // returns.
-std::mutex g_tableMutex;
-std::vector<Slot> g_slots;
+// Made on first use, so that code running before this file's static initialisation (the
+// shared library's load hook) finds a working table.
+std::mutex& table_mutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+std::vector<Slot>& slots() {
+    static std::vector<Slot>* table = new std::vector<Slot>;
+    return *table;
+}
 
 std::shared_ptr<OpenedFile> find_file(HFILE hFile) {
     if (hFile < kHandleBase) {
@@ -69,26 +77,26 @@ std::shared_ptr<OpenedFile> find_file(HFILE hFile) {
     const unsigned value = static_cast<unsigned>(hFile - kHandleBase);
     const unsigned slot = value & (kMaxSlots - 1);
     const unsigned generation = value >> kSlotBits;
-    std::lock_guard<std::mutex> lock(g_tableMutex);
-    if (slot >= g_slots.size() || g_slots[slot].generation != generation) {
+    std::lock_guard<std::mutex> lock(table_mutex());
+    if (slot >= slots().size() || slots()[slot].generation != generation) {
         return nullptr;
     }
-    return g_slots[slot].file;
+    return slots()[slot].file;
 }
 
 HFILE add_file(std::shared_ptr<OpenedFile> file) {
-    std::lock_guard<std::mutex> lock(g_tableMutex);
+    std::lock_guard<std::mutex> lock(table_mutex());
     std::size_t slot = 0;
-    while (slot < g_slots.size() && g_slots[slot].file) {
+    while (slot < slots().size() && slots()[slot].file) {
         ++slot;
     }
-    if (slot == g_slots.size()) {
+    if (slot == slots().size()) {
         if (slot == kMaxSlots) {
             return HFILE_ERROR;
         }
-        g_slots.emplace_back();
+        slots().emplace_back();
     }
-    Slot& entry = g_slots[slot];
+    Slot& entry = slots()[slot];
     entry.generation = entry.generation + 1 < kGenerationLimit ? entry.generation + 1 : 1;
     entry.file = std::move(file);
     return kHandleBase + static_cast<int>(entry.generation << kSlotBits | slot);
@@ -287,8 +295,8 @@ HFILE _lclose(HFILE hFile) {
         return HFILE_ERROR;
     }
     {
-        std::lock_guard<std::mutex> lock(g_tableMutex);
-        Slot& entry = g_slots[static_cast<unsigned>(hFile - kHandleBase) & (kMaxSlots - 1)];
+        std::lock_guard<std::mutex> lock(table_mutex());
+        Slot& entry = slots()[static_cast<unsigned>(hFile - kHandleBase) & (kMaxSlots - 1)];
         // Another thread may have closed the handle since find_file.
         if (entry.file != file) {
             return HFILE_ERROR;

@@ -49,4 +49,26 @@ TEST(Threads, LockDecodeAndUnloadFromSeveralThreads) {
     EXPECT_EQ(text.absolute_vers_count(), 3u);
 }
 
+// Threads that ask a never-loaded text for its counts at the same time: the transient load
+// behind the first answer happens once, under the text's critical section.
+TEST(Threads, FirstCountsFromSeveralThreads) {
+    qrntest::TempDir dir;
+    const std::string path = dir.write("t.qrn", qrntest::example_qrn());
+    TQuirnTextData text(path.c_str(), 104);
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            if (text.absolute_vers_count() != 3 || text.mem_size() != 138 ||
+                text.absolute_book_count() != 1) {
+                ++wrong;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 }  // namespace

@@ -1,0 +1,123 @@
+// A small client of the shared library qrn32 that loads it at run time.
+//
+//   qrnclient LIBRARY [VERSES]
+//
+// Loads LIBRARY (libqrn32.so) with dlopen, which builds the list of the .qrn texts beside the
+// library file, and lists them with name and copyright. Then, for every text, it walks a
+// navigator from the first verse to the last, printing the name and decoded text of the first
+// VERSES verses (default 2) and of the last verse, and the number of verses walked.
+//
+// Only quirn_list and the navigator's constructor are looked up by name; everything else is
+// reached through the virtual operations of the interfaces. The constructor is called by its
+// decorated name with the object's storage as the first argument, the way the C++ ABI of this
+// platform passes it.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "navigat.h"
+#include "qrnimp.h"
+#include "qrntext.h"
+
+namespace {
+
+typedef IQuirnList* (*QuirnListFunction)();
+typedef void (*NavigatorConstructor)(TNavigator* pThis, TQuirnTextData* pText);
+
+const char* const kListSymbol = "quirn_list";
+const char* const kNavigatorSymbol = "_ZN10TNavigatorC1EP14TQuirnTextData";
+
+// Prints the navigator's position name and its verse, decoded.
+void print_verse(IQuirnTextData* pText, INavigator* pNav) {
+    char szName[256];
+    static char szVerse[65536];
+    if (!pNav->position_name(szName, sizeof szName)) {
+        std::snprintf(szName, sizeof szName, "(verse %lu)",
+                      static_cast<unsigned long>(pNav->absolute_vers()));
+    }
+    if (!pText->fill_buffer(sizeof szVerse, szVerse, pNav, 1)) {
+        szVerse[0] = '\0';
+    }
+    std::printf("  %s  %s\n", szName, szVerse);
+}
+
+int walk(IQuirnTextData* pText, NavigatorConstructor pMakeNavigator, unsigned long ulShown) {
+    // The text stays locked for the whole walk, so it is loaded once, not once per step.
+    pText->lock();
+    alignas(TNavigator) unsigned char abStorage[sizeof(TNavigator)];
+    TNavigator* pNavigator = reinterpret_cast<TNavigator*>(abStorage);
+    pMakeNavigator(pNavigator, static_cast<TQuirnTextData*>(pText));
+    INavigator* pNav = pNavigator;
+
+    unsigned long ulVerses = 1;  // verses visited so far, the current one included
+    for (;;) {
+        if (ulVerses <= ulShown) {
+            print_verse(pText, pNav);
+        }
+        if (pNav->absolute_vers() + 1 != ulVerses) {
+            std::fprintf(stderr, "qrnclient: absolute verse %lu after %lu steps\n",
+                         static_cast<unsigned long>(pNav->absolute_vers()), ulVerses - 1);
+            pText->unlock();
+            return 1;
+        }
+        if (!pNav->next()) {
+            break;
+        }
+        ++ulVerses;
+    }
+    if (ulVerses > ulShown) {
+        print_verse(pText, pNav);
+    }
+    const unsigned long ulCount = pText->absolute_vers_count();
+    std::printf("%s: %lu verses walked, %lu in the text\n", pText->name(), ulVerses, ulCount);
+    pText->unlock();
+    return ulVerses == ulCount ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        std::fprintf(stderr, "usage: qrnclient LIBRARY [VERSES]\n");
+        return 2;
+    }
+    const unsigned long ulShown = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 2;
+
+    void* hLibrary = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    if (hLibrary == nullptr) {
+        std::fprintf(stderr, "qrnclient: %s\n", dlerror());
+        return 1;
+    }
+    QuirnListFunction pQuirnList =
+        reinterpret_cast<QuirnListFunction>(dlsym(hLibrary, kListSymbol));
+    NavigatorConstructor pMakeNavigator =
+        reinterpret_cast<NavigatorConstructor>(dlsym(hLibrary, kNavigatorSymbol));
+    if (pQuirnList == nullptr || pMakeNavigator == nullptr) {
+        std::fprintf(stderr, "qrnclient: %s does not export the text list\n", argv[1]);
+        dlclose(hLibrary);
+        return 1;
+    }
+    IQuirnList* pList = pQuirnList();
+    if (pList == nullptr) {
+        std::fprintf(stderr, "qrnclient: the library could not build its text list\n");
+        dlclose(hLibrary);
+        return 1;
+    }
+
+    std::printf("%d texts\n", pList->count());
+    for (int i = 0; i < pList->count(); ++i) {
+        IQuirnTextData* pText = pList->data(static_cast<unsigned int>(i));
+        std::printf("%d. %s -- %s\n", i + 1, pText->name(), pText->copyright());
+    }
+    int iResult = 0;
+    for (int i = 0; i < pList->count(); ++i) {
+        IQuirnTextData* pText = pList->data(static_cast<unsigned int>(i));
+        std::printf("%s\n", pText->name());
+        iResult |= walk(pText, pMakeNavigator, ulShown);
+    }
+    // Every pointer from the library is dropped before it is unloaded.
+    dlclose(hLibrary);
+    return iResult;
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Long fuzz runs: each target for SECONDS (default 1800) on a growing corpus of its own in
+# fuzz/corpus-TARGET/ (kept between runs, not committed), started from the seeds.
+#
+#   fuzz/run-long.sh [BUILD_DIR] [SECONDS] [TARGET...]
+#
+# Targets run one after another; start several copies with different targets to use more
+# cores. Findings land in fuzz-artifacts/; add each as a regression case under
+# fuzz/regressions/TARGET/ once it is fixed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=${1:-build-fuzz}
+seconds=${2:-1800}
+shift $(( $# > 2 ? 2 : $# ))
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_store_quiet fuzz_store_reporting fuzz_source fuzz_cli)
+artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
+mkdir -p "$artifacts"
+
+for target in "${targets[@]}"; do
+    case "$target" in
+        fuzz_source) seeds=source dict=source.dict max_len=16384 ;;
+        *) seeds=store dict=qrn.dict max_len=65536 ;;
+    esac
+    corpus="$here/corpus-$target"
+    mkdir -p "$corpus"
+    cp -n "$here/corpus/$seeds"/* "$corpus/"
+    [ -d "$here/regressions/$target" ] && cp -n "$here/regressions/$target"/* "$corpus/"
+    echo "== $target: ${seconds}s, corpus $corpus"
+    ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
+        -print_final_stats=1 "$corpus" 2>"$artifacts/$target-long.log" || {
+        echo "!! $target stopped with a finding; see $artifacts/$target-long.log"
+        tail -30 "$artifacts/$target-long.log"
+    }
+    grep -E "stat::number_of_executed_units|DONE|cov:" "$artifacts/$target-long.log" | tail -2
+done
