@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 mode=${1:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
 
-packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
+          qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()
@@ -35,17 +36,40 @@ install_missing
 case "$mode" in
     run)
         build build
-        exec build/bin/qrn list build/bin
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+            exec build/bin/quirn32
+        fi
+        # No screen to show a window on: prove the reader starts on a virtual display,
+        # list the texts it reads, and say how to run it for real.
+        echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): starting the reader once"
+        echo "on a virtual display (xvfb-run) to check that it comes up, then closing it."
+        xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb QUIRN_FIRST_PAGE=quit \
+            QUIRN_BOXES_TO_STDERR=1 build/bin/quirn32 >/dev/null
+        echo "quirn32 started and showed its first page. The texts it reads:"
+        build/bin/qrn list build/bin
+        echo
+        echo "To use the reader, run it on a desktop:    build/bin/quirn32"
+        echo "or over X forwarding (ssh -X) or VNC; the texts are read from build/bin/."
         ;;
     test)
         build build
         (cd build && ctest --output-on-failure -j "$jobs")
         # The text store, platform layer and writer once more under AddressSanitizer and
         # UndefinedBehaviorSanitizer: any report fails the run.
-        build build-asan -DQRN_SANITIZE=ON -DQRN_BENCH=OFF
+        build build-asan -DQRN_SANITIZE=ON -DQRN_BENCH=OFF -DQRN_APP=OFF
         (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             ctest --output-on-failure -j "$jobs")
+        # Several threads on one text, under ThreadSanitizer.
+        cmake -S . -B build-tsan -G Ninja -DQRN_TSAN=ON -DQRN_BENCH=OFF -DQRN_APP=OFF >/dev/null
+        cmake --build build-tsan -j "$jobs" --target thread_test platform_test
+        (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 \
+            ctest --output-on-failure -R '^(thread_test|platform_test)\.')
+        # A short run of every fuzz target (clang, libFuzzer, ASan + UBSan) on its seeds.
+        CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DQRN_FUZZ=ON -DQRN_TESTS=OFF \
+            -DQRN_BENCH=OFF -DQRN_APP=OFF >/dev/null
+        cmake --build build-fuzz -j "$jobs"
+        (cd build-fuzz && ctest --output-on-failure -j "$jobs")
         ;;
     *)
         echo "usage: $0 run|test" >&2

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target for a while on a copy of its seed corpus.
 #
-#   fuzz/run.sh [BUILD_DIR] [SECONDS_PER_TARGET]
+#   fuzz/run.sh [BUILD_DIR] [SECONDS_PER_TARGET] [TARGET...]
 #
 # BUILD_DIR is a build configured with CC=clang CXX=clang++ -DQRN_FUZZ=ON (default
 # build-fuzz). A crash, leak, hang (10 s for one input) or sanitizer report fails the run; the
@@ -10,6 +10,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build-fuzz}
 seconds=${2:-60}
+shift $(( $# > 2 ? 2 : $# ))
+only=("$@")
 artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
 mkdir -p "$artifacts"
 
@@ -26,6 +28,9 @@ fi
 status=0
 for entry in "${targets[@]}"; do
     read -r target corpus dict max_len <<<"$entry"
+    if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $target "* ]]; then
+        continue
+    fi
     work=$(mktemp -d)
     cp "$here/corpus/$corpus"/* "$work/"
     # Inputs that once failed run first, then libFuzzer goes on from the seeds.

@@ -1,0 +1,249 @@
+// Copy to the clipboard: a small dialog with the two ends of a range (each chosen with the
+// go-to dialog), then the decoded verses of the range as plain text on the clipboard.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+
+#include "appstate.h"
+#include "charset1252.h"
+#include "dialogs.h"
+#include "dlgtemplate.h"
+#include "navigat.h"
+#include "qrnimp.h"
+#include "winapi.h"
+
+namespace {
+
+enum : int {
+    IDC_COPY_FROM = 201,
+    IDC_COPY_FROM_FIND = 202,
+    IDC_COPY_TO = 203,
+    IDC_COPY_TO_FIND = 204,
+};
+
+const char kNoMemory[] = "Speicher zum Kopieren kann nicht erzeugt werden.";
+const char kNoClipboard[] = "Die Zwischenablage kann nicht geöffnet werden!";
+const char kUnreadable[] =
+    "Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.";
+const char kErrorCaption[] = "Fehler";
+
+// The first block; a few verses fit into it.
+constexpr std::uint64_t kFirstBlock = 1024;
+// A byte of word codes decodes to about 3.5 characters in the bundled texts (a one-byte
+// code names one of the 128 commonest words, which are short). A second block with room for
+// 8 per byte takes almost any range at once; should it still be too small, the block doubles.
+constexpr std::uint64_t kExpectedExpansion = 8;
+// fill_buffer takes a 32-bit size.
+constexpr std::uint64_t kLargestBlock = 0xFFFFFFFFu;
+// Written before each attempt: the store changes it as soon as it decodes anything, so a
+// call that returns 0 and leaves it has failed before decoding (file unreadable).
+constexpr char kUntouched = '\x01';
+
+// The pair of ends of the open copy dialog.
+struct TRange {
+    TNavigator* m_pFrom;
+    TNavigator* m_pTo;
+};
+TRange* g_pCopyRange = nullptr;
+
+class TCopyDialog : public TTemplateDialog {
+  public:
+    TCopyDialog(QWidget* pParent, TRange* pRange)
+        : TTemplateDialog(pParent, "CopyDialog", QStringLiteral("In Zwischenablage kopieren:"), 49,
+                          53, 207, 122) {
+        add_button(IDC_OK, QStringLiteral("OK"), QRect(152, 8, 50, 14), true, "OK");
+        add_button(IDC_CANCEL, QStringLiteral("Abbruch"), QRect(152, 28, 50, 14), false, "Abbruch");
+        add_button(IDC_HELP, QStringLiteral("Hilfe"), QRect(152, 48, 50, 14), false, "Hilfe");
+        add_group(QStringLiteral("Von:"), QRect(4, 4, 140, 52));
+        add_static(IDC_COPY_FROM, QString(), QRect(12, 16, 128, 16), "From");
+        add_group(QStringLiteral("Bis:"), QRect(4, 64, 140, 52));
+        add_static(IDC_COPY_TO, QString(), QRect(12, 76, 128, 16), "To");
+        add_button(IDC_COPY_FROM_FIND, QStringLiteral("&Suchen"), QRect(12, 36, 50, 14), false,
+                   "FromSuchen");
+        add_button(IDC_COPY_TO_FIND, QStringLiteral("S&uchen"), QRect(12, 96, 50, 14), false,
+                   "ToSuchen");
+        add_icon(QRect(168, 80, 21, 20));
+        g_pCopyRange = pRange;
+        show_position(static_cast<QLabel*>(item(IDC_COPY_FROM)), pRange->m_pFrom);
+        show_position(static_cast<QLabel*>(item(IDC_COPY_TO)), pRange->m_pTo);
+    }
+    ~TCopyDialog() override { g_pCopyRange = nullptr; }
+
+  protected:
+    void on_command(int iId, unsigned /*uCode*/) override {
+        TRange* pRange = g_pCopyRange;
+        QLabel* pFromName = static_cast<QLabel*>(item(IDC_COPY_FROM));
+        QLabel* pToName = static_cast<QLabel*>(item(IDC_COPY_TO));
+        switch (iId) {
+            case IDC_COPY_FROM_FIND:
+                if (goto_dialog(this, pRange->m_pFrom, "Kopieren von...") == 1) {
+                    show_position(pFromName, pRange->m_pFrom);
+                    if (pRange->m_pFrom->absolute_vers() > pRange->m_pTo->absolute_vers()) {
+                        pRange->m_pTo->set_pos(pRange->m_pFrom);
+                        show_position(pToName, pRange->m_pTo);
+                    }
+                }
+                break;
+            case IDC_COPY_TO_FIND:
+                if (goto_dialog(this, pRange->m_pTo, "Kopieren bis...") == 1) {
+                    show_position(pToName, pRange->m_pTo);
+                    if (pRange->m_pFrom->absolute_vers() > pRange->m_pTo->absolute_vers()) {
+                        pRange->m_pFrom->set_pos(pRange->m_pTo);
+                        show_position(pFromName, pRange->m_pFrom);
+                    }
+                }
+                break;
+            case IDC_OK:
+                done(1);
+                break;
+            case IDC_CANCEL:
+                done(0);
+                break;
+            case IDC_HELP:
+                show_help_stub(this);
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+// Restores the cursor when the transfer ends, however it ends.
+class TWaitCursor {
+  public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { restore(); }
+    void restore() {
+        if (m_blShown) {
+            QGuiApplication::restoreOverrideCursor();
+            m_blShown = false;
+        }
+    }
+
+  private:
+    bool m_blShown = true;
+};
+
+// A moveable block, locked while it is held.
+class TTransferBlock {
+  public:
+    // Allocates and locks dwSize bytes; data() is null when either fails.
+    explicit TTransferBlock(std::uint64_t uSize) {
+        m_hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<std::size_t>(uSize));
+        if (m_hBlock != nullptr) {
+            m_pData = static_cast<char*>(GlobalLock(m_hBlock));
+        }
+    }
+    ~TTransferBlock() {
+        if (m_pData != nullptr) {
+            GlobalUnlock(m_hBlock);
+        }
+        if (m_hBlock != nullptr) {
+            GlobalFree(m_hBlock);
+        }
+    }
+    TTransferBlock(const TTransferBlock&) = delete;
+    TTransferBlock& operator=(const TTransferBlock&) = delete;
+    char* data() const { return m_pData; }
+
+  private:
+    HGLOBAL m_hBlock = nullptr;
+    char* m_pData = nullptr;
+};
+
+}  // namespace
+
+void show_position(QLabel* pStatic, TNavigator* pNav) {
+    char szName[256] = "";
+    // What was written is shown, also a name cut short.
+    pNav->position_name(szName, sizeof szName);
+    pStatic->setText(from_cp1252(szName));
+}
+
+TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
+                         QString& strText) {
+    const std::uint64_t uFirst = pFrom->absolute_vers();
+    if (lVersCount == 0 || uFirst + lVersCount > pText->absolute_vers_count()) {
+        return TCopyResult::Unreadable;
+    }
+    // No word is longer than the word list, which mem_size() counts; every code is at least
+    // one byte and adds at most one space to its word. So no text of the range is longer
+    // than uBound - 1 characters.
+    const std::uint64_t uCodeBytes =
+        static_cast<std::uint64_t>(pText->vers_index(static_cast<ulong32>(uFirst + lVersCount)) -
+                                   pText->vers_index(static_cast<ulong32>(uFirst)));
+    const std::uint64_t uLongestWord = pText->mem_size();
+    const std::uint64_t uBound = uCodeBytes * (uLongestWord + 1) + 1;
+
+    std::uint64_t uSize = std::min(kFirstBlock, uBound);
+    for (;;) {
+        TTransferBlock oBlock(uSize);
+        char* pBuffer = oBlock.data();
+        if (pBuffer == nullptr) {
+            return TCopyResult::NoMemory;
+        }
+        pBuffer[0] = kUntouched;
+        if (pText->fill_buffer(static_cast<ulong32>(uSize), pBuffer, pFrom, lVersCount) != 0) {
+            strText = from_cp1252(pBuffer);
+            return TCopyResult::Copied;
+        }
+        // Out of room, the store has written the words that fitted, and the next word is
+        // longer than the room left. Anything else is a failure that a bigger block cannot
+        // mend: nothing written, or a stop far from the block's end.
+        if (pBuffer[0] == kUntouched) {
+            return TCopyResult::Unreadable;
+        }
+        const std::uint64_t uWritten = std::strlen(pBuffer);
+        if (uSize - 1 - uWritten > uLongestWord || uSize >= uBound) {
+            return TCopyResult::Unreadable;
+        }
+        if (uSize >= kLargestBlock) {
+            return TCopyResult::NoMemory;
+        }
+        std::uint64_t uNext = uSize == kFirstBlock
+                                  ? std::max(uSize * 2, uCodeBytes * kExpectedExpansion + 1024)
+                                  : uSize * 2;
+        uSize = std::min({uNext, uBound, kLargestBlock});
+    }
+}
+
+int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo) {
+    IQuirnTextData* pText = pFrom->text_data();
+    const ulong32 lVersCount = pTo->absolute_vers() - pFrom->absolute_vers() + 1;
+    TWaitCursor oWait;
+    QString strText;
+    const TCopyResult eResult = decode_range(pText, pFrom, lVersCount, strText);
+    if (eResult != TCopyResult::Copied) {
+        oWait.restore();
+        message_box(pParent, eResult == TCopyResult::NoMemory ? kNoMemory : kUnreadable,
+                    kErrorCaption, kBoxOk | kBoxIconError);
+        return 0;
+    }
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    if (pClipboard == nullptr) {
+        oWait.restore();
+        message_box(pParent, kNoClipboard, kErrorCaption, kBoxOk | kBoxIconError);
+        return 0;
+    }
+    pClipboard->setText(strText);
+    return 1;
+}
+
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav) {
+    TNavigator oFrom(*pNav);
+    TNavigator oTo(*pNav);
+    TRange oRange{&oFrom, &oTo};
+    int iResult;
+    {
+        TCopyDialog oDialog(pParent, &oRange);
+        iResult = oDialog.exec();
+    }
+    if (iResult != 1) {
+        return;
+    }
+    copy_range(pParent, &oFrom, &oTo);
+}

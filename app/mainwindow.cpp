@@ -1,0 +1,451 @@
+#include "mainwindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "appstate.h"
+#include "charset1252.h"
+#include "dialogs.h"
+#include "icon.h"
+#include "keyhook.h"
+#include "navigat.h"
+#include "pageview.h"
+#include "qrnimp.h"
+#include "textpane.h"
+
+namespace {
+
+// The light grey client area with the scroll bar at its right edge; every resize lays out
+// the children anew.
+class TClientArea : public QWidget {
+  public:
+    TClientArea(TMainWindow* pMain) : QWidget(pMain), m_pMain(pMain) {
+        setObjectName("ClientArea");
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(192, 192, 192));
+        setPalette(pal);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override {
+        QScrollBar* pBar = g_App.m_hScrollBar;
+        if (pBar == nullptr || pBar->parentWidget() != this) {
+            return;
+        }
+        const int iBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pBar);
+        pBar->setGeometry(width() - iBar, 0, iBar, height());
+        on_size(m_pMain, width() - iBar, height());
+    }
+
+  private:
+    TMainWindow* m_pMain;
+};
+
+// Whether the text just locked can be shown at nav: it loaded, and nav names a verse of it.
+// The quiet text store answers a text that failed to load with null names and zero counts.
+bool text_readable(IQuirnTextData* pText, TNavigator* nav) {
+    return pText->part_count() > 0 && pText->part_name(0) != nullptr &&
+           pText->absolute_vers_count() > 0 &&
+           pText->book_name(static_cast<ulong32>(nav->part()), static_cast<ulong32>(nav->book())) !=
+               nullptr;
+}
+
+// Win32 rectangles end one past their last pixel.
+int rect_bottom(const QWidget* w) {
+    return w->geometry().y() + w->geometry().height();
+}
+
+}  // namespace
+
+QString unreadable_text_notice(const char* cszName) {
+    return QStringLiteral(
+               "Die Übersetzung „%1“ kann nicht angezeigt werden: Die Datei fehlt, "
+               "ist beschädigt oder enthält keine Verse.")
+        .arg(from_cp1252(cszName));
+}
+
+TMainWindow::TMainWindow() {
+    setObjectName("DieQuirn");
+    setWindowTitle(QStringLiteral("Die Quirn"));
+    setWindowIcon(app_icon());
+    create_menu();
+    create_controls();
+    g_App.m_hHook = new TKeyHook(g_App.m_hTextEdit);
+    resize(600, 400);
+    select_text(this, g_App.m_iCurrent);
+}
+
+TMainWindow::~TMainWindow() {
+    delete g_App.m_hHook;
+    g_App.m_hHook = nullptr;
+    g_App.m_hPartCombo = nullptr;
+    g_App.m_hBookList = nullptr;
+    g_App.m_hTextEdit = nullptr;
+    g_App.m_hScrollBar = nullptr;
+}
+
+void TMainWindow::create_menu() {
+    QMenuBar* pBar = menuBar();
+    auto add = [this](QMenu* pMenu, const QString& text, unsigned uId) {
+        QAction* pAction = pMenu->addAction(text);
+        pAction->setData(uId);
+        pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
+        connect(pAction, &QAction::triggered, this,
+                [this, uId] { on_command(this, uId, nullptr, 0); });
+        return pAction;
+    };
+
+    QMenu* pProgram = pBar->addMenu(QStringLiteral("&Programm"));
+    pProgram->setObjectName("menuProgramm");
+    add(pProgram, QStringLiteral("&Gehe zu"), IDM_GOTO);
+    add(pProgram, QStringLiteral("&Kopieren..."), IDM_COPY);
+    pProgram->addSeparator();
+    add(pProgram, QStringLiteral("&Beenden"), IDM_QUIT);
+
+    QMenu* pTexts = pBar->addMenu(QStringLiteral("&Übersetzung"));
+    pTexts->setObjectName("menuUebersetzung");
+    QAction* pPlaceholder = add(pTexts, QStringLiteral("Dummy"), IDM_PLACEHOLDER);
+    pTexts->addSeparator();
+    add(pTexts, QStringLiteral("&Info"), IDM_TEXT_INFO);
+
+    QMenu* pHelp = pBar->addMenu(QStringLiteral("&Hilfe"));
+    pHelp->setObjectName("menuHilfe");
+    // The "F1" after the tab is a label only: the program has no accelerators.
+    add(pHelp, QStringLiteral("&Inhalt\tF1"), IDM_HELP);
+    pHelp->addSeparator();
+    add(pHelp, QStringLiteral("&Info über..."), IDM_ABOUT);
+
+    // One checkable item per text, in list order, in front of the placeholder. The ids end
+    // at 1000, so a menu has room for 881 texts; further texts get no item rather than one
+    // that does nothing.
+    const int iCount =
+        std::min(g_App.m_pList->count(), static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
+    for (int i = 0; i < iCount; ++i) {
+        const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
+        QAction* pAction = new QAction(from_cp1252(g_App.m_pList->data(i)->name()), pTexts);
+        pAction->setData(uId);
+        pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
+        pAction->setCheckable(true);
+        connect(pAction, &QAction::triggered, this, [this, uId, i, pAction] {
+            on_command(this, uId, nullptr, 0);
+            // Qt toggles the mark itself; only the shown text keeps it.
+            pAction->setChecked(!g_App.m_blShuttingDown && g_App.m_iCurrent == i);
+        });
+        pTexts->insertAction(pPlaceholder, pAction);
+        m_aTextActions.push_back(pAction);
+    }
+    pTexts->removeAction(pPlaceholder);
+    delete pPlaceholder;
+}
+
+void TMainWindow::create_controls() {
+    TClientArea* pClient = new TClientArea(this);
+
+    QComboBox* pCombo = new QComboBox(pClient);
+    pCombo->setObjectName("PartCombo");
+    pCombo->setProperty("controlId", IDC_PARTCOMBO);
+    pCombo->setEditable(false);
+    connect(pCombo, &QComboBox::activated, this,
+            [this, pCombo] { on_command(this, IDC_PARTCOMBO, pCombo, CBN_SELCHANGE); });
+
+    QListWidget* pList = new QListWidget(pClient);
+    pList->setObjectName("BookList");
+    pList->setProperty("controlId", IDC_BOOKLIST);
+    pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A choice by keyboard or mouse jumps to the book; so does a click on the chosen one.
+    connect(pList, &QListWidget::currentRowChanged, this, [this, pList](int iRow) {
+        if (iRow < 0) {
+            return;
+        }
+        m_iMouseChangedRow = QGuiApplication::mouseButtons() != Qt::NoButton ? iRow : -1;
+        on_command(this, IDC_BOOKLIST, pList, LBN_SELCHANGE);
+    });
+    connect(pList, &QListWidget::itemClicked, this, [this, pList](QListWidgetItem* pItem) {
+        const int iRow = pList->row(pItem);
+        if (iRow == m_iMouseChangedRow) {
+            m_iMouseChangedRow = -1;  // the press that chose it has jumped already
+            return;
+        }
+        on_command(this, IDC_BOOKLIST, pList, LBN_SELCHANGE);
+    });
+
+    TTextPane* pPane = new TTextPane(pClient);
+    pPane->setObjectName("TextEdit");
+    pPane->setProperty("controlId", IDC_TEXTEDIT);
+
+    QScrollBar* pBar = new QScrollBar(Qt::Vertical, pClient);
+    pBar->setObjectName("VScroll");
+    pBar->setFocusPolicy(Qt::NoFocus);
+    pBar->setContextMenuPolicy(Qt::NoContextMenu);  // its "scroll here" would bypass the text
+    pBar->setRange(0, 0);
+    pBar->setSingleStep(1);
+    pBar->setPageStep(1);
+    connect(pBar, &QAbstractSlider::actionTriggered, this, [this, pBar](int iAction) {
+        int iCode = -1;
+        switch (iAction) {
+            case QAbstractSlider::SliderSingleStepSub:
+                iCode = SB_LINEUP;
+                break;
+            case QAbstractSlider::SliderSingleStepAdd:
+                iCode = SB_LINEDOWN;
+                break;
+            case QAbstractSlider::SliderPageStepSub:
+                iCode = SB_PAGEUP;
+                break;
+            case QAbstractSlider::SliderPageStepAdd:
+                iCode = SB_PAGEDOWN;
+                break;
+            case QAbstractSlider::SliderToMinimum:
+                iCode = SB_TOP;
+                break;
+            case QAbstractSlider::SliderToMaximum:
+                iCode = SB_BOTTOM;
+                break;
+            case QAbstractSlider::SliderMove:
+                iCode = SB_THUMBTRACK;
+                break;
+            default:
+                break;
+        }
+        const int iPos = pBar->sliderPosition();
+        if (iCode >= 0) {
+            on_vscroll(this, pBar, iCode, iPos);
+        }
+        // Qt commits the slider position after this slot: it must be the navigator's verse,
+        // which show_page has set, also when the move was refused.
+        if (g_App.m_pNavigator != nullptr && g_App.m_blTextReadable) {
+            pBar->setSliderPosition(static_cast<int>(g_App.m_pNavigator->absolute_vers()));
+        }
+    });
+    connect(pBar, &QAbstractSlider::sliderReleased, this,
+            [this, pBar] { on_vscroll(this, pBar, SB_THUMBPOSITION, pBar->sliderPosition()); });
+
+    g_App.m_hPartCombo = pCombo;
+    g_App.m_hBookList = pList;
+    g_App.m_hTextEdit = pPane;
+    g_App.m_hScrollBar = pBar;
+    setCentralWidget(pClient);
+    pPane->setFocus();
+}
+
+QAction* TMainWindow::text_action(int iIndex) const {
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_aTextActions.size())) {
+        return nullptr;
+    }
+    return m_aTextActions[static_cast<std::size_t>(iIndex)];
+}
+
+QAction* TMainWindow::command_action(unsigned uId) const {
+    return findChild<QAction*>(QStringLiteral("cmd%1").arg(uId));
+}
+
+bool TMainWindow::event(QEvent* pEvent) {
+    if (pEvent->type() == TVerseStepEvent::type_id()) {
+        const auto* pStep = static_cast<TVerseStepEvent*>(pEvent);
+        on_verse_step(this, pStep->m_iDirection, pStep->m_iStart, pStep->m_iEnd);
+        return true;
+    }
+    return QMainWindow::event(pEvent);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* pEvent) {
+    on_destroy(this);
+    pEvent->accept();
+}
+
+void on_destroy(TMainWindow* hwnd) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    deselect_text(hwnd, a.m_iCurrent);
+    a.m_blShuttingDown = true;
+    delete a.m_hHook;
+    a.m_hHook = nullptr;
+    QCoreApplication::exit(0);
+}
+
+void on_size(TMainWindow* hwnd, int W, int H) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    QComboBox* pCombo = a.m_hPartCombo;
+    QListWidget* pList = a.m_hBookList;
+    TTextPane* pPane = a.m_hTextEdit;
+    const int T = W / 3;
+    // A closed combo box is as high as it wants; the 80 pixels of the Win32 layout include
+    // the drop-down list, which Qt opens on its own.
+    pCombo->setGeometry(4, 4, std::max(0, T - 8), pCombo->sizeHint().height());
+    int iTop = pCombo->geometry().y();
+    int iBottom = rect_bottom(pCombo);
+    pList->setGeometry(4, iBottom + 8, std::max(0, T - 8), std::max(0, H - 4 - iBottom - iTop));
+    iBottom = rect_bottom(pList);
+    pPane->setGeometry(T + 2, 4, std::max(0, 2 * T - 8), std::max(0, iBottom - 4));
+    pPane->flush_pending_resize();
+
+    const QFontMetrics fm = pPane->fontMetrics();
+    const QRect F = pPane->formatting_rect();
+    a.m_iLines = F.height() / std::max(1, fm.height());
+    a.m_iLineChars = F.width() / std::max(1, fm.averageCharWidth());
+    show_page(hwnd, a.m_pNavigator);
+}
+
+void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned uCode) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    if (uId >= IDM_FIRST_TEXT && uId <= IDM_LAST_TEXT) {
+        const int iNew = static_cast<int>(uId - IDM_FIRST_TEXT);
+        if (iNew == a.m_iCurrent || iNew >= a.m_iNavigatorCount) {
+            return;
+        }
+        deselect_text(hwnd, a.m_iCurrent);
+        a.m_iCurrent = iNew;
+        select_text(hwnd, iNew);
+        return;
+    }
+    TNavigator* nav = a.m_pNavigator;
+    switch (uId) {
+        case IDM_COPY:
+            if (a.m_blTextReadable) {
+                copy_to_clipboard(hwnd, nav);
+                show_page(a.m_hMainWnd, nav);
+            }
+            break;
+        case IDM_GOTO:
+            if (a.m_blTextReadable) {
+                goto_dialog(hwnd, nav, "Gehe zu...");
+                show_page(a.m_hMainWnd, nav);
+            }
+            break;
+        case IDM_TEXT_INFO:
+            info_dialog(hwnd);
+            break;
+        case IDM_ABOUT:
+            about_dialog(hwnd);
+            break;
+        case IDM_HELP:
+            message_box(hwnd, "Comes later..", "Hilfe -> Inhalt", kBoxOk);
+            break;
+        case IDM_QUIT:
+            // Close the window for real: it stops handling steps and scrolling once the
+            // text is given back.
+            hwnd->close();
+            break;
+        case IDC_PARTCOMBO:
+            if (uCode == CBN_SELCHANGE) {
+                const int iSel = a.m_hPartCombo->currentIndex();
+                nav->set_part(iSel);
+                nav->set_book(0);
+                nav->set_chapter(0);
+                nav->set_vers(0);
+                fill_book_list(hwnd, nav);
+            }
+            break;
+        case IDC_BOOKLIST:
+            if (uCode == LBN_SELCHANGE) {
+                const int iSel = a.m_hBookList->currentRow();
+                nav->set_book(iSel);
+                nav->set_chapter(0);
+                nav->set_vers(0);
+                show_page(hwnd, nav);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void select_text(TMainWindow* hwnd, int iIndex) {
+    TAppState& a = g_App;
+    QComboBox* pCombo = a.m_hPartCombo;
+    a.m_pText = a.m_pList->data(static_cast<unsigned>(iIndex));
+    // The first lock loads the text: show the wait cursor meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    a.m_pText->lock();
+    QGuiApplication::restoreOverrideCursor();
+    a.m_blTextLocked = true;
+    a.m_pNavigator = a.m_pNavigators[iIndex];
+
+    const char* cszName = a.m_pText->name();
+    static const char kTitle[] = "Die Quirn - ";
+    TBuffer oTitle(std::strlen(kTitle) + std::strlen(cszName) + 1);
+    std::strcpy(oTitle.data(), kTitle);
+    std::strcat(oTitle.data(), cszName);
+    hwnd->setWindowTitle(from_cp1252(oTitle.data()));
+
+    if (QAction* pAction = hwnd->text_action(iIndex)) {
+        pAction->setChecked(true);
+    }
+
+    a.m_blTextReadable = text_readable(a.m_pText, a.m_pNavigator);
+    if (!a.m_blTextReadable) {
+        // Nothing to select or scroll; the pane says why, and the menu still switches.
+        a.m_hScrollBar->setRange(0, 0);
+        a.m_hScrollBar->setEnabled(false);
+        a.m_hTextEdit->set_notice(unreadable_text_notice(cszName));
+        a.m_iFirstBlockEnd = a.m_iPrevFirstBlockEnd = a.m_iLastVisibleEnd = 0;
+        return;
+    }
+
+    {
+        const QSignalBlocker oBlock(pCombo);
+        const ulong32 n = a.m_pText->part_count();
+        for (ulong32 u = 0; u < n; ++u) {
+            pCombo->addItem(from_cp1252(a.m_pText->part_name(u)));
+        }
+        pCombo->setCurrentIndex(a.m_pNavigator->part());
+    }
+    {
+        const QSignalBlocker oBlock(a.m_hScrollBar);
+        a.m_hScrollBar->setEnabled(true);
+        a.m_hScrollBar->setRange(0, static_cast<int>(a.m_pText->absolute_vers_count() - 1));
+    }
+    fill_book_list(hwnd, a.m_pNavigator);
+}
+
+void deselect_text(TMainWindow* hwnd, int iIndex) {
+    TAppState& a = g_App;
+    if (QAction* pAction = hwnd->text_action(iIndex)) {
+        pAction->setChecked(false);
+    }
+    if (a.m_blTextLocked) {
+        a.m_pText->unlock();
+        a.m_blTextLocked = false;
+    }
+    // Nothing may decode the text from here until the next select_text.
+    a.m_blTextReadable = false;
+    const QSignalBlocker oCombo(a.m_hPartCombo);
+    const QSignalBlocker oList(a.m_hBookList);
+    a.m_hPartCombo->clear();
+    a.m_hBookList->clear();
+}
+
+void fill_book_list(TMainWindow* hwnd, TNavigator* nav) {
+    TAppState& a = g_App;
+    {
+        const QSignalBlocker oBlock(a.m_hBookList);
+        a.m_hBookList->clear();
+        const ulong32 p = static_cast<ulong32>(nav->part());
+        const ulong32 n = a.m_pText->book_count(p);
+        for (ulong32 u = 0; u < n; ++u) {
+            a.m_hBookList->addItem(from_cp1252(a.m_pText->book_name(p, u)));
+        }
+    }
+    show_page(hwnd, nav);
+}

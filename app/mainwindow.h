@@ -1,0 +1,70 @@
+// The main window: menu, part combo box, book list, text pane and scroll bar; the commands,
+// the layout and the switching between texts.
+#ifndef QRN_APP_MAINWINDOW_H
+#define QRN_APP_MAINWINDOW_H
+
+#include <vector>
+
+#include <QMainWindow>
+
+class QAction;
+class QObject;
+class TNavigator;
+
+// Command ids, one number space for menu items, texts and child controls.
+enum : unsigned {
+    IDM_COPY = 101,
+    IDM_GOTO = 102,
+    IDM_TEXT_INFO = 103,
+    IDM_PLACEHOLDER = 104,
+    IDM_ABOUT = 105,
+    IDM_HELP = 106,
+    IDM_FIRST_TEXT = 120,  // 120 + index of the text
+    IDM_LAST_TEXT = 1000,
+    IDM_QUIT = 2001,
+    IDC_BOOKLIST = 3001,
+    IDC_TEXTEDIT = 3002,
+    IDC_PARTCOMBO = 3004,
+};
+// Notification of a user's choice in the part combo box or the book list.
+constexpr unsigned CBN_SELCHANGE = 1;
+constexpr unsigned LBN_SELCHANGE = 1;
+
+class TMainWindow : public QMainWindow {
+  public:
+    // Builds the menu with one item per text, the child controls and the key hook, and
+    // selects text g_App.m_iCurrent. The window is 600 x 400 and not yet shown.
+    TMainWindow();
+    ~TMainWindow() override;
+
+    // The menu item of text iIndex, or null (past the 881 ids the menu has room for).
+    QAction* text_action(int iIndex) const;
+    QAction* command_action(unsigned uId) const;
+
+  protected:
+    bool event(QEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+
+  private:
+    void create_menu();
+    void create_controls();
+
+    std::vector<QAction*> m_aTextActions;
+    int m_iMouseChangedRow = -1;  // book row just chosen by a mouse press
+};
+
+// Lays out the children for a client area of W x H (without the scroll bar), measures the
+// pane's lines and characters and shows the page.
+void on_size(TMainWindow* hwnd, int W, int H);
+void on_command(TMainWindow* hwnd, unsigned uId, QObject* pControl, unsigned uCode);
+void select_text(TMainWindow* hwnd, int iIndex);
+void deselect_text(TMainWindow* hwnd, int iIndex);
+void fill_book_list(TMainWindow* hwnd, TNavigator* nav);
+// The window closes: gives the shown text back, removes the hook, ends the message loop.
+// From here on every late event is ignored.
+void on_destroy(TMainWindow* hwnd);
+
+// The notice shown in the pane when the chosen text cannot be shown.
+QString unreadable_text_notice(const char* cszName);
+
+#endif

@@ -1,0 +1,133 @@
+// Grabs the reader's main window at a chapter, or one of its dialogs, into a PNG:
+//   quirn32_screenshot [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]
+// (default: John 3 of the first text). It starts the reader as usual (texts beside this
+// program), moves the first text's navigator, waits until the window is on screen and saves
+// what it shows; with --dialog it opens that dialog from the menu and saves the dialog.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QThread>
+#include <QWindow>
+
+#include "appstate.h"
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "navigat.h"
+#include "pageview.h"
+#include "qrnimp.h"
+#include "startup.h"
+
+namespace {
+
+bool go_to(const char* cszBook, int iChapter) {
+    TAppState& a = g_App;
+    IQuirnTextData* pText = a.m_pText;
+    for (ulong32 p = 0; p < pText->part_count(); ++p) {
+        for (ulong32 b = 0; b < pText->book_count(p); ++b) {
+            const char* cszName = pText->book_name(p, b);
+            if (cszName != nullptr && std::strcmp(cszName, cszBook) == 0) {
+                a.m_pNavigator->set_part(static_cast<int>(p));
+                a.m_pNavigator->set_book(static_cast<int>(b));
+                a.m_pNavigator->set_chapter(iChapter - 1);
+                a.m_pNavigator->set_vers(0);
+                show_page(a.m_hMainWnd, a.m_pNavigator);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void wait_until_shown(QWidget* pWidget) {
+    QElapsedTimer timer;
+    timer.start();
+    while ((pWidget->windowHandle() == nullptr || !pWidget->windowHandle()->isExposed()) &&
+           timer.elapsed() < 5000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    // Let the first paints settle.
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+// Opens the dialog from the menu, saves it once it is on screen and closes it.
+bool grab_dialog(unsigned uCommand, const QString& strOut) {
+    bool blSaved = false;
+    QTimer oPoll;
+    QObject::connect(&oPoll, &QTimer::timeout, [&] {
+        auto* pDialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (pDialog == nullptr) {
+            return;
+        }
+        oPoll.stop();
+        wait_until_shown(pDialog);
+        blSaved = pDialog->grab().save(strOut, "PNG");
+        pDialog->done(0);
+    });
+    oPoll.start(20);
+    g_App.m_hMainWnd->command_action(uCommand)->trigger();
+    return blSaved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned uDialog = 0;
+    if (argc > 2 && std::strcmp(argv[1], "--dialog") == 0) {
+        const char* cszName = argv[2];
+        const struct {
+            const char* cszName;
+            unsigned uCommand;
+        } aDialogs[] = {
+            {"goto", IDM_GOTO}, {"copy", IDM_COPY}, {"info", IDM_TEXT_INFO}, {"about", IDM_ABOUT}};
+        for (const auto& d : aDialogs) {
+            if (std::strcmp(cszName, d.cszName) == 0) {
+                uDialog = d.uCommand;
+            }
+        }
+        if (uDialog == 0) {
+            std::fprintf(stderr, "%s: no dialog \"%s\"\n", argv[0], cszName);
+            return 2;
+        }
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]\n",
+                     argv[0]);
+        return 2;
+    }
+    QApplication app(argc, argv);
+    TStartOptions options;
+    options.lockFile = QDir::tempPath() + QStringLiteral("/quirn32_screenshot.lock");
+    if (start_up(options) != 0) {
+        return 1;
+    }
+    const char* cszBook = argc > 2 ? argv[2] : "John";
+    const int iChapter = argc > 3 ? std::atoi(argv[3]) : 3;
+    if (!go_to(cszBook, iChapter)) {
+        std::fprintf(stderr, "%s: no book \"%s\" in the first text\n", argv[0], cszBook);
+        shut_down();
+        return 1;
+    }
+    wait_until_shown(g_App.m_hMainWnd);
+    const QString strOut = QString::fromLocal8Bit(argv[1]);
+    const bool blSaved =
+        uDialog != 0 ? grab_dialog(uDialog, strOut) : g_App.m_hMainWnd->grab().save(strOut, "PNG");
+    shut_down();
+    if (!blSaved) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,152 @@
+#include "startup.h"
+
+#include <memory>
+#include <new>
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLockFile>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include "appstate.h"
+#include "mainwindow.h"
+#include "navigat.h"
+#include "qrntext.h"
+#include "quirnlist.h"
+
+namespace {
+
+std::unique_ptr<QLockFile> g_pInstanceLock;
+
+// Takes the single-instance lock. False only when another running instance holds it; a
+// lock that cannot be made for another reason (no writable runtime directory) does not
+// keep the user from reading.
+bool take_instance_lock(const QString& strPath) {
+    g_pInstanceLock = std::make_unique<QLockFile>(strPath);
+    // The holder never refreshes the file: age must not make it stale, only a dead owner.
+    g_pInstanceLock->setStaleLockTime(0);
+    if (g_pInstanceLock->tryLock(0)) {
+        return true;
+    }
+    const bool blOther = g_pInstanceLock->error() == QLockFile::LockFailedError;
+    g_pInstanceLock.reset();
+    return !blOther;
+}
+
+void free_state() {
+    TAppState& a = g_App;
+    if (a.m_pNavigators != nullptr) {
+        for (int i = 0; i < a.m_iNavigatorCount; ++i) {
+            if (a.m_pNavigators[i] != nullptr) {
+                a.m_pNavigators[i]->~TNavigator();
+                LocalFree(a.m_pNavigators[i]);
+            }
+        }
+        LocalFree(a.m_pNavigators);
+    }
+    delete a.m_pList;
+    a = TAppState();
+}
+
+}  // namespace
+
+QString default_lock_file() {
+    QString strDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (strDir.isEmpty()) {
+        strDir = QDir::tempPath();
+    }
+    return strDir + QStringLiteral("/DieQuirn.lock");
+}
+
+int start_up(const TStartOptions& options) {
+    // 1. One instance per user.
+    if (!take_instance_lock(options.lockFile.isEmpty() ? default_lock_file() : options.lockFile)) {
+        message_box(nullptr, "Es kann immer nur eine Instanz der Quirn geöffnet sein.",
+                    "Fehler:", kBoxOk | kBoxIconError);
+        return -1;
+    }
+    TAppState& a = g_App;
+    a = TAppState();
+    try {
+        a.m_hInstance = nullptr;
+        // 3. The texts beside the program (links resolved) or in the given directory.
+        if (options.textDir.isEmpty()) {
+            a.m_pList = new (std::nothrow) TQuirnList(a.m_hInstance);
+        } else {
+            a.m_pList =
+                new (std::nothrow) TQuirnDirList(QFile::encodeName(options.textDir).constData());
+        }
+        if (a.m_pList == nullptr) {
+            throw new EMiscError("Cant create Quirnlist in WinMain()");
+        }
+        // 4.
+        const int iCount = a.m_pList->count();
+        if (iCount == 0) {
+            throw new EMiscError("Es ist keine Quirn installiert");
+        }
+        // 5., 6. One navigator per text for the whole run, in the platform's memory.
+        a.m_pNavigators =
+            static_cast<TNavigator**>(LocalAlloc(LMEM_FIXED, sizeof(TNavigator*) * iCount));
+        if (a.m_pNavigators == nullptr) {
+            throw new EMiscError("Cant init Quirn");
+        }
+        for (int i = 0; i < iCount; ++i) {
+            a.m_pNavigators[i] = nullptr;
+        }
+        a.m_iNavigatorCount = iCount;
+        for (int i = 0; i < iCount; ++i) {
+            void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
+            if (pMem == nullptr) {
+                throw new EMiscError("Cant init Quirn");
+            }
+            a.m_pNavigators[i] = new (pMem)
+                TNavigator(static_cast<TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i))));
+        }
+    } catch (EMiscError* pError) {
+        // The box has been shown. End with a failure status and leave nothing behind.
+        delete pError;
+        free_state();
+        g_pInstanceLock.reset();
+        return 1;
+    }
+
+    // 7., 8. The main window, 600 x 400, centred as a signed division that truncates
+    // toward zero (a screen narrower than the window gives a negative position).
+    a.m_hMainWnd = new TMainWindow();
+    const QRect screen = QGuiApplication::primaryScreen() != nullptr
+                             ? QGuiApplication::primaryScreen()->geometry()
+                             : QRect(0, 0, 600, 400);
+    const int iScreenHeight = screen.height();
+    const int iScreenWidth = screen.width();
+    a.m_hMainWnd->move((iScreenWidth - 600) / 2, (iScreenHeight - 400) / 2);
+    // 9.
+    a.m_hMainWnd->show();
+    return 0;
+}
+
+int run_message_loop() {
+    const int iResult = QApplication::exec();
+    shut_down();
+    return iResult;
+}
+
+void shut_down() {
+    TAppState& a = g_App;
+    if (a.m_hMainWnd != nullptr) {
+        on_destroy(a.m_hMainWnd);
+        delete a.m_hMainWnd;
+        a.m_hMainWnd = nullptr;
+    }
+    free_state();
+    g_pInstanceLock.reset();
+}
+
+int win_main(const TStartOptions& options) {
+    const int iResult = start_up(options);
+    if (iResult != 0) {
+        return iResult;
+    }
+    return run_message_loop();
+}

@@ -1,0 +1,28 @@
+// Start-up and shutdown of the reader: the single-instance lock, the texts and their
+// navigators, the main window, the message loop.
+#ifndef QRN_APP_STARTUP_H
+#define QRN_APP_STARTUP_H
+
+#include <QString>
+
+struct TStartOptions {
+    QString textDir;   // where the texts are; empty: beside the running program
+    QString lockFile;  // the single-instance lock; empty: the per-user default
+};
+
+// The per-user lock file: "DieQuirn.lock" in the user's runtime directory.
+QString default_lock_file();
+
+// Everything up to the shown main window. Returns 0 when the window is up; otherwise the
+// box has been shown, nothing is left behind (lock included) and the result is the exit
+// status: -1 for a second instance, 1 for a start-up failure.
+int start_up(const TStartOptions& options);
+// Runs the message loop until the main window closes, then shuts down; returns the exit code.
+int run_message_loop();
+// Closes the main window if it is still open and frees the navigators, the texts and the lock.
+void shut_down();
+
+// start_up(), then run_message_loop().
+int win_main(const TStartOptions& options);
+
+#endif

@@ -1,0 +1,99 @@
+// The reader in-process: composing a page (show_page) and switching texts (unlock one, load
+// and show another), on the bundled texts, offscreen.
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+
+#include "appstate.h"
+#include "dialogs.h"
+#include "mainwindow.h"
+#include "navigat.h"
+#include "pageview.h"
+#include "startup.h"
+
+namespace {
+
+void BM_show_page(benchmark::State& state) {
+    TNavigator* nav = g_App.m_pNavigator;
+    nav->set_absolute_vers(0);
+    for (auto _ : state) {
+        // A new position each time, as paging does; back to the start at the end.
+        if (!nav->next()) {
+            nav->set_absolute_vers(0);
+        }
+        show_page(g_App.m_hMainWnd, nav);
+    }
+    state.counters["lines"] = g_App.m_iLines;
+    state.counters["chars"] = g_App.m_iLineChars;
+}
+BENCHMARK(BM_show_page)->Unit(benchmark::kMicrosecond);
+
+void BM_switch_text(benchmark::State& state) {
+    unsigned next = IDM_FIRST_TEXT + 1;
+    for (auto _ : state) {
+        on_command(g_App.m_hMainWnd, next, nullptr, 0);
+        next = next == IDM_FIRST_TEXT + 1 ? IDM_FIRST_TEXT : IDM_FIRST_TEXT + 1;
+    }
+}
+BENCHMARK(BM_switch_text)->Unit(benchmark::kMillisecond);
+
+// Copying the whole KJV to the clipboard (decode, convert, hand over) against one plain
+// fill_buffer of the whole text into a buffer that is large enough.
+void select_kjv() {
+    for (int i = 0; i < g_App.m_pList->count(); ++i) {
+        if (std::strcmp(g_App.m_pList->data(i)->name(), "King James Version") == 0) {
+            on_command(g_App.m_hMainWnd, IDM_FIRST_TEXT + static_cast<unsigned>(i), nullptr, 0);
+        }
+    }
+}
+
+void BM_copy_whole_kjv(benchmark::State& state) {
+    select_kjv();
+    TNavigator oFrom(*g_App.m_pNavigator), oTo(*g_App.m_pNavigator);
+    oFrom.set_absolute_vers(0);
+    oTo.set_absolute_vers(g_App.m_pText->absolute_vers_count() - 1);
+    for (auto _ : state) {
+        if (copy_range(g_App.m_hMainWnd, &oFrom, &oTo) != 1) {
+            state.SkipWithError("copy failed");
+        }
+    }
+}
+BENCHMARK(BM_copy_whole_kjv)->Unit(benchmark::kMillisecond);
+
+void BM_fill_buffer_whole_kjv(benchmark::State& state) {
+    select_kjv();
+    TNavigator oFrom(*g_App.m_pNavigator);
+    oFrom.set_absolute_vers(0);
+    const ulong32 dwVerses = g_App.m_pText->absolute_vers_count();
+    std::vector<char> buffer(16u << 20);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g_App.m_pText->fill_buffer(static_cast<ulong32>(buffer.size()),
+                                                            buffer.data(), &oFrom, dwVerses));
+    }
+}
+BENCHMARK(BM_fill_buffer_whole_kjv)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    TStartOptions options;
+    options.textDir = QStringLiteral(QRN_OUT_DIR);
+    options.lockFile = QDir::tempPath() + QStringLiteral("/quirn_app_bench.lock");
+    if (start_up(options) != 0) {
+        return 1;
+    }
+    QApplication::processEvents();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    shut_down();
+    return 0;
+}

@@ -1,0 +1,754 @@
+// The reader's main window, driven offscreen: start-up and its failures, the menu and the
+// selectors, the page, the keys, the scroll bar and the shutdown. Message boxes are captured.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QListWidget>
+#include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "appstate.h"
+#include "faults.h"
+#include "keyhook.h"
+#include "mainwindow.h"
+#include "navigat.h"
+#include "pageview.h"
+#include "qrnimp.h"
+#include "quirnlist.h"
+#include "startup.h"
+#include "testutil.h"
+#include "textpane.h"
+#include "writer/pack.h"
+#include "writer/qrnfile.h"
+#include "writer/source.h"
+
+namespace {
+
+struct Box {
+    QString caption;
+    QString text;
+};
+
+// A verse text long enough to wrap over two lines of the pane.
+std::string verse_text(const std::string& tag) {
+    return tag + " und es geschah in jenen Tagen dass viele Worte gesprochen wurden ohne Ende.";
+}
+
+// Alpha: part "Erster Teil" with "Anfang" (chapters of 3 and 3 verses) and "Mitte" (2),
+// part "Zweiter Teil" with "Ende" (3). Absolute verses 0-5, 6-7, 8-10.
+std::string alpha_source() {
+    std::string s = "# name\tAlpha\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    auto add = [&s](const char* part, const char* book, int c, int v) {
+        const std::string tag =
+            std::string(book) + "-" + std::to_string(c) + "-" + std::to_string(v);
+        s += std::string(part) + "\t" + book + "\t" + std::to_string(c) + "\t" + std::to_string(v) +
+             "\t" + verse_text(tag) + "\n";
+    };
+    for (int c = 1; c <= 2; ++c) {
+        for (int v = 1; v <= 3; ++v) {
+            add("Erster Teil", "Anfang", c, v);
+        }
+    }
+    add("Erster Teil", "Mitte", 1, 1);
+    add("Erster Teil", "Mitte", 1, 2);
+    for (int v = 1; v <= 3; ++v) {
+        add("Zweiter Teil", "Ende", 1, v);
+    }
+    return s;
+}
+
+// Beta: accented names and words, stored as Windows-1252.
+std::string beta_source() {
+    return "# name\tBéta\n# copyright\tlibre\npart\tbook\tchapter\tverse\ttext\n"
+           "Única\tGénesis\t1\t1\tY el espíritu de Dios se movía sobre las aguas.\n"
+           "Única\tGénesis\t1\t2\tY dijo Dios: Sea la luz.\n"
+           "Única\tGénesis\t2\t1\tFueron acabados los cielos.\n";
+}
+
+std::string packed(const std::string& source) {
+    qrn::SourceText text;
+    std::string error;
+    std::string out;
+    if (!qrn::parse_source(source, "fixture", text, error) || !qrn::build_qrn(text, out, error)) {
+        qFatal("fixture: %s", error.c_str());
+    }
+    return out;
+}
+
+void write_file(const QString& path, const std::string& bytes) {
+    std::string error;
+    if (!qrn::write_file_atomically(path.toStdString(), bytes, error)) {
+        qFatal("fixture: %s", error.c_str());
+    }
+}
+
+// Delivers posted events (steps, re-posted keys) until none are left, at most `rounds`
+// times, and returns how many verse steps the main window handled meanwhile.
+class StepCounter : public QObject {
+  public:
+    int steps = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == TVerseStepEvent::type_id()) {
+            ++steps;
+        }
+        return false;
+    }
+};
+
+TAppState& app() {
+    return g_App;
+}
+
+int verse() {
+    return static_cast<int>(app().m_pNavigator->absolute_vers());
+}
+
+TTextPane* pane() {
+    return app().m_hMainWnd->findChild<TTextPane*>("TextEdit");
+}
+
+QString first_line() {
+    return pane()->document()->firstBlock().text();
+}
+
+void go(int iAbsVerse) {
+    app().m_pNavigator->set_absolute_vers(static_cast<ulong32>(iAbsVerse));
+    show_page(app().m_hMainWnd, app().m_pNavigator);
+}
+
+}  // namespace
+
+class TestReader : public QObject {
+    Q_OBJECT
+
+  private:
+    std::vector<Box> m_boxes;
+    QTemporaryDir m_dir;
+    StepCounter m_counter;
+
+    // Starts the reader on a directory; the window is shown and laid out.
+    void start(const QString& dir) {
+        TStartOptions options;
+        options.textDir = dir;
+        QCOMPARE(start_up(options), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(app().m_hMainWnd));
+        app().m_hMainWnd->installEventFilter(&m_counter);
+        m_counter.steps = 0;
+    }
+    void start_fixtures() { start(m_dir.path()); }
+    int pump(int rounds = 30) {
+        const int before = m_counter.steps;
+        for (int i = 0; i < rounds; ++i) {
+            QCoreApplication::sendPostedEvents();
+        }
+        return m_counter.steps - before;
+    }
+    void press(Qt::Key key) { QTest::keyPress(pane(), key); }
+    QAction* action(unsigned id) { return app().m_hMainWnd->command_action(id); }
+
+  private slots:
+    void initTestCase() {
+        set_message_box_handler(
+            [this](QWidget*, const QString& text, const QString& caption, unsigned) {
+                m_boxes.push_back({caption, text});
+                return 1;
+            });
+        QVERIFY(m_dir.isValid());
+        write_file(m_dir.filePath("alpha.qrn"), packed(alpha_source()));
+        write_file(m_dir.filePath("beta.qrn"), packed(beta_source()));
+    }
+    void init() {
+        m_boxes.clear();
+        platform::reset_faults();
+    }
+    void cleanup() {
+        platform::reset_faults();
+        shut_down();
+        QVERIFY(app().m_hMainWnd == nullptr);
+    }
+
+    // ---- Start-up -------------------------------------------------------------------------
+
+    void startup_failure_data() {
+        QTest::addColumn<int>("failAlloc");  // 0: none; n: the n-th allocation after the list
+        QTest::addColumn<bool>("emptyDir");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no texts") << 0 << true << "Es ist keine Quirn installiert";
+        QTest::newRow("list object") << -1 << false << "Cant create Quirnlist in WinMain()";
+        QTest::newRow("navigator array") << 1 << false << "Cant init Quirn";
+        QTest::newRow("first navigator") << 2 << false << "Cant init Quirn";
+        QTest::newRow("second navigator") << 3 << false << "Cant init Quirn";
+    }
+    void startup_failure() {
+        QFETCH(int, failAlloc);
+        QFETCH(bool, emptyDir);
+        QFETCH(QString, message);
+        QTemporaryDir empty;
+        const QString dir = emptyDir ? empty.path() : m_dir.path();
+        if (failAlloc != 0) {
+            // Learn how many allocations the list makes, then fail the one wanted.
+            platform::count_faults();
+            delete new TQuirnDirList(dir.toLocal8Bit().constData());
+            const unsigned listAllocs = platform::fault_calls(platform::Fault::Alloc);
+            platform::fail_nth(platform::Fault::Alloc,
+                               failAlloc < 0 ? 1 : listAllocs + static_cast<unsigned>(failAlloc));
+        }
+        TStartOptions options;
+        options.textDir = dir;
+        QCOMPARE(start_up(options), 1);
+        platform::reset_faults();
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(m_boxes[0].caption, QString("Allgemeiner Fehler:"));
+        QCOMPARE(m_boxes[0].text, message);
+        QVERIFY(app().m_hMainWnd == nullptr);
+        QVERIFY(app().m_pList == nullptr);
+        // No lock is left behind: the next start may take it.
+        QLockFile lock(default_lock_file());
+        QVERIFY(lock.tryLock(0));
+    }
+
+    void second_instance_in_process() {
+        QLockFile other(default_lock_file());
+        QVERIFY(other.tryLock(0));
+        TStartOptions options;
+        options.textDir = m_dir.path();
+        QCOMPARE(start_up(options), -1);
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(m_boxes[0].caption, QString("Fehler:"));
+        QCOMPARE(m_boxes[0].text,
+                 QString("Es kann immer nur eine Instanz der Quirn geöffnet sein."));
+        QVERIFY(app().m_pList == nullptr);
+    }
+
+    // The real program: exit statuses, the second instance, and a killed first instance
+    // whose lock does not block the next start.
+    void program_exit_statuses() {
+        const QString program = QStringLiteral(QRN_OUT_DIR "/quirn32");
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("QUIRN_BOXES_TO_STDERR", "1");
+
+        // A copy of the program in a directory without texts.
+        QTemporaryDir lonely;
+        QVERIFY(QFile::copy(program, lonely.filePath("quirn32")));
+        QProcess none;
+        none.setProcessEnvironment(env);
+        none.start(lonely.filePath("quirn32"), {});
+        QVERIFY(none.waitForFinished(20000));
+        QCOMPARE(none.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(none.exitCode(), 1);
+        QVERIFY(none.readAllStandardError().contains(
+            "Allgemeiner Fehler: Es ist keine Quirn installiert"));
+        QVERIFY(!QFile::exists(runtime.filePath("DieQuirn.lock")));
+
+        QProcess first;
+        env.insert("QUIRN_FIRST_PAGE", "report");
+        first.setProcessEnvironment(env);
+        first.start(program, {});
+        QVERIFY(first.waitForReadyRead(20000));
+        QVERIFY(first.readAllStandardOutput().startsWith("first-page-ns"));
+
+        QProcess second;
+        env.remove("QUIRN_FIRST_PAGE");
+        second.setProcessEnvironment(env);
+        second.start(program, {});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 255);  // -1
+        QVERIFY(second.readAllStandardError().contains(
+            "Fehler: Es kann immer nur eine Instanz der Quirn geöffnet sein."));
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        QLockFile stale(runtime.filePath("DieQuirn.lock"));
+        stale.setStaleLockTime(0);
+        QVERIFY(stale.tryLock(0));
+    }
+
+    // ---- Main window ----------------------------------------------------------------------
+
+    void window_and_menu() {
+        start_fixtures();
+        TMainWindow* w = app().m_hMainWnd;
+        QCOMPARE(w->objectName(), QString("DieQuirn"));
+        QCOMPARE(w->windowTitle(), QString("Die Quirn - Alpha"));
+        QCOMPARE(w->size(), QSize(600, 400));
+        QVERIFY(!w->windowIcon().isNull());
+
+        auto entries = [w](const char* menu) {
+            QStringList out;
+            for (QAction* a : w->findChild<QMenu*>(menu)->actions()) {
+                out << (a->isSeparator()
+                            ? QString("-")
+                            : a->text() + "=" + a->data().toString() + (a->isChecked() ? "*" : ""));
+            }
+            return out;
+        };
+        QCOMPARE(entries("menuProgramm"),
+                 QStringList({"&Gehe zu=102", "&Kopieren...=101", "-", "&Beenden=2001"}));
+        QCOMPARE(entries("menuUebersetzung"),
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103"}));
+        QCOMPARE(entries("menuHilfe"), QStringList({"&Inhalt\tF1=106", "-",
+                                                    "&Info über..."
+                                                    "=105"}));
+        QStringList menus;
+        for (QAction* a : w->menuBar()->actions()) {
+            menus << a->text();
+        }
+        QCOMPARE(menus, QStringList({"&Programm", "&Übersetzung", "&Hilfe"}));
+
+        auto* combo = w->findChild<QComboBox*>("PartCombo");
+        auto* list = w->findChild<QListWidget*>("BookList");
+        QCOMPARE(combo->count(), 2);
+        QCOMPARE(combo->currentText(), QString("Erster Teil"));
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->currentItem()->text(), QString("Anfang"));
+        QCOMPARE(first_line(), QString("Anfang 1,1"));
+        QVERIFY(pane()->toPlainText().contains(QString::fromStdString(verse_text("Anfang-1-2"))));
+        QVERIFY(pane()->isReadOnly());
+        QVERIFY(pane()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+        action(106)->trigger();
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(m_boxes[0].caption, QString("Hilfe -> Inhalt"));
+        QCOMPARE(m_boxes[0].text, QString("Comes later.."));
+    }
+
+    void switching_texts_keeps_positions() {
+        start_fixtures();
+        TMainWindow* w = app().m_hMainWnd;
+        go(7);
+        action(121)->trigger();
+        QCOMPARE(w->windowTitle(), QString("Die Quirn - Béta"));
+        QVERIFY(!action(120)->isChecked());
+        QVERIFY(action(121)->isChecked());
+        // Windows-1252 names and text arrive as the right characters.
+        QCOMPARE(w->findChild<QComboBox*>("PartCombo")->currentText(), QString("Única"));
+        QCOMPARE(first_line(), QString("Génesis 1,1"));
+        QVERIFY(pane()->toPlainText().contains("el espíritu de Dios se movía"));
+        go(2);
+        // Choosing the shown text again changes nothing and keeps its mark.
+        action(121)->trigger();
+        QVERIFY(action(121)->isChecked());
+        QCOMPARE(verse(), 2);
+
+        action(120)->trigger();
+        QCOMPARE(w->windowTitle(), QString("Die Quirn - Alpha"));
+        QVERIFY(action(120)->isChecked());
+        QVERIFY(!action(121)->isChecked());
+        QCOMPARE(verse(), 7);
+        QCOMPARE(first_line(), QString("Mitte 1,2"));
+        QCOMPARE(w->findChild<QListWidget*>("BookList")->currentItem()->text(), QString("Mitte"));
+        action(121)->trigger();
+        QCOMPARE(verse(), 2);
+        QCOMPARE(first_line(), QString("Génesis 2,1"));
+    }
+
+    void choosing_part_and_book() {
+        start_fixtures();
+        auto* combo = app().m_hMainWnd->findChild<QComboBox*>("PartCombo");
+        auto* list = app().m_hMainWnd->findChild<QListWidget*>("BookList");
+        go(4);
+        // Keyboard on the closed combo box: the next part, at its first verse.
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        QCOMPARE(verse(), 8);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(first_line(), QString("Ende 1,1"));
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(verse(), 0);
+        // Keyboard in the book list jumps like a click.
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(verse(), 6);
+        QCOMPARE(first_line(), QString("Mitte 1,1"));
+        // A click on the book already chosen goes back to its first verse.
+        go(7);
+        const QRect r = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(verse(), 6);
+        // A click on another book: one jump.
+        const QRect r0 = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r0.center());
+        QCOMPARE(verse(), 0);
+        QCOMPARE(first_line(), QString("Anfang 1,1"));
+    }
+
+    // ---- Page view and keys ---------------------------------------------------------------
+
+    void page_keys_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("PageDown chapter") << 2 << int(Qt::Key_PageDown) << 3 << "Anfang 2,1"
+                                          << "Erster Teil";
+        QTest::newRow("PageDown book") << 5 << int(Qt::Key_PageDown) << 6 << "Mitte 1,1"
+                                       << "Erster Teil";
+        QTest::newRow("PageDown part") << 7 << int(Qt::Key_PageDown) << 8 << "Ende 1,1"
+                                       << "Zweiter Teil";
+        QTest::newRow("PageDown last") << 10 << int(Qt::Key_PageDown) << 10 << "Ende 1,3"
+                                       << "Zweiter Teil";
+        QTest::newRow("PageUp part") << 8 << int(Qt::Key_PageUp) << 7 << "Mitte 1,2"
+                                     << "Erster Teil";
+        QTest::newRow("PageUp book") << 6 << int(Qt::Key_PageUp) << 5 << "Anfang 2,3"
+                                     << "Erster Teil";
+        QTest::newRow("PageUp first") << 0 << int(Qt::Key_PageUp) << 0 << "Anfang 1,1"
+                                      << "Erster Teil";
+    }
+    void page_keys() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        QFETCH(QString, heading);
+        QFETCH(QString, part);
+        start_fixtures();
+        go(from);
+        press(Qt::Key(key));
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), to);
+        QCOMPARE(first_line(), heading);
+        QCOMPARE(app().m_hMainWnd->findChild<QComboBox*>("PartCombo")->currentText(), part);
+        QCOMPARE(app().m_hMainWnd->findChild<QScrollBar*>("VScroll")->value(), to);
+    }
+
+    // A step keeps the selection on the same characters, also across a part boundary; at
+    // the ends of the text, where the page stays, the selection stays too.
+    void selection_follows_step_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("word");  // selected before and after
+        QTest::newRow("down") << 3 << int(Qt::Key_PageDown) << "Anfang-2-2";
+        QTest::newRow("down into part") << 7 << int(Qt::Key_PageDown) << "Ende-1-1";
+        QTest::newRow("up") << 4 << int(Qt::Key_PageUp) << "Anfang-2-2";
+        QTest::newRow("up into part") << 8 << int(Qt::Key_PageUp) << "Ende-1-1";
+        QTest::newRow("up at first") << 0 << int(Qt::Key_PageUp) << "Anfang-1-2";
+        QTest::newRow("down at last") << 10 << int(Qt::Key_PageDown) << "Ende-1-3";
+    }
+    void selection_follows_step() {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(QString, word);
+        start_fixtures();
+        go(from);
+        const int at = pane()->toPlainText().indexOf(word);
+        QVERIFY(at >= 0);
+        QTextCursor c = pane()->textCursor();
+        c.setPosition(at);
+        c.setPosition(at + word.size(), QTextCursor::KeepAnchor);
+        pane()->setTextCursor(c);
+        press(Qt::Key(key));
+        QCOMPARE(pump(), 1);
+        QCOMPARE(pane()->textCursor().selectedText(), word);
+    }
+
+    void arrows_at_the_edges() {
+        start_fixtures();
+        go(4);
+        // Up on the first line: one verse back, then the caret goes up from where the old
+        // first character now stands.
+        pane()->set_sel(0, 0);
+        press(Qt::Key_Up);
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), 3);
+        QVERIFY(pane()->line_from_char(pane()->page_offset(pane()->textCursor().position())) > 0);
+        // Left at offset 0: one verse back, the caret ends just before the old first verse.
+        pane()->set_sel(0, 0);
+        press(Qt::Key_Left);
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), 2);
+        QCOMPARE(pane()->page_offset(pane()->textCursor().position()), app().m_iFirstBlockEnd - 2);
+        // Down on the last visible line: one verse forward.
+        const int last = pane()->line_index(app().m_iLines - 1);
+        QVERIFY(last > 0);
+        pane()->set_sel(last, last);
+        press(Qt::Key_Down);
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), 3);
+        // Right at the end of the visible text: one verse forward.
+        pane()->set_sel(app().m_iLastVisibleEnd, app().m_iLastVisibleEnd);
+        press(Qt::Key_Right);
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), 4);
+        // Elsewhere the pane moves the caret itself; Home and End are never steps.
+        pane()->set_sel(5, 5);
+        for (Qt::Key k :
+             {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left, Qt::Key_End, Qt::Key_Home}) {
+            press(k);
+        }
+        QCOMPARE(pump(), 0);
+        QCOMPARE(verse(), 4);
+    }
+
+    // A re-posted key steps at most once: one visible line, and the ends of the text.
+    void no_endless_key_bounce() {
+        start_fixtures();
+        TMainWindow* w = app().m_hMainWnd;
+        for (int h = 120; h > 40 && app().m_iLines != 1; --h) {
+            w->resize(600, h);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(app().m_iLines, 1);
+        go(4);
+        for (int i = 0; i < 3; ++i) {
+            press(Qt::Key_Down);
+            QCOMPARE(pump(), 1);
+        }
+        QCOMPARE(verse(), 7);
+        for (int i = 0; i < 2; ++i) {
+            press(Qt::Key_Up);
+            QCOMPARE(pump(), 1);
+        }
+        QCOMPARE(verse(), 5);
+        go(0);
+        press(Qt::Key_Up);
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), 0);
+
+        // Right at the end of a short last page.
+        w->resize(600, 400);
+        QCoreApplication::processEvents();
+        go(10);
+        QVERIFY(app().m_iLastVisibleEnd == pane()->page_length());
+        pane()->set_sel(pane()->page_length(), pane()->page_length());
+        press(Qt::Key_Right);
+        QCOMPARE(pump(), 1);
+        QCOMPARE(verse(), 10);
+        QCOMPARE(pane()->page_offset(pane()->textCursor().position()), pane()->page_length());
+    }
+
+    // ---- Scroll bar -----------------------------------------------------------------------
+
+    void scroll_bar_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("action");  // QAbstractSlider action, or -1: drag to `thumb`
+        QTest::addColumn<int>("thumb");
+        QTest::addColumn<int>("to");
+        QTest::newRow("line up") << 4 << int(QAbstractSlider::SliderSingleStepSub) << 0 << 3;
+        QTest::newRow("line up at first")
+            << 0 << int(QAbstractSlider::SliderSingleStepSub) << 0 << 0;
+        QTest::newRow("line down") << 4 << int(QAbstractSlider::SliderSingleStepAdd) << 0 << 5;
+        QTest::newRow("page up keeps verse")
+            << 4 << int(QAbstractSlider::SliderPageStepSub) << 0 << 1;
+        QTest::newRow("page up at first chapter")
+            << 1 << int(QAbstractSlider::SliderPageStepSub) << 0 << 1;
+        QTest::newRow("page down clamps verse")
+            << 5 << int(QAbstractSlider::SliderPageStepAdd) << 0 << 7;
+        QTest::newRow("page down at last chapter")
+            << 9 << int(QAbstractSlider::SliderPageStepAdd) << 0 << 9;
+        QTest::newRow("top") << 9 << int(QAbstractSlider::SliderToMinimum) << 0 << 0;
+        QTest::newRow("bottom") << 1 << int(QAbstractSlider::SliderToMaximum) << 0 << 10;
+        QTest::newRow("thumb") << 1 << -1 << 9 << 9;
+    }
+    void scroll_bar() {
+        QFETCH(int, from);
+        QFETCH(int, action);
+        QFETCH(int, thumb);
+        QFETCH(int, to);
+        start_fixtures();
+        auto* bar = app().m_hMainWnd->findChild<QScrollBar*>("VScroll");
+        QCOMPARE(bar->maximum(), 10);
+        go(from);
+        if (action >= 0) {
+            bar->triggerAction(QAbstractSlider::SliderAction(action));
+        } else {
+            bar->setSliderDown(true);
+            bar->setSliderPosition(thumb);  // tracking: the page follows the thumb
+            QCOMPARE(verse(), thumb);
+            bar->setSliderDown(false);
+        }
+        QCOMPARE(verse(), to);
+        QCOMPARE(bar->value(), to);
+        QCOMPARE(bar->sliderPosition(), to);
+
+        // The end of a scroll composes nothing.
+        pane()->setPlainText("unchanged");
+        on_vscroll(app().m_hMainWnd, bar, SB_ENDSCROLL, 0);
+        QCOMPARE(pane()->toPlainText(), QString("unchanged"));
+    }
+
+    // The thumb reaches every verse of a long text, past 32767.
+    void thumb_reaches_last_verse_of_web() {
+        start(QStringLiteral(QRN_OUT_DIR));
+        const int web = [] {
+            for (int i = 0; i < app().m_pList->count(); ++i) {
+                if (QString(app().m_pList->data(i)->name()).contains("World English")) {
+                    return i;
+                }
+            }
+            return -1;
+        }();
+        QVERIFY(web >= 0);
+        action(IDM_FIRST_TEXT + web)->trigger();
+        auto* bar = app().m_hMainWnd->findChild<QScrollBar*>("VScroll");
+        QCOMPARE(bar->maximum(), 37518);
+        bar->setSliderDown(true);
+        bar->setSliderPosition(37518);
+        bar->setSliderDown(false);
+        QCOMPARE(verse(), 37518);
+        QCOMPARE(bar->value(), 37518);
+        QVERIFY(first_line().endsWith(" 22,21"));
+        bar->setSliderDown(true);
+        bar->setSliderPosition(32768);
+        bar->setSliderDown(false);
+        QCOMPARE(verse(), 32768);
+    }
+
+    // ---- Sizes and damaged texts ----------------------------------------------------------
+
+    void resize_to_nothing_and_back() {
+        start_fixtures();
+        go(3);
+        const QString page = pane()->toPlainText();
+        // As small as the window goes, then a client area of nothing at all (minimised).
+        app().m_hMainWnd->resize(1, 1);
+        QCoreApplication::processEvents();
+        on_size(app().m_hMainWnd, 0, 0);
+        QVERIFY(app().m_iLines <= 0 || app().m_iLineChars <= 0);
+        // Nothing composed where nothing fits; moves still work and show once there is room.
+        press(Qt::Key_PageDown);
+        pump();
+        QCOMPARE(verse(), 4);
+        QCOMPARE(pane()->toPlainText(), page);
+        app().m_hMainWnd->resize(640, 420);
+        QTRY_VERIFY(app().m_iLines > 1);
+        QCOMPARE(first_line(), QString("Anfang 2,2"));
+    }
+
+    // A text whose file vanished or was damaged after start-up: a notice in the pane, no box,
+    // and the other texts still work.
+    void unreadable_text_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("vanished") << "remove";
+        QTest::newRow("truncated") << "truncate";
+        QTest::newRow("no parts") << "noparts";
+    }
+    void unreadable_text() {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        write_file(dir.filePath("alpha.qrn"), packed(alpha_source()));
+        const std::string gamma = packed(
+            "# name\tGamma\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+            "T\tB\t1\t1\tWort.\n");
+        if (damage == "noparts") {
+            qrntest::RawText raw;
+            raw.misc = {"Gamma", "frei"};
+            raw.words = {"Wort"};
+            write_file(dir.filePath("gamma.qrn"), qrntest::build_raw(raw));
+        } else {
+            write_file(dir.filePath("gamma.qrn"), gamma);
+        }
+        start(dir.path());
+        if (damage == "remove") {
+            QVERIFY(QFile::remove(dir.filePath("gamma.qrn")));
+        } else if (damage == "truncate") {
+            QVERIFY(
+                QFile::resize(dir.filePath("gamma.qrn"), static_cast<qint64>(gamma.size()) - 7));
+        }
+        go(3);
+        action(121)->trigger();
+        QVERIFY(m_boxes.empty());
+        QCOMPARE(app().m_hMainWnd->windowTitle(), QString("Die Quirn - Gamma"));
+        QVERIFY(action(121)->isChecked());
+        QCOMPARE(pane()->toPlainText(), unreadable_text_notice("Gamma"));
+        QCOMPARE(app().m_hMainWnd->findChild<QComboBox*>("PartCombo")->count(), 0);
+        QCOMPARE(app().m_hMainWnd->findChild<QListWidget*>("BookList")->count(), 0);
+        QVERIFY(!app().m_hMainWnd->findChild<QScrollBar*>("VScroll")->isEnabled());
+        // Keys, the scroll bar and a resize do nothing and read nothing.
+        pane()->set_sel(0, 0);
+        for (Qt::Key k : {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Up}) {
+            press(k);
+        }
+        pump();
+        on_vscroll(app().m_hMainWnd, nullptr, SB_BOTTOM, 0);
+        app().m_hMainWnd->resize(500, 300);
+        QCoreApplication::processEvents();
+        QCOMPARE(pane()->toPlainText(), unreadable_text_notice("Gamma"));
+        action(120)->trigger();
+        QCOMPARE(verse(), 3);
+        QCOMPARE(first_line(), QString("Anfang 2,1"));
+    }
+
+    // Ids end at 1000: the first 881 texts get menu items, the next ones none.
+    void more_texts_than_menu_ids() {
+        QTemporaryDir dir;
+        for (int i = 0; i < 882; ++i) {
+            const std::string name = "T" + std::to_string(1000 + i);
+            write_file(dir.filePath(QString::fromStdString(name) + ".qrn"),
+                       packed("# name\t" + name +
+                              "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                              "P\tB\t1\t1\tWort.\n"));
+        }
+        start(dir.path());
+        QCOMPARE(app().m_iNavigatorCount, 882);
+        QVERIFY(app().m_hMainWnd->text_action(880) != nullptr);
+        QCOMPARE(app().m_hMainWnd->text_action(880)->data().toUInt(), 1000u);
+        QVERIFY(app().m_hMainWnd->text_action(881) == nullptr);
+        QCOMPARE(app().m_hMainWnd->findChild<QMenu*>("menuUebersetzung")->actions().size(),
+                 881 + 2);
+        action(1000)->trigger();
+        QCOMPARE(app().m_iCurrent, 880);
+    }
+
+    // ---- Shutdown -------------------------------------------------------------------------
+
+    // "&Beenden" closes the window for real; steps, scrolls and keys that arrive afterwards
+    // are ignored instead of decoding a text that has been given back.
+    void quit_ignores_late_events() {
+        start_fixtures();
+        go(4);
+        TMainWindow* w = app().m_hMainWnd;
+        pane()->set_sel(0, 0);
+        press(Qt::Key_Up);  // a step and a key are queued
+        QCoreApplication::postEvent(w, new TVerseStepEvent(1, 0, 0));
+        action(IDM_QUIT)->trigger();
+        QVERIFY(!w->isVisible());
+        QVERIFY(app().m_blShuttingDown);
+        QVERIFY(!app().m_blTextLocked);
+        QVERIFY(app().m_hHook == nullptr);
+        QCOMPARE(pump(), 2);  // delivered, and ignored
+        on_vscroll(w, nullptr, SB_BOTTOM, 0);
+        on_command(w, IDM_FIRST_TEXT + 1, nullptr, 0);
+        QCOMPARE(verse(), 4);
+        QCOMPARE(app().m_iCurrent, 0);
+        // The text was given back: it decodes nothing now.
+        char buffer[64] = "";
+        QCOMPARE(app().m_pText->fill_buffer(sizeof buffer, buffer, app().m_pNavigator, 1), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    // A private runtime directory (0700), so the single-instance lock is this run's own.
+    char runtime[] = "/tmp/quirn-app-test-XXXXXX";
+    if (mkdtemp(runtime) == nullptr) {
+        return 2;
+    }
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    int result;
+    {
+        QApplication app(argc, argv);
+        TestReader test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+    return result;
+}
+
+#include "app_test.moc"

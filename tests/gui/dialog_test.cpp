@@ -1,0 +1,725 @@
+// The reader's dialogs, driven offscreen through their widgets: go to, copy to the clipboard,
+// info and about. A timer acts on each modal dialog as it comes up and closes leftovers, so
+// that no exec() can hang a run. Message boxes are captured.
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "appstate.h"
+#include "charset1252.h"
+#include "dialogs.h"
+#include "faults.h"
+#include "mainwindow.h"
+#include "navigat.h"
+#include "pageview.h"
+#include "qrnimp.h"
+#include "startup.h"
+#include "textpane.h"
+#include "winapi.h"
+#include "writer/pack.h"
+#include "writer/qrnfile.h"
+#include "writer/source.h"
+#include "writer/tokenize.h"
+
+namespace {
+
+struct Box {
+    QString caption;
+    QString text;
+};
+
+// Alpha: "Erster Teil" with "Anfang" (two chapters of 3 verses) and "Mitte" (one of 2),
+// "Zweiter Teil" with "Ende" (one of 3). Absolute verses 0-5, 6-7, 8-10.
+std::string alpha_source() {
+    std::string s = "# name\tAlpha\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    auto add = [&s](const char* part, const char* book, int c, int v) {
+        s += std::string(part) + "\t" + book + "\t" + std::to_string(c) + "\t" + std::to_string(v) +
+             "\t" + book + " " + std::to_string(c) + " " + std::to_string(v) +
+             " (und) es geschah, dass.\n";
+    };
+    for (int c = 1; c <= 2; ++c) {
+        for (int v = 1; v <= 3; ++v) {
+            add("Erster Teil", "Anfang", c, v);
+        }
+    }
+    add("Erster Teil", "Mitte", 1, 1);
+    add("Erster Teil", "Mitte", 1, 2);
+    for (int v = 1; v <= 3; ++v) {
+        add("Zweiter Teil", "Ende", 1, v);
+    }
+    return s;
+}
+
+const char kBeta[] =
+    "# name\tBéta\n# copyright\tlibre\npart\tbook\tchapter\tverse\ttext\n"
+    "Única\tGénesis\t1\t1\tY el espíritu de Dios se movía.\n"
+    "Única\tGénesis\t1\t2\tY dijo Dios: Sea la luz.\n";
+const char kGamma[] =
+    "# name\tGamma\n# copyright\t-\npart\tbook\tchapter\tverse\ttext\nT\tB\t1\t1\tWort.\n";
+
+// withCopyright false: the file's misc list holds the name only, and the store names the
+// copyright "No Copyright".
+std::string packed(const std::string& source, bool withCopyright = true) {
+    qrn::SourceText text;
+    qrn::QrnLayout layout;
+    std::string error;
+    std::string out;
+    if (!qrn::parse_source(source, "fixture", text, error) ||
+        !qrn::layout_qrn(text, layout, error)) {
+        qFatal("fixture: %s", error.c_str());
+    }
+    if (!withCopyright) {
+        layout.misc.resize(1);
+    }
+    if (!qrn::encode_qrn(layout, out, error)) {
+        qFatal("fixture: %s", error.c_str());
+    }
+    return out;
+}
+
+void write_file(const QString& path, const std::string& bytes) {
+    std::string error;
+    if (!qrn::write_file_atomically(path.toStdString(), bytes, error)) {
+        qFatal("fixture: %s", error.c_str());
+    }
+}
+
+TAppState& app() {
+    return g_App;
+}
+
+// The decoded text of verses first..last of the shown text, by one fill_buffer call.
+QString decoded(ulong32 first, ulong32 last) {
+    TNavigator nav(*app().m_pNavigator);
+    nav.set_absolute_vers(first);
+    std::vector<char> buffer(64u << 20);
+    if (!app().m_pText->fill_buffer(static_cast<ulong32>(buffer.size()), buffer.data(), &nav,
+                                    last - first + 1)) {
+        return QStringLiteral("<fill_buffer failed>");
+    }
+    return from_cp1252(buffer.data());
+}
+
+// Bytes of a UTF-8 source string in the file, which stores one byte per character.
+std::size_t stored_length(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).size());
+}
+
+QStringList entries(const QComboBox* combo) {
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i) {
+        list << combo->itemText(i);
+    }
+    return list;
+}
+
+// A user's choice in a drop-down list.
+void choose(QDialog* dialog, const char* list, int index) {
+    QComboBox* combo = dialog->findChild<QComboBox*>(list);
+    QVERIFY(combo != nullptr);
+    QVERIFY(index < combo->count());
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+}
+
+void click(QDialog* dialog, const char* button) {
+    QPushButton* b = dialog->findChild<QPushButton*>(button);
+    QVERIFY2(b != nullptr, button);
+    b->click();
+}
+
+QString label(QDialog* dialog, const char* name) {
+    QLabel* l = dialog->findChild<QLabel*>(name);
+    return l != nullptr ? l->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+// Acts on modal dialogs in turn: each step waits for a dialog of its name to be the active
+// modal widget and then runs (from the event loop, so that the dialogs it opens can run too).
+// Whatever is still open when the steps are done or the time is up is closed.
+class ModalDriver : public QObject {
+  public:
+    using Action = std::function<void(QDialog*)>;
+
+    ModalDriver() {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] { poll(); });
+        m_timer.start();
+        m_clock.start();
+    }
+    ~ModalDriver() override { close_all(); }
+    ModalDriver& on(const char* dialogName, Action action) {
+        m_steps.push_back({dialogName, std::move(action)});
+        return *this;
+    }
+    bool done() const { return m_next == m_steps.size(); }
+    // Names of the dialogs seen, in order, with their titles.
+    QStringList seen;
+
+  private:
+    void poll() {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (m_clock.elapsed() > 10000) {
+            close_all();
+            return;
+        }
+        if (dialog == nullptr || m_busy || done()) {
+            if (dialog != nullptr && done() && !m_busy) {
+                dialog->done(0);  // a leftover
+            }
+            return;
+        }
+        if (dialog->objectName() != QLatin1String(m_steps[m_next].name)) {
+            return;
+        }
+        seen << dialog->objectName() + ": " + dialog->windowTitle();
+        Action action = m_steps[m_next++].action;
+        m_busy = true;
+        QPointer<QDialog> guard(dialog);
+        QTimer::singleShot(0, this, [this, action, guard] {
+            m_busy = false;  // the action may open a dialog of its own
+            if (guard) {
+                action(guard);
+            }
+        });
+    }
+    void close_all() {
+        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->done(0);
+            QCoreApplication::processEvents();
+        }
+    }
+
+    struct Step {
+        const char* name;
+        Action action;
+    };
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    bool m_busy = false;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+}  // namespace
+
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+  private:
+    std::vector<Box> m_boxes;
+    QTemporaryDir m_dir;
+
+    void start(const QString& dir) {
+        TStartOptions options;
+        options.textDir = dir;
+        QCOMPARE(start_up(options), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(app().m_hMainWnd));
+    }
+    void start_fixtures() { start(m_dir.path()); }
+    void command(unsigned id) { app().m_hMainWnd->command_action(id)->trigger(); }
+    int verse() const { return static_cast<int>(app().m_pNavigator->absolute_vers()); }
+    void go(int absVerse) {
+        app().m_pNavigator->set_absolute_vers(static_cast<ulong32>(absVerse));
+        show_page(app().m_hMainWnd, app().m_pNavigator);
+    }
+    QString page_first_line() const { return app().m_hTextEdit->document()->firstBlock().text(); }
+    QString position_name(int absVerse) const {
+        TNavigator nav(*app().m_pNavigator);
+        nav.set_absolute_vers(static_cast<ulong32>(absVerse));
+        char name[256] = "";
+        nav.position_name(name, sizeof name);
+        return from_cp1252(name);
+    }
+    int text_index(const char* name) const {
+        for (int i = 0; i < app().m_pList->count(); ++i) {
+            if (std::strcmp(app().m_pList->data(i)->name(), name) == 0) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+  private slots:
+    void initTestCase() {
+        set_message_box_handler(
+            [this](QWidget*, const QString& text, const QString& caption, unsigned) {
+                m_boxes.push_back({caption, text});
+                return 1;
+            });
+        QVERIFY(m_dir.isValid());
+        write_file(m_dir.filePath("alpha.qrn"), packed(alpha_source()));
+        write_file(m_dir.filePath("beta.qrn"), packed(kBeta));
+        write_file(m_dir.filePath("gamma.qrn"), packed(kGamma, false));
+    }
+    void init() {
+        // The last test's shutdown ended the message loop, which leaves every later event
+        // loop (a dialog's exec() too) ending at once: run the main loop once to clear that.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        m_boxes.clear();
+        platform::reset_faults();
+        QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
+    }
+    void cleanup() {
+        platform::reset_faults();
+        shut_down();
+        QVERIFY(app().m_hMainWnd == nullptr);
+    }
+
+    // ---- Go-to dialog ---------------------------------------------------------------------
+
+    // Each choice refills its list and the ones below; a higher level keeps the lower
+    // numbers where the new parent has them and clamps them otherwise.
+    void goto_cascade() {
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(1);
+        ModalDriver driver;
+        auto lists = [](QDialog* d) {
+            QStringList all;
+            for (const char* name : {"PartList", "BookList", "ChapterList", "VersList"}) {
+                const QComboBox* c = d->findChild<QComboBox*>(name);
+                all << entries(c).join(',') + "@" + QString::number(c->currentIndex());
+            }
+            return all.join(" | ");
+        };
+        driver.on("GotoDialog", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Gehe zu..."));
+            QCOMPARE(
+                lists(d),
+                QStringLiteral("Erster Teil,Zweiter Teil@0 | Anfang,Mitte@0 | 1,2@0 | 1,2,3@1"));
+            choose(d, "ChapterList", 1);
+            QCOMPARE(
+                lists(d),
+                QStringLiteral("Erster Teil,Zweiter Teil@0 | Anfang,Mitte@0 | 1,2@1 | 1,2,3@1"));
+            choose(d, "VersList", 2);
+            choose(d, "BookList", 1);  // Mitte: one chapter of two verses
+            QCOMPARE(lists(d),
+                     QStringLiteral("Erster Teil,Zweiter Teil@0 | Anfang,Mitte@1 | 1@0 | 1,2@1"));
+            choose(d, "PartList", 1);  // Zweiter Teil: one book
+            QCOMPARE(lists(d),
+                     QStringLiteral("Erster Teil,Zweiter Teil@1 | Ende@0 | 1@0 | 1,2,3@1"));
+            click(d, "Hilfe");
+            QCOMPARE(m_boxes.size(), std::size_t(1));
+            QCOMPARE(m_boxes[0].caption, QStringLiteral("Help"));
+            QCOMPARE(m_boxes[0].text, QStringLiteral("Comes later..."));
+            QVERIFY(d->isVisible());
+            click(d, "OK");
+        });
+        command(IDM_GOTO);
+        QVERIFY(driver.done());
+        QCOMPARE(verse(), 9);  // Ende 1,2
+        QCOMPARE(page_first_line(), QStringLiteral("Ende 1,2"));
+    }
+
+    // A preview shows the working position in the main window; only OK (by button or Return)
+    // hands it to the reader's navigator.
+    void goto_ends_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("verse");
+        QTest::newRow("OK") << "OK" << 7;
+        QTest::newRow("Return") << "Return" << 7;
+        QTest::newRow("Abbruch") << "Abbruch" << 2;
+        QTest::newRow("Escape") << "Escape" << 2;
+        QTest::newRow("close box") << "close" << 2;
+    }
+    void goto_ends() {
+        QFETCH(QString, how);
+        QFETCH(int, verse);
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(2);
+        ModalDriver driver;
+        driver.on("GotoDialog", [&](QDialog* d) {
+            choose(d, "BookList", 1);
+            choose(d, "VersList", 1);
+            click(d, "Vorschau");
+            QCOMPARE(page_first_line(), QStringLiteral("Mitte 1,2"));
+            choose(d, "VersList", 0);
+            click(d, "Vorschau");
+            QCOMPARE(page_first_line(), QStringLiteral("Mitte 1,1"));
+            QCOMPARE(this->verse(), 2);
+            choose(d, "VersList", 1);
+            if (how == "Return" || how == "Escape") {
+                // With the focus on a list, as after a choice by mouse.
+                d->findChild<QComboBox*>("VersList")->setFocus();
+                QTest::keyClick(d->findChild<QComboBox*>("VersList"),
+                                how == "Return" ? Qt::Key_Return : Qt::Key_Escape);
+            } else if (how == "close") {
+                d->close();
+            } else {
+                click(d, how.toLatin1().constData());
+            }
+        });
+        command(IDM_GOTO);
+        QVERIFY(driver.done());
+        QCOMPARE(this->verse(), verse);
+        QCOMPARE(page_first_line(), position_name(verse).section(": ", 1));
+    }
+
+    // ---- Copy to the clipboard ------------------------------------------------------------
+
+    void copy_one_verse_without_choice() {
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(4);
+        ModalDriver driver;
+        driver.on("CopyDialog", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("In Zwischenablage kopieren:"));
+            QCOMPARE(label(d, "From"), QStringLiteral("Erster Teil: Anfang 2,2"));
+            QCOMPARE(label(d, "To"), QStringLiteral("Erster Teil: Anfang 2,2"));
+            click(d, "Hilfe");
+            click(d, "OK");
+        });
+        command(IDM_COPY);
+        QVERIFY(driver.done());
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Anfang 2 2 (und) es geschah, dass."));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+        QCOMPARE(verse(), 4);
+        QCOMPARE(m_boxes.size(), std::size_t(1));  // the help stub only
+    }
+
+    // The end just chosen stays; an inverted range moves the other end onto it. A cancelled
+    // search changes nothing, and a cancelled copy copies nothing.
+    void copy_range_ends_data() {
+        QTest::addColumn<QString>("button");   // FromSuchen or ToSuchen
+        QTest::addColumn<QString>("title");    // of the go-to dialog
+        QTest::addColumn<QString>("gotoEnd");  // OK or Abbruch
+        QTest::addColumn<int>("chosenBook");   // in part 0
+        QTest::addColumn<QString>("copyEnd");  // OK or Abbruch
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("To after From") << "ToSuchen"
+                                       << "Kopieren bis..."
+                                       << "OK" << 1 << "OK" << 4 << 7;
+        QTest::newRow("From after To") << "FromSuchen"
+                                       << "Kopieren von..."
+                                       << "OK" << 1 << "OK" << 7 << 7;
+        QTest::newRow("To before From") << "ToSuchen"
+                                        << "Kopieren bis..."
+                                        << "OK" << 0 << "OK" << 1 << 1;
+        QTest::newRow("From before To") << "FromSuchen"
+                                        << "Kopieren von..."
+                                        << "OK" << 0 << "OK" << 1 << 4;
+        QTest::newRow("search cancelled") << "ToSuchen"
+                                          << "Kopieren bis..."
+                                          << "Abbruch" << 1 << "OK" << 4 << 4;
+        QTest::newRow("copy cancelled") << "ToSuchen"
+                                        << "Kopieren bis..."
+                                        << "OK" << 1 << "Abbruch" << 4 << 7;
+    }
+    void copy_range_ends() {
+        QFETCH(QString, button);
+        QFETCH(QString, title);
+        QFETCH(QString, gotoEnd);
+        QFETCH(int, chosenBook);
+        QFETCH(QString, copyEnd);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(4);
+        ModalDriver driver;
+        QString fromShown, toShown;
+        driver.on("CopyDialog", [&](QDialog* d) { click(d, button.toLatin1().constData()); })
+            .on("GotoDialog",
+                [&](QDialog* d) {
+                    QCOMPARE(d->windowTitle(), title);
+                    // Book 0: Anfang 1,2; book 1: Mitte 1,2 (verse 2 of chapter 2 clamped).
+                    choose(d, "BookList", chosenBook);
+                    choose(d, "ChapterList", 0);
+                    click(d, gotoEnd.toLatin1().constData());
+                })
+            .on("CopyDialog", [&](QDialog* d) {
+                QVERIFY(d->isVisible());
+                fromShown = label(d, "From");
+                toShown = label(d, "To");
+                click(d, copyEnd.toLatin1().constData());
+            });
+        command(IDM_COPY);
+        QVERIFY(driver.done());
+        QCOMPARE(verse(), 4);  // the reader's own position never moves
+        QCOMPARE(fromShown, position_name(from));
+        QCOMPARE(toShown, position_name(to));
+        const QString expected =
+            copyEnd == "Abbruch" ? QStringLiteral("vorher")
+                                 : decoded(static_cast<ulong32>(from), static_cast<ulong32>(to));
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QVERIFY(m_boxes.empty());
+    }
+
+    // Across a book and a part boundary, and converted from Windows-1252.
+    void copied_text_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("book boundary")
+            << "Alpha" << 4 << 6
+            << "Anfang 2 2 (und) es geschah, dass. Anfang 2 3 (und) es geschah, dass. "
+               "Mitte 1 1 (und) es geschah, dass.";
+        QTest::newRow("part boundary") << "Alpha" << 7 << 8
+                                       << "Mitte 1 2 (und) es geschah, dass. Ende 1 1 (und) es "
+                                          "geschah, dass.";
+        QTest::newRow("Windows-1252")
+            << "Béta" << 0 << 1 << "Y el espíritu de Dios se movía. Y dijo Dios: Sea la luz.";
+    }
+    void copied_text() {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, expected);
+        start_fixtures();
+        const QByteArray name = text.toLatin1();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index(name.constData()), nullptr, 0);
+        TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
+        oFrom.set_absolute_vers(static_cast<ulong32>(from));
+        oTo.set_absolute_vers(static_cast<ulong32>(to));
+        QCOMPARE(copy_range(app().m_hMainWnd, &oFrom, &oTo), 1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(expected, decoded(static_cast<ulong32>(from), static_cast<ulong32>(to)));
+    }
+
+    // The bundled texts: a range of more than 2 MiB and the whole of the WEB, the latter
+    // chosen through the dialogs.
+    void copy_large_ranges() {
+        start(QStringLiteral(QRN_OUT_DIR));
+        const int kjv = text_index("King James Version");
+        QVERIFY(kjv >= 0);
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + kjv, nullptr, 0);
+        TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
+        oFrom.set_absolute_vers(0);
+        const ulong32 last = app().m_pText->absolute_vers_count() * 2 / 3;
+        oTo.set_absolute_vers(last);
+        QCOMPARE(copy_range(app().m_hMainWnd, &oFrom, &oTo), 1);
+        const QString range = QGuiApplication::clipboard()->text();
+        QVERIFY2(range.size() > (2 << 20), qPrintable(QString::number(range.size())));
+        QCOMPARE(range, decoded(0, last));
+
+        int web = -1;
+        for (int i = 0; i < app().m_pList->count(); ++i) {
+            if (std::strncmp(app().m_pList->data(i)->name(), "World English Bible", 19) == 0) {
+                web = i;
+            }
+        }
+        QVERIFY(web >= 0);
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + web, nullptr, 0);
+        go(0);
+        auto last_entry = [](QDialog* d, const char* list) {
+            choose(d, list, d->findChild<QComboBox*>(list)->count() - 1);
+        };
+        ModalDriver driver;
+        driver.on("CopyDialog", [&](QDialog* d) { click(d, "ToSuchen"); })
+            .on("GotoDialog",
+                [&](QDialog* d) {
+                    for (const char* list : {"PartList", "BookList", "ChapterList", "VersList"}) {
+                        last_entry(d, list);
+                    }
+                    click(d, "OK");
+                })
+            .on("CopyDialog", [&](QDialog* d) { click(d, "OK"); });
+        command(IDM_COPY);
+        QVERIFY(driver.done());
+        QVERIFY(m_boxes.empty());
+        const ulong32 verses = app().m_pText->absolute_vers_count();
+        QCOMPARE(QGuiApplication::clipboard()->text(), decoded(0, verses - 1));
+    }
+
+    // A file that becomes unreadable or damaged while shown, and no memory: a message box,
+    // nothing copied, the cursor back, and no endless growing of the block.
+    void copy_failures_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        const QString unreadable = QStringLiteral(
+            "Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.");
+        QTest::newRow("file truncated") << "truncate" << unreadable;
+        QTest::newRow("word codes damaged") << "damage" << unreadable;
+        QTest::newRow("read fails once") << "read" << unreadable;
+        QTest::newRow("no memory") << "alloc"
+                                   << "Speicher zum Kopieren kann nicht erzeugt werden.";
+    }
+    void copy_failures() {
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alpha.qrn");
+        write_file(path, packed(alpha_source()));
+        start(dir.path());
+        TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
+        oFrom.set_absolute_vers(0);
+        oTo.set_absolute_vers(10);
+        const ulong32 codes = app().m_pText->vers_index(11) - app().m_pText->vers_index(0);
+        QFile file(path);
+        // Read what the file holds now, not what a read-ahead window kept of it.
+        SetReadAheadWindow(fault != "truncate" && fault != "damage");
+        if (fault == "truncate") {
+            QVERIFY(file.resize(file.size() - codes / 2));
+        } else if (fault == "damage") {
+            // Two-byte codes naming a word far past the word list, in the middle verses.
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() - codes / 2));
+            QVERIFY(file.write(QByteArray(6, '\xff')) == 6);
+            file.close();
+        } else if (fault == "read") {
+            platform::fail_nth(platform::Fault::Read, 1);
+        } else {
+            platform::fail_nth(platform::Fault::Alloc, 1);
+        }
+        QElapsedTimer clock;
+        clock.start();
+        const int copied = copy_range(app().m_hMainWnd, &oFrom, &oTo);
+        SetReadAheadWindow(TRUE);
+        QCOMPARE(copied, 0);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(m_boxes[0].caption, QStringLiteral("Fehler"));
+        QCOMPARE(m_boxes[0].text, message);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+        QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // ---- Info and About -------------------------------------------------------------------
+
+    // The bundled KJV against figures counted from its source file.
+    void info_of_kjv() {
+        qrn::SourceText source;
+        std::string error;
+        QVERIFY2(qrn::read_source_file(QFINDTESTDATA("../../data/kjv.tsv.gz").toStdString(), source,
+                                       error),
+                 error.c_str());
+        std::vector<std::string> parts;
+        std::set<std::string> words;
+        std::size_t books = 0, chapters = 0, wordCount = 0, wordChars = 0, partChars = 0,
+                    bookChars = 0;
+        const qrn::SourceVerse* prev = nullptr;
+        for (const qrn::SourceVerse& v : source.verses) {
+            if (prev == nullptr || v.part != prev->part) {
+                parts.push_back(v.part);
+                partChars += stored_length(v.part) + 1;
+            }
+            if (prev == nullptr || v.book != prev->book) {
+                ++books;
+                bookChars += stored_length(v.book) + 1;
+            }
+            if (prev == nullptr || v.book != prev->book || v.chapter != prev->chapter) {
+                ++chapters;
+            }
+            std::vector<std::string_view> tokens;
+            qrn::tokenize(v.text, tokens);
+            wordCount += tokens.size();
+            for (std::string_view t : tokens) {
+                if (words.insert(std::string(t)).second) {
+                    wordChars += stored_length(t) + 1;
+                }
+            }
+            prev = &v;
+        }
+        const std::size_t verses = source.verses.size();
+        const std::size_t misc =
+            4 * 3 + stored_length(source.name) + 1 + stored_length(source.copyright) + 1;
+        // Each string list 4 x (count + 1) + characters, each index list 4 per element.
+        const std::size_t mem = 4 + misc + 4 * (words.size() + 1) + wordChars + 4 * (books + 1) +
+                                bookChars + 4 * (parts.size() + 1) + partChars +
+                                4 * (verses + chapters + books + parts.size());
+
+        start(QStringLiteral(QRN_OUT_DIR));
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("King James Version"), nullptr, 0);
+        ModalDriver driver;
+        QStringList shown;
+        driver.on("InfoDialog", [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Informationen..."));
+            for (const char* name : {"Name", "Copyright", "Parts", "Books", "Chapters", "Verses",
+                                     "Words", "FileSize", "MemSize"}) {
+                shown << label(d, name);
+            }
+            click(d, "OK");
+        });
+        command(IDM_TEXT_INFO);
+        QVERIFY(driver.done());
+        const QFileInfo file(QStringLiteral(QRN_OUT_DIR "/kjv.qrn"));
+        QCOMPARE(
+            shown,
+            QStringList({QString::fromStdString(source.name),
+                         QString::fromStdString(source.copyright), QString::number(parts.size()),
+                         QString::number(books), QString::number(chapters), QString::number(verses),
+                         QString::number(wordCount), QString::number(file.size()) + " Byte",
+                         QString::number(mem) + " Byte"}));
+    }
+
+    // The text rights of every text in list order, each followed by an empty line; a text
+    // without copyright says so. Escape and the close box leave both dialogs open.
+    void about_and_info_of_three_texts() {
+        start_fixtures();
+        QStringList expected;
+        for (int i = 0; i < app().m_pList->count(); ++i) {
+            expected << from_cp1252(app().m_pList->data(i)->name())
+                     << from_cp1252(app().m_pList->data(i)->copyright()) << QString();
+        }
+        QCOMPARE(app().m_pList->count(), 3);
+        QVERIFY(expected.contains("No Copyright"));
+        QVERIFY(expected.contains(QStringLiteral("Béta")));
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Gamma"), nullptr, 0);
+        ModalDriver driver;
+        QString rights, copyright;
+        auto escape_then_ok = [&](QDialog* d) {
+            QTest::keyClick(d, Qt::Key_Escape);
+            d->close();
+            QVERIFY(d->isVisible());
+            click(d, "OK");
+        };
+        driver
+            .on("AboutDialog",
+                [&](QDialog* d) {
+                    rights = d->findChild<QPlainTextEdit*>("Textrechte")->toPlainText();
+                    QVERIFY(d->findChild<QPlainTextEdit*>("Textrechte")->isReadOnly());
+                    escape_then_ok(d);
+                })
+            .on("InfoDialog", [&](QDialog* d) {
+                copyright = label(d, "Copyright");
+                escape_then_ok(d);
+            });
+        command(IDM_ABOUT);
+        command(IDM_TEXT_INFO);
+        QVERIFY(driver.done());
+        QCOMPARE(rights, expected.join('\n') + '\n');
+        QCOMPARE(copyright, QStringLiteral("No Copyright"));
+    }
+};
+
+int main(int argc, char** argv) {
+    // A private runtime directory (0700), so the single-instance lock is this run's own.
+    char runtime[] = "/tmp/quirn-dialog-test-XXXXXX";
+    if (mkdtemp(runtime) == nullptr) {
+        return 2;
+    }
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    int result;
+    {
+        QApplication app(argc, argv);
+        TestDialogs test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+    return result;
+}
+
+#include "dialog_test.moc"
