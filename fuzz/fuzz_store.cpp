@@ -24,63 +24,89 @@ void check(bool condition) {
     }
 }
 
+// Runs one operation. The reporting build throws at every failed check (many are asked for
+// on purpose, one past each end); catching each one lets the run go on with the next.
+template <class F>
+auto attempt(F operation) -> decltype(operation()) {
+#ifdef QRN_REPORTING
+    try {
+        return operation();
+    } catch (EExceptError* error) {
+        delete error;
+        return decltype(operation())();
+    }
+#else
+    return operation();
+#endif
+}
+
 void exercise(TQuirnTextData& text) {
     text.name();
     text.copyright();
     text.file_size();
-    text.lock();
-    const ulong32 parts = text.absolute_part_count();
-    const ulong32 verses = text.absolute_vers_count();
-    text.absolute_book_count();
-    text.absolute_chapter_count();
-    text.mem_size();
+    attempt([&] {
+        text.lock();
+        return 0;
+    });
+    const ulong32 parts = attempt([&] { return text.absolute_part_count(); });
+    const ulong32 verses = attempt([&] { return text.absolute_vers_count(); });
+    attempt([&] { return text.absolute_book_count(); });
+    attempt([&] { return text.absolute_chapter_count(); });
+    attempt([&] { return text.mem_size(); });
     for (ulong32 p = 0; p <= parts && p < 64; ++p) {
-        text.part_name(p);
-        text.part_index(p);
-        const ulong32 books = text.book_count(p);
+        attempt([&] { return text.part_name(p); });
+        attempt([&] { return text.part_index(p); });
+        const ulong32 books = attempt([&] { return text.book_count(p); });
         for (ulong32 b = 0; b <= books && b < 64; ++b) {
-            text.book_name(p, b);
-            const ulong32 chapters = text.chapter_count(p, b);
+            attempt([&] { return text.book_name(p, b); });
+            const ulong32 chapters = attempt([&] { return text.chapter_count(p, b); });
             for (ulong32 c = 0; c <= chapters && c < 64; ++c) {
-                text.vers_count(p, b, c);
+                attempt([&] { return text.vers_count(p, b, c); });
             }
         }
     }
     char buffer[512];
     char name[64];
     TNavigator nav(&text);
-    if (nav.set_absolute_vers(0)) {
+    if (attempt([&] { return nav.set_absolute_vers(0); })) {
         // Every successful step moves exactly one verse on; the walk ends.
         ulong32 steps = 0;
         do {
-            text.fill_buffer(sizeof buffer, buffer, &nav, 1);
+            buffer[0] = '\0';
+            attempt([&] { return text.fill_buffer(sizeof buffer, buffer, &nav, 1); });
             check(std::strlen(buffer) < sizeof buffer);
-            nav.position_name(name, sizeof name);
+            attempt([&] { return nav.position_name(name, sizeof name); });
             const ulong32 before = nav.absolute_vers();
-            if (!nav.next()) {
+            if (!attempt([&] { return nav.next(); })) {
                 break;
             }
             check(nav.absolute_vers() == before + 1);
         } while (++steps <= verses);
         check(steps <= verses);
-        while (nav.prev()) {
+        while (attempt([&] { return nav.prev(); })) {
         }
         TNavigator copy(nav);
-        copy.set_absolute_vers(verses - 1);
-        copy.set_absolute_chapter(copy.absolute_chapter() - 1);
-        copy.set_absolute_book(copy.absolute_book() + 1);
-        copy.set_part(copy.part() + 1);
-        copy.set_book(copy.book() + 1);
-        copy.set_chapter(copy.chapter() + 1);
-        copy.set_vers(copy.vers() + 1);
-        nav.set_pos(&copy);
-        if (verses > 0 && nav.set_absolute_vers(0)) {
+        attempt([&] { return copy.set_absolute_vers(verses - 1); });
+        attempt([&] { return copy.set_absolute_chapter(copy.absolute_chapter() - 1); });
+        attempt([&] { return copy.set_absolute_book(copy.absolute_book() + 1); });
+        attempt([&] { return copy.set_part(copy.part() + 1); });
+        attempt([&] { return copy.set_book(copy.book() + 1); });
+        attempt([&] { return copy.set_chapter(copy.chapter() + 1); });
+        attempt([&] { return copy.set_vers(copy.vers() + 1); });
+        attempt([&] {
+            nav.set_pos(&copy);
+            return 0;
+        });
+        if (verses > 0 && attempt([&] { return nav.set_absolute_vers(0); })) {
             std::unique_ptr<char[]> whole(new char[1 << 16]);
-            text.fill_buffer(1 << 16, whole.get(), &nav, verses);
+            attempt([&] { return text.fill_buffer(1 << 16, whole.get(), &nav, verses); });
         }
     }
-    text.absolute_word_count();
-    text.unlock();
+    attempt([&] { return text.absolute_word_count(); });
+    attempt([&] {
+        text.unlock();
+        return 0;
+    });
 }
 
 }  // namespace

@@ -373,6 +373,11 @@ const Damage kDamages[] = {
      "String list longer than the file in ReadStringList()"},
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
 class DamagedFile : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedFile, IsRefusedWithItsMessage) {
