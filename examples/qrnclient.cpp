@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "navigat.h"
 #include "qrnimp.h"
@@ -25,6 +26,33 @@ namespace {
 
 typedef IQuirnList* (*QuirnListFunction)();
 typedef void (*NavigatorConstructor)(TNavigator* pThis, TQuirnTextData* pText);
+
+// Texts from .qrn files are Windows-1252; the terminal wants UTF-8.
+std::string utf8(const char* cszText) {
+    // 0x80-0x9F of Windows-1252 (0 where the code page leaves a byte undefined: kept as is).
+    static const unsigned short kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(cszText); *p; ++p) {
+        unsigned int c = *p;
+        if (c >= 0x80 && c < 0xA0 && kHigh[c - 0x80] != 0) {
+            c = kHigh[c - 0x80];
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
 
 const char* const kListSymbol = "quirn_list";
 const char* const kNavigatorSymbol = "_ZN10TNavigatorC1EP14TQuirnTextData";
@@ -40,7 +68,7 @@ void print_verse(IQuirnTextData* pText, INavigator* pNav) {
     if (!pText->fill_buffer(sizeof szVerse, szVerse, pNav, 1)) {
         szVerse[0] = '\0';
     }
-    std::printf("  %s  %s\n", szName, szVerse);
+    std::printf("  %s  %s\n", utf8(szName).c_str(), utf8(szVerse).c_str());
 }
 
 int walk(IQuirnTextData* pText, NavigatorConstructor pMakeNavigator, unsigned long ulShown) {
@@ -71,7 +99,8 @@ int walk(IQuirnTextData* pText, NavigatorConstructor pMakeNavigator, unsigned lo
         print_verse(pText, pNav);
     }
     const unsigned long ulCount = pText->absolute_vers_count();
-    std::printf("%s: %lu verses walked, %lu in the text\n", pText->name(), ulVerses, ulCount);
+    std::printf("%s: %lu verses walked, %lu in the text\n", utf8(pText->name()).c_str(), ulVerses,
+                ulCount);
     pText->unlock();
     return ulVerses == ulCount ? 0 : 1;
 }
@@ -109,12 +138,13 @@ int main(int argc, char** argv) {
     std::printf("%d texts\n", pList->count());
     for (int i = 0; i < pList->count(); ++i) {
         IQuirnTextData* pText = pList->data(static_cast<unsigned int>(i));
-        std::printf("%d. %s -- %s\n", i + 1, pText->name(), pText->copyright());
+        std::printf("%d. %s -- %s\n", i + 1, utf8(pText->name()).c_str(),
+                    utf8(pText->copyright()).c_str());
     }
     int iResult = 0;
     for (int i = 0; i < pList->count(); ++i) {
         IQuirnTextData* pText = pList->data(static_cast<unsigned int>(i));
-        std::printf("%s\n", pText->name());
+        std::printf("%s\n", utf8(pText->name()).c_str());
         iResult |= walk(pText, pMakeNavigator, ulShown);
     }
     // Every pointer from the library is dropped before it is unloaded.

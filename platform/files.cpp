@@ -58,17 +58,12 @@ struct Slot {
 
 // The table hands out shared references so that a read on one handle does not hold the
 // table lock, and a handle closed by another thread mid-read stays alive until that read
-// returns.
-// Made on first use, so that code running before this file's static initialisation (the
-// shared library's load hook) finds a working table.
-std::mutex& table_mutex() {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-std::vector<Slot>& slots() {
-    static std::vector<Slot>* table = new std::vector<Slot>;
-    return *table;
-}
+// returns. Mutex and slots are constant-initialised: code that runs before any dynamic
+// initialisation (the shared library's load hook) finds a working table, and nothing is left
+// on the heap when the library is unloaded.
+std::mutex g_tableMutex;
+Slot g_slots[kMaxSlots];
+std::size_t g_slotsUsed = 0;  // slots handed out so far; the rest were never used
 
 std::shared_ptr<OpenedFile> find_file(HFILE hFile) {
     if (hFile < kHandleBase) {
@@ -77,26 +72,26 @@ std::shared_ptr<OpenedFile> find_file(HFILE hFile) {
     const unsigned value = static_cast<unsigned>(hFile - kHandleBase);
     const unsigned slot = value & (kMaxSlots - 1);
     const unsigned generation = value >> kSlotBits;
-    std::lock_guard<std::mutex> lock(table_mutex());
-    if (slot >= slots().size() || slots()[slot].generation != generation) {
+    std::lock_guard<std::mutex> lock(g_tableMutex);
+    if (slot >= g_slotsUsed || g_slots[slot].generation != generation) {
         return nullptr;
     }
-    return slots()[slot].file;
+    return g_slots[slot].file;
 }
 
 HFILE add_file(std::shared_ptr<OpenedFile> file) {
-    std::lock_guard<std::mutex> lock(table_mutex());
+    std::lock_guard<std::mutex> lock(g_tableMutex);
     std::size_t slot = 0;
-    while (slot < slots().size() && slots()[slot].file) {
+    while (slot < g_slotsUsed && g_slots[slot].file) {
         ++slot;
     }
-    if (slot == slots().size()) {
+    if (slot == g_slotsUsed) {
         if (slot == kMaxSlots) {
             return HFILE_ERROR;
         }
-        slots().emplace_back();
+        ++g_slotsUsed;
     }
-    Slot& entry = slots()[slot];
+    Slot& entry = g_slots[slot];
     entry.generation = entry.generation + 1 < kGenerationLimit ? entry.generation + 1 : 1;
     entry.file = std::move(file);
     return kHandleBase + static_cast<int>(entry.generation << kSlotBits | slot);
@@ -295,8 +290,8 @@ HFILE _lclose(HFILE hFile) {
         return HFILE_ERROR;
     }
     {
-        std::lock_guard<std::mutex> lock(table_mutex());
-        Slot& entry = slots()[static_cast<unsigned>(hFile - kHandleBase) & (kMaxSlots - 1)];
+        std::lock_guard<std::mutex> lock(g_tableMutex);
+        Slot& entry = g_slots[static_cast<unsigned>(hFile - kHandleBase) & (kMaxSlots - 1)];
         // Another thread may have closed the handle since find_file.
         if (entry.file != file) {
             return HFILE_ERROR;
