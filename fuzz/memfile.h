@@ -10,7 +10,7 @@
 #include <string>
 
 class MemFile {
-public:
+  public:
     MemFile(const std::uint8_t* data, std::size_t size) {
         m_fd = memfd_create("qrn-fuzz", MFD_CLOEXEC);
         if (m_fd < 0) {
@@ -37,7 +37,7 @@ public:
     bool ok() const { return m_fd >= 0; }
     const char* path() const { return m_path.c_str(); }
 
-private:
+  private:
     int m_fd = -1;
     std::string m_path;
 };

@@ -1,11 +1,16 @@
 // The qrn command line, run as a process against the bundled texts packed by the build.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "testutil.h"
 
@@ -16,61 +21,118 @@ struct QrnRun {
     std::string out, err;
 };
 
-QrnRun qrn(const std::string& args) {
+// Runs a shell command line with its output captured.
+QrnRun shell(const std::string& line) {
     qrntest::TempDir capture;
-    const std::string cmd = std::string(QRN_OUT_DIR "/qrn ") + args + " >" + capture.file("out") +
-                            " 2>" + capture.file("err");
+    const std::string cmd = "(" + line + ") >" + capture.file("out") + " 2>" + capture.file("err");
     const int status = std::system(cmd.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, qrntest::read_file(capture.file("out")),
             qrntest::read_file(capture.file("err"))};
 }
 
-const std::string kKjv = QRN_OUT_DIR "/kjv.qrn";
+const std::string kQrn = QRN_OUT_DIR "/qrn";
 
-TEST(Read, RangesOfTheBundledKjv) {
+QrnRun qrn(const std::string& args) {
+    return shell(kQrn + " " + args);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(Read, RangesOfTheBundledTexts) {
     struct Case {
-        std::string range;
+        std::string text, range;
         std::size_t lines;
         std::string first, last;
     };
     const Case cases[] = {
-        {"Genesis 1:1", 1, "Genesis 1:1 In the beginning God created the heaven and the earth.",
-         ""},
-        {"genesis 1,1", 1, "Genesis 1:1 In the beginning", ""},
-        {"Genesis 1", 31, "Genesis 1:1 ", "Genesis 1:31 "},
-        {"Obadiah", 21, "Obadiah 1:1 ", "Obadiah 1:21 "},
-        {"John 3:16-18", 3, "John 3:16 For God so loved", "John 3:18 "},
-        {"Genesis 50:26-Exodus 1:1", 2, "Genesis 50:26 ", "Exodus 1:1 "},
-        {"Malachi 4:6-Matthew 1:1", 2, "Malachi 4:6 ", "Matthew 1:1 "},  // part boundary
-        {"Genesis 1:1-Revelation of John 22:21", 31102, "Genesis 1:1 ",
+        {"kjv", "Genesis 1:1", 1,
+         "Genesis 1:1 In the beginning God created the heaven and the earth.", ""},
+        {"kjv", "genesis 1,1", 1, "Genesis 1:1 In the beginning", ""},
+        {"kjv", "Genesis 1", 31, "Genesis 1:1 ", "Genesis 1:31 "},
+        {"kjv", "Obadiah", 21, "Obadiah 1:1 ", "Obadiah 1:21 "},
+        {"kjv", "John 3:16-18", 3, "John 3:16 For God so loved", "John 3:18 "},
+        {"kjv", "John 3:36-4:2", 3, "John 3:36 ", "John 4:2 "},  // chapter boundary
+        {"kjv", "John 3-4", 90, "John 3:1 ", "John 4:54 "},      // chapters
+        {"kjv", "Genesis 50:26-Exodus 1:1", 2, "Genesis 50:26 ", "Exodus 1:1 "},
+        {"kjv", "Malachi 4:6-Matthew 1:1", 2, "Malachi 4:6 ", "Matthew 1:1 "},  // part boundary
+        {"kjv", "Genesis 1:1-Revelation 22:21", 31102, "Genesis 1:1 ",
          "Revelation of John 22:21 The grace of our Lord Jesus Christ be with you all. Amen."},
+        {"kjv", "Rev 22:21", 1, "Revelation of John 22:21 The grace", ""},  // the last verse
+        {"kjv", "1 Cor 13:13", 1, "I Corinthians 13:13 And now abideth faith, hope, charity", ""},
+        {"kjv", "1Cor 13:13", 1, "I Corinthians 13:13 ", ""},
+        {"kjv", "i cor. 13:13", 1, "I Corinthians 13:13 ", ""},
+        {"kjv", "III John", 14, "III John 1:1 The elder", "III John 1:14 "},
+        {"kjv", "Gen 1:1", 1, "Genesis 1:1 ", ""},
+        {"kjv", "Ps 23", 6, "Psalms 23:1 The LORD is my shepherd", "Psalms 23:6 "},
+        {"kjv", "Song 1:1", 1, "Song of Solomon 1:1 The song of songs", ""},
+        {"kjv", "Phil 4:13", 1, "Philippians 4:13 ", ""},  // abbreviation over two prefixes
+        {"kjv", "1 Jn 4:8", 1, "I John 4:8 ", ""},
+        {"web", "Malachi 4:6-Tobit 1:1", 2, "Malachi 4:6 ", "Tobit 1:1 "},
+        {"web", "2 Macc 1:1", 1, "II Maccabees 1:1 ", ""},
+        {"rv1909", "Genesis 1:1", 1, "Génesis 1:1 EN el principio crió Dios", ""},
+        {"rv1909", "Éxodo 40:38-levitico 1:1", 2, "Éxodo 40:38 ", "Levítico 1:1 "},
+        {"rv1909", "1 Reyes 1:1", 1, "1 Reyes 1:1 COMO el rey David era viejo", ""},
+        {"rv1909", "apocalipsis 22:21", 1,
+         "Apocalipsis 22:21 La gracia de nuestro Señor Jesucristo sea con todos vosotros. Amén.",
+         ""},
     };
     for (const Case& c : cases) {
-        const QrnRun r = qrn("read " + kKjv + " '" + c.range + "'");
-        EXPECT_EQ(r.status, 0) << c.range << ": " << r.err;
-        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), long(c.lines)) << c.range;
-        EXPECT_EQ(r.out.compare(0, c.first.size(), c.first), 0) << c.range;
-        const std::size_t last_line = r.out.rfind('\n', r.out.size() - 2);
-        const std::string last =
-            last_line == std::string::npos ? r.out : r.out.substr(last_line + 1);
-        EXPECT_EQ(last.compare(0, c.last.size(), c.last), 0) << c.range << ": " << last;
+        const QrnRun r = qrn("read " + c.text + " '" + c.range + "'");
+        const std::string what = c.text + " " + c.range;
+        EXPECT_EQ(r.status, 0) << what << ": " << r.err;
+        const std::vector<std::string> got = lines(r.out);
+        ASSERT_EQ(got.size(), c.lines) << what;
+        EXPECT_EQ(got.front().compare(0, c.first.size(), c.first), 0) << what << ": " << got[0];
+        EXPECT_EQ(got.back().compare(0, c.last.size(), c.last), 0) << what << ": " << got.back();
     }
 }
 
-TEST(Read, WrongRangesAndFiles) {
+TEST(Read, PlainAndSeveralRanges) {
+    const QrnRun r = qrn("read --plain kjv 'John 11:35' 'Gen 1:1'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Jesus wept.\nIn the beginning God created the heaven and the earth.\n");
+}
+
+TEST(Read, WrongRangesTextsAndArguments) {
     struct Case {
         std::string args;
         std::string err;
     };
+    const std::string probe = QRN_FIXTURES "/probe.tsv";
     const Case cases[] = {
-        {"read " + kKjv + " 'Hezekiah 1:1'", "qrn: read: no book named 'Hezekiah'\n"},
-        {"read " + kKjv + " 'Genesis 51'", "qrn: read: Genesis has 50 chapters\n"},
-        {"read " + kKjv + " 'Genesis 1:32'", "qrn: read: Genesis 1 has 31 verses\n"},
-        {"read " + kKjv + " 'Exodus 1:1-Genesis 1:1'",
+        {"read kjv 'Hezekiah 1:1'", "qrn: read: no book named 'Hezekiah'\n"},
+        {"read kjv 'Jud 1'", "qrn: read: 'Jud' could be Judges, Jude\n"},
+        {"read kjv 'Genesis 51'", "qrn: read: Genesis has 50 chapters\n"},
+        {"read kjv 'Genesis 1:32'", "qrn: read: Genesis 1 has 31 verses\n"},
+        {"read kjv 'Obadiah 1:22'", "qrn: read: Obadiah 1 has 21 verses\n"},
+        {"read kjv 'Genesis 0:1'", "qrn: read: 'Genesis 0:1': chapters and verses count from 1\n"},
+        {"read kjv 'Genesis 99999999999'", "qrn: read: Genesis has 50 chapters\n"},
+        {"read kjv 'Exodus 1:1-Genesis 1:1'",
          "qrn: read: 'Exodus 1:1-Genesis 1:1' ends before it begins\n"},
+        {"read kjv 'John 3:18-16'", "qrn: read: 'John 3:18-16' ends before it begins\n"},
+        {"read kjv 'John 3:16' 'Nowhere'", "qrn: read: no book named 'Nowhere'\n"},
+        {"read kjv ''", "qrn: read: no book given\n"},
         {"read /nonexistent.qrn 'Genesis 1:1'", "qrn: read: /nonexistent.qrn: no such file\n"},
-        {"read " QRN_FIXTURES "/probe.tsv 'Genesis 1:1'",
-         "qrn: read: " QRN_FIXTURES "/probe.tsv: not a readable .qrn text"},
+        {"read nosuchtext 'Genesis 1:1'", "qrn: read: no text named 'nosuchtext' in "},
+        {"read " + probe + " 'Genesis 1:1'", "qrn: read: " + probe + ": not a readable .qrn text"},
+        {"read kjv", "qrn: read: expected TEXT and at least one RANGE\nusage: qrn read "},
+        {"read --bold kjv 'Gen 1:1'", "qrn: read: unknown option '--bold'\nusage: qrn read "},
+        {"search kjv", "qrn: search: expected TEXT and at least one WORD\nusage: "},
+        {"search --max x kjv god", "qrn: search: --max needs a number, not 'x'\nusage: "},
+        {"search kjv '...'", "qrn: search: '...' holds no letter or digit\nusage: "},
+        {"search --book Hezekiah kjv god", "qrn: search: no book named 'Hezekiah'\n"},
+        {"info", "qrn: info: expected TEXT\nusage: qrn info TEXT\n"},
+        {"check", "qrn: check: expected FILE\nusage: qrn check FILE...\n"},
+        {"list /nonexistent", "qrn: list: /nonexistent: no such directory\n"},
+        {"frobnicate", "qrn: unknown command 'frobnicate'"},
+        {"", "usage: qrn COMMAND [ARGUMENTS]\n"},
     };
     for (const Case& c : cases) {
         const QrnRun r = qrn(c.args);
@@ -80,10 +142,305 @@ TEST(Read, WrongRangesAndFiles) {
     }
 }
 
-TEST(Read, AccentsArePrintedInUtf8) {
-    const QrnRun r = qrn("read " QRN_OUT_DIR "/rv1909.qrn 'Génesis 1:1'");
+// Installed texts are found beside the program by file name, text name or a unique prefix;
+// two texts that share a prefix are named in the message.
+TEST(Texts, FoundByNameBesideTheProgram) {
+    qrntest::TempDir dir;
+    const std::string kjv = qrntest::read_file(QRN_OUT_DIR "/kjv.qrn");
+    dir.write("qrn", qrntest::read_file(kQrn));
+    dir.write("kjv.qrn", kjv);
+    dir.write("kjv2.qrn", kjv);
+    ASSERT_EQ(std::system(("chmod +x " + dir.file("qrn")).c_str()), 0);
+    const std::string local = dir.file("qrn");
+    for (const char* name : {"kjv", "KJV"}) {
+        const QrnRun r = shell(local + " read --plain " + name + " 'John 11:35'");
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out, "Jesus wept.\n") << name;
+    }
+    QrnRun r = shell(local + " read 'king james' 'John 11:35'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err,
+              "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
+              "James Version)\n");
+    r = shell(local + " list");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Génesis 1:1 EN el principio crió Dios los cielos y la tierra.\n");
+    EXPECT_EQ(lines(r.out).size(), 3u) << r.out;
+
+    ASSERT_EQ(std::system(("mkdir " + dir.file("empty")).c_str()), 0);
+    r = qrn("list " + dir.file("empty"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qrn: list: no .qrn texts in " + dir.file("empty") + "\n");
+}
+
+TEST(Texts, ListAndInfo) {
+    QrnRun r = qrn("list");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = lines(r.out);
+    ASSERT_GE(rows.size(), 4u) << r.out;
+    EXPECT_EQ(rows[0].compare(0, 4, "FILE"), 0);
+    auto row = [&rows](const std::string& file) {
+        for (const std::string& line : rows) {
+            if (line.compare(0, file.size() + 1, file + " ") == 0) {
+                return line;
+            }
+        }
+        return std::string();
+    };
+    EXPECT_NE(row("kjv.qrn").find("King James Version       2     66    31102"), std::string::npos)
+        << r.out;
+    EXPECT_NE(row("rv1909.qrn").find("Reina-Valera 1909"), std::string::npos) << r.out;
+    EXPECT_NE(row("web.qrn").find("World English Bible      3     82    37519"), std::string::npos)
+        << r.out;
+
+    r = qrn("info web");
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* field : {"name:        World English Bible\n",
+                              "parts:       3 (Old Testament, Deuterocanon, New Testament)\n",
+                              "books:       82\n", "verses:      37519\n", "memory:      "}) {
+        EXPECT_NE(r.out.find(field), std::string::npos) << field << "\n" << r.out;
+    }
+}
+
+// The verses of a source text, and a plain scan of it for words.
+struct SourceVerse {
+    std::string book;
+    std::string ref;  // "Book C:V"
+    std::string text;
+};
+
+std::vector<SourceVerse> read_source(const std::string& name) {
+    gzFile gz = gzopen((std::string(QRN_DATA "/") + name + ".tsv.gz").c_str(), "rb");
+    std::string all;
+    char chunk[1 << 16];
+    for (int n; gz && (n = gzread(gz, chunk, sizeof chunk)) > 0;) {
+        all.append(chunk, static_cast<std::size_t>(n));
+    }
+    gzclose(gz);
+    std::vector<SourceVerse> verses;
+    for (const std::string& line : lines(all)) {
+        std::vector<std::string> f;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
+            f.push_back(line.substr(from, tab - from));
+        }
+        f.push_back(line.substr(from));
+        if (f.size() == 5 && f[0] != "part") {
+            verses.push_back({f[1], f[1] + " " + f[2] + ":" + f[3], f[4]});
+        }
+    }
+    return verses;
+}
+
+// Lower case for ASCII and the accented capitals of Latin-1 (two UTF-8 bytes, C3 80-9E).
+std::string lower(const std::string& s) {
+    std::string out = s;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            out[i] = static_cast<char>(c + 32);
+        } else if (c == 0xC3 && i + 1 < out.size()) {
+            const unsigned char d = static_cast<unsigned char>(out[i + 1]);
+            if (d >= 0x80 && d <= 0x9E && d != 0x97) {
+                out[i + 1] = static_cast<char>(d + 32);
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The words of a verse as a reader sees them: split at blanks, punctuation and quotes around
+// each piece taken off.
+std::vector<std::string> words_of(const std::string& text) {
+    static const char* const kMarks[] = {"“", "”", "‘", "’", "¿", "¡", "«", "»", "—", "–"};
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) {
+        for (bool trimmed = true; trimmed && !w.empty();) {
+            trimmed = false;
+            if (std::ispunct(static_cast<unsigned char>(w.front()))) {
+                w.erase(0, 1), trimmed = true;
+            } else if (std::ispunct(static_cast<unsigned char>(w.back()))) {
+                w.pop_back(), trimmed = true;
+            }
+            for (const std::string m : kMarks) {
+                if (w.compare(0, m.size(), m) == 0) {
+                    w.erase(0, m.size()), trimmed = true;
+                } else if (w.size() >= m.size() &&
+                           w.compare(w.size() - m.size(), m.size(), m) == 0) {
+                    w.erase(w.size() - m.size()), trimmed = true;
+                }
+            }
+        }
+        if (!w.empty()) {
+            out.push_back(lower(w));
+        }
+    }
+    return out;
+}
+
+TEST(Search, AgreesWithAPlainScanOfTheSource) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> terms;
+        std::string book;  // only verses of this book (source name), when given
+        std::string option;
+    };
+    const Case cases[] = {
+        {"kjv", {"god", "so", "loved"}, "", ""},
+        {"kjv", {"Jesus", "wept"}, "", ""},
+        {"kjv", {"lov*"}, "", ""},
+        {"kjv", {"believe*", "life"}, "John", "--book jn"},
+        {"kjv", {"charity"}, "I Corinthians", "--book '1 Cor'"},
+        {"web", {"yes"}, "", ""},  // the WEB puts quotes around many words
+        {"web", {"wisdom", "fear"}, "Sirach", "--book sir"},
+        {"rv1909", {"señor", "dios", "jehová"}, "", ""},
+        {"rv1909", {"ÉL", "dijo"}, "", ""},
+    };
+    std::map<std::string, std::vector<SourceVerse>> sources;
+    for (const Case& c : cases) {
+        std::vector<SourceVerse>& verses = sources[c.text];
+        if (verses.empty()) {
+            verses = read_source(c.text);
+        }
+        std::string expected;
+        for (const SourceVerse& v : verses) {
+            if (!c.book.empty() && v.book != c.book) {
+                continue;
+            }
+            const std::vector<std::string> words = words_of(v.text);
+            bool all = true;
+            for (const std::string& term : c.terms) {
+                const std::string t = lower(term);
+                const bool prefix = t.back() == '*';
+                const std::string stem = prefix ? t.substr(0, t.size() - 1) : t;
+                all = all && std::any_of(words.begin(), words.end(), [&](const std::string& w) {
+                          return prefix ? w.compare(0, stem.size(), stem) == 0 : w == stem;
+                      });
+            }
+            if (all) {
+                expected += v.ref + "\n";
+            }
+        }
+        std::string args = c.option + " " + c.text;
+        for (const std::string& t : c.terms) {
+            args += " '" + t + "'";
+        }
+        const QrnRun r = qrn("search " + args);
+        std::string refs;
+        for (const std::string& line : lines(r.out)) {
+            // The reference is "Book C:V": up to the blank after the first colon.
+            refs += line.substr(0, line.find(' ', line.find(':'))) + "\n";
+        }
+        ASSERT_FALSE(expected.empty()) << args;
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        EXPECT_EQ(refs, expected) << args;
+        const QrnRun count = qrn("search --count " + args);
+        EXPECT_EQ(count.out, std::to_string(lines(expected).size()) + "\n") << args;
+    }
+}
+
+TEST(Search, CountMaxAndNothingFound) {
+    QrnRun r = qrn("search --book John kjv jesus wept");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "John 11:35 Jesus wept.\n");
+    r = qrn("search --max 2 --plain kjv 'beginning'");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(lines(r.out).size(), 2u);
+    EXPECT_EQ(lines(r.out)[0], "In the beginning God created the heaven and the earth.");
+    for (const char* args : {"search kjv xyzzy", "search kjv jesus xyzzy",
+                             "search --book Genesis kjv jesus", "search --count kjv xyzzy"}) {
+        r = qrn(args);
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_EQ(r.err, "") << args;
+    }
+    EXPECT_EQ(r.out, "0\n");
+}
+
+TEST(Check, SoundFilesAndDamagedOnes) {
+    QrnRun r = qrn("check " QRN_OUT_DIR "/kjv.qrn " QRN_OUT_DIR "/web.qrn " QRN_OUT_DIR
+                   "/rv1909.qrn " QRN_FIXTURES "/example.qrn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(lines(r.out).size(), 4u);
+    EXPECT_NE(r.out.find("/kjv.qrn: sound: 2 parts, 66 books, 1189 chapters, 31102 verses"),
+              std::string::npos)
+        << r.out;
+
+    qrntest::TempDir dir;
+    std::string bytes = qrntest::example_qrn();
+    bytes[56] = 1;        // verse index entry 0
+    bytes[100] = '\x0e';  // a code past the dictionary
+    const std::string bad = dir.write("bad.qrn", bytes);
+    r = qrn("check " QRN_FIXTURES "/example.qrn " + bad);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, QRN_FIXTURES
+                         "/example.qrn: sound: 1 parts, 1 books, 2 chapters, 3 verses, "
+                         "7 words\n" +
+                         bad + ": offset 56 (0x38): verse index: first entry is 1, must be 0\n" +
+                         bad +
+                         ": offset 100 (0x64): verse 1: code names word 7, the "
+                         "dictionary has 7\n");
+    EXPECT_EQ(r.err, "qrn: check: " + bad + ": not sound: 2 faults\n");
+
+    r = qrn("check /nonexistent.qrn");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "qrn: check: /nonexistent.qrn: no such file\n");
+}
+
+// Reading and searching check the codes of the verses they decode or walk: a damaged verse is
+// named like 'qrn check' names it, after the verses read before it; verses that are not
+// reached are not checked.
+TEST(Check, DamagedCodesFoundWhereTheyAreRead) {
+    qrntest::TempDir dir;
+    std::string bytes = qrntest::example_qrn();
+    bytes[100] = '\x0e';  // verse 1 names word 7 of 7
+    const std::string bad = dir.write("bad.qrn", bytes);
+    const std::string fault = "qrn: read: " + bad +
+                              ": not a readable .qrn text: offset 100 (0x64): verse 1: code "
+                              "names word 7, the dictionary has 7 ('qrn check' lists every "
+                              "fault)\n";
+    QrnRun r = qrn("read " + bad + " 'Buch 1'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "Buch 1:1 Am Anfang war Gott.\n");
+    EXPECT_EQ(r.err, fault);
+    r = qrn("read " + bad + " 'Buch 2'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Buch 2:1 Gott war.\n");
+    r = qrn("search " + bad + " gott");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qrn: search:" + fault.substr(std::strlen("qrn: read:")));
+    r = qrn("info " + bad);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "qrn: info:" + fault.substr(std::strlen("qrn: read:")));
+}
+
+// A reader that stops early (head) ends the command quietly with its normal status.
+TEST(Output, ClosedPipeEndsQuietly) {
+    for (const char* args : {"read kjv 'Genesis 1:1-Revelation 22:21'", "search kjv the",
+                             "read --plain web 'Gen-Rev'"}) {
+        // The status of qrn goes to stderr, past head.
+        const QrnRun r = shell("{ " + kQrn + " " + args + "; echo status $? >&2; } | head -1");
+        EXPECT_EQ(r.err, "status 0\n") << args;
+        EXPECT_EQ(lines(r.out).size(), 1u) << args;
+    }
+    // Any other write error is one.
+    const QrnRun full = qrn("read kjv 'Gen 1' >/dev/full");
+    EXPECT_EQ(full.status, 2);
+    EXPECT_EQ(full.err, "qrn: read: write error: No space left on device\n");
+}
+
+TEST(Help, EveryCommandDescribesItself) {
+    QrnRun r = qrn("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* command : {"list", "info", "read", "search", "pack", "check"}) {
+        EXPECT_NE(r.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
+        const QrnRun help = qrn(std::string(command) + " --help");
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_EQ(
+            help.out.compare(0, 11 + std::strlen(command), std::string("usage: qrn ") + command), 0)
+            << help.out;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
-// qrn read TEXT RANGE...
-#include <cstdio>
-
+// qrn read [--plain] TEXT RANGE...
 #include "commands.h"
+#include "output.h"
 #include "reference.h"
 #include "textfile.h"
 
@@ -9,11 +8,14 @@ namespace qrn::cli {
 
 int run_read(const Command& self, const std::vector<std::string>& args) {
     bool plain = false;
+    bool options_done = false;
     std::vector<std::string> operands;
     for (const std::string& a : args) {
-        if (a == "--plain") {
+        if (!options_done && a == "--") {
+            options_done = true;
+        } else if (!options_done && a == "--plain") {
             plain = true;
-        } else if (a.size() > 1 && a[0] == '-' && operands.size() < 1) {
+        } else if (!options_done && a.size() > 1 && a[0] == '-' && operands.empty()) {
             return usage_error(self, "unknown option '" + a + "'");
         } else {
             operands.push_back(a);
@@ -27,27 +29,26 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
     if (!text.open(operands[0], error)) {
         return input_error(self, error);
     }
-    std::string line, verse;
+    // Every range is checked before anything is printed.
+    std::vector<VerseRange> ranges(operands.size() - 1);
     for (std::size_t i = 1; i < operands.size(); ++i) {
-        VerseRange range;
-        if (!parse_range(text, operands[i], range, error)) {
+        if (!parse_range(text, operands[i], ranges[i - 1], error)) {
             return input_error(self, error);
         }
-        TNavigator nav(&text.text());
-        nav.set_absolute_vers(range.first);
-        for (ulong32 v = range.first; v <= range.last; ++v) {
-            if (!text.decode(nav, 1, verse)) {
-                return input_error(self, operands[0] + ": cannot decode " + text.reference(nav));
+    }
+    // The codes of a verse are checked as it is decoded: a damaged one ends the command after
+    // the verses before it.
+    Output out;
+    OpenText::Place place;
+    for (const VerseRange& range : ranges) {
+        for (std::uint32_t v = range.first; v < range.end && !out.stopped(); ++v) {
+            if (!print_verse(text, out, v, plain, place)) {
+                out.finish(self, kExitError);
+                return input_error(self, text.damage(v));
             }
-            line = plain ? verse : text.reference(nav) + " " + verse;
-            line += '\n';
-            if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size()) {
-                return kExitError;
-            }
-            nav.next();
         }
     }
-    return std::fflush(stdout) == 0 ? kExitOk : kExitError;
+    return out.finish(self, kExitOk);
 }
 
 }  // namespace qrn::cli

@@ -31,5 +31,8 @@ int input_error(const Command& command, const std::string& what);
 int run_pack(const Command& self, const std::vector<std::string>& args);
 int run_read(const Command& self, const std::vector<std::string>& args);
 int run_list(const Command& self, const std::vector<std::string>& args);
+int run_info(const Command& self, const std::vector<std::string>& args);
+int run_search(const Command& self, const std::vector<std::string>& args);
+int run_check(const Command& self, const std::vector<std::string>& args);
 
 }  // namespace qrn::cli

@@ -1,4 +1,5 @@
 // qrn: the command-line tool for .qrn texts.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,7 +14,49 @@
 namespace qrn::cli {
 namespace {
 
+#define QRN_TEXT_HELP                                                                 \
+    "TEXT is the path of a .qrn file, or the name, file name or a unique prefix of\n" \
+    "either of a text installed beside this program (see 'qrn list'): \"kjv\",\n"     \
+    "\"King James\", \"reina\". Case and accents do not matter.\n"
+
+#define QRN_BOOK_HELP                                                                          \
+    "A book is its name or a unique beginning of it, or a common abbreviation\n"               \
+    "(\"Gen\", \"Ps\", \"1 Cor\", \"1Cor\", \"Rev\"). Case, accents, blanks and dots do not\n" \
+    "matter, and a leading I, II, III may be written 1, 2, 3.\n"
+
 const Command kCommands[] = {
+    {"list", "list the installed texts, or the texts in a directory", "qrn list [DIR]",
+     "Lists every .qrn file in DIR (default: the directory of this program, where\n"
+     "the reader's texts lie) with its name, its numbers of parts, books and verses\n"
+     "and its size in bytes. Exits with 1 when there is none.\n",
+     run_list},
+    {"info", "describe a text", "qrn info TEXT",
+     "Prints the name and copyright of TEXT, its numbers of parts, books, chapters,\n"
+     "verses and running words, the size of its dictionary, and the sizes of its\n"
+     "file and of what the reader holds in memory when it is open.\n"
+     "\n" QRN_TEXT_HELP,
+     run_info},
+    {"read", "print verses with their references", "qrn read [--plain] TEXT RANGE...",
+     "Prints every verse of each RANGE, one per line, preceded by its reference.\n"
+     "RANGE is a book, a chapter, a verse, or a run from one to another:\n"
+     "  \"John\"  \"John 3\"  \"John 3:16\"  \"John 3,16\"  \"John 3:16-18\"  \"John 3-4\"\n"
+     "  \"Genesis 1:1-Revelation 22:21\"  \"1 Cor 13\"  \"Ps 23\"\n"
+     "\n" QRN_BOOK_HELP "\n" QRN_TEXT_HELP "\n"
+     "  --plain   print the text of the verses alone, without references\n",
+     run_read},
+    {"search", "print the verses that contain all the given words",
+     "qrn search [--count] [--max N] [--book NAME] [--plain] TEXT WORD...",
+     "Prints, with their references, the verses of TEXT that contain every WORD.\n"
+     "Words match whole words of the text, ignoring case and the punctuation around\n"
+     "them; a WORD ending in '*' matches every word that begins with it (\"lov*\").\n"
+     "Exits with 1 when no verse matches.\n"
+     "\n"
+     "  -c, --count       print the number of matching verses instead\n"
+     "  -m, --max N       stop after N verses\n"
+     "  -b, --book NAME   search one book only\n"
+     "      --plain       print the text of the verses alone, without references\n"
+     "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
+     run_search},
     {"pack", "pack a source text (.tsv or .tsv.gz) into a .qrn file", "qrn pack [-v] SOURCE OUT",
      "Reads SOURCE, a tab-separated text (gzip-compressed or plain, UTF-8), and writes\n"
      "OUT, a .qrn file. OUT is written only if the whole text packs; an existing OUT is\n"
@@ -21,18 +64,12 @@ const Command kCommands[] = {
      "\n"
      "  -v, --verbose   print a summary of the packed text\n",
      run_pack},
-    {"read", "print verses with their references", "qrn read [--plain] TEXT RANGE...",
-     "Prints every verse of each RANGE, one per line, with its reference. TEXT is the\n"
-     "path of a .qrn file. RANGE is a book, a chapter or a verse, or a run of them:\n"
-     "  \"John\"  \"John 3\"  \"John 3:16\"  \"John 3,16\"  \"John 3:16-18\"\n"
-     "  \"Genesis 1:1-Revelation 22:21\"\n"
-     "\n"
-     "  --plain   print the text alone, without references\n",
-     run_read},
-    {"list", "list the texts in a directory", "qrn list [DIR]",
-     "Lists the .qrn files in DIR (default: the directory of this program) with their\n"
-     "name and size.\n",
-     run_list},
+    {"check", "verify .qrn files and name every fault", "qrn check FILE...",
+     "Reads each FILE as a .qrn text and prints one line per violation of the format\n"
+     "(string lists and their terminators, counts, index lists, word codes), with the\n"
+     "offset where it lies, or \"FILE: sound\" and its counts. Exits with 0 only when\n"
+     "every FILE is sound, 1 when one is not, 2 when one cannot be read.\n",
+     run_check},
 };
 
 const Command* find_command(const std::string& name) {
@@ -52,8 +89,10 @@ void print_overview(std::FILE* to) {
     std::fprintf(to,
                  "\n'qrn help COMMAND' or 'qrn COMMAND --help' describes a command.\n"
                  "'qrn --version' prints the version.\n"
+                 "\nTexts are read in Windows-1252 and printed in UTF-8.\n"
                  "\nexit status: 0 success, 1 nothing found or text not sound, 2 usage or "
-                 "input error\n");
+                 "input error.\nWhen the reader of the output goes away (a closed pipe), "
+                 "qrn stops quietly with\nthe status it would have had.\n");
 }
 
 void print_command_help(const Command& c) {
@@ -83,6 +122,8 @@ int input_error(const Command& command, const std::string& what) {
 
 int main(int argc, char** argv) {
     using namespace qrn::cli;
+    // A closed pipe shows up as EPIPE from write(), where the commands stop quietly.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         print_overview(stderr);

@@ -1,30 +1,129 @@
 #include "reference.h"
 
 #include <cctype>
-#include <optional>
+#include <climits>
 
 namespace qrn::cli {
 namespace {
+
+// Common abbreviations (folded, without a leading figure) and the folded English names they
+// stand for; a leading figure is kept: "1 Cor" -> "1" + "corinthians".
+const struct {
+    const char* abbreviation;
+    const char* name;
+} kAbbreviations[] = {
+    {"gn", "genesis"},
+    {"ge", "genesis"},
+    {"ex", "exodus"},
+    {"exo", "exodus"},
+    {"lv", "leviticus"},
+    {"nm", "numbers"},
+    {"nb", "numbers"},
+    {"dt", "deuteronomy"},
+    {"jos", "joshua"},
+    {"josh", "joshua"},
+    {"jg", "judges"},
+    {"jdg", "judges"},
+    {"judg", "judges"},
+    {"rth", "ruth"},
+    {"sm", "samuel"},
+    {"sa", "samuel"},
+    {"kgs", "kings"},
+    {"ki", "kings"},
+    {"chr", "chronicles"},
+    {"ch", "chronicles"},
+    {"ezr", "ezra"},
+    {"ne", "nehemiah"},
+    {"est", "esther"},
+    {"es", "esther"},
+    {"jb", "job"},
+    {"ps", "psalms"},
+    {"psa", "psalms"},
+    {"pss", "psalms"},
+    {"psalm", "psalms"},
+    {"pr", "proverbs"},
+    {"prv", "proverbs"},
+    {"ec", "ecclesiastes"},
+    {"ecc", "ecclesiastes"},
+    {"qoh", "ecclesiastes"},
+    {"so", "songofsolomon"},
+    {"sos", "songofsolomon"},
+    {"ss", "songofsolomon"},
+    {"songofsongs", "songofsolomon"},
+    {"cant", "songofsolomon"},
+    {"is", "isaiah"},
+    {"jr", "jeremiah"},
+    {"eze", "ezekiel"},
+    {"ezk", "ezekiel"},
+    {"dn", "daniel"},
+    {"ho", "hosea"},
+    {"jl", "joel"},
+    {"am", "amos"},
+    {"ob", "obadiah"},
+    {"jnh", "jonah"},
+    {"jon", "jonah"},
+    {"mi", "micah"},
+    {"na", "nahum"},
+    {"hb", "habakkuk"},
+    {"zep", "zephaniah"},
+    {"hg", "haggai"},
+    {"zec", "zechariah"},
+    {"ml", "malachi"},
+    {"mt", "matthew"},
+    {"mk", "mark"},
+    {"mr", "mark"},
+    {"lk", "luke"},
+    {"jn", "john"},
+    {"jhn", "john"},
+    {"ac", "acts"},
+    {"ro", "romans"},
+    {"rm", "romans"},
+    {"co", "corinthians"},
+    {"cor", "corinthians"},
+    {"ga", "galatians"},
+    {"ep", "ephesians"},
+    {"phil", "philippians"},
+    {"php", "philippians"},
+    {"pp", "philippians"},
+    {"th", "thessalonians"},
+    {"thess", "thessalonians"},
+    {"ti", "timothy"},
+    {"tm", "timothy"},
+    {"tit", "titus"},
+    {"phm", "philemon"},
+    {"phlm", "philemon"},
+    {"philem", "philemon"},
+    {"he", "hebrews"},
+    {"jas", "james"},
+    {"jm", "james"},
+    {"pe", "peter"},
+    {"pt", "peter"},
+    {"jd", "jude"},
+    {"re", "revelation"},
+    {"rv", "revelation"},
+    {"apoc", "revelation"},
+    {"tb", "tobit"},
+    {"jdt", "judith"},
+    {"ws", "wisdom"},
+    {"sir", "sirach"},
+    {"ecclus", "sirach"},
+    {"bar", "baruch"},
+    {"macc", "maccabees"},
+    {"mac", "maccabees"},
+    {"ma", "maccabees"},
+    {"esd", "esdras"},
+};
 
 std::string trim(const std::string& s) {
     const std::size_t b = s.find_first_not_of(" \t");
     if (b == std::string::npos) {
         return "";
     }
-    const std::size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
-std::string fold(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        out += static_cast<char>(std::tolower(c));
-    }
-    return out;
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
 bool all_digits(const std::string& s) {
-    if (s.empty() || s.size() > 9) {
+    if (s.empty()) {
         return false;
     }
     for (unsigned char c : s) {
@@ -35,126 +134,196 @@ bool all_digits(const std::string& s) {
     return true;
 }
 
+// Saturates, so that a huge number reads as "past the end".
+std::uint32_t number(const std::string& digits) {
+    unsigned long long n = 0;
+    for (char c : digits) {
+        n = std::min<unsigned long long>(n * 10 + unsigned(c - '0'), UINT32_MAX);
+    }
+    return static_cast<std::uint32_t>(n);
+}
+
 // One end of a range as typed: an optional book, then chapter and verse (1-based, 0 = not
 // given).
 struct Ref {
     std::string book;
-    unsigned chapter = 0;
-    unsigned verse = 0;
+    std::uint32_t chapter = 0;
+    std::uint32_t verse = 0;
 };
 
-// "C", "C:V" or "C,V".
-bool parse_numbers(const std::string& s, Ref& ref) {
+// "C", "C:V" or "C,V"; false when s is not of that form or names chapter/verse 0.
+bool parse_numbers(const std::string& s, Ref& ref, bool& zero) {
     const std::size_t sep = s.find_first_of(":,");
-    if (sep == std::string::npos) {
-        if (!all_digits(s)) {
-            return false;
-        }
-        ref.chapter = static_cast<unsigned>(std::stoul(s));
-        return true;
-    }
-    const std::string c = s.substr(0, sep), v = s.substr(sep + 1);
+    const std::string c = s.substr(0, sep);
+    const std::string v = sep == std::string::npos ? "1" : s.substr(sep + 1);
     if (!all_digits(c) || !all_digits(v)) {
         return false;
     }
-    ref.chapter = static_cast<unsigned>(std::stoul(c));
-    ref.verse = static_cast<unsigned>(std::stoul(v));
+    ref.chapter = number(c);
+    ref.verse = sep == std::string::npos ? 0 : number(v);
+    zero = ref.chapter == 0 || (sep != std::string::npos && ref.verse == 0);
     return true;
 }
 
-// "Book", "Book C", "Book C:V"; the book may itself contain blanks and digits ("1 Kings").
-Ref parse_ref(const std::string& s) {
-    Ref ref;
+// "Book", "Book C", "Book C:V"; the book may itself hold blanks and figures ("1 Kings").
+bool parse_ref(const std::string& s, Ref& ref, std::string& error) {
+    bool zero = false;
     const std::size_t blank = s.find_last_of(' ');
-    if (blank != std::string::npos && parse_numbers(s.substr(blank + 1), ref)) {
-        ref.book = trim(s.substr(0, blank));
-        return ref;
-    }
     ref = Ref();
-    ref.book = s;
-    return ref;
-}
-
-std::optional<ulong32> find_book(const OpenText& text, const std::string& name) {
-    const std::string wanted = fold(name);
-    for (ulong32 i = 0; i < text.books().size(); ++i) {
-        if (fold(text.books()[i].name) == wanted) {
-            return i;
-        }
+    if (blank != std::string::npos && parse_numbers(s.substr(blank + 1), ref, zero)) {
+        ref.book = trim(s.substr(0, blank));
+    } else {
+        ref = Ref();
+        ref.book = s;
     }
-    return std::nullopt;
+    if (zero) {
+        error = "'" + s + "': chapters and verses count from 1";
+        return false;
+    }
+    return true;
 }
 
-// The absolute verse of book/chapter/verse (1-based; 0 = first, or last when `to_end`).
-bool locate(OpenText& text, ulong32 book, unsigned chapter, unsigned verse, bool to_end,
-            ulong32& absolute, std::string& error) {
-    const BookInfo& info = text.books()[book];
-    TNavigator nav(&text.text());
-    nav.set_absolute_book(book);
-    const ulong32 chapters = info.chapters;
+std::string plural(std::uint32_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The first (or, with to_end, one past the last) absolute verse of book/chapter/verse.
+bool locate(const OpenText& text, std::uint32_t book, std::uint32_t chapter, std::uint32_t verse,
+            bool to_end, std::uint32_t& at, std::string& error) {
+    const QrnView& v = text.view();
+    const std::uint32_t first_chapter = v.book_start[book];
+    const std::uint32_t chapters = v.book_start[book + 1] - first_chapter;
     if (chapter == 0) {
-        chapter = to_end ? chapters : 1;
+        at = v.chapter_start[to_end ? v.book_start[book + 1] : first_chapter];
+        return true;
     }
     if (chapter > chapters) {
-        error = info.name + " has " + std::to_string(chapters) + " chapters";
+        error = text.book_names()[book] + " has " + plural(chapters, "chapter", "chapters");
         return false;
     }
-    nav.set_chapter(static_cast<int>(chapter - 1));
-    const ulong32 verses = text.text().vers_count(info.part, info.book, chapter - 1);
+    const std::uint32_t k = first_chapter + chapter - 1;
+    const std::uint32_t verses = v.chapter_start[k + 1] - v.chapter_start[k];
     if (verse == 0) {
-        verse = to_end ? verses : 1;
+        at = v.chapter_start[to_end ? k + 1 : k];
+        return true;
     }
     if (verse > verses) {
-        error = info.name + " " + std::to_string(chapter) + " has " + std::to_string(verses) +
-                " verses";
+        error = text.book_names()[book] + " " + std::to_string(chapter) + " has " +
+                plural(verses, "verse", "verses");
         return false;
     }
-    nav.set_vers(static_cast<int>(verse - 1));
-    absolute = nav.absolute_vers();
+    at = v.chapter_start[k] + verse - 1 + (to_end ? 1 : 0);
     return true;
+}
+
+// Indexes of the books whose folded name is `key` (exact) or begins with it.
+void match_books(const std::vector<std::string>& folded, const std::string& key,
+                 std::vector<std::uint32_t>& exact, std::vector<std::uint32_t>& prefix) {
+    for (std::uint32_t b = 0; b < folded.size(); ++b) {
+        if (folded[b] == key) {
+            exact.push_back(b);
+        } else if (folded[b].compare(0, key.size(), key) == 0) {
+            prefix.push_back(b);
+        }
+    }
 }
 
 }  // namespace
 
-bool parse_range(OpenText& text, const std::string& spec, VerseRange& range, std::string& error) {
-    const std::string s = trim(spec);
-    const std::size_t dash = s.find('-');
-    const Ref from = parse_ref(trim(s.substr(0, dash)));
-    const std::optional<ulong32> book = find_book(text, from.book);
-    if (!book) {
-        error = "no book named '" + from.book + "'";
+bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
+               std::string& error) {
+    const std::string key = fold_name(name);
+    if (key.empty()) {
+        error = name.empty() ? "no book given" : "no book named '" + name + "'";
         return false;
     }
-    if (from.chapter == 0 && from.verse == 0 && dash == std::string::npos) {
-        return locate(text, *book, 0, 0, false, range.first, error) &&
-               locate(text, *book, 0, 0, true, range.last, error);
+    std::vector<std::string> folded;
+    for (const std::string& n : text.book_names()) {
+        folded.push_back(fold_name(n));
     }
-    if (!locate(text, *book, from.chapter, from.verse, false, range.first, error)) {
+    std::vector<std::uint32_t> exact, prefix;
+    match_books(folded, key, exact, prefix);
+    if (exact.empty() && prefix.size() != 1) {
+        // An abbreviation, after a leading figure if any.
+        const std::size_t figures = key.find_first_not_of("0123456789");
+        const std::string lead = key.substr(0, figures == std::string::npos ? 0 : figures);
+        const std::string rest = key.substr(lead.size());
+        for (const auto& a : kAbbreviations) {
+            if (rest == a.abbreviation) {
+                std::vector<std::uint32_t> e, p;
+                match_books(folded, lead + a.name, e, p);
+                if (e.size() + p.size() == 1) {
+                    exact = e.empty() ? p : e;
+                }
+                break;
+            }
+        }
+    }
+    if (!exact.empty()) {
+        book = exact[0];
+        return true;
+    }
+    if (prefix.size() == 1) {
+        book = prefix[0];
+        return true;
+    }
+    if (prefix.empty()) {
+        error = "no book named '" + name + "'";
+        return false;
+    }
+    error = "'" + name + "' could be ";
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        error += (i ? ", " : "") + text.book_names()[prefix[i]];
+    }
+    return false;
+}
+
+VerseRange book_range(const OpenText& text, std::uint32_t book) {
+    const QrnView& v = text.view();
+    return {v.chapter_start[v.book_start[book]], v.chapter_start[v.book_start[book + 1]]};
+}
+
+bool parse_range(const OpenText& text, const std::string& typed, VerseRange& range,
+                 std::string& error) {
+    const std::string s = trim(typed);
+    // A dash after the first character separates the ends (a book name does not start with
+    // one).
+    const std::size_t dash = s.find('-', 1);
+    Ref from;
+    std::uint32_t from_book = 0;
+    if (!parse_ref(trim(s.substr(0, dash)), from, error) ||
+        !find_book(text, from.book, from_book, error) ||
+        !locate(text, from_book, from.chapter, from.verse, false, range.first, error)) {
         return false;
     }
     if (dash == std::string::npos) {
-        return locate(text, *book, from.chapter, from.verse, true, range.last, error);
+        return locate(text, from_book, from.chapter, from.verse, true, range.end, error);
     }
-    // The second end: another reference, or numbers within the first one's book/chapter.
+    // The second end: numbers within the first end's book (a verse of its chapter when it
+    // named a verse), or a reference of its own.
     const std::string rest = trim(s.substr(dash + 1));
     Ref to;
-    ulong32 to_book = *book;
+    std::uint32_t to_book = from_book;
+    bool zero = false;
     if (all_digits(rest) && from.verse != 0) {
         to.chapter = from.chapter;
-        to.verse = static_cast<unsigned>(std::stoul(rest));
-    } else if (!parse_numbers(rest, to)) {
-        to = parse_ref(rest);
-        const std::optional<ulong32> b = find_book(text, to.book);
-        if (!b) {
-            error = "no book named '" + to.book + "'";
+        to.verse = number(rest);
+        zero = to.verse == 0;
+    } else if (!parse_numbers(rest, to, zero)) {
+        if (!parse_ref(rest, to, error) || !find_book(text, to.book, to_book, error)) {
             return false;
         }
-        to_book = *b;
     }
-    if (!locate(text, to_book, to.chapter, to.verse, true, range.last, error)) {
+    if (zero) {
+        error = "'" + s + "': chapters and verses count from 1";
         return false;
     }
-    if (range.last < range.first) {
+    std::uint32_t to_first = 0;
+    if (!locate(text, to_book, to.chapter, to.verse, false, to_first, error) ||
+        !locate(text, to_book, to.chapter, to.verse, true, range.end, error)) {
+        return false;
+    }
+    if (to_first < range.first) {
         error = "'" + s + "' ends before it begins";
         return false;
     }

@@ -1,21 +1,32 @@
-// Verse references typed by a user: "John 3:16", "John 3,16", "John 3", "John",
-// "John 3:16-18", "Genesis 1:1-Revelation 22:21".
+// Books and verse ranges as a user types them: "John 3:16", "John 3,16", "John 3", "John",
+// "John 3:16-18", "John 3-4", "Genesis 1:1-Revelation 22:21", "1 Cor 13", "Gen", "Ps 23".
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "textfile.h"
 
 namespace qrn::cli {
 
-// A run of verses by absolute verse number, both ends included.
+// A run of verses by absolute verse number: [first, end).
 struct VerseRange {
-    ulong32 first = 0;
-    ulong32 last = 0;
+    std::uint32_t first = 0;
+    std::uint32_t end = 0;
 };
 
-// Resolves `spec` against the books of `text`. False with a one-line message that names
+// The absolute number of the book that `name` names: its full name or a unique prefix
+// (case, accents, blanks and dots ignored; I/II/III = 1/2/3) or a common abbreviation.
+// False with a one-line message ("no book named 'X'", "'Jud' could be Judges, Jude").
+bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
+               std::string& error);
+
+// The verses of one book.
+VerseRange book_range(const OpenText& text, std::uint32_t book);
+
+// Resolves a range against the books of `text`. False with a one-line message that names
 // what did not match.
-bool parse_range(OpenText& text, const std::string& spec, VerseRange& range, std::string& error);
+bool parse_range(const OpenText& text, const std::string& typed, VerseRange& range,
+                 std::string& error);
 
 }  // namespace qrn::cli

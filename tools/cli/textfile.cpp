@@ -1,77 +1,443 @@
 #include "textfile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "charset/cp1252.h"
+#include "check/fold.h"
+#include "winapi.h"
 
 namespace qrn::cli {
+namespace {
 
-bool OpenText::open(const std::string& path, std::string& error) {
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": no such file";
-        return false;
-    }
-    if (st.st_size > 0xFFFFFFFFLL) {
-        error = path + ": file too large for a text";
-        return false;
-    }
-    m_text.reset(new (std::nothrow) TQuirnTextData(path.c_str(), static_cast<ulong32>(st.st_size)));
-    if (!m_text) {
-        error = path + ": out of memory";
-        return false;
-    }
-    m_text->lock();
-    m_locked = true;
-    // The quiet store answers 0 parts for a text it could not load.
-    if (m_text->part_count() == 0 || m_text->part_name(0) == nullptr) {
-        error = path + ": not a readable .qrn text (try 'qrn check')";
-        return false;
-    }
-    for (ulong32 p = 0; p < m_text->part_count(); ++p) {
-        for (ulong32 b = 0; b < m_text->book_count(p); ++b) {
-            const char* name = m_text->book_name(p, b);
-            m_books.push_back(
-                BookInfo{p, b, m_text->chapter_count(p, b), cp1252_to_utf8(name ? name : "")});
+constexpr std::size_t kWide = 16;                     // bytes copied at once for a word
+enum : unsigned char { kClosing = 1, kOpening = 2 };  // the marks spaced differently
+enum : unsigned char { kLead = 1, kFollow = 2 };      // a space before / after it
+
+// The UTF-8 form of every Windows-1252 byte, as cp1252_to_utf8() gives it.
+struct Utf8Form {
+    unsigned char len;
+    char bytes[3];
+};
+
+const std::array<Utf8Form, 256>& utf8_forms() {
+    static const auto forms = [] {
+        std::array<Utf8Form, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            const char c = static_cast<char>(b);
+            const std::string form = cp1252_to_utf8(std::string_view(&c, 1));
+            table[b].len = static_cast<unsigned char>(form.size());
+            std::memcpy(table[b].bytes, form.data(), std::min<std::size_t>(form.size(), 3));
         }
+        return table;
+    }();
+    return forms;
+}
+
+// The size of the UTF-8 form of cp1252.
+std::size_t utf8_size(std::string_view cp1252) {
+    const auto* p = reinterpret_cast<const unsigned char*>(cp1252.data());
+    const auto* const end = p + cp1252.size();
+    std::size_t size = 0;
+    const auto& forms = utf8_forms();
+    for (; end - p >= 8; p += 8) {  // ASCII eight bytes at a time
+        std::uint64_t v;
+        std::memcpy(&v, p, 8);
+        if (!(v & 0x8080808080808080u)) {
+            size += 8;
+            continue;
+        }
+        for (int i = 0; i < 8; ++i) {
+            size += forms[p[i]].len;
+        }
+    }
+    for (; p < end; ++p) {
+        size += forms[*p].len;
+    }
+    return size;
+}
+
+// cp1252_to_utf8() into a string of the exact size and kWide bytes of zero padding (fresh
+// memory costs more here than the conversion).
+void to_utf8(std::string_view cp1252, std::size_t size, std::string& out) {
+    const auto& forms = utf8_forms();
+    out.reserve(size + kWide + 8);
+    out.resize(size + 8);  // three bytes are stored for every character, eight for ASCII
+    char* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(cp1252.data());
+    const auto* const end = p + cp1252.size();
+    while (p < end) {
+        std::uint64_t v;
+        if (end - p >= 8 && (std::memcpy(&v, p, 8), !(v & 0x8080808080808080u))) {
+            std::memcpy(o, p, 8);  // ASCII eight bytes at a time
+            o += 8;
+            p += 8;
+            continue;
+        }
+        const Utf8Form& f = forms[*p++];
+        std::memcpy(o, f.bytes, 3);
+        o += f.len;
+    }
+    out.resize(size);
+    out.append(kWide, '\0');
+}
+
+class Fd {
+  public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
+
+bool read_fully(int fd, char* to, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::read(fd, to, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        to += n;
+        size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-OpenText::~OpenText() {
-    if (m_locked) {
-        m_text->unlock();
+std::uint32_t le32(const char* p) {
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 |
+           std::uint32_t(b[3]) << 24;
+}
+
+bool is_path(const std::string& text) {
+    if (text.find('/') != std::string::npos) {
+        return true;
+    }
+    struct stat st {};
+    return (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0) ||
+           (stat(text.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
+std::string file_stem(const std::string& file) {
+    return file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+}
+
+}  // namespace
+
+std::string program_directory() {
+    char path[4096];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) {
+        return ".";
+    }
+    std::string dir(path, n);
+    const std::size_t slash = dir.find_last_of('/');
+    return slash == std::string::npos ? "." : dir.substr(0, slash);
+}
+
+FileBytes::~FileBytes() {
+    if (m_mapped) {
+        ::munmap(const_cast<char*>(m_data), m_size);
     }
 }
 
-std::string OpenText::reference(const TNavigator& nav) const {
-    const ulong32 book = nav.absolute_book();
-    std::string name = book < m_books.size() ? m_books[book].name : "?";
-    return name + " " + std::to_string(nav.chapter() + 1) + ":" + std::to_string(nav.vers() + 1);
+bool FileBytes::open(const std::string& path, std::string& error) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
+        error = path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    m_size = static_cast<std::size_t>(st.st_size);
+    if (m_size == 0) {
+        return true;
+    }
+    void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    if (map != MAP_FAILED) {
+        m_data = static_cast<const char*>(map);
+        m_mapped = true;
+        return true;
+    }
+    m_copy.resize(m_size);
+    if (!read_fully(fd.get(), m_copy.data(), m_size)) {
+        error = path + ": read error";
+        return false;
+    }
+    m_data = m_copy.data();
+    return true;
 }
 
-bool OpenText::decode(const TNavigator& first, ulong32 count, std::string& utf8) {
-    // The quiet store answers 0 both for "did not fit" and for a failure, so the buffer
-    // grows only up to what the range can possibly decode to: every code byte a word no
-    // longer than the whole dictionary (which mem_size bounds), plus a space.
-    const ulong32 v = first.absolute_vers();
-    const unsigned long long code_bytes = m_text->vers_index(v + count) - m_text->vers_index(v);
-    const unsigned long long bound = (code_bytes + 1) * (m_text->mem_size() + 2ULL);
-    if (m_buffer.empty()) {
-        m_buffer.resize(1 << 16);
+std::string text_name(const std::string& path) {
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    char header[8];
+    if (fd.get() < 0 || fstat(fd.get(), &st) != 0 || !read_fully(fd.get(), header, 8)) {
+        return "";
     }
-    for (;;) {
-        const int ok = m_text->fill_buffer(static_cast<ulong32>(m_buffer.size()), m_buffer.data(),
-                                           &first, count);
-        if (ok) {
-            cp1252_to_utf8(m_buffer.data(), utf8);
-            return true;
-        }
-        if (m_buffer.size() > bound || m_buffer.size() >= (1u << 30)) {
-            return false;
-        }
-        m_buffer.resize(m_buffer.size() * 4);
+    const std::uint32_t count = le32(header), len = le32(header + 4);
+    if (count == 0 || len == 0 || len > static_cast<unsigned long long>(st.st_size) - 8) {
+        return "";
     }
+    std::string chars(std::min<std::uint32_t>(len, 4096), '\0');
+    if (!read_fully(fd.get(), chars.data(), chars.size())) {
+        return "";
+    }
+    return cp1252_to_utf8(chars.c_str());
+}
+
+std::string fold_name(const std::string& utf8) {
+    std::string cp1252;
+    if (!utf8_to_cp1252(utf8, cp1252)) {
+        return "";
+    }
+    std::string folded = fold_accents(cp1252);
+    // A leading Roman numeral counts as a figure: "II Kings" = "2 Kings".
+    static const char* const kRoman[] = {"iv", "iii", "ii", "i"};
+    static const char kFigure[] = {'4', '3', '2', '1'};
+    const std::size_t start = folded.find_first_not_of(' ');
+    for (int r = 0; r < 4 && start != std::string::npos; ++r) {
+        const std::size_t n = std::strlen(kRoman[r]);
+        if (folded.compare(start, n, kRoman[r]) == 0 && start + n < folded.size() &&
+            (folded[start + n] == ' ' || folded[start + n] == '.')) {
+            folded.replace(start, n, 1, kFigure[r]);
+            break;
+        }
+    }
+    folded.erase(std::remove_if(folded.begin(), folded.end(),
+                                [](char c) { return c == ' ' || c == '.' || c == '\t'; }),
+                 folded.end());
+    return folded;
+}
+
+bool find_text(const std::string& text, std::string& path, std::string& error) {
+    if (is_path(text)) {
+        path = text;
+        return true;
+    }
+    const std::string dir = program_directory();
+    const std::string wanted = fold_name(text);
+    struct Candidate {
+        std::string path, file, name;
+    };
+    std::vector<Candidate> exact, prefix;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                continue;
+            }
+            Candidate c{dir + "/" + entry.cFileName, entry.cFileName, ""};
+            c.name = text_name(c.path);
+            const std::string keys[] = {fold_name(file_stem(c.file)), fold_name(c.name)};
+            bool is_exact = false, is_prefix = false;
+            for (const std::string& key : keys) {
+                is_exact = is_exact || (!wanted.empty() && key == wanted);
+                is_prefix =
+                    is_prefix || (!wanted.empty() && key.compare(0, wanted.size(), wanted) == 0);
+            }
+            if (is_exact) {
+                exact.push_back(c);
+            } else if (is_prefix) {
+                prefix.push_back(c);
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    const std::vector<Candidate>& found = exact.empty() ? prefix : exact;
+    if (found.size() == 1) {
+        path = found[0].path;
+        return true;
+    }
+    if (found.empty()) {
+        error = "no text named '" + text + "' in " + dir + " ('qrn list' shows them)";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const Candidate& c : found) {
+        names.push_back(c.file + " (" + c.name + ")");
+    }
+    std::sort(names.begin(), names.end());
+    error = "'" + text + "' could be ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        error += (i ? ", " : "") + names[i];
+    }
+    return false;
+}
+
+bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
+    if (!find_text(text, m_path, error) || !m_file.open(m_path, error)) {
+        return false;
+    }
+    m_view = parse_qrn(m_file.bytes(), 1, codes);
+    if (!m_view.sound()) {
+        error = m_path + ": not a readable .qrn text: " + describe(m_view.findings.at(0)) +
+                " ('qrn check' lists every fault)";
+        return false;
+    }
+    m_books.reserve(m_view.book_names.size());
+    for (std::string_view name : m_view.book_names) {
+        m_books.push_back(cp1252_to_utf8(name));
+        m_book_room = std::max(m_book_room, m_books.back().size());
+    }
+    // The words in UTF-8 are read where they lie in the file when the dictionary holds no
+    // character beyond ASCII (and a wide copy from the last word stays within the file);
+    // otherwise from a converted copy, which keeps a zero byte after each word.
+    const StringList& words = m_view.words;
+    const std::string_view dictionary(words.chars(), m_view.words_bytes);
+    const std::size_t after =
+        m_view.bytes.size() -
+        std::size_t(dictionary.data() + dictionary.size() - m_view.bytes.data());
+    const std::size_t size = utf8_size(dictionary);
+    if (size == dictionary.size() && after >= kWide) {
+        m_text = words.chars();
+        m_starts = words.starts();
+    } else {
+        to_utf8(dictionary, size, m_chars);
+        m_utf8_starts.reserve(words.size() + 1);
+        const char* const chars = m_chars.data();
+        for (std::size_t i = 0, at = 0; i <= words.size(); ++i) {
+            m_utf8_starts.push_back(static_cast<std::uint32_t>(at));
+            at += std::char_traits<char>::length(chars + at) + 1;
+        }
+        m_text = chars;
+        m_starts = m_utf8_starts.data();
+    }
+    // Spacing of the one-character words: no space before a closing mark, none after an
+    // opening one.
+    std::array<unsigned char, 256> marks{};
+    for (const char c : std::string_view("!),.:;?}")) {
+        marks[static_cast<unsigned char>(c)] = kClosing;
+    }
+    marks['('] = marks['{'] = kOpening;
+    m_word_count = static_cast<std::uint32_t>(words.size());
+    m_kinds.resize(m_word_count);
+    for (std::uint32_t i = 0; i < m_word_count; ++i) {
+        const std::size_t size = m_starts[i + 1] - m_starts[i] - 1;
+        const unsigned mark =
+            size == 1 ? marks[static_cast<unsigned char>(m_text[m_starts[i]])] : 0;
+        m_kinds[i] = static_cast<unsigned char>((mark == kClosing ? 0 : kLead) |
+                                                (mark == kOpening ? 0 : kFollow));
+        m_longest = std::max(m_longest, size);
+    }
+    return true;
+}
+
+char* OpenText::write_reference(std::uint32_t verse, char* out, Place& place) const {
+    // The place of the verse before is kept when it still holds, or moved on by one: a read
+    // runs through the verses in order.
+    const std::vector<std::uint32_t>& chapters = m_view.chapter_start;
+    std::uint32_t chapter = place.chapter;
+    if (chapter + 1 >= chapters.size() || verse < chapters[chapter] ||
+        verse >= chapters[chapter + 1]) {
+        chapter = chapter + 2 < chapters.size() && verse >= chapters[chapter + 1] &&
+                          verse < chapters[chapter + 2]
+                      ? chapter + 1
+                      : m_view.chapter_of_verse(verse);
+    }
+    const std::vector<std::uint32_t>& books = m_view.book_start;
+    std::uint32_t book = place.book;
+    if (book + 1 >= books.size() || chapter < books[book] || chapter >= books[book + 1]) {
+        book = book + 2 < books.size() && chapter >= books[book + 1] && chapter < books[book + 2]
+                   ? book + 1
+                   : m_view.book_of_chapter(chapter);
+    }
+    place = Place{chapter, book};
+    const std::string& name = m_books[book];
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    *out++ = ' ';
+    out = std::to_chars(out, out + 10, chapter - books[book] + 1).ptr;
+    *out++ = ':';
+    out = std::to_chars(out, out + 10, verse - chapters[chapter] + 1).ptr;
+    *out++ = ' ';
+    return out;
+}
+
+std::size_t OpenText::verse_room(std::uint32_t verse) const {
+    // Every code byte gives at most one word and one space; a word is copied kWide bytes at
+    // a time.
+    return (m_view.verse_start[verse + 1] - m_view.verse_start[verse]) * (m_longest + 1) + kWide;
+}
+
+char* OpenText::write_verse(std::uint32_t verse, char* o) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
+    std::size_t i = m_view.verse_start[verse];
+    const std::size_t end = m_view.verse_start[verse + 1];
+    const std::uint32_t* const starts = m_starts;
+    const char* const text = m_text;
+    const unsigned char* const kinds = m_kinds.data();
+    const std::uint32_t count = m_word_count;
+    unsigned space = 0;  // none before the first word
+    auto put = [&](std::uint32_t number) {
+        const std::uint32_t start = starts[number];
+        const std::uint32_t size = starts[number + 1] - start - 1;
+        const unsigned kind = kinds[number];
+        *o = ' ';
+        o += space & kind;  // kLead
+        // Most words fit one wide copy; the text and the room given are padded for it.
+        std::memcpy(o, text + start, kWide);
+        if (size > kWide) {
+            std::memcpy(o + kWide, text + start + kWide, size - kWide);
+        }
+        o += size;
+        space = kind >> 1;  // kFollow
+    };
+    // Branch-free: the second byte is read always and masked off for a one-byte code. The
+    // codes are checked here, as the text was opened without walking them.
+    while (i + 1 < end) {
+        const std::uint32_t b = data[i];
+        const std::uint32_t odd = b & 1;
+        const std::uint32_t number = (b >> 1) | ((std::uint32_t(data[i + 1]) << 7) & (0u - odd));
+        i += 1 + odd;
+        if (number >= count) {
+            return nullptr;
+        }
+        put(number);
+    }
+    if (i < end) {
+        if ((data[i] & 1) || (data[i] >> 1) >= count) {
+            return nullptr;  // a two-byte code cut off, or a word past the dictionary
+        }
+        put(data[i] >> 1);
+    }
+    return o;
+}
+
+std::string OpenText::damage(std::uint32_t verse) const {
+    Finding fault;
+    if (!verse_fault(m_view, verse, fault)) {
+        fault = Finding{m_view.word_data_offset + m_view.verse_start[verse],
+                        "verse " + std::to_string(verse) + ": damaged"};
+    }
+    return damage(fault);
+}
+
+std::string OpenText::damage(const Finding& fault) const {
+    return m_path + ": not a readable .qrn text: " + describe(fault) +
+           " ('qrn check' lists every fault)";
 }
 
 }  // namespace qrn::cli

@@ -1,0 +1,83 @@
+// What `qrn check`, `qrn read` and `qrn search` do with a file, on arbitrary bytes: the full
+// check, opening with the codes left for later, every verse's reference and text written
+// into exactly the room the reader asks for, and searches for words of the file's own
+// dictionary.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "check/qrnview.h"
+#include "check/search.h"
+#include "cli/textfile.h"
+#include "memfile.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    // qrn check: every fault, each with an offset inside the file.
+    const qrn::QrnView full = qrn::parse_qrn(bytes, 100, qrn::Codes::kCheck);
+    for (const qrn::Finding& finding : full.findings) {
+        qrn::describe(finding);
+    }
+
+    // qrn read: the layout at once, each verse's codes as it is written.
+    MemFile file(data, size);
+    if (!file.ok()) {
+        return 0;
+    }
+    qrn::cli::OpenText text;
+    std::string error;
+    if (!text.open(file.path(), error)) {
+        return 0;
+    }
+    const qrn::QrnView& view = text.view();
+    std::vector<char> out;
+    qrn::cli::OpenText::Place place;
+    const std::uint32_t verses = view.verse_count();
+    for (std::uint32_t v = 0; v < verses && v < 4096; ++v) {
+        out.assign(text.reference_room(), '\0');
+        char* end = text.write_reference(v, out.data(), place);
+        check(end >= out.data() && end <= out.data() + out.size());
+        const std::size_t room = text.verse_room(v);
+        out.assign(room, '\0');
+        end = text.write_verse(v, out.data());
+        if (end == nullptr) {
+            text.damage(v);
+            // The full check must have seen what the reader refuses.
+            check(!full.sound());
+            continue;
+        }
+        check(end >= out.data() && end <= out.data() + room);
+    }
+
+    // qrn search: words of the dictionary, a prefix and a word that is not there.
+    std::vector<std::string> terms;
+    if (!view.words.empty()) {
+        terms.push_back(std::string(view.words[0]));
+        terms.push_back(std::string(view.words[view.words.size() - 1]));
+        const std::string_view middle = view.words[view.words.size() / 2];
+        terms.push_back(std::string(middle.substr(0, 2)) + "*");
+    }
+    terms.push_back("zzzq");
+    for (std::size_t n = 1; n <= terms.size(); ++n) {
+        qrn::WordSearch search;
+        const std::vector<std::string> query(terms.begin(), terms.begin() + n);
+        if (search.prepare(view, query, error)) {
+            for (std::uint32_t verse : search.run(0, verses, 64)) {
+                check(verse < verses);
+            }
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Folding Windows-1252 text for matching what a user types against words and names.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qrn {
+
+// The lower-case form of a Windows-1252 letter (other bytes unchanged).
+unsigned char fold_case(unsigned char c);
+std::string fold_case(std::string_view cp1252);
+
+// Lower case with the accents taken off ("Génesis" -> "genesis", "Œ" -> "oe", "ß" -> "ss").
+std::string fold_accents(std::string_view cp1252);
+
+// Whether a Windows-1252 byte is a letter or a digit.
+bool is_alnum_1252(unsigned char c);
+
+// A word without the punctuation around it: "“Yes,”" -> "Yes", "LORD’s" stays. Empty when the
+// word holds no letter or digit.
+std::string_view word_core(std::string_view cp1252);
+
+}  // namespace qrn

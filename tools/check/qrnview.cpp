@@ -1,0 +1,368 @@
+#include "check/qrnview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace qrn {
+namespace {
+
+constexpr std::uint32_t kMaxWords = 32768;
+
+class Parser {
+  public:
+    Parser(std::string_view bytes, std::size_t max_findings, Codes codes, QrnView& view)
+        : m_data(reinterpret_cast<const unsigned char*>(bytes.data())),
+          m_size(bytes.size()),
+          m_max(max_findings),
+          m_codes(codes),
+          m_view(view) {
+        m_view.bytes = bytes;
+    }
+
+    void run();
+
+  private:
+    void fault(std::uint64_t offset, std::string message) {
+        ++m_view.finding_count;
+        if (m_view.findings.size() < m_max) {
+            m_view.findings.push_back(Finding{offset, std::move(message)});
+        }
+    }
+    std::size_t left() const { return m_size - m_pos; }
+    std::uint32_t u32_at(std::size_t at) const {
+        return std::uint32_t(m_data[at]) | std::uint32_t(m_data[at + 1]) << 8 |
+               std::uint32_t(m_data[at + 2]) << 16 | std::uint32_t(m_data[at + 3]) << 24;
+    }
+    bool read_u32(const char* what, std::uint32_t& value);
+    bool read_strings(const char* what, StringList& out, std::uint32_t* chars = nullptr);
+    bool read_strings(const char* what, std::vector<std::string_view>& out);
+    bool read_index(const char* what, std::uint32_t count);
+    void close_index(const char* what, const char* unit, std::uint64_t list_offset,
+                     std::uint32_t count, std::uint64_t total, std::vector<std::uint32_t>& out);
+    void check_codes();
+
+    const unsigned char* m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+    std::size_t m_max;
+    Codes m_codes;
+    QrnView& m_view;
+};
+
+bool Parser::read_u32(const char* what, std::uint32_t& value) {
+    if (left() < 4) {
+        fault(m_pos, std::string("file ends inside the ") + what + " (" + std::to_string(left()) +
+                         " of 4 bytes)");
+        return false;
+    }
+    value = u32_at(m_pos);
+    m_pos += 4;
+    return true;
+}
+
+// count, len, then len bytes of zero-terminated strings.
+bool Parser::read_strings(const char* what, StringList& out, std::uint32_t* chars) {
+    const std::size_t header = m_pos;
+    if (left() < 8) {
+        fault(m_pos, std::string(what) + ": file ends inside the header (" +
+                         std::to_string(left()) + " of 8 bytes)");
+        return false;
+    }
+    const std::uint32_t count = u32_at(m_pos);
+    const std::uint32_t len = u32_at(m_pos + 4);
+    m_pos += 8;
+    if (len > left()) {
+        fault(header + 4, std::string(what) + ": length " + std::to_string(len) +
+                              " runs past the end of the file (" + std::to_string(left()) +
+                              " bytes left)");
+        return false;
+    }
+    if (chars) {
+        *chars = len;
+    }
+    if (count == 0) {
+        fault(header, std::string(what) + ": no strings; a list needs at least one");
+    }
+    const char* const begin = reinterpret_cast<const char*>(m_data + m_pos);
+    out.reset(begin, std::min(count, len));  // len <= bytes left: never an unchecked size
+    if (len == 0) {
+        fault(header + 4, std::string(what) + ": length 0; a list needs at least one byte");
+        return true;
+    }
+    // One pass over the characters: each string up to its zero, counting them all but keeping
+    // only as many as the header says.
+    const char* const end = begin + len;
+    std::size_t zeros = 0;
+    const char* kept_end = begin;  // just past the zero of the last string kept
+    for (const char* p = begin; p < end; ++zeros) {
+        const char* zero = static_cast<const char*>(std::memchr(p, 0, std::size_t(end - p)));
+        if (!zero) {
+            break;
+        }
+        if (zeros < count) {
+            out.push_start(static_cast<std::uint32_t>(p - begin));
+            kept_end = zero + 1;
+        }
+        p = zero + 1;
+    }
+    if (zeros > 0 && count > 0) {
+        out.push_start(static_cast<std::uint32_t>(kept_end - begin));
+    }
+    if (zeros != count) {
+        fault(header, std::string(what) + ": header says " + std::to_string(count) +
+                          " strings, its " + std::to_string(len) + " bytes hold " +
+                          std::to_string(zeros) + " terminated strings");
+    }
+    if (end[-1] != '\0') {
+        fault(m_pos + len - 1, std::string(what) + ": the last string has no terminating zero");
+    }
+    m_pos += len;
+    return true;
+}
+
+bool Parser::read_strings(const char* what, std::vector<std::string_view>& out) {
+    StringList list;
+    if (!read_strings(what, list)) {
+        return false;
+    }
+    out.clear();
+    out.reserve(list.size());
+    for (std::string_view string : list) {
+        out.push_back(string);
+    }
+    return true;
+}
+
+// Skips the count bytes d0 ... d(count-1) of an index list; close_index() expands them.
+bool Parser::read_index(const char* what, std::uint32_t count) {
+    if (count > left()) {
+        fault(m_pos, std::string(what) + ": " + std::to_string(count) +
+                         " entries run past the end of the file (" + std::to_string(left()) +
+                         " bytes left)");
+        return false;
+    }
+    m_pos += count;
+    return true;
+}
+
+// Expands the index list of `count` bytes at list_offset into its running sums E(0) ...
+// E(count-1) and the total that closes it, checking them against that total; entries are
+// clamped to the total so that a damaged view never points outside its data.
+void Parser::close_index(const char* what, const char* unit, std::uint64_t list_offset,
+                         std::uint32_t count, std::uint64_t total,
+                         std::vector<std::uint32_t>& out) {
+    const unsigned char* const d = m_data + list_offset;  // read_index() checked the count
+    if (count > 0 && d[0] != 0) {
+        fault(list_offset,
+              std::string(what) + ": first entry is " + std::to_string(d[0]) + ", must be 0");
+    }
+    out.resize(std::size_t(count) + 1);
+    std::uint32_t* const o = out.data();
+    std::uint64_t sum = 0;
+    std::uint32_t i = 0;
+    for (; i < count; ++i) {
+        sum += d[i];
+        if (sum > total) {
+            break;
+        }
+        o[i] = static_cast<std::uint32_t>(sum);
+    }
+    if (i < count) {
+        fault(list_offset + i, std::string(what) + ": entry " + std::to_string(i) + " starts at " +
+                                   std::to_string(sum) + ", past the " + std::to_string(total) +
+                                   " " + unit + " there are");
+        std::fill(o + i, o + count, static_cast<std::uint32_t>(total));
+    }
+    o[count] = static_cast<std::uint32_t>(total);
+}
+
+// Counts the codes of data[begin, end) and returns the highest word number among them, or
+// UINT32_MAX when the last code is cut off. Branch-free for speed: this runs over every byte
+// of every text that is checked.
+std::uint32_t scan_verse(const unsigned char* data, std::size_t begin, std::size_t end,
+                         std::uint64_t& codes) {
+    std::uint32_t top = 0;
+    std::uint64_t n = 0;
+    std::size_t i = begin;
+    while (i + 1 < end) {
+        const std::uint32_t b = data[i];
+        const std::uint32_t odd = b & 1;
+        const std::uint32_t word = (b >> 1) | ((std::uint32_t(data[i + 1]) << 7) & (0u - odd));
+        top = std::max(top, word);
+        i += 1 + odd;
+        ++n;
+    }
+    if (i < end) {
+        if (data[i] & 1) {
+            return UINT32_MAX;
+        }
+        top = std::max<std::uint32_t>(top, data[i] >> 1);
+        ++n;
+    }
+    codes += n;
+    return top;
+}
+
+// Walks verse v code by code and hands each fault to `fault(offset, message)`; returns the
+// number of codes, or stops at the first fault when `fault` returns false.
+template <typename Fault>
+std::uint64_t walk_faults(const QrnView& view, std::uint32_t v, Fault&& fault) {
+    const auto* data = reinterpret_cast<const unsigned char*>(view.word_data.data());
+    const std::size_t size = view.word_data.size();
+    const std::size_t end = view.verse_start[v + 1];
+    const std::size_t words = view.words.size();
+    std::uint64_t codes = 0;
+    for (std::size_t i = view.verse_start[v]; i < end;) {
+        std::uint32_t word = 0;
+        const unsigned n = code_at(data, i, end, word);
+        const std::uint64_t at = view.word_data_offset + i;
+        if (n == 0) {
+            fault(at, end == size ? std::string("word data ends inside a two-byte code")
+                                  : "verse " + std::to_string(v) +
+                                        ": two-byte code runs into the next verse");
+            break;
+        }
+        if (word >= words &&
+            !fault(at, "verse " + std::to_string(v) + ": code names word " + std::to_string(word) +
+                           ", the dictionary has " + std::to_string(words))) {
+            break;
+        }
+        ++codes;
+        i += n;
+    }
+    return codes;
+}
+
+void Parser::check_codes() {
+    const unsigned char* data = m_data + m_view.word_data_offset;
+    const std::uint32_t words = static_cast<std::uint32_t>(m_view.words.size());
+    const std::uint32_t verses = m_view.verse_count();
+    const std::uint32_t* starts = m_view.verse_start.data();
+    std::uint64_t codes = 0;
+    for (std::uint32_t v = 0; v < verses; ++v) {
+        if (words > 0 && scan_verse(data, starts[v], starts[v + 1], codes) < words) {
+            continue;
+        }
+        // Something is wrong in this verse: walk it again code by code to say what.
+        codes += walk_faults(m_view, v, [this](std::uint64_t at, std::string message) {
+            fault(at, std::move(message));
+            return true;
+        });
+    }
+    m_view.code_count = codes;
+    m_view.codes_checked = true;
+}
+
+void Parser::run() {
+    if (m_size > std::numeric_limits<std::uint32_t>::max()) {
+        fault(0, "file larger than 4 GiB");
+        return;
+    }
+    if (!read_strings("misc list", m_view.misc)) {
+        return;
+    }
+    const std::size_t words_offset = m_pos;
+    if (!read_strings("word list", m_view.words, &m_view.words_bytes)) {
+        return;
+    }
+    if (m_view.words.size() > kMaxWords) {
+        fault(words_offset, "word list: " + std::to_string(m_view.words.size()) +
+                                " words, at most 32768 can be numbered");
+    }
+
+    struct Level {
+        const char* what;
+        const char* unit;
+        std::uint32_t count = 0;
+        std::uint64_t offset = 0;
+    };
+    Level verse{"verse index", "bytes of word data"}, chapter{"chapter index", "verses"},
+        book{"book index", "chapters"}, part{"part index", "books"};
+    for (Level* level : {&verse, &chapter}) {
+        const std::size_t at = m_pos;
+        if (!read_u32(level == &verse ? "verse count" : "chapter count", level->count)) {
+            return;
+        }
+        if (level->count == 0) {
+            fault(at, std::string(level->what) + ": count is 0; a text needs at least one");
+        }
+        level->offset = m_pos;
+        if (!read_index(level->what, level->count)) {
+            return;
+        }
+    }
+    for (Level* level : {&book, &part}) {
+        std::vector<std::string_view>& names =
+            level == &book ? m_view.book_names : m_view.part_names;
+        if (!read_strings(level == &book ? "book names" : "part names", names)) {
+            return;
+        }
+        level->count = static_cast<std::uint32_t>(names.size());
+        level->offset = m_pos;
+        if (!read_index(level->what, level->count)) {
+            return;
+        }
+    }
+    m_view.word_data_offset = m_pos;
+    m_view.word_data = std::string_view(reinterpret_cast<const char*>(m_data + m_pos), left());
+
+    close_index(verse.what, verse.unit, verse.offset, verse.count, m_view.word_data.size(),
+                m_view.verse_start);
+    close_index(chapter.what, chapter.unit, chapter.offset, chapter.count, verse.count,
+                m_view.chapter_start);
+    close_index(book.what, book.unit, book.offset, book.count, chapter.count, m_view.book_start);
+    close_index(part.what, part.unit, part.offset, part.count, book.count, m_view.part_start);
+    std::uint32_t longest = 0;
+    for (std::size_t v = 0; v + 1 < m_view.verse_start.size(); ++v) {
+        longest = std::max(longest, m_view.verse_start[v + 1] - m_view.verse_start[v]);
+    }
+    m_view.longest_verse = longest;
+    if (m_codes == Codes::kCheck) {
+        check_codes();
+    }
+}
+
+std::uint32_t last_at_or_below(const std::vector<std::uint32_t>& starts, std::uint32_t value) {
+    const auto it = std::upper_bound(starts.begin(), starts.end() - 1, value);
+    return static_cast<std::uint32_t>(it - starts.begin()) - 1;
+}
+
+}  // namespace
+
+QrnView parse_qrn(std::string_view bytes, std::size_t max_findings, Codes codes) {
+    QrnView view;
+    Parser(bytes, max_findings, codes, view).run();
+    return view;
+}
+
+bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault) {
+    bool found = false;
+    walk_faults(view, v, [&](std::uint64_t at, std::string message) {
+        fault = Finding{at, std::move(message)};
+        found = true;
+        return false;
+    });
+    return found;
+}
+
+std::uint32_t QrnView::chapter_of_verse(std::uint32_t verse) const {
+    return last_at_or_below(chapter_start, verse);
+}
+
+std::uint32_t QrnView::book_of_chapter(std::uint32_t chapter) const {
+    return last_at_or_below(book_start, chapter);
+}
+
+std::uint32_t QrnView::part_of_book(std::uint32_t book) const {
+    return last_at_or_below(part_start, book);
+}
+
+std::string describe(const Finding& finding) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(finding.offset));
+    return "offset " + std::to_string(finding.offset) + " (" + hex + "): " + finding.message;
+}
+
+}  // namespace qrn

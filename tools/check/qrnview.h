@@ -1,0 +1,153 @@
+// A whole .qrn file read from bytes in memory into a checked, read-only view.
+//
+// parse_qrn() walks the sections front to back, expands the four index lists into absolute
+// entries and, unless told to leave them, decodes every word code once. Every violation of
+// the format it meets is kept as a finding with the file offset where it lies. It is safe on
+// any input: every length field is checked against the bytes that are left before anything is
+// sized by it, and the number of findings kept is bounded.
+//
+// Leaving the codes (Codes::kLater) makes opening a large text cost a fraction of the full
+// walk. Every verse still lies within the word data, but its codes may name words past the
+// dictionary or be cut off at its end: whoever decodes a verse of such a view checks it on the
+// way (verse_fault() says what is wrong with one).
+//
+// The accessors of a view are meaningful only when it is sound(); a damaged file gives a
+// view with whatever could be read before the damage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qrn {
+
+struct Finding {
+    std::uint64_t offset = 0;  // file offset of the faulty field or byte
+    std::string message;       // one line, e.g. "verse index: entry 0 is 3, must be 0"
+};
+
+// Strings stored back to back, each followed by a zero byte, as a string list of the file
+// holds them: kept as the offset of each, a quarter of the memory of string_views, which
+// matters for a dictionary of many thousand words.
+class StringList {
+  public:
+    std::size_t size() const { return m_starts.empty() ? 0 : m_starts.size() - 1; }
+    bool empty() const { return size() == 0; }
+    std::string_view operator[](std::size_t i) const {
+        return {m_chars + m_starts[i], m_starts[i + 1] - m_starts[i] - 1};
+    }
+    // The characters, and size() + 1 offsets into them: string i starts at starts()[i] and
+    // its zero byte is at starts()[i + 1] - 1.
+    const char* chars() const { return m_chars; }
+    const std::uint32_t* starts() const { return m_starts.data(); }
+
+    class const_iterator {
+      public:
+        const_iterator(const StringList* list, std::size_t i) : m_list(list), m_i(i) {}
+        std::string_view operator*() const { return (*m_list)[m_i]; }
+        const_iterator& operator++() {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_i != other.m_i; }
+
+      private:
+        const StringList* m_list;
+        std::size_t m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // Filled by the parser: the characters, then the start of each string and the end.
+    void reset(const char* chars, std::size_t reserve) {
+        m_chars = chars;
+        m_starts.clear();
+        m_starts.reserve(reserve + 1);
+    }
+    void push_start(std::uint32_t start) { m_starts.push_back(start); }
+
+  private:
+    const char* m_chars = nullptr;
+    std::vector<std::uint32_t> m_starts;
+};
+
+struct QrnView {
+    std::string_view bytes;  // the whole file (not owned)
+
+    std::vector<std::string_view> misc;  // name, copyright, extras
+    StringList words;                    // the dictionary, by word number
+    std::uint32_t words_bytes = 0;       // size of the dictionary's characters
+    std::vector<std::string_view> book_names;
+    std::vector<std::string_view> part_names;
+
+    // Absolute index entries, each list with its closing entry (size count + 1):
+    std::vector<std::uint32_t> verse_start;    // V + 1 byte offsets into word_data
+    std::vector<std::uint32_t> chapter_start;  // K + 1 absolute verse numbers
+    std::vector<std::uint32_t> book_start;     // B + 1 absolute chapter numbers
+    std::vector<std::uint32_t> part_start;     // P + 1 absolute book numbers
+
+    std::uint64_t word_data_offset = 0;  // where the word data starts in the file
+    std::string_view word_data;          // every code of every verse
+    bool codes_checked = false;          // every code was decoded and checked
+    std::uint64_t code_count = 0;        // running words (codes), when codes_checked
+    std::uint32_t longest_verse = 0;     // bytes of codes of the longest verse
+
+    std::vector<Finding> findings;    // the first max_findings violations, in file order
+    std::uint64_t finding_count = 0;  // all violations, also those not kept
+
+    bool sound() const { return finding_count == 0; }
+
+    std::uint32_t verse_count() const { return count(verse_start); }
+    std::uint32_t chapter_count() const { return count(chapter_start); }
+    std::uint32_t book_count() const { return count(book_start); }
+    std::uint32_t part_count() const { return count(part_start); }
+    std::string_view name() const { return misc.empty() ? "No Name" : misc[0]; }
+    std::string_view copyright() const { return misc.size() < 2 ? "No Copyright" : misc[1]; }
+
+    // The item containing an absolute verse / chapter / book (sound views only).
+    std::uint32_t chapter_of_verse(std::uint32_t verse) const;
+    std::uint32_t book_of_chapter(std::uint32_t chapter) const;
+    std::uint32_t part_of_book(std::uint32_t book) const;
+
+  private:
+    static std::uint32_t count(const std::vector<std::uint32_t>& list) {
+        return list.empty() ? 0 : static_cast<std::uint32_t>(list.size() - 1);
+    }
+};
+
+enum class Codes {
+    kCheck,  // decode every code of the word data and report each fault
+    kLater,  // leave the codes to whoever decodes a verse (see verse_fault())
+};
+
+// Reads bytes as a .qrn file. Never throws for bad input (only std::bad_alloc when memory
+// runs out for a file whose lengths all check out).
+QrnView parse_qrn(std::string_view bytes, std::size_t max_findings = 100,
+                  Codes codes = Codes::kCheck);
+
+// The first fault of the codes of one verse (v < verse_count()), as parse_qrn() reports it;
+// false when the verse is sound.
+bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault);
+
+// "offset 52 (0x34): message"
+std::string describe(const Finding& finding);
+
+// Word number of the code at data[i] (i < size), and its length in bytes (1 or 2); 0 when
+// a two-byte code is cut off by the end.
+inline unsigned code_at(const unsigned char* data, std::size_t i, std::size_t size,
+                        std::uint32_t& word) {
+    const unsigned char b = data[i];
+    if (!(b & 1)) {
+        word = b >> 1;
+        return 1;
+    }
+    if (i + 1 >= size) {
+        return 0;
+    }
+    word = (std::uint32_t(b) >> 1) | (std::uint32_t(data[i + 1]) << 7);
+    return 2;
+}
+
+}  // namespace qrn

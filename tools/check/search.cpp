@@ -1,0 +1,304 @@
+#include "check/search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+#include "charset/cp1252.h"
+#include "check/fold.h"
+
+namespace qrn {
+namespace {
+
+constexpr std::size_t kCodeSpace = 32768;  // every word number a code can name
+// A term is looked for by the byte patterns of its words' codes only when it has at most this
+// many patterns and none of its words is among the most frequent few (found in nearly every
+// verse, where walking every verse is as quick).
+constexpr std::size_t kMaxPatterns = 64;
+constexpr std::size_t kEverywhere = 16;
+
+struct Term {
+    std::string folded;  // Windows-1252, lower case, no surrounding punctuation
+    bool prefix = false;
+};
+
+bool parse_term(const std::string& utf8, Term& term, std::string& error) {
+    std::string text = utf8;
+    if (!text.empty() && text.back() == '*') {
+        term.prefix = true;
+        text.pop_back();
+    }
+    if (text.find('*') != std::string::npos) {
+        error = "'" + utf8 + "': '*' may only end a word";
+        return false;
+    }
+    std::string cp1252;
+    if (!utf8_to_cp1252(text, cp1252)) {
+        // No text can hold it; it matches nothing.
+        term.folded.clear();
+        return true;
+    }
+    const std::string_view core = word_core(cp1252);
+    if (core.empty()) {
+        error = "'" + utf8 + "' holds no letter or digit";
+        return false;
+    }
+    term.folded = fold_case(core);
+    return true;
+}
+
+// fold_case() and is_alnum_1252() of every byte, looked up for each word of the dictionary.
+struct ByteTables {
+    unsigned char fold[256];
+    bool alnum[256];
+};
+
+const ByteTables& byte_tables() {
+    static const ByteTables tables = [] {
+        ByteTables t{};
+        for (int c = 0; c < 256; ++c) {
+            t.fold[c] = fold_case(static_cast<unsigned char>(c));
+            t.alnum[c] = is_alnum_1252(static_cast<unsigned char>(c));
+        }
+        return t;
+    }();
+    return tables;
+}
+
+// word_core() by table.
+std::string_view core_of(const ByteTables& t, std::string_view w) {
+    const auto* p = reinterpret_cast<const unsigned char*>(w.data());
+    std::size_t b = 0, e = w.size();
+    while (b < e && !t.alnum[p[b]]) {
+        ++b;
+    }
+    while (e > b && !t.alnum[p[e - 1]]) {
+        --e;
+    }
+    return w.substr(b, e - b);
+}
+
+// Whether a word of the text (its core, in Windows-1252) matches a term, folding case on
+// the way.
+bool matches(const ByteTables& t, const Term& term, std::string_view core) {
+    if (core.size() < term.folded.size() || (!term.prefix && core.size() != term.folded.size())) {
+        return false;
+    }
+    for (std::size_t i = 0; i < term.folded.size(); ++i) {
+        if (t.fold[static_cast<unsigned char>(core[i])] !=
+            static_cast<unsigned char>(term.folded[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& terms,
+                         std::string& error) {
+    if (terms.empty() || terms.size() > kMaxTerms) {
+        error = terms.empty() ? "no words to search for"
+                              : "at most " + std::to_string(kMaxTerms) + " words";
+        return false;
+    }
+    std::vector<Term> parsed(terms.size());
+    for (std::size_t t = 0; t < terms.size(); ++t) {
+        if (!parse_term(terms[t], parsed[t], error)) {
+            return false;
+        }
+    }
+    m_view = &view;
+    m_terms = terms.size();
+    // Filled for the mask type the number of terms needs.
+    auto fill = [&](auto& masks) {
+        using Mask = typename std::decay_t<decltype(masks)>::value_type;
+        // Word numbers past 32767 cannot be coded; a sound view has none.
+        const std::size_t words = std::min<std::size_t>(m_view->words.size(), kCodeSpace);
+        masks.assign(words + 1, 0);
+        masks[words] = Mask(1) << (sizeof(Mask) * 8 - 1);  // for every number past the dictionary
+        std::uint32_t seen = 0;
+        // Per term: how many code patterns its words have, the lowest (most frequent) of them,
+        // and an estimate of its occurrences, as if the word numbered n were used 1/(n+1) as often
+        // as the first.
+        std::vector<std::size_t> patterns(m_terms, 0);
+        std::vector<std::size_t> lowest(m_terms, SIZE_MAX);
+        std::vector<double> estimate(m_terms, 0.0);
+        const ByteTables& tables = byte_tables();
+        for (std::size_t w = 0; w < words; ++w) {
+            const std::string_view core = core_of(tables, m_view->words[w]);
+            if (core.empty()) {
+                continue;
+            }
+            for (std::size_t t = 0; t < m_terms; ++t) {
+                if (!parsed[t].folded.empty() && matches(tables, parsed[t], core)) {
+                    masks[w] |= Mask(1) << t;
+                    patterns[t] += w < 128 ? 2 : 1;
+                    lowest[t] = std::min(lowest[t], w);
+                    estimate[t] += 1.0 / double(w + 1);
+                }
+            }
+            seen |= static_cast<std::uint32_t>(masks[w]);
+        }
+        const std::uint32_t all = m_terms == 32 ? ~0u : (1u << m_terms) - 1;
+        m_hopeless = seen != all;
+
+        std::size_t anchor = SIZE_MAX;
+        for (std::size_t t = 0; t < m_terms; ++t) {
+            if (patterns[t] > 0 && patterns[t] <= kMaxPatterns && lowest[t] >= kEverywhere &&
+                (anchor == SIZE_MAX || estimate[t] < estimate[anchor])) {
+                anchor = t;
+            }
+        }
+        m_patterns.clear();
+        for (std::size_t w = 0; anchor != SIZE_MAX && w < words; ++w) {
+            if (masks[w] >> anchor & 1) {
+                const auto low = static_cast<unsigned char>((w & 127) << 1);
+                const auto high = static_cast<unsigned char>(w >> 7);
+                if (w < 128) {
+                    m_patterns.push_back(Pattern{low, 0, false});
+                }
+                // Numbers below 128 may be given two bytes too.
+                m_patterns.push_back(Pattern{static_cast<unsigned char>(low | 1), high, true});
+            }
+        }
+    };
+    m_small.clear();
+    m_large.clear();
+    if (m_terms < 16) {
+        fill(m_small);
+    } else {
+        fill(m_large);
+    }
+    return true;
+}
+
+namespace {
+
+// The first occurrence of a pattern's bytes in data[from, end), or end.
+std::size_t find_pattern(const unsigned char* data, std::size_t from, std::size_t end,
+                         unsigned char first, unsigned char second, bool two) {
+    while (from < end) {
+        const void* hit = std::memchr(data + from, first, end - from);
+        if (!hit) {
+            break;
+        }
+        const std::size_t at =
+            static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - data);
+        if (!two || (at + 1 < end && data[at + 1] == second)) {
+            return at;
+        }
+        from = at + 1;
+    }
+    return end;
+}
+
+// The verse of [lo, hi) that holds byte `at` (starts[lo] <= at < starts[hi]): the last whose
+// start is at or below it. Searches forward from lo in growing steps, as the next verse with a
+// candidate is often near.
+std::uint32_t verse_at(const std::uint32_t* starts, std::uint32_t lo, std::uint32_t hi,
+                       std::size_t at) {
+    std::uint32_t step = 1;
+    while (step < hi - lo && starts[lo + step] <= at) {
+        lo += step;
+        step *= 2;
+    }
+    const std::uint32_t top = std::min(hi, lo + step);
+    return static_cast<std::uint32_t>(std::upper_bound(starts + lo, starts + top, at) - starts) - 1;
+}
+
+}  // namespace
+
+template <typename Mask>
+std::vector<std::uint32_t> WordSearch::scan(const std::vector<Mask>& masks, std::uint32_t first,
+                                            std::uint32_t end, std::size_t max,
+                                            Finding* fault) const {
+    std::vector<std::uint32_t> found;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(m_view->word_data.data());
+    const std::uint32_t* starts = m_view->verse_start.data();
+    const Mask* mask = masks.data();
+    const std::uint32_t past = static_cast<std::uint32_t>(masks.size() - 1);  // its entry: bad
+    const Mask bad = mask[past];
+    const auto all = static_cast<Mask>((std::uint64_t(1) << m_terms) - 1);
+
+    // Walks verse v; false when the search is to stop.
+    auto walk = [&](std::uint32_t v) {
+        const unsigned char* p = data + starts[v];
+        const unsigned char* const e = data + starts[v + 1];
+        Mask have = 0;
+        // Branch-free: the second byte is read always and masked off for a one-byte code.
+        // A number past the dictionary looks up the entry that marks it bad.
+        while (p + 1 < e) {
+            const std::uint32_t b = p[0];
+            const std::uint32_t odd = b & 1;
+            const std::uint32_t word = (b >> 1) | ((std::uint32_t(p[1]) << 7) & (0u - odd));
+            have |= mask[std::min(word, past)];
+            p += 1 + odd;
+        }
+        if (p < e) {
+            // A two-byte code cut off by the verse end is bad too.
+            have |= *p & 1 ? bad : mask[std::min<std::uint32_t>(*p >> 1, past)];
+        }
+        if (have & bad) {
+            if (fault) {
+                verse_fault(*m_view, v, *fault);
+            }
+            return false;
+        }
+        if (have == all) {
+            found.push_back(v);
+        }
+        return found.size() < max;
+    };
+
+    if (m_patterns.empty()) {
+        for (std::uint32_t v = first; v < end && walk(v);) {
+            ++v;
+        }
+        return found;
+    }
+
+    // Only the verses where a code of the anchor term may lie: the next occurrence of each of
+    // its patterns is kept, and the earliest one tells the next verse to walk.
+    const std::size_t hi = starts[end];
+    std::vector<std::size_t> next(m_patterns.size());
+    std::size_t pos = starts[first];
+    for (std::size_t i = 0; i < m_patterns.size(); ++i) {
+        const Pattern& pattern = m_patterns[i];
+        next[i] = find_pattern(data, pos, hi, pattern.first, pattern.second, pattern.two);
+    }
+    std::uint32_t v = first;
+    for (;;) {
+        const std::size_t at = *std::min_element(next.begin(), next.end());
+        if (at >= hi) {
+            break;
+        }
+        v = verse_at(starts, v, end, at);
+        if (!walk(v)) {
+            break;
+        }
+        pos = starts[++v];
+        for (std::size_t i = 0; i < m_patterns.size(); ++i) {
+            if (next[i] < pos) {
+                const Pattern& pattern = m_patterns[i];
+                next[i] = find_pattern(data, pos, hi, pattern.first, pattern.second, pattern.two);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<std::uint32_t> WordSearch::run(std::uint32_t first, std::uint32_t end, std::size_t max,
+                                           Finding* fault) const {
+    if (!m_view || m_hopeless || max == 0) {
+        return {};
+    }
+    end = std::min(end, m_view->verse_count());
+    if (first >= end) {
+        return {};
+    }
+    return m_terms < 16 ? scan(m_small, first, end, max, fault)
+                        : scan(m_large, first, end, max, fault);
+}
+
+}  // namespace qrn

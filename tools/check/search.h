@@ -1,0 +1,63 @@
+// Finding the verses that hold a set of words, by their word codes.
+//
+// The query words are resolved once to the word numbers they match; the search then works on
+// the codes of the word data and never turns a verse back into text. When one term matches
+// only a few, rarer words (word numbers are given by falling frequency), the byte patterns of
+// their codes are looked for in the word data and only the verses that hold one are walked;
+// otherwise every verse of the range is walked. A walk starts at the verse's first byte, which
+// is a code boundary, so a pattern found inside another code (say, as the second byte of a
+// two-byte code) is rejected there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "check/qrnview.h"
+
+namespace qrn {
+
+class WordSearch {
+  public:
+    static constexpr std::size_t kMaxTerms = 32;
+
+    // Prepares a search of a sound view for verses that hold every one of `terms` (UTF-8).
+    // A term matches a word of the text when both, without the punctuation around them, are
+    // equal ignoring case; a term ending in '*' matches every word it begins. False with a
+    // one-line message for a term that can match nothing by its form ("...", "a*b").
+    bool prepare(const QrnView& view, const std::vector<std::string>& terms, std::string& error);
+
+    // Whether some term matches no word of the text at all (then nothing can be found).
+    bool hopeless() const { return m_hopeless; }
+
+    // Absolute numbers of the matching verses among [first, end), in order, at most `max`.
+    // The codes of every verse walked are checked (the view may have left them, see
+    // Codes::kLater): the search stops at the first damaged one, whose fault goes to *fault
+    // when given.
+    std::vector<std::uint32_t> run(std::uint32_t first, std::uint32_t end,
+                                   std::size_t max = SIZE_MAX, Finding* fault = nullptr) const;
+
+  private:
+    // The bytes of one code of a word of the anchor term.
+    struct Pattern {
+        unsigned char first;
+        unsigned char second;
+        bool two;  // a two-byte code
+    };
+
+    template <typename Mask>
+    std::vector<std::uint32_t> scan(const std::vector<Mask>& masks, std::uint32_t first,
+                                    std::uint32_t end, std::size_t max, Finding* fault) const;
+
+    const QrnView* m_view = nullptr;
+    std::size_t m_terms = 0;
+    bool m_hopeless = false;
+    // Per word number: one bit per term; one more entry, for any number past the dictionary,
+    // holds only the top bit.
+    std::vector<std::uint16_t> m_small;  // up to 15 terms
+    std::vector<std::uint64_t> m_large;  // more terms
+    // The codes of every word of the rarest term; empty when every verse is to be walked.
+    std::vector<Pattern> m_patterns;
+};
+
+}  // namespace qrn

@@ -1,0 +1,68 @@
+// qrn check FILE...
+#include <cstdio>
+
+#include "check/qrnview.h"
+#include "commands.h"
+#include "output.h"
+#include "textfile.h"
+
+namespace qrn::cli {
+
+int run_check(const Command& self, const std::vector<std::string>& args) {
+    std::vector<std::string> files;
+    bool options_done = false;
+    for (const std::string& a : args) {
+        if (!options_done && a == "--") {
+            options_done = true;
+        } else if (!options_done && a.size() > 1 && a[0] == '-') {
+            return usage_error(self, "unknown option '" + a + "'");
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) {
+        return usage_error(self, "expected FILE");
+    }
+    int status = kExitOk;
+    Output out;
+    for (const std::string& file : files) {
+        if (out.stopped()) {
+            break;
+        }
+        FileBytes bytes;
+        std::string error;
+        if (!bytes.open(file, error)) {
+            out.flush();
+            input_error(self, error);
+            status = kExitError;
+            continue;
+        }
+        const QrnView view = parse_qrn(bytes.bytes());
+        if (view.sound()) {
+            out.append(file + ": sound: " + std::to_string(view.part_count()) + " parts, " +
+                       std::to_string(view.book_count()) + " books, " +
+                       std::to_string(view.chapter_count()) + " chapters, " +
+                       std::to_string(view.verse_count()) + " verses, " +
+                       std::to_string(view.words.size()) + " words\n");
+            continue;
+        }
+        for (const Finding& f : view.findings) {
+            out.append(file + ": " + describe(f) + "\n");
+        }
+        if (view.finding_count > view.findings.size()) {
+            out.append(file + ": ... and " +
+                       std::to_string(view.finding_count - view.findings.size()) +
+                       " more faults\n");
+        }
+        out.flush();
+        std::fprintf(stderr, "qrn: check: %s: not sound: %llu fault%s\n", file.c_str(),
+                     static_cast<unsigned long long>(view.finding_count),
+                     view.finding_count == 1 ? "" : "s");
+        if (status == kExitOk) {
+            status = kExitNotFound;
+        }
+    }
+    return out.finish(self, status);
+}
+
+}  // namespace qrn::cli
