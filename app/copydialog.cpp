@@ -80,34 +80,29 @@ class TCopyDialog : public TTemplateDialog {
         QLabel* pToName = static_cast<QLabel*>(item(IDC_COPY_TO));
         switch (iId) {
             case IDC_COPY_FROM_FIND:
-                if (goto_dialog(this, pRange->m_pFrom, "Kopieren von...") == 1) {
-                    show_position(pFromName, pRange->m_pFrom);
-                    if (pRange->m_pFrom->absolute_vers() > pRange->m_pTo->absolute_vers()) {
-                        pRange->m_pTo->set_pos(pRange->m_pFrom);
-                        show_position(pToName, pRange->m_pTo);
-                    }
-                }
+                find_end(pRange->m_pFrom, pFromName, "Kopieren von...", pRange->m_pTo, pToName);
                 break;
             case IDC_COPY_TO_FIND:
-                if (goto_dialog(this, pRange->m_pTo, "Kopieren bis...") == 1) {
-                    show_position(pToName, pRange->m_pTo);
-                    if (pRange->m_pFrom->absolute_vers() > pRange->m_pTo->absolute_vers()) {
-                        pRange->m_pFrom->set_pos(pRange->m_pTo);
-                        show_position(pFromName, pRange->m_pFrom);
-                    }
-                }
-                break;
-            case IDC_OK:
-                done(1);
-                break;
-            case IDC_CANCEL:
-                done(0);
-                break;
-            case IDC_HELP:
-                show_help_stub(this);
+                find_end(pRange->m_pTo, pToName, "Kopieren bis...", pRange->m_pFrom, pFromName);
                 break;
             default:
+                on_standard_button(iId);
                 break;
+        }
+    }
+
+  private:
+    // Runs the go-to dialog for one end of the range. When the ends then cross, the other
+    // end moves onto the chosen one, so From never lies after To.
+    void find_end(TNavigator* pEnd, QLabel* pEndName, const char* cszTitle, TNavigator* pOther,
+                  QLabel* pOtherName) {
+        if (goto_dialog(this, pEnd, cszTitle) != 1) {
+            return;
+        }
+        show_position(pEndName, pEnd);
+        if (g_pCopyRange->m_pFrom->absolute_vers() > g_pCopyRange->m_pTo->absolute_vers()) {
+            pOther->set_pos(pEnd);
+            show_position(pOtherName, pOther);
         }
     }
 };

@@ -165,6 +165,22 @@ void TTemplateDialog::set_item_text(int iId, const QString& strText) {
     }
 }
 
+bool TTemplateDialog::on_standard_button(int iId) {
+    switch (iId) {
+        case IDC_OK:
+            done(1);
+            return true;
+        case IDC_CANCEL:
+            done(0);
+            return true;
+        case IDC_HELP:
+            show_help_stub(this);
+            return true;
+        default:
+            return false;
+    }
+}
+
 void show_help_stub(QWidget* pDialog) {
     message_box(pDialog, "Comes later...", "Help", kBoxOk);
 }

@@ -55,6 +55,9 @@ class TTemplateDialog : public QDialog {
     // Handles one command: a click on a push button, a user's choice in a drop-down list
     // (uCode CBN_SELCHANGE).
     virtual void on_command(int iId, unsigned uCode) = 0;
+    // The buttons every template dialog shares: OK ends with 1, Abbruch with 0, Hilfe shows
+    // its box. False for any other id.
+    bool on_standard_button(int iId);
 
     QPushButton* add_button(int iId, const QString& strText, const QRect& rDlu, bool blDefault,
                             const char* cszName);

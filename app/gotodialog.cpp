@@ -101,16 +101,8 @@ class TGotoDialog : public TTemplateDialog {
             case IDC_GOTO_PREVIEW:
                 show_page(g_App.m_hMainWnd, nav);
                 break;
-            case IDC_OK:
-                done(1);
-                break;
-            case IDC_CANCEL:
-                done(0);
-                break;
-            case IDC_HELP:
-                show_help_stub(this);
-                break;
             default:
+                on_standard_button(iId);
                 break;
         }
     }

@@ -43,13 +43,7 @@ class TShowDialog : public TTemplateDialog {
     void reject() override {}
 
   protected:
-    void on_command(int iId, unsigned /*uCode*/) override {
-        if (iId == IDC_OK) {
-            done(1);
-        } else if (iId == IDC_HELP) {
-            show_help_stub(this);
-        }
-    }
+    void on_command(int iId, unsigned /*uCode*/) override { on_standard_button(iId); }
 };
 
 class TInfoDialog : public TShowDialog {

@@ -14,19 +14,7 @@ using qrntest::code;
 using qrntest::le32;
 using qrntest::RawText;
 
-RawText example_raw() {
-    RawText text;
-    text.misc = {"Probe", "frei"};
-    text.words = {"Am", "Anfang", "war", "Gott", ".", "(", ")"};
-    text.verses = {code(0) + code(1) + code(2) + code(3) + code(4), code(5) + code(3) + code(6),
-                   code(3) + code(2) + code(4)};
-    text.chapter_sizes = {2, 1};
-    text.books = {"Buch"};
-    text.book_sizes = {2};
-    text.parts = {"Teil"};
-    text.part_sizes = {1};
-    return text;
-}
+using qrntest::example_raw;
 
 TEST(QrnView, ExpandsTheWorkedExample) {
     const std::string bytes = qrntest::example_qrn();

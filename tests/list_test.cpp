@@ -14,19 +14,12 @@
 #include "testutil.h"
 #include "writer/qrnfile.h"
 #include "writer/source.h"
+#include "buildmode.h"
 
 using qrntest::BoxRecorder;
 using qrntest::TempDir;
 
 namespace {
-
-#ifdef QRN_REPORTING
-constexpr bool kReporting = true;
-#else
-constexpr bool kReporting = false;
-// The quiet build throws nothing; this stands in for the report type in the catch clauses.
-class EExceptError {};
-#endif
 
 std::string pack(const std::string& name) {
     const std::string tsv = "# name\t" + name + "\n# copyright\t(c) " + name +

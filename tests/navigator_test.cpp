@@ -17,20 +17,13 @@
 #include "testutil.h"
 #include "writer/qrnfile.h"
 #include "writer/source.h"
+#include "buildmode.h"
 
 using qrntest::BoxRecorder;
 using qrntest::RawText;
 using qrntest::TempDir;
 
 namespace {
-
-#ifdef QRN_REPORTING
-constexpr bool kReporting = true;
-#else
-constexpr bool kReporting = false;
-// The quiet build throws nothing; this stands in for the report type in the catch clauses.
-class EExceptError {};
-#endif
 
 // Packs a text given as source lines (part, book, chapter, verse, text) with the writer.
 std::string pack(const std::string& name, const std::vector<std::string>& lines) {

@@ -15,18 +15,13 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "testutil.h"
+#include "buildmode.h"
 
 using qrntest::BoxRecorder;
 using qrntest::RawText;
 using qrntest::TempDir;
 
 namespace {
-
-#ifdef QRN_REPORTING
-constexpr bool kReporting = true;
-#else
-constexpr bool kReporting = false;
-#endif
 
 const char* const kTextModule = "..\\cpp\\qrntext";
 

@@ -17,14 +17,9 @@
 #include "qrntext.h"
 #include "quirnlist.h"
 #include "testutil.h"
+#include "buildmode.h"
 
 namespace {
-
-#ifdef QRN_REPORTING
-constexpr bool kReporting = true;
-#else
-constexpr bool kReporting = false;
-#endif
 
 // The texts of one directory (the list's own module directory holds none).
 class TDirList : public TQuirnList {

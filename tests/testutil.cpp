@@ -70,7 +70,7 @@ std::string build_raw(const RawText& text) {
     return out;
 }
 
-std::string example_qrn() {
+RawText example_raw() {
     RawText text;
     text.misc = {"Probe", "frei"};
     text.words = {"Am", "Anfang", "war", "Gott", ".", "(", ")"};
@@ -81,7 +81,11 @@ std::string example_qrn() {
     text.book_sizes = {2};
     text.parts = {"Teil"};
     text.part_sizes = {1};
-    return build_raw(text);
+    return text;
+}
+
+std::string example_qrn() {
+    return build_raw(example_raw());
 }
 
 TempDir::TempDir() {

@@ -11,10 +11,6 @@
 
 namespace qrntest {
 
-// The worked 104-byte example text: "Probe", "frei", one part "Teil" with one book "Buch"
-// of two chapters (verses "Am Anfang war Gott.", "(Gott)" and "Gott war.").
-std::string example_qrn();
-
 // The sections of a .qrn file, written as given. Sizes are the counts of the items below
 // each element; the builder stores them as index increments (0, then all sizes but the last).
 struct RawText {
@@ -28,6 +24,12 @@ struct RawText {
     std::vector<std::uint32_t> part_sizes;  // books per part
 };
 std::string build_raw(const RawText& text);
+
+// The worked 104-byte example text: "Probe", "frei", one part "Teil" with one book "Buch"
+// of two chapters (verses "Am Anfang war Gott.", "(Gott)" and "Gott war."), as sections and
+// as bytes.
+RawText example_raw();
+std::string example_qrn();
 std::string string_list(const std::vector<std::string>& strings);
 std::string le32(std::uint32_t value);
 std::string code(std::uint32_t word);  // one- or two-byte code of a word number

@@ -31,6 +31,7 @@
 #include "writer/pack.h"
 #include "writer/qrnfile.h"
 #include "writer/source.h"
+#include "gui/guimain.h"
 
 namespace {
 
@@ -735,20 +736,7 @@ class TestReader : public QObject {
 };
 
 int main(int argc, char** argv) {
-    // A private runtime directory (0700), so the single-instance lock is this run's own.
-    char runtime[] = "/tmp/quirn-app-test-XXXXXX";
-    if (mkdtemp(runtime) == nullptr) {
-        return 2;
-    }
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
-    int result;
-    {
-        QApplication app(argc, argv);
-        TestReader test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
-    return result;
+    return run_gui_tests<TestReader>(argc, argv);
 }
 
 #include "app_test.moc"

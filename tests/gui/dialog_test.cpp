@@ -37,6 +37,7 @@
 #include "writer/qrnfile.h"
 #include "writer/source.h"
 #include "writer/tokenize.h"
+#include "gui/guimain.h"
 
 namespace {
 
@@ -706,20 +707,7 @@ class TestDialogs : public QObject {
 };
 
 int main(int argc, char** argv) {
-    // A private runtime directory (0700), so the single-instance lock is this run's own.
-    char runtime[] = "/tmp/quirn-dialog-test-XXXXXX";
-    if (mkdtemp(runtime) == nullptr) {
-        return 2;
-    }
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
-    int result;
-    {
-        QApplication app(argc, argv);
-        TestDialogs test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
-    return result;
+    return run_gui_tests<TestDialogs>(argc, argv);
 }
 
 #include "dialog_test.moc"

@@ -1,0 +1,29 @@
+// The main function of a GUI test program: runs one Qt Test object with a private runtime
+// directory (0700), so that the reader's single-instance lock is this run's own.
+#ifndef QRN_TESTS_GUI_GUIMAIN_H
+#define QRN_TESTS_GUI_GUIMAIN_H
+
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+
+#include <cstdlib>
+
+template <class TTestObject>
+int run_gui_tests(int argc, char** argv) {
+    char runtime[] = "/tmp/quirn-gui-test-XXXXXX";
+    if (mkdtemp(runtime) == nullptr) {
+        return 2;
+    }
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    int result;
+    {
+        QApplication app(argc, argv);
+        TTestObject test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
+    return result;
+}
+
+#endif
