@@ -2,7 +2,7 @@
 # Set-up, build and start or test, on a fresh Debian machine (as root or with sudo).
 #
 #   ./setup.sh run    install what is missing, build, pack the bundled texts, start the reader
-#   ./setup.sh test   the same set-up, then every test (and the sanitizer build of the store)
+#   ./setup.sh test   the same set-up, then every test: plain, ASan+UBSan, TSan and short fuzz runs
 set -euo pipefail
 cd "$(dirname "$0")"
 
