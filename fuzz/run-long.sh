@@ -5,7 +5,8 @@
 #   fuzz/run-long.sh [BUILD_DIR] [SECONDS] [TARGET...]
 #
 # Targets run one after another; start several copies with different targets to use more
-# cores. Findings land in fuzz-artifacts/; add each as a regression case under
+# cores. FUZZ_TIMEOUT (default 10 s) is how long one input may take before it counts as a
+# hang; raise it on a machine that is busy with other work. Findings land in fuzz-artifacts/; add each as a regression case under
 # fuzz/regressions/TARGET/ once it is fixed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +29,7 @@ for target in "${targets[@]}"; do
     [ -d "$here/regressions/$target" ] && cp -n "$here/regressions/$target"/* "$corpus/"
     echo "== $target: ${seconds}s, corpus $corpus"
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 \
         -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
         -print_final_stats=1 "$corpus" 2>"$artifacts/$target-long.log" || {
         echo "!! $target stopped with a finding; see $artifacts/$target-long.log"
