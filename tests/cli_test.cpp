@@ -430,6 +430,22 @@ TEST(Output, ClosedPipeEndsQuietly) {
     EXPECT_EQ(full.err, "qrn: read: write error: No space left on device\n");
 }
 
+// A text file cut short by another program while qrn reads it: a message and the status of
+// an input error, never a crash. qrn stalls on a pipe that is read only later, the file is
+// cut meanwhile; had qrn not opened it yet, it refuses the short file, with status 2 too.
+TEST(Input, FileCutShortWhileItIsRead) {
+    qrntest::TempDir dir;
+    const std::string path = dir.file("cut.qrn");
+    const std::string copy = "cp " QRN_OUT_DIR "/kjv.qrn " + path;
+    ASSERT_EQ(std::system(copy.c_str()), 0);
+    const QrnRun r = shell("{ " + kQrn + " read " + path +
+                           " 'Genesis 1:1-Revelation 22:21'; echo status $? >&2; }"
+                           " | { sleep 1; cat >/dev/null; } & sleep 0.3; truncate -s 700000 " +
+                           path + "; wait");
+    EXPECT_EQ(r.err.substr(r.err.size() - 9), "status 2\n") << r.err;
+    EXPECT_EQ(r.err.find("qrn: "), 0u) << r.err;
+}
+
 TEST(Help, EveryCommandDescribesItself) {
     QrnRun r = qrn("--help");
     EXPECT_EQ(r.status, 0);

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,6 +160,27 @@ FileBytes::~FileBytes() {
     }
 }
 
+namespace {
+
+// A mapped file that another program cuts short while it is read raises SIGBUS on the pages
+// that are gone. The command then ends with a message and the status of an input error
+// instead of a crash.
+void on_file_shrunk(int) {
+    static const char kMessage[] = "qrn: the text file was cut short while it was read\n";
+    const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)written;
+    _exit(2);
+}
+
+void end_quietly_if_the_file_shrinks() {
+    struct sigaction action {};
+    action.sa_handler = on_file_shrunk;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, nullptr);
+}
+
+}  // namespace
+
 bool FileBytes::open(const std::string& path, std::string& error) {
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat st {};
@@ -176,6 +198,7 @@ bool FileBytes::open(const std::string& path, std::string& error) {
     }
     void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
     if (map != MAP_FAILED) {
+        end_quietly_if_the_file_shrinks();
         m_data = static_cast<const char*>(map);
         m_mapped = true;
         return true;
