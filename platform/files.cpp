@@ -62,8 +62,28 @@ struct Slot {
 // initialisation (the shared library's load hook) finds a working table, and nothing is left
 // on the heap when the library is unloaded.
 std::mutex g_tableMutex;
-Slot g_slots[kMaxSlots];
 std::size_t g_slotsUsed = 0;  // slots handed out so far; the rest were never used
+
+// At exit only the slots handed out are destroyed: walking the whole table would touch
+// memory that a short-lived program never used, a page fault for every page of it.
+class SlotTable {
+  public:
+    constexpr SlotTable() : m_slots{} {}
+    ~SlotTable() {
+        for (std::size_t i = 0; i < g_slotsUsed; ++i) {
+            m_slots[i].~Slot();
+        }
+    }
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+    Slot& operator[](std::size_t i) { return m_slots[i]; }
+
+  private:
+    union {
+        Slot m_slots[kMaxSlots];
+    };
+};
+SlotTable g_slots;
 
 std::shared_ptr<OpenedFile> find_file(HFILE hFile) {
     if (hFile < kHandleBase) {

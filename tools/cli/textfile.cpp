@@ -21,7 +21,10 @@ namespace {
 
 constexpr std::size_t kWide = 16;                     // bytes copied at once for a word
 enum : unsigned char { kClosing = 1, kOpening = 2 };  // the marks spaced differently
-enum : unsigned char { kLead = 1, kFollow = 2 };      // a space before / after it
+// Per word: a space before it, a space after it, and whether it is written byte by byte
+// through utf8_forms() (it holds a character beyond ASCII, or lies too near the end of the
+// file for a wide copy) rather than copied as it lies in the file.
+enum : unsigned char { kLead = 1, kFollow = 2, kConvert = 4 };
 
 // The UTF-8 form of every Windows-1252 byte, as cp1252_to_utf8() gives it.
 struct Utf8Form {
@@ -64,31 +67,6 @@ std::size_t utf8_size(std::string_view cp1252) {
         size += forms[*p].len;
     }
     return size;
-}
-
-// cp1252_to_utf8() into a string of the exact size and kWide bytes of zero padding (fresh
-// memory costs more here than the conversion).
-void to_utf8(std::string_view cp1252, std::size_t size, std::string& out) {
-    const auto& forms = utf8_forms();
-    out.reserve(size + kWide + 8);
-    out.resize(size + 8);  // three bytes are stored for every character, eight for ASCII
-    char* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(cp1252.data());
-    const auto* const end = p + cp1252.size();
-    while (p < end) {
-        std::uint64_t v;
-        if (end - p >= 8 && (std::memcpy(&v, p, 8), !(v & 0x8080808080808080u))) {
-            std::memcpy(o, p, 8);  // ASCII eight bytes at a time
-            o += 8;
-            p += 8;
-            continue;
-        }
-        const Utf8Form& f = forms[*p++];
-        std::memcpy(o, f.bytes, 3);
-        o += f.len;
-    }
-    out.resize(size);
-    out.append(kWide, '\0');
 }
 
 class Fd {
@@ -325,29 +303,16 @@ bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
         m_books.push_back(cp1252_to_utf8(name));
         m_book_room = std::max(m_book_room, m_books.back().size());
     }
-    // The words in UTF-8 are read where they lie in the file when the dictionary holds no
-    // character beyond ASCII (and a wide copy from the last word stays within the file);
-    // otherwise from a converted copy, which keeps a zero byte after each word.
+    // The words are copied from where they lie in the file. The few that hold a character
+    // beyond ASCII are converted to UTF-8 as they are written: a converted copy of the whole
+    // dictionary would cost more to set up than a whole read spends on them.
     const StringList& words = m_view.words;
     const std::string_view dictionary(words.chars(), m_view.words_bytes);
-    const std::size_t after =
-        m_view.bytes.size() -
-        std::size_t(dictionary.data() + dictionary.size() - m_view.bytes.data());
-    const std::size_t size = utf8_size(dictionary);
-    if (size == dictionary.size() && after >= kWide) {
-        m_text = words.chars();
-        m_starts = words.starts();
-    } else {
-        to_utf8(dictionary, size, m_chars);
-        m_utf8_starts.reserve(words.size() + 1);
-        const char* const chars = m_chars.data();
-        for (std::size_t i = 0, at = 0; i <= words.size(); ++i) {
-            m_utf8_starts.push_back(static_cast<std::uint32_t>(at));
-            at += std::char_traits<char>::length(chars + at) + 1;
-        }
-        m_text = chars;
-        m_starts = m_utf8_starts.data();
-    }
+    const bool ascii = utf8_size(dictionary) == dictionary.size();
+    const std::size_t readable =
+        m_view.bytes.size() - std::size_t(words.chars() - m_view.bytes.data());
+    m_text = words.chars();
+    m_starts = words.starts();
     // Spacing of the one-character words: no space before a closing mark, none after an
     // opening one.
     std::array<unsigned char, 256> marks{};
@@ -358,11 +323,13 @@ bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
     m_word_count = static_cast<std::uint32_t>(words.size());
     m_kinds.resize(m_word_count);
     for (std::uint32_t i = 0; i < m_word_count; ++i) {
-        const std::size_t size = m_starts[i + 1] - m_starts[i] - 1;
-        const unsigned mark =
-            size == 1 ? marks[static_cast<unsigned char>(m_text[m_starts[i]])] : 0;
-        m_kinds[i] = static_cast<unsigned char>((mark == kClosing ? 0 : kLead) |
-                                                (mark == kOpening ? 0 : kFollow));
+        const std::string_view word = words[i];
+        const unsigned mark = word.size() == 1 ? marks[static_cast<unsigned char>(word[0])] : 0;
+        const std::size_t size = ascii ? word.size() : utf8_size(word);
+        const bool convert = size != word.size() || m_starts[i] + kWide > readable;
+        m_kinds[i] =
+            static_cast<unsigned char>((mark == kClosing ? 0 : kLead) |
+                                       (mark == kOpening ? 0 : kFollow) | (convert ? kConvert : 0));
         m_longest = std::max(m_longest, size);
     }
     return true;
@@ -412,6 +379,7 @@ char* OpenText::write_verse(std::uint32_t verse, char* o) const {
     const std::uint32_t* const starts = m_starts;
     const char* const text = m_text;
     const unsigned char* const kinds = m_kinds.data();
+    const std::array<Utf8Form, 256>& forms = utf8_forms();
     const std::uint32_t count = m_word_count;
     unsigned space = 0;  // none before the first word
     auto put = [&](std::uint32_t number) {
@@ -419,14 +387,24 @@ char* OpenText::write_verse(std::uint32_t verse, char* o) const {
         const std::uint32_t size = starts[number + 1] - start - 1;
         const unsigned kind = kinds[number];
         *o = ' ';
-        o += space & kind;  // kLead
-        // Most words fit one wide copy; the text and the room given are padded for it.
+        o += space & kind;        // kLead
+        space = (kind >> 1) & 1;  // kFollow
+        if (kind & kConvert) {
+            // Three bytes are stored for every character; the room given is padded for it.
+            for (std::uint32_t k = 0; k < size; ++k) {
+                const Utf8Form& form = forms[static_cast<unsigned char>(text[start + k])];
+                std::memcpy(o, form.bytes, 3);
+                o += form.len;
+            }
+            return;
+        }
+        // Most words fit one wide copy; the room given is padded for it, and a word too near
+        // the end of the file to read kWide bytes from is converted instead.
         std::memcpy(o, text + start, kWide);
         if (size > kWide) {
             std::memcpy(o + kWide, text + start + kWide, size - kWide);
         }
         o += size;
-        space = kind >> 1;  // kFollow
     };
     // Branch-free: the second byte is read always and masked off for a one-byte code. The
     // codes are checked here, as the text was opened without walking them.

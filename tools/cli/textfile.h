@@ -84,15 +84,13 @@ class OpenText {
     QrnView m_view;
     std::vector<std::string> m_books;
     std::size_t m_book_room = 0;  // bytes of the longest book name in UTF-8
-    // The words in UTF-8: word n is m_text[m_starts[n] ...], followed by a zero byte, and
-    // kWide bytes can be read from its start. Either the dictionary in the file or m_chars.
+    // The words as the file holds them (in Windows-1252): word n is
+    // m_text[m_starts[n] ... m_starts[n + 1] - 1), followed by a zero byte.
     const char* m_text = nullptr;
     const std::uint32_t* m_starts = nullptr;
     std::uint32_t m_word_count = 0;
-    std::vector<unsigned char> m_kinds;        // per word: kLead and kFollow spacing bits
-    std::string m_chars;                       // the converted words, and zero padding
-    std::vector<std::uint32_t> m_utf8_starts;  // offsets of the converted words
-    std::size_t m_longest = 0;                 // bytes of the longest word in UTF-8
+    std::vector<unsigned char> m_kinds;  // per word: how it is spaced and copied
+    std::size_t m_longest = 0;           // bytes of the longest word in UTF-8
 };
 
 }  // namespace qrn::cli
