@@ -69,6 +69,22 @@ std::size_t utf8_size(std::string_view cp1252) {
     return size;
 }
 
+// The offset of the first byte beyond ASCII in text[from, size), or size.
+std::size_t next_beyond_ascii(const char* text, std::size_t from, std::size_t size) {
+    const auto* const p = reinterpret_cast<const unsigned char*>(text);
+    for (; size - from >= 8; from += 8) {  // eight bytes at a time
+        std::uint64_t v;
+        std::memcpy(&v, p + from, 8);
+        if (v & 0x8080808080808080u) {
+            break;
+        }
+    }
+    while (from < size && p[from] < 0x80) {
+        ++from;
+    }
+    return from;
+}
+
 class Fd {
   public:
     explicit Fd(int fd) : m_fd(fd) {}
@@ -307,12 +323,9 @@ bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
     // beyond ASCII are converted to UTF-8 as they are written: a converted copy of the whole
     // dictionary would cost more to set up than a whole read spends on them.
     const StringList& words = m_view.words;
-    const std::string_view dictionary(words.chars(), m_view.words_bytes);
-    const bool ascii = utf8_size(dictionary) == dictionary.size();
-    const std::size_t readable =
-        m_view.bytes.size() - std::size_t(words.chars() - m_view.bytes.data());
     m_text = words.chars();
     m_starts = words.starts();
+    m_word_count = static_cast<std::uint32_t>(words.size());
     // Spacing of the one-character words: no space before a closing mark, none after an
     // opening one.
     std::array<unsigned char, 256> marks{};
@@ -320,17 +333,32 @@ bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
         marks[static_cast<unsigned char>(c)] = kClosing;
     }
     marks['('] = marks['{'] = kOpening;
-    m_word_count = static_cast<std::uint32_t>(words.size());
     m_kinds.resize(m_word_count);
     for (std::uint32_t i = 0; i < m_word_count; ++i) {
-        const std::string_view word = words[i];
-        const unsigned mark = word.size() == 1 ? marks[static_cast<unsigned char>(word[0])] : 0;
-        const std::size_t size = ascii ? word.size() : utf8_size(word);
-        const bool convert = size != word.size() || m_starts[i] + kWide > readable;
-        m_kinds[i] =
-            static_cast<unsigned char>((mark == kClosing ? 0 : kLead) |
-                                       (mark == kOpening ? 0 : kFollow) | (convert ? kConvert : 0));
-        m_longest = std::max(m_longest, size);
+        const std::uint32_t size = m_starts[i + 1] - m_starts[i] - 1;
+        const unsigned mark =
+            size == 1 ? marks[static_cast<unsigned char>(m_text[m_starts[i]])] : 0;
+        m_kinds[i] = static_cast<unsigned char>((mark == kClosing ? 0 : kLead) |
+                                                (mark == kOpening ? 0 : kFollow));
+        m_longest = std::max<std::size_t>(m_longest, size);
+    }
+    // The words that hold a character beyond ASCII, found from those characters.
+    const char* const dictionary = m_text;
+    const std::size_t dictionary_size = m_view.words_bytes;
+    for (std::size_t at = next_beyond_ascii(dictionary, 0, dictionary_size);
+         at < dictionary_size;) {
+        const auto word = static_cast<std::uint32_t>(
+            std::upper_bound(m_starts, m_starts + m_word_count + 1, at) - m_starts - 1);
+        const std::size_t end = m_starts[word + 1];
+        m_kinds[word] |= kConvert;
+        m_longest =
+            std::max(m_longest, utf8_size({dictionary + m_starts[word], end - 1 - m_starts[word]}));
+        at = next_beyond_ascii(dictionary, end, dictionary_size);
+    }
+    // A wide copy must not read past the end of the file.
+    const std::size_t readable = m_view.bytes.size() - std::size_t(m_text - m_view.bytes.data());
+    for (std::uint32_t i = m_word_count; i > 0 && m_starts[i - 1] + kWide > readable; --i) {
+        m_kinds[i - 1] |= kConvert;
     }
     return true;
 }
