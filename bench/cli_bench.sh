@@ -65,6 +65,8 @@ read_bible=$(best_ms read_bible "bible 'Gen1:1-Rev22:21' >/dev/null")
 read_cat=$(best_ms read_cat "cat '$work/kjv.txt' >/dev/null")
 search_qrn=$(best_ms search_qrn "'$qrn' search '$kjv' god so loved >/dev/null")
 search_bible=$(best_ms search_bible "bible <'$work/bible-search' >/dev/null")
+# What starting and ending the process costs on this machine, with no work in between.
+start_qrn=$(best_ms start_qrn "'$qrn' --version >/dev/null")
 
 echo "Whole processes, KJV, best of $runs runs (ms):"
 printf '  %-48s %8s\n' "qrn read (whole text, 31102 verses)" "$read_qrn"
@@ -72,6 +74,7 @@ printf '  %-48s %8s   qrn is %sx faster (target >= 5x)\n' "bible Gen1:1-Rev22:21
 printf '  %-48s %8s   qrn takes %sx as long (target <= 5x)\n' "cat of the plain text ($(wc -c <"$work/kjv.txt") bytes)" "$read_cat" "$(ratio "$read_qrn" "$read_cat")"
 printf '  %-48s %8s\n' "qrn search god so loved" "$search_qrn"
 printf '  %-48s %8s   qrn is %sx faster (target >= 4x)\n' "bible ??god ?and so ?and loved ?view" "$search_bible" "$(ratio "$search_bible" "$search_qrn")"
+printf '  %-48s %8s   bible takes %sx as long as a bare start\n' "qrn --version (start and exit, no work)" "$start_qrn" "$(ratio "$search_bible" "$start_qrn")"
 
 bench=$build/bench/search_bench
 if [ -x "$bench" ]; then
