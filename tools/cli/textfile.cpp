@@ -48,23 +48,10 @@ const std::array<Utf8Form, 256>& utf8_forms() {
 
 // The size of the UTF-8 form of cp1252.
 std::size_t utf8_size(std::string_view cp1252) {
-    const auto* p = reinterpret_cast<const unsigned char*>(cp1252.data());
-    const auto* const end = p + cp1252.size();
-    std::size_t size = 0;
     const auto& forms = utf8_forms();
-    for (; end - p >= 8; p += 8) {  // ASCII eight bytes at a time
-        std::uint64_t v;
-        std::memcpy(&v, p, 8);
-        if (!(v & 0x8080808080808080u)) {
-            size += 8;
-            continue;
-        }
-        for (int i = 0; i < 8; ++i) {
-            size += forms[p[i]].len;
-        }
-    }
-    for (; p < end; ++p) {
-        size += forms[*p].len;
+    std::size_t size = 0;
+    for (const char c : cp1252) {
+        size += forms[static_cast<unsigned char>(c)].len;
     }
     return size;
 }
@@ -323,9 +310,9 @@ bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
     // beyond ASCII are converted to UTF-8 as they are written: a converted copy of the whole
     // dictionary would cost more to set up than a whole read spends on them.
     const StringList& words = m_view.words;
-    m_text = words.chars();
-    m_starts = words.starts();
-    m_word_count = static_cast<std::uint32_t>(words.size());
+    const char* const chars = words.chars();
+    const std::uint32_t* const starts = words.starts();
+    const auto count = static_cast<std::uint32_t>(words.size());
     // Spacing of the one-character words: no space before a closing mark, none after an
     // opening one.
     std::array<unsigned char, 256> marks{};
@@ -333,31 +320,26 @@ bool OpenText::open(const std::string& text, std::string& error, Codes codes) {
         marks[static_cast<unsigned char>(c)] = kClosing;
     }
     marks['('] = marks['{'] = kOpening;
-    m_kinds.resize(m_word_count);
-    for (std::uint32_t i = 0; i < m_word_count; ++i) {
-        const std::uint32_t size = m_starts[i + 1] - m_starts[i] - 1;
-        const unsigned mark =
-            size == 1 ? marks[static_cast<unsigned char>(m_text[m_starts[i]])] : 0;
+    m_kinds.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t size = starts[i + 1] - starts[i] - 1;
+        const unsigned mark = size == 1 ? marks[static_cast<unsigned char>(chars[starts[i]])] : 0;
         m_kinds[i] = static_cast<unsigned char>((mark == kClosing ? 0 : kLead) |
                                                 (mark == kOpening ? 0 : kFollow));
         m_longest = std::max<std::size_t>(m_longest, size);
     }
     // The words that hold a character beyond ASCII, found from those characters.
-    const char* const dictionary = m_text;
     const std::size_t dictionary_size = m_view.words_bytes;
-    for (std::size_t at = next_beyond_ascii(dictionary, 0, dictionary_size);
-         at < dictionary_size;) {
+    for (std::size_t at = next_beyond_ascii(chars, 0, dictionary_size); at < dictionary_size;) {
         const auto word = static_cast<std::uint32_t>(
-            std::upper_bound(m_starts, m_starts + m_word_count + 1, at) - m_starts - 1);
-        const std::size_t end = m_starts[word + 1];
+            std::upper_bound(starts, starts + count + 1, at) - starts - 1);
         m_kinds[word] |= kConvert;
-        m_longest =
-            std::max(m_longest, utf8_size({dictionary + m_starts[word], end - 1 - m_starts[word]}));
-        at = next_beyond_ascii(dictionary, end, dictionary_size);
+        m_longest = std::max(m_longest, utf8_size(words[word]));
+        at = next_beyond_ascii(chars, starts[word + 1], dictionary_size);
     }
     // A wide copy must not read past the end of the file.
-    const std::size_t readable = m_view.bytes.size() - std::size_t(m_text - m_view.bytes.data());
-    for (std::uint32_t i = m_word_count; i > 0 && m_starts[i - 1] + kWide > readable; --i) {
+    const std::size_t readable = m_view.bytes.size() - std::size_t(chars - m_view.bytes.data());
+    for (std::uint32_t i = count; i > 0 && starts[i - 1] + kWide > readable; --i) {
         m_kinds[i - 1] |= kConvert;
     }
     return true;
@@ -404,11 +386,11 @@ char* OpenText::write_verse(std::uint32_t verse, char* o) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
     std::size_t i = m_view.verse_start[verse];
     const std::size_t end = m_view.verse_start[verse + 1];
-    const std::uint32_t* const starts = m_starts;
-    const char* const text = m_text;
+    const std::uint32_t* const starts = m_view.words.starts();
+    const char* const text = m_view.words.chars();
     const unsigned char* const kinds = m_kinds.data();
     const std::array<Utf8Form, 256>& forms = utf8_forms();
-    const std::uint32_t count = m_word_count;
+    const auto count = static_cast<std::uint32_t>(m_view.words.size());
     unsigned space = 0;  // none before the first word
     auto put = [&](std::uint32_t number) {
         const std::uint32_t start = starts[number];

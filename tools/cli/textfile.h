@@ -83,13 +83,8 @@ class OpenText {
     FileBytes m_file;
     QrnView m_view;
     std::vector<std::string> m_books;
-    std::size_t m_book_room = 0;  // bytes of the longest book name in UTF-8
-    // The words as the file holds them (in Windows-1252): word n is
-    // m_text[m_starts[n] ... m_starts[n + 1] - 1), followed by a zero byte.
-    const char* m_text = nullptr;
-    const std::uint32_t* m_starts = nullptr;
-    std::uint32_t m_word_count = 0;
-    std::vector<unsigned char> m_kinds;  // per word: how it is spaced and copied
+    std::size_t m_book_room = 0;         // bytes of the longest book name in UTF-8
+    std::vector<unsigned char> m_kinds;  // per word of the dictionary: how it is spaced and copied
     std::size_t m_longest = 0;           // bytes of the longest word in UTF-8
 };
 
