@@ -9,14 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <string>
 
 #include <QApplication>
 #include <QTimer>
 
 #include "appstate.h"
+#include "firstpage.h"
 #include "icon.h"
 #include "mainwindow.h"
 #include "startup.h"
@@ -32,18 +30,6 @@ bool has_display() {
         }
     }
     return false;
-}
-
-long status_kb(const char* cszField) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    const std::size_t uLength = std::strlen(cszField);
-    while (std::getline(in, line)) {
-        if (line.compare(0, uLength, cszField) == 0) {
-            return std::strtol(line.c_str() + uLength, nullptr, 10);
-        }
-    }
-    return -1;
 }
 
 // Reports the first paint of the page, then optionally closes the reader.
@@ -63,12 +49,7 @@ class TFirstPageProbe : public QObject {
 
   private:
     void report() {
-        timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        std::printf("first-page-ns %lld rss-kb %ld hwm-kb %ld\n",
-                    static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
-                    status_kb("VmRSS:"), status_kb("VmHWM:"));
-        std::fflush(stdout);
+        print_first_page_report();
         if (m_blQuit && g_App.m_hMainWnd != nullptr) {
             on_command(g_App.m_hMainWnd, IDM_QUIT, nullptr, 0);
         }

@@ -1,30 +1,14 @@
 // The floor for the reader's start-up benchmark: a bare Qt 6 main window with a read-only
 // text pane showing one page of plain text, reporting its first paint the way quirn32 does
 // with QUIRN_FIRST_PAGE=quit ("first-page-ns <ns> rss-kb <n> hwm-kb <n>"), then quitting.
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
-#include <fstream>
-#include <string>
-
 #include <QApplication>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
 
-namespace {
+#include "firstpage.h"
 
-long status_kb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.compare(0, std::strlen(field), field) == 0) {
-            return std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
-        }
-    }
-    return -1;
-}
+namespace {
 
 class Probe : public QObject {
   protected:
@@ -32,12 +16,7 @@ class Probe : public QObject {
         if (event->type() == QEvent::Paint && !m_seen) {
             m_seen = true;
             QTimer::singleShot(0, this, [] {
-                timespec ts;
-                clock_gettime(CLOCK_REALTIME, &ts);
-                std::printf("first-page-ns %lld rss-kb %ld hwm-kb %ld\n",
-                            static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec,
-                            status_kb("VmRSS:"), status_kb("VmHWM:"));
-                std::fflush(stdout);
+                print_first_page_report();
                 QApplication::quit();
             });
         }
