@@ -28,9 +28,7 @@
 #include "startup.h"
 #include "testutil.h"
 #include "textpane.h"
-#include "writer/pack.h"
-#include "writer/qrnfile.h"
-#include "writer/source.h"
+#include "gui/fixtures.h"
 #include "gui/guimain.h"
 
 namespace {
@@ -45,27 +43,11 @@ std::string verse_text(const std::string& tag) {
     return tag + " und es geschah in jenen Tagen dass viele Worte gesprochen wurden ohne Ende.";
 }
 
-// Alpha: part "Erster Teil" with "Anfang" (chapters of 3 and 3 verses) and "Mitte" (2),
-// part "Zweiter Teil" with "Ende" (3). Absolute verses 0-5, 6-7, 8-10.
-std::string alpha_source() {
-    std::string s = "# name\tAlpha\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
-    auto add = [&s](const char* part, const char* book, int c, int v) {
-        const std::string tag =
-            std::string(book) + "-" + std::to_string(c) + "-" + std::to_string(v);
-        s += std::string(part) + "\t" + book + "\t" + std::to_string(c) + "\t" + std::to_string(v) +
-             "\t" + verse_text(tag) + "\n";
-    };
-    for (int c = 1; c <= 2; ++c) {
-        for (int v = 1; v <= 3; ++v) {
-            add("Erster Teil", "Anfang", c, v);
-        }
-    }
-    add("Erster Teil", "Mitte", 1, 1);
-    add("Erster Teil", "Mitte", 1, 2);
-    for (int v = 1; v <= 3; ++v) {
-        add("Zweiter Teil", "Ende", 1, v);
-    }
-    return s;
+// Alpha (see fixtures.h) with verses tagged "Book-C-V" that wrap over two lines.
+std::string alpha() {
+    return alpha_source([](const char* book, int c, int v) {
+        return verse_text(std::string(book) + "-" + std::to_string(c) + "-" + std::to_string(v));
+    });
 }
 
 // Beta: accented names and words, stored as Windows-1252.
@@ -74,23 +56,6 @@ std::string beta_source() {
            "Única\tGénesis\t1\t1\tY el espíritu de Dios se movía sobre las aguas.\n"
            "Única\tGénesis\t1\t2\tY dijo Dios: Sea la luz.\n"
            "Única\tGénesis\t2\t1\tFueron acabados los cielos.\n";
-}
-
-std::string packed(const std::string& source) {
-    qrn::SourceText text;
-    std::string error;
-    std::string out;
-    if (!qrn::parse_source(source, "fixture", text, error) || !qrn::build_qrn(text, out, error)) {
-        qFatal("fixture: %s", error.c_str());
-    }
-    return out;
-}
-
-void write_file(const QString& path, const std::string& bytes) {
-    std::string error;
-    if (!qrn::write_file_atomically(path.toStdString(), bytes, error)) {
-        qFatal("fixture: %s", error.c_str());
-    }
 }
 
 // Delivers posted events (steps, re-posted keys) until none are left, at most `rounds`
@@ -167,7 +132,7 @@ class TestReader : public QObject {
                 return 1;
             });
         QVERIFY(m_dir.isValid());
-        write_file(m_dir.filePath("alpha.qrn"), packed(alpha_source()));
+        write_file(m_dir.filePath("alpha.qrn"), packed(alpha()));
         write_file(m_dir.filePath("beta.qrn"), packed(beta_source()));
     }
     void init() {
@@ -644,7 +609,7 @@ class TestReader : public QObject {
     void unreadable_text() {
         QFETCH(QString, damage);
         QTemporaryDir dir;
-        write_file(dir.filePath("alpha.qrn"), packed(alpha_source()));
+        write_file(dir.filePath("alpha.qrn"), packed(alpha()));
         const std::string gamma = packed(
             "# name\tGamma\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
             "T\tB\t1\t1\tWort.\n");

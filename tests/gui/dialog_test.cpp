@@ -37,6 +37,7 @@
 #include "writer/qrnfile.h"
 #include "writer/source.h"
 #include "writer/tokenize.h"
+#include "gui/fixtures.h"
 #include "gui/guimain.h"
 
 namespace {
@@ -46,26 +47,12 @@ struct Box {
     QString text;
 };
 
-// Alpha: "Erster Teil" with "Anfang" (two chapters of 3 verses) and "Mitte" (one of 2),
-// "Zweiter Teil" with "Ende" (one of 3). Absolute verses 0-5, 6-7, 8-10.
-std::string alpha_source() {
-    std::string s = "# name\tAlpha\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
-    auto add = [&s](const char* part, const char* book, int c, int v) {
-        s += std::string(part) + "\t" + book + "\t" + std::to_string(c) + "\t" + std::to_string(v) +
-             "\t" + book + " " + std::to_string(c) + " " + std::to_string(v) +
-             " (und) es geschah, dass.\n";
-    };
-    for (int c = 1; c <= 2; ++c) {
-        for (int v = 1; v <= 3; ++v) {
-            add("Erster Teil", "Anfang", c, v);
-        }
-    }
-    add("Erster Teil", "Mitte", 1, 1);
-    add("Erster Teil", "Mitte", 1, 2);
-    for (int v = 1; v <= 3; ++v) {
-        add("Zweiter Teil", "Ende", 1, v);
-    }
-    return s;
+// Alpha (see fixtures.h) with short verses that name their place.
+std::string alpha() {
+    return alpha_source([](const char* book, int c, int v) {
+        return std::string(book) + " " + std::to_string(c) + " " + std::to_string(v) +
+               " (und) es geschah, dass.";
+    });
 }
 
 const char kBeta[] =
@@ -74,33 +61,6 @@ const char kBeta[] =
     "Única\tGénesis\t1\t2\tY dijo Dios: Sea la luz.\n";
 const char kGamma[] =
     "# name\tGamma\n# copyright\t-\npart\tbook\tchapter\tverse\ttext\nT\tB\t1\t1\tWort.\n";
-
-// withCopyright false: the file's misc list holds the name only, and the store names the
-// copyright "No Copyright".
-std::string packed(const std::string& source, bool withCopyright = true) {
-    qrn::SourceText text;
-    qrn::QrnLayout layout;
-    std::string error;
-    std::string out;
-    if (!qrn::parse_source(source, "fixture", text, error) ||
-        !qrn::layout_qrn(text, layout, error)) {
-        qFatal("fixture: %s", error.c_str());
-    }
-    if (!withCopyright) {
-        layout.misc.resize(1);
-    }
-    if (!qrn::encode_qrn(layout, out, error)) {
-        qFatal("fixture: %s", error.c_str());
-    }
-    return out;
-}
-
-void write_file(const QString& path, const std::string& bytes) {
-    std::string error;
-    if (!qrn::write_file_atomically(path.toStdString(), bytes, error)) {
-        qFatal("fixture: %s", error.c_str());
-    }
-}
 
 TAppState& app() {
     return g_App;
@@ -266,7 +226,7 @@ class TestDialogs : public QObject {
                 return 1;
             });
         QVERIFY(m_dir.isValid());
-        write_file(m_dir.filePath("alpha.qrn"), packed(alpha_source()));
+        write_file(m_dir.filePath("alpha.qrn"), packed(alpha()));
         write_file(m_dir.filePath("beta.qrn"), packed(kBeta));
         write_file(m_dir.filePath("gamma.qrn"), packed(kGamma, false));
     }
@@ -563,7 +523,7 @@ class TestDialogs : public QObject {
         QFETCH(QString, message);
         QTemporaryDir dir;
         const QString path = dir.filePath("alpha.qrn");
-        write_file(path, packed(alpha_source()));
+        write_file(path, packed(alpha()));
         start(dir.path());
         TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
         oFrom.set_absolute_vers(0);
