@@ -11,18 +11,18 @@
 
 #include "QRNDLL.h"
 #include "qrnimp.h"
-#include "winapi.h"
+#include "wintypes.h"
 
 // A process-local recursive mutex with a scoped guard.
 class QRNEXPORT TCriticalSection {
   public:
-    TCriticalSection() { InitializeCriticalSection(&CritSec); }
-    ~TCriticalSection() { DeleteCriticalSection(&CritSec); }
+    QRNHIDDEN TCriticalSection();
+    QRNHIDDEN ~TCriticalSection();
     TCriticalSection(const TCriticalSection&) = delete;
     TCriticalSection& operator=(const TCriticalSection&) = delete;
 
-    void enter() { EnterCriticalSection(&CritSec); }
-    void leave() { LeaveCriticalSection(&CritSec); }
+    QRNHIDDEN void enter();
+    QRNHIDDEN void leave();
 
     // Enters when constructed and leaves when destroyed, also while an exception unwinds.
     class TLock {

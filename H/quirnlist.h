@@ -7,7 +7,7 @@
 
 #include "QRNDLL.h"
 #include "qrnimp.h"
-#include "winapi.h"
+#include "wintypes.h"
 
 class TQuirnTextData;
 

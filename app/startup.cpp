@@ -15,6 +15,7 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
+#include "winapi.h"
 
 namespace {
 

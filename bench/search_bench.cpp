@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "check/qrnview.h"
-#include "check/search.h"
+#include "view/qrnview.h"
+#include "view/search.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 
 #include "navigat.h"
 #include "qrntext.h"
+#include "winapi.h"
 
 namespace {
 

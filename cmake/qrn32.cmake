@@ -15,6 +15,7 @@ target_include_directories(qrn32 PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/H>
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/qrn32>)
+target_include_directories(qrn32 PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(qrn32 PRIVATE Threads::Threads ${CMAKE_DL_LIBS})
 set_target_properties(qrn32 PROPERTIES
     CXX_VISIBILITY_PRESET hidden
@@ -51,7 +52,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 install(FILES
     H/QRNDLL.h H/qrnimp.h H/qrntext.h H/navigat.h H/quirnlist.h
     ${QRN32_INCLUDE_STAGE}/b_except.h
-    platform/winapi.h
+    platform/wintypes.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qrn32
     COMPONENT qrn32)
 install(TARGETS qrn32 EXPORT qrn32Targets

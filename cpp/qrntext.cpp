@@ -5,22 +5,17 @@
 #include <cstring>
 
 #include "b_except.h"
+#include "format/qrnformat.h"
 #include "navigat.h"
+#include "winapi.h"
 
 #define QRN_MODULE "..\\cpp\\qrntext"
 
 namespace {
 
-const char* const kNoName = "No Name";
-const char* const kNoCopyright = "No Copyright";
-
 // Size of OFSTRUCT on the original platform; the open routine expects it in cBytes.
 constexpr unsigned char kOfStructSize = 136;
 constexpr ulong32 kWordCountChunk = 262144;
-
-inline ulong32 read_le32(const unsigned char* p) {
-    return ulong32(p[0]) | ulong32(p[1]) << 8 | ulong32(p[2]) << 16 | ulong32(p[3]) << 24;
-}
 
 // Bytes between the file position and the end of the file; 0 when unknown.
 unsigned long long bytes_left(int hFile) {
@@ -95,22 +90,6 @@ void free_block(void*& hBlock) noexcept {
     }
 }
 
-bool is_closing_mark(char c) {
-    switch (c) {
-        case '!':
-        case ')':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '?':
-        case '}':
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 // A load that stops part-way (a failed check in the quiet build, an exception in the
@@ -165,6 +144,24 @@ class TLockRollback {
     TQuirnTextData& m_oText;
     bool m_blCommitted = false;
 };
+
+// ---- The text's lock ---------------------------------------------------------------------
+
+TCriticalSection::TCriticalSection() {
+    InitializeCriticalSection(&CritSec);
+}
+
+TCriticalSection::~TCriticalSection() {
+    DeleteCriticalSection(&CritSec);
+}
+
+void TCriticalSection::enter() {
+    EnterCriticalSection(&CritSec);
+}
+
+void TCriticalSection::leave() {
+    LeaveCriticalSection(&CritSec);
+}
 
 // ---- Memory of the object itself --------------------------------------------------------
 
@@ -393,7 +390,7 @@ void TQuirnTextData::load() {
     if (_hread(m_hFile, abCount, 4) != 4) {
         QRN_FAIL("Error while loading vers count in load()");
     }
-    m_dwVersCount = read_le32(abCount);
+    m_dwVersCount = qrn::format::read_u32(abCount);
     const ulong32 dwVersListSize = ReadIndexList(m_hFile, m_dwVersCount, m_hVersIndexList);
     if (dwVersListSize == 0) {
         return;
@@ -402,7 +399,7 @@ void TQuirnTextData::load() {
     if (_hread(m_hFile, abCount, 4) != 4) {
         QRN_FAIL("Error while loading chapter count in load()");
     }
-    m_dwChapterCount = read_le32(abCount);
+    m_dwChapterCount = qrn::format::read_u32(abCount);
     const ulong32 dwChapterListSize = ReadIndexList(m_hFile, m_dwChapterCount, m_hChapterIndexList);
     if (dwChapterListSize == 0) {
         return;
@@ -574,14 +571,14 @@ const char* TQuirnTextData::name() const {
     if (m_dwMiscCount > 0) {
         return m_szMiscMem + m_dwaMiscList[0];
     }
-    return kNoName;
+    return qrn::format::kNoName;
 }
 
 const char* TQuirnTextData::copyright() const {
     if (m_dwMiscCount > 1) {
         return m_szMiscMem + m_dwaMiscList[1];
     }
-    return kNoCopyright;
+    return qrn::format::kNoCopyright;
 }
 
 // Counts and the memory figure are final after the first load; before it, one load and
@@ -793,57 +790,40 @@ int TQuirnTextData::fill_buffer(ulong32 dwBufSize, char* szBuffer, const INaviga
         QRN_FAIL("Error while loading word datas in fill_buffer()", 0);
     }
 
-    int blNoSpace = 1;
-    int blNoSpaceNext = 0;
+    // Each word goes out with the spacing the format prescribes. A code cut in half by the
+    // end of the verses read, or one past the dictionary, names no word: the verses are
+    // damaged. A word that does not fit ends the decoding with what was written so far.
+    enum { kDecoded, kNoRoom, kBadCode } eResult = kDecoded;
+    qrn::format::Spacer oSpacer;
     char* pcOut = szBuffer;
-    const unsigned char* pbCode = pbCodes;
-    const unsigned char* const pbEnd = pbCodes + dwLength;
-    while (pbCode < pbEnd) {
-        ulong32 dwWord = pbCode[0] >> 1;
-        if (pbCode[0] & 1) {
-            // The second byte of a code must lie inside the verses read: a code cut in
-            // half by the end of the range names no word.
-            if (pbCode + 1 >= pbEnd) {
-                *pcOut = '\0';
-                QRN_FAIL("Invalid Word index in fill_buffer()", 0);
+    const qrn::format::CodeWalk oWalk = qrn::format::walk_codes(
+        pbCodes, pbCodes + dwLength, [&](ulong32 dwWord, const unsigned char*) {
+            if (dwWord >= m_dwWordCount) {
+                eResult = kBadCode;
+                return false;
             }
-            dwWord |= ulong32(pbCode[1]) << 7;
-            pbCode += 2;
-        } else {
-            pbCode += 1;
-        }
-        if (dwWord >= m_dwWordCount) {
-            *pcOut = '\0';
-            QRN_FAIL("Invalid Word index in fill_buffer()", 0);
-        }
-        const char* cszWord = m_lkszWordMem + m_lkdwaWordList[dwWord];
-        const std::size_t uWordLen = std::strlen(cszWord);
-        if (dwRoom <= uWordLen) {
-            *pcOut = '\0';
-            return 0;
-        }
-        if (uWordLen == 1) {
-            if (is_closing_mark(cszWord[0])) {
-                blNoSpace = 1;
-            } else if (cszWord[0] == '(' || cszWord[0] == '{') {
-                blNoSpaceNext = 1;
+            const char* cszWord = m_lkszWordMem + m_lkdwaWordList[dwWord];
+            const std::size_t uWordLen = std::strlen(cszWord);
+            if (dwRoom <= uWordLen) {
+                eResult = kNoRoom;
+                return false;
             }
-        }
-        if (!blNoSpace) {
-            *pcOut++ = ' ';
-            --dwRoom;
-        }
-        if (blNoSpaceNext) {
-            blNoSpaceNext = 0;
-            blNoSpace = 1;
-        } else {
-            blNoSpace = 0;
-        }
-        std::memcpy(pcOut, cszWord, uWordLen);
-        pcOut += uWordLen;
-        dwRoom -= static_cast<ulong32>(uWordLen);
-    }
+            if (oSpacer.space_before(qrn::format::spacing_of(cszWord, uWordLen))) {
+                *pcOut++ = ' ';
+                --dwRoom;
+            }
+            std::memcpy(pcOut, cszWord, uWordLen);
+            pcOut += uWordLen;
+            dwRoom -= static_cast<ulong32>(uWordLen);
+            return true;
+        });
     *pcOut = '\0';
+    if (eResult == kNoRoom) {
+        return 0;
+    }
+    if (eResult == kBadCode || oWalk.cut_off) {
+        QRN_FAIL("Invalid Word index in fill_buffer()", 0);
+    }
     return 1;
 }
 
@@ -874,20 +854,15 @@ ulong32 TQuirnTextData::absolute_word_count() {
         if (_hread(m_hFile, pbBuffer, static_cast<long>(dwChunk)) != static_cast<long>(dwChunk)) {
             QRN_FAIL("Error while loading word datas in absolute_word_count()", 0);
         }
-        ulong32 i = 0;
-        while (i < dwChunk) {
-            if (pbBuffer[i] & 1) {
-                if (i + 1 >= dwChunk) {
-                    // The chunk ends inside a two-byte code: count it with the next chunk.
-                    dwChunk -= 1;
-                    blLastWordNotComplete = 1;
-                    break;
-                }
-                i += 2;
-            } else {
-                i += 1;
-            }
-            ++dwCount;
+        const qrn::format::CodeWalk oWalk = qrn::format::walk_codes(
+            pbBuffer, pbBuffer + dwChunk, [&](ulong32, const unsigned char*) {
+                ++dwCount;
+                return true;
+            });
+        if (oWalk.cut_off) {
+            // The chunk ends inside a two-byte code: count it with the next chunk.
+            dwChunk -= 1;
+            blLastWordNotComplete = 1;
         }
         dwLeftBytesToRead -= dwChunk;
         if (dwLeftBytesToRead == 0) {
@@ -910,8 +885,8 @@ ulong32 TQuirnTextData::ReadStringList(int hFile, ulong32& dwStringCount, void*&
     if (_hread(hFile, abHeader, 8) != 8) {
         QRN_FAIL("Cant read header in ReadStringList()", 0);
     }
-    const ulong32 dwCount = read_le32(abHeader);
-    const ulong32 dwLen = read_le32(abHeader + 4);
+    const ulong32 dwCount = qrn::format::read_u32(abHeader);
+    const ulong32 dwLen = qrn::format::read_u32(abHeader + 4);
     dwStringCount = dwCount;
 
     // A list without characters cannot be locked, whatever it claims to hold.

@@ -6,6 +6,7 @@
 
 #include "b_except.h"
 #include "qrntext.h"
+#include "winapi.h"
 
 #define QRN_MODULE "..\\cpp\\quirnlist"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "check/qrnview.h"
-#include "check/search.h"
-#include "cli/textfile.h"
+#include "view/qrnview.h"
+#include "view/search.h"
+#include "view/opentext.h"
 #include "memfile.h"
 
 namespace {
@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!file.ok()) {
         return 0;
     }
-    qrn::cli::OpenText text;
+    qrn::OpenText text;
     std::string error;
     if (!text.open(file.path(), error)) {
         return 0;
     }
     const qrn::QrnView& view = text.view();
     std::vector<char> out;
-    qrn::cli::OpenText::Place place;
+    qrn::OpenText::Place place;
     const std::uint32_t verses = view.verse_count();
     for (std::uint32_t v = 0; v < verses && v < 4096; ++v) {
         out.assign(text.reference_room(), '\0');
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (end == nullptr) {
             text.damage(v);
             // The full check must have seen what the reader refuses.
-            check(!full.sound());
+            check(full.code_faults > 0);
             continue;
         }
         check(end >= out.data() && end <= out.data() + room);

@@ -1,6 +1,7 @@
 // Fuzz inputs as files: the text store opens texts by path, so each input is written to an
 // anonymous in-memory file and opened through /proc/self/fd.
-#pragma once
+#ifndef QRN_FUZZ_MEMFILE_H
+#define QRN_FUZZ_MEMFILE_H
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -41,3 +42,5 @@ class MemFile {
     int m_fd = -1;
     std::string m_path;
 };
+
+#endif

@@ -8,38 +8,13 @@
 #include <cstddef>
 #include <cstdint>
 
-typedef std::uint32_t DWORD;
-typedef int BOOL;
-typedef unsigned int UINT;
-typedef int HFILE;
-typedef void* HANDLE;
-typedef void* HGLOBAL;
-typedef void* HLOCAL;
-typedef void* HINSTANCE;
-typedef void* HWND;
-
-#ifndef TRUE
-#define TRUE 1
-#endif
-#ifndef FALSE
-#define FALSE 0
-#endif
+#include "wintypes.h"
 
 // ---- Files ---------------------------------------------------------------------------------
 
 // Handles are small numbers from a table of our own: never 0 (which the store uses for
 // "closed") and never a raw descriptor that could alias stdin/stdout.
 #define HFILE_ERROR ((HFILE)-1)
-
-#define OFS_MAXPATHNAME 128
-struct OFSTRUCT {
-    unsigned char cBytes;
-    unsigned char fFixedDisk;
-    unsigned short nErrCode;
-    unsigned short Reserved1;
-    unsigned short Reserved2;
-    char szPathName[OFS_MAXPATHNAME];
-};
 
 constexpr UINT OF_READ = 0x0000;
 constexpr UINT OF_SHARE_DENY_NONE = 0x0040;
@@ -93,10 +68,6 @@ HLOCAL LocalFree(HLOCAL hMem);
 
 // ---- Critical sections ---------------------------------------------------------------------
 
-// Recursive, like the original: a thread may enter a section it already holds.
-struct CRITICAL_SECTION {
-    void* pImpl;
-};
 void InitializeCriticalSection(CRITICAL_SECTION* pCs);
 void EnterCriticalSection(CRITICAL_SECTION* pCs);
 void LeaveCriticalSection(CRITICAL_SECTION* pCs);

@@ -376,11 +376,23 @@ TEST(Check, SoundFilesAndDamagedOnes) {
     EXPECT_EQ(r.out, QRN_FIXTURES
                          "/example.qrn: sound: 1 parts, 1 books, 2 chapters, 3 verses, "
                          "7 words\n" +
-                         bad + ": offset 56 (0x38): verse index: first entry is 1, must be 0\n" +
+                         bad +
+                         ": warning: offset 56 (0x38): verse index: first entry is 1, must be 0 "
+                         "(the reader accepts this)\n" +
                          bad +
                          ": offset 100 (0x64): verse 1: code names word 7, the "
                          "dictionary has 7\n");
-    EXPECT_EQ(r.err, "qrn: check: " + bad + ": not sound: 2 faults\n");
+    EXPECT_EQ(r.err, "qrn: check: " + bad + ": not sound: 1 fault, 1 warning\n");
+
+    // Departures the reader accepts alone are warnings: the file passes.
+    bytes[100] = '\x06';
+    dir.write("bad.qrn", bytes);
+    r = qrn("check " + bad);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, bad +
+                         ": warning: offset 56 (0x38): verse index: first entry is 1, must be 0 "
+                         "(the reader accepts this)\n" +
+                         bad + ": opens, with 1 warning\n");
 
     r = qrn("check /nonexistent.qrn");
     EXPECT_EQ(r.status, 2);
@@ -410,9 +422,10 @@ TEST(Check, DamagedCodesFoundWhereTheyAreRead) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qrn: search:" + fault.substr(std::strlen("qrn: read:")));
+    // The reader opens such a text, and so does info.
     r = qrn("info " + bad);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "qrn: info:" + fault.substr(std::strlen("qrn: read:")));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("verses:"), std::string::npos) << r.out;
 }
 
 // A reader that stops early (head) ends the command quietly with its normal status.

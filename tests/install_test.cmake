@@ -14,10 +14,21 @@ function(run)
 endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component qrn32)
-foreach(f include/qrn32/navigat.h include/qrn32/winapi.h lib/cmake/qrn32/qrn32Config.cmake
+foreach(f include/qrn32/navigat.h include/qrn32/wintypes.h lib/cmake/qrn32/qrn32Config.cmake
           lib/pkgconfig/qrn32.pc lib/libqrn32.so lib/libqrn32.so.1)
     if(NOT EXISTS ${prefix}/${f})
         message(FATAL_ERROR "not installed: ${f}")
+    endif()
+endforeach()
+# The headers carry the interface's types, none of the platform services behind it.
+if(EXISTS ${prefix}/include/qrn32/winapi.h)
+    message(FATAL_ERROR "the platform layer's services are installed: include/qrn32/winapi.h")
+endif()
+file(GLOB headers ${prefix}/include/qrn32/*.h)
+foreach(header ${headers})
+    file(STRINGS ${header} services REGEX "(GlobalAlloc|OpenFile|EnterCriticalSection|FindFirstFileA)[ ]*\\(")
+    if(services)
+        message(FATAL_ERROR "${header} declares services of the platform layer: ${services}")
     endif()
 endforeach()
 file(COPY ${TEXT} DESTINATION ${prefix}/lib)

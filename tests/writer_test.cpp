@@ -161,7 +161,7 @@ TEST(Build, WorkedExampleFromSourceNumbersWordsByUse) {
 TEST(Encode, CodesAroundTheOneByteLimit) {
     qrn::QrnLayout l = example_layout();
     l.words.clear();
-    for (unsigned n = 0; n < qrn::kMaxWords; ++n) {
+    for (unsigned n = 0; n < qrn::format::kMaxWords; ++n) {
         l.words.push_back("w" + std::to_string(n));
     }
     l.codes = {0, 127, 128, 300, 32767};
@@ -382,9 +382,9 @@ TEST(Build, RefusesWhatTheSourceFormOrTheFileFormatCannotHold) {
         // 32769 words used once each, 100 to a verse, 200 verses to a chapter: the word left
         // without a number is the last one, first used in the 328th verse (Buch 2:128).
         std::vector<std::string> lines;
-        for (unsigned i = 0, n = 0; n <= qrn::kMaxWords; ++i) {
+        for (unsigned i = 0, n = 0; n <= qrn::format::kMaxWords; ++i) {
             std::string text;
-            for (unsigned k = 0; k < 100 && n <= qrn::kMaxWords; ++k, ++n) {
+            for (unsigned k = 0; k < 100 && n <= qrn::format::kMaxWords; ++k, ++n) {
                 text += (k ? " w" : "w") + std::to_string(n);
             }
             lines.push_back(verse_line("Teil", "Buch", i / 200 + 1, i % 200 + 1, text));
@@ -458,15 +458,15 @@ TEST(Build, AcceptsEdgesOfTheSourceFormAndTheLimits) {
     }
     {
         std::vector<std::string> lines;
-        for (unsigned i = 0, n = 0; n < qrn::kMaxWords; ++i) {
+        for (unsigned i = 0, n = 0; n < qrn::format::kMaxWords; ++i) {
             std::string text;
-            for (unsigned k = 0; k < 100 && n < qrn::kMaxWords; ++k, ++n) {
+            for (unsigned k = 0; k < 100 && n < qrn::format::kMaxWords; ++k, ++n) {
                 text += (k ? " w" : "w") + std::to_string(n);
             }
             lines.push_back(verse_line("Teil", "Buch", i / 200 + 1, i % 200 + 1, text));
         }
         cases.push_back({"32768 distinct words", source(lines), [](const qrn::QrnLayout& l) {
-                             EXPECT_EQ(l.words.size(), qrn::kMaxWords);
+                             EXPECT_EQ(l.words.size(), qrn::format::kMaxWords);
                          }});
     }
     for (const Case& c : cases) {

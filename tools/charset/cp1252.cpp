@@ -21,12 +21,6 @@ constexpr char32_t code_point_of(unsigned b) {
     return (b >= 0x80 && b < 0xA0) ? char32_t(kHigh[b - 0x80]) : char32_t(b);
 }
 
-// The UTF-8 form of every byte, at most three bytes long.
-struct Utf8Form {
-    unsigned char len;
-    char bytes[3];
-};
-
 constexpr Utf8Form utf8_form(char32_t c) {
     if (c < 0x80) {
         return {1, {char(c), 0, 0}};
@@ -59,10 +53,43 @@ bool is_cont(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
+constexpr std::array<char16_t, 256> make_utf16_table() {
+    std::array<char16_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) {
+        t[b] = char16_t(code_point_of(b));
+    }
+    return t;
+}
+
+constexpr std::array<char16_t, 256> kUtf16 = make_utf16_table();
+
 }  // namespace
 
 char32_t cp1252_code_point(unsigned char b) {
     return code_point_of(b);
+}
+
+const Utf8Form* cp1252_utf8_forms() {
+    return kUtf8.data();
+}
+
+void cp1252_to_utf16(const char* cp1252, std::size_t size, char16_t* out) {
+    for (std::size_t i = 0; i < size; ++i) {
+        out[i] = kUtf16[static_cast<unsigned char>(cp1252[i])];
+    }
+}
+
+std::size_t next_beyond_ascii(const char* text, std::size_t from, std::size_t size) {
+    const auto* const p = reinterpret_cast<const unsigned char*>(text);
+    for (; size - from >= 8; from += 8) {
+        if (load8(p + from) & kHighBits) {
+            break;
+        }
+    }
+    while (from < size && p[from] < 0x80) {
+        ++from;
+    }
+    return from;
 }
 
 int cp1252_byte(char32_t c) {

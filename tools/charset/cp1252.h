@@ -5,7 +5,8 @@
 // are read as the C1 controls of the same number (U+0081, ...), as ISO-8859-1 reads them, and
 // those five controls are written back as the same bytes, so every byte string survives the
 // trip to UTF-8 and back unchanged.
-#pragma once
+#ifndef QRN_CHARSET_CP1252_H
+#define QRN_CHARSET_CP1252_H
 
 #include <cstddef>
 #include <string>
@@ -42,4 +43,21 @@ char32_t cp1252_code_point(unsigned char b);
 // The Windows-1252 byte of code point c, or -1 when there is none.
 int cp1252_byte(char32_t c);
 
+// The UTF-8 form of one byte: `len` (1 to 3) of `bytes`.
+struct Utf8Form {
+    unsigned char len;
+    char bytes[3];
+};
+// The forms of all 256 bytes, indexed by byte: for writers that convert word by word.
+const Utf8Form* cp1252_utf8_forms();
+
+// Writes the UTF-16 form of size bytes of cp1252 to out (size code units).
+void cp1252_to_utf16(const char* cp1252, std::size_t size, char16_t* out);
+
+// The offset of the first byte beyond ASCII in text[from, size), or size; eight bytes at a
+// time, for finding the few words that need converting among many that do not.
+std::size_t next_beyond_ascii(const char* text, std::size_t from, std::size_t size);
+
 }  // namespace qrn
+
+#endif

@@ -1,10 +1,10 @@
 // qrn check FILE...
 #include <cstdio>
 
-#include "check/qrnview.h"
+#include "view/qrnview.h"
 #include "commands.h"
 #include "output.h"
-#include "textfile.h"
+#include "textfind.h"
 
 namespace qrn::cli {
 
@@ -46,18 +46,24 @@ int run_check(const Command& self, const std::vector<std::string>& args) {
                        std::to_string(view.words.size()) + " words\n");
             continue;
         }
+        const std::uint64_t faults = view.layout_faults + view.code_faults;
         for (const Finding& f : view.findings) {
-            out.append(file + ": " + describe(f) + "\n");
+            out.append(file + ": " + (f.fault() ? "" : "warning: ") + describe(f) + "\n");
         }
-        if (view.finding_count > view.findings.size()) {
+        if (view.finding_count() > view.findings.size()) {
             out.append(file + ": ... and " +
-                       std::to_string(view.finding_count - view.findings.size()) +
-                       " more faults\n");
+                       std::to_string(view.finding_count() - view.findings.size()) + " more\n");
+        }
+        const std::string warnings =
+            std::to_string(view.accepted) + " warning" + (view.accepted == 1 ? "" : "s");
+        if (faults == 0) {
+            out.append(file + ": opens, with " + warnings + "\n");
+            continue;
         }
         out.flush();
-        std::fprintf(stderr, "qrn: check: %s: not sound: %llu fault%s\n", file.c_str(),
-                     static_cast<unsigned long long>(view.finding_count),
-                     view.finding_count == 1 ? "" : "s");
+        std::fprintf(stderr, "qrn: check: %s: not sound: %llu fault%s, %s\n", file.c_str(),
+                     static_cast<unsigned long long>(faults), faults == 1 ? "" : "s",
+                     warnings.c_str());
         if (status == kExitOk) {
             status = kExitNotFound;
         }

@@ -5,7 +5,7 @@
 #include "commands.h"
 #include "output.h"
 #include "qrntext.h"
-#include "textfile.h"
+#include "textfind.h"
 
 namespace qrn::cli {
 namespace {
@@ -39,7 +39,7 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     }
     OpenText text;
     std::string error;
-    if (!text.open(operands[0], error, Codes::kCheck)) {
+    if (!open_text(operands[0], text, error, Codes::kCheck)) {
         return input_error(self, error);
     }
     const QrnView& v = text.view();

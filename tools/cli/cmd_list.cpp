@@ -8,7 +8,7 @@
 #include "charset/cp1252.h"
 #include "commands.h"
 #include "output.h"
-#include "textfile.h"
+#include "textfind.h"
 #include "winapi.h"
 
 namespace qrn::cli {
@@ -73,8 +73,8 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
         } else {
             const QrnView view = parse_qrn(bytes.bytes(), 1);
             row.size = std::to_string(bytes.bytes().size());
-            if (!view.sound()) {
-                row.name = "(not sound; see 'qrn check')";
+            if (!view.opens()) {
+                row.name = "(not readable; see 'qrn check')";
             } else {
                 row.name = cp1252_to_utf8(view.name());
                 row.parts = std::to_string(view.part_count());

@@ -1,8 +1,8 @@
 // qrn read [--plain] TEXT RANGE...
 #include "commands.h"
 #include "output.h"
-#include "reference.h"
-#include "textfile.h"
+#include "view/reference.h"
+#include "textfind.h"
 
 namespace qrn::cli {
 
@@ -26,7 +26,7 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
     }
     OpenText text;
     std::string error;
-    if (!text.open(operands[0], error)) {
+    if (!open_text(operands[0], text, error)) {
         return input_error(self, error);
     }
     // Every range is checked before anything is printed.

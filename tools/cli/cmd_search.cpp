@@ -1,11 +1,11 @@
 // qrn search [--count] [--max N] [--book NAME] [--plain] TEXT WORD...
 #include <cstdio>
 
-#include "check/search.h"
+#include "view/search.h"
 #include "commands.h"
 #include "output.h"
-#include "reference.h"
-#include "textfile.h"
+#include "view/reference.h"
+#include "textfind.h"
 
 namespace qrn::cli {
 namespace {
@@ -56,7 +56,7 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     }
     OpenText text;
     std::string error;
-    if (!text.open(operands[0], error)) {
+    if (!open_text(operands[0], text, error)) {
         return input_error(self, error);
     }
     VerseRange range{0, text.view().verse_count()};

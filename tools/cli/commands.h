@@ -1,6 +1,7 @@
 // The commands of the qrn tool. Each lives in a file of its own (cmd_NAME.cpp) and is listed
 // in the table in main.cpp.
-#pragma once
+#ifndef QRN_CLI_COMMANDS_H
+#define QRN_CLI_COMMANDS_H
 
 #include <string>
 #include <vector>
@@ -36,3 +37,5 @@ int run_search(const Command& self, const std::vector<std::string>& args);
 int run_check(const Command& self, const std::vector<std::string>& args);
 
 }  // namespace qrn::cli
+
+#endif

@@ -1,4 +1,6 @@
 // qrn: the command-line tool for .qrn texts.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -65,10 +67,11 @@ const Command kCommands[] = {
      "  -v, --verbose   print a summary of the packed text\n",
      run_pack},
     {"check", "verify .qrn files and name every fault", "qrn check FILE...",
-     "Reads each FILE as a .qrn text and prints one line per violation of the format\n"
+     "Reads each FILE as a .qrn text and prints one line per departure from the format\n"
      "(string lists and their terminators, counts, index lists, word codes), with the\n"
-     "offset where it lies, or \"FILE: sound\" and its counts. Exits with 0 only when\n"
-     "every FILE is sound, 1 when one is not, 2 when one cannot be read.\n",
+     "offset where it lies, or \"FILE: sound\" and its counts. Departures the reader\n"
+     "accepts are warnings (\"the reader accepts this\"); every other one is a fault.\n"
+     "Exits with 0 when no FILE has a fault, 1 when one has, 2 when one cannot be read.\n",
      run_check},
 };
 
@@ -106,6 +109,16 @@ bool is_help_option(const std::string& a) {
     return a == "--help" || a == "-h";
 }
 
+// Texts are mapped into memory: one that another program cuts short while it is read raises
+// SIGBUS on the pages that are gone. The command then ends with a message and the status of
+// an input error instead of a crash.
+void on_file_shrunk(int) {
+    static const char kMessage[] = "qrn: the text file was cut short while it was read\n";
+    const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    (void)written;
+    _exit(kExitError);
+}
+
 }  // namespace
 
 int usage_error(const Command& command, const std::string& what) {
@@ -124,6 +137,10 @@ int main(int argc, char** argv) {
     using namespace qrn::cli;
     // A closed pipe shows up as EPIPE from write(), where the commands stop quietly.
     std::signal(SIGPIPE, SIG_IGN);
+    struct sigaction shrunk {};
+    shrunk.sa_handler = on_file_shrunk;
+    sigemptyset(&shrunk.sa_mask);
+    sigaction(SIGBUS, &shrunk, nullptr);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         print_overview(stderr);

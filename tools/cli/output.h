@@ -1,12 +1,13 @@
 // Standard output for commands that print a lot: large buffered writes, and a reader that
 // goes away (a closed pipe) ends the command quietly instead of killing it.
-#pragma once
+#ifndef QRN_CLI_OUTPUT_H
+#define QRN_CLI_OUTPUT_H
 
 #include <memory>
 #include <string_view>
 
 #include "commands.h"
-#include "textfile.h"
+#include "textfind.h"
 
 namespace qrn::cli {
 
@@ -52,3 +53,5 @@ inline bool print_verse(const OpenText& text, Output& out, std::uint32_t verse, 
 }
 
 }  // namespace qrn::cli
+
+#endif

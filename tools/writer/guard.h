@@ -1,6 +1,7 @@
 // Keeps exceptions (out of memory, above all) inside the writer: its functions report every
 // failure as a return value with a message.
-#pragma once
+#ifndef QRN_WRITER_GUARD_H
+#define QRN_WRITER_GUARD_H
 
 #include <exception>
 #include <new>
@@ -23,3 +24,5 @@ bool guarded(std::string& error, F&& f) noexcept {
 }
 
 }  // namespace qrn::detail
+
+#endif

@@ -1,5 +1,6 @@
 // Packing a source file into a .qrn file.
-#pragma once
+#ifndef QRN_WRITER_PACK_H
+#define QRN_WRITER_PACK_H
 
 #include <string>
 #include <string_view>
@@ -19,3 +20,5 @@ bool pack_file(const std::string& source_path, const std::string& out_path, std:
                BuildStats* stats = nullptr);
 
 }  // namespace qrn
+
+#endif

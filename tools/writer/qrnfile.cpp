@@ -13,12 +13,6 @@
 namespace qrn {
 namespace {
 
-void put_u32(std::string& out, std::uint32_t v) {
-    const char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF),
-                       char(v >> 24)};
-    out.append(b, 4);
-}
-
 bool put_string_list(std::string& out, const std::vector<std::string>& list, const char* what,
                      std::string& error) {
     std::uint64_t len = 0;
@@ -37,8 +31,8 @@ bool put_string_list(std::string& out, const std::vector<std::string>& list, con
         error = std::string(what) + " is too long";
         return false;
     }
-    put_u32(out, std::uint32_t(list.size()));
-    put_u32(out, std::uint32_t(len));
+    format::append_u32(out, std::uint32_t(list.size()));
+    format::append_u32(out, std::uint32_t(len));
     for (const std::string& s : list) {
         out += s;
         out += '\0';
@@ -51,7 +45,7 @@ bool put_index(std::string& out, const std::vector<std::uint32_t>& sizes, const 
                const char* unit, std::string& error) {
     out += '\0';
     for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-        if (sizes[i] > kMaxIndexStep) {
+        if (sizes[i] > format::kMaxIndexStep) {
             error = std::string(item) + " " + std::to_string(i) + " (counted from 0) has " +
                     std::to_string(sizes[i]) + " " + unit +
                     "; only the last may have more than 255";
@@ -125,7 +119,7 @@ static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& e
         error = "the sizes of parts, books, chapters or verses do not add up";
         return false;
     }
-    if (l.words.size() > kMaxWords) {
+    if (l.words.size() > format::kMaxWords) {
         error = "the word list has " + std::to_string(l.words.size()) + " words; at most 32768 fit";
         return false;
     }
@@ -140,7 +134,7 @@ static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& e
     for (std::size_t v = 0; v < l.verse_words.size(); ++v) {
         std::uint32_t bytes = 0;
         for (std::uint32_t k = 0; k < l.verse_words[v]; ++k) {
-            bytes += code_length(l.codes[at++]);
+            bytes += format::code_length(l.codes[at++]);
         }
         verse_bytes[v] = bytes;
     }
@@ -150,11 +144,11 @@ static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& e
         !put_string_list(out, l.words, "the word list", error)) {
         return false;
     }
-    put_u32(out, std::uint32_t(verse_bytes.size()));
+    format::append_u32(out, std::uint32_t(verse_bytes.size()));
     if (!put_index(out, verse_bytes, "verse", "bytes of codes", error)) {
         return false;
     }
-    put_u32(out, std::uint32_t(l.chapter_verses.size()));
+    format::append_u32(out, std::uint32_t(l.chapter_verses.size()));
     if (!put_index(out, l.chapter_verses, "chapter", "verses", error) ||
         !put_string_list(out, l.books, "the book list", error) ||
         !put_index(out, l.book_chapters, "book", "chapters", error) ||
@@ -163,12 +157,7 @@ static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& e
         return false;
     }
     for (std::uint16_t n : l.codes) {
-        if (n < kOneByteCodes) {
-            out += char(n << 1);
-        } else {
-            out += char(((n & 0x7F) << 1) | 1);
-            out += char(n >> 7);
-        }
+        format::append_code(out, n);
     }
     return true;
 }
@@ -287,8 +276,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return info[a].uses > info[b].uses; });
-    if (word_count > kMaxWords) {
-        const std::uint32_t w = order[kMaxWords];
+    if (word_count > format::kMaxWords) {
+        const std::uint32_t w = order[format::kMaxWords];
         const SourceVerse& v = verses[info[w].first_verse];
         return fail(v.line, verse_reference(v),
                     "the text has " + std::to_string(word_count) +
@@ -311,9 +300,9 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
     for (std::size_t i = 0; i < verses.size(); ++i) {
         std::uint32_t bytes = 0;
         for (std::uint32_t k = 0; k < l.verse_words[i]; ++k) {
-            bytes += code_length(l.codes[at++]);
+            bytes += format::code_length(l.codes[at++]);
         }
-        if (bytes > kMaxIndexStep && i + 1 < verses.size()) {
+        if (bytes > format::kMaxIndexStep && i + 1 < verses.size()) {
             return fail(verses[i].line, verse_reference(verses[i]),
                         "the verse needs " + std::to_string(bytes) +
                             " bytes of word codes; at most 255 fit in any verse but the "
@@ -321,8 +310,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
         }
     }
     for (std::size_t c = 0; c + 1 < l.chapter_verses.size(); ++c) {
-        if (l.chapter_verses[c] > kMaxIndexStep) {
-            const SourceVerse& v = verses[chapter_first[c] + kMaxIndexStep];
+        if (l.chapter_verses[c] > format::kMaxIndexStep) {
+            const SourceVerse& v = verses[chapter_first[c] + format::kMaxIndexStep];
             return fail(v.line, verse_reference(v),
                         "chapter " + v.book + " " + std::to_string(v.chapter) + " has " +
                             std::to_string(l.chapter_verses[c]) +
@@ -330,22 +319,22 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
         }
     }
     for (std::size_t b = 0; b + 1 < l.book_chapters.size(); ++b) {
-        if (l.book_chapters[b] > kMaxIndexStep) {
+        if (l.book_chapters[b] > format::kMaxIndexStep) {
             const std::size_t first_chapter = std::size_t(
                 std::lower_bound(chapter_first.begin(), chapter_first.end(), book_first[b]) -
                 chapter_first.begin());
-            const SourceVerse& v = verses[chapter_first[first_chapter + kMaxIndexStep]];
+            const SourceVerse& v = verses[chapter_first[first_chapter + format::kMaxIndexStep]];
             return fail(v.line, verse_reference(v),
                         "book '" + v.book + "' has " + std::to_string(l.book_chapters[b]) +
                             " chapters; at most 255 fit in any book but the text's last");
         }
     }
     for (std::size_t p = 0; p + 1 < l.part_books.size(); ++p) {
-        if (l.part_books[p] > kMaxIndexStep) {
+        if (l.part_books[p] > format::kMaxIndexStep) {
             const std::size_t first_book =
                 std::size_t(std::lower_bound(book_first.begin(), book_first.end(), part_first[p]) -
                             book_first.begin());
-            const SourceVerse& v = verses[book_first[first_book + kMaxIndexStep]];
+            const SourceVerse& v = verses[book_first[first_book + format::kMaxIndexStep]];
             return fail(v.line, verse_reference(v),
                         "part '" + v.part + "' has " + std::to_string(l.part_books[p]) +
                             " books; at most 255 fit in any part but the text's last");
@@ -382,7 +371,7 @@ static bool build_qrn_impl(const SourceText& text, std::string& out, std::string
         for (std::uint32_t n : l.verse_words) {
             std::uint32_t bytes = 0;
             for (std::uint32_t k = 0; k < n; ++k) {
-                bytes += code_length(l.codes[at++]);
+                bytes += format::code_length(l.codes[at++]);
             }
             stats->longest_verse = std::max(stats->longest_verse, bytes);
         }

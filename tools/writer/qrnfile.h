@@ -7,20 +7,17 @@
 //     verses into words (tokenize.h), numbers the words and refuses, with a message that
 //     names the source line, whatever the format cannot hold.
 // Neither touches the file system; pack.h writes the result.
-#pragma once
+#ifndef QRN_WRITER_QRNFILE_H
+#define QRN_WRITER_QRNFILE_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "format/qrnformat.h"
 #include "writer/source.h"
 
 namespace qrn {
-
-// Format limits.
-constexpr std::uint32_t kMaxWords = 32768;    // word numbers fit in 15 bits
-constexpr std::uint32_t kMaxIndexStep = 255;  // one index byte: every item but the last
-constexpr std::uint32_t kOneByteCodes = 128;  // words 0..127 take one byte, the rest two
 
 // A text with numbered words, all strings in Windows-1252.
 struct QrnLayout {
@@ -41,11 +38,6 @@ struct QrnLayout {
 // word list, or a verse, chapter, book or part other than the last of the whole text exceeds
 // 255 (bytes of codes, verses, chapters, books).
 bool encode_qrn(const QrnLayout& layout, std::string& out, std::string& error);
-
-// The length in bytes of the code of word number n.
-inline std::uint32_t code_length(std::uint32_t n) {
-    return n < kOneByteCodes ? 1 : 2;
-}
 
 // Figures about a built text.
 struct BuildStats {
@@ -71,3 +63,5 @@ bool build_qrn(const SourceText& text, std::string& out, std::string& error,
 bool layout_qrn(const SourceText& text, QrnLayout& layout, std::string& error);
 
 }  // namespace qrn
+
+#endif

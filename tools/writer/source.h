@@ -9,7 +9,8 @@
 // then the header line exactly as above, then one line per verse in text order. Lines end in
 // LF or CR LF; a UTF-8 byte order mark at the very start is skipped; the last line may lack
 // its line end. A verse text may be empty.
-#pragma once
+#ifndef QRN_WRITER_SOURCE_H
+#define QRN_WRITER_SOURCE_H
 
 #include <cstdint>
 #include <string>
@@ -60,3 +61,5 @@ std::string verse_reference(const SourceVerse& v);
 std::string source_location(const SourceText& text, std::uint32_t line);
 
 }  // namespace qrn
+
+#endif

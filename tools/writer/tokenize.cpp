@@ -17,11 +17,11 @@ void tokenize(std::string_view text, std::vector<std::string_view>& words) {
             ++i;
         }
         const std::size_t end = i;
-        while (begin < end && is_opening_mark(text[begin])) {
+        while (begin < end && format::is_opening_mark(text[begin])) {
             words.push_back(text.substr(begin++, 1));
         }
         std::size_t core_end = end;
-        while (core_end > begin && is_closing_mark(text[core_end - 1])) {
+        while (core_end > begin && format::is_closing_mark(text[core_end - 1])) {
             --core_end;
         }
         if (core_end > begin) {
@@ -35,14 +35,12 @@ void tokenize(std::string_view text, std::vector<std::string_view>& words) {
 
 std::string join_words(const std::vector<std::string_view>& words) {
     std::string out;
-    bool no_space = true;  // no space before the next word
+    format::Spacer spacer;
     for (std::string_view w : words) {
-        const bool single = w.size() == 1;
-        if (!no_space && !(single && is_closing_mark(w[0]))) {
+        if (spacer.space_before(format::spacing_of(w.data(), w.size()))) {
             out += ' ';
         }
         out += w;
-        no_space = single && is_opening_mark(w[0]);
     }
     return out;
 }

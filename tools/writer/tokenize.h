@@ -17,33 +17,16 @@
 //   - no space after a piece made only of opening marks ("( word" reads back "(word").
 // Spaces are the only separators; any other byte belongs to a word. The functions work on
 // bytes and give the same result for UTF-8 and Windows-1252, whose marks are the same bytes.
-#pragma once
+#ifndef QRN_WRITER_TOKENIZE_H
+#define QRN_WRITER_TOKENIZE_H
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "format/qrnformat.h"
+
 namespace qrn {
-
-inline bool is_opening_mark(char c) {
-    return c == '(' || c == '{';
-}
-
-inline bool is_closing_mark(char c) {
-    switch (c) {
-        case '!':
-        case ')':
-        case ',':
-        case '.':
-        case ':':
-        case ';':
-        case '?':
-        case '}':
-            return true;
-        default:
-            return false;
-    }
-}
 
 // Appends the words of text to words; the views point into text.
 void tokenize(std::string_view text, std::vector<std::string_view>& words);
@@ -55,3 +38,5 @@ std::string join_words(const std::vector<std::string_view>& words);
 std::string normalize_text(std::string_view text);
 
 }  // namespace qrn
+
+#endif

@@ -1,13 +1,14 @@
 // Books and verse ranges as a user types them: "John 3:16", "John 3,16", "John 3", "John",
 // "John 3:16-18", "John 3-4", "Genesis 1:1-Revelation 22:21", "1 Cor 13", "Gen", "Ps 23".
-#pragma once
+#ifndef QRN_VIEW_REFERENCE_H
+#define QRN_VIEW_REFERENCE_H
 
 #include <cstdint>
 #include <string>
 
-#include "textfile.h"
+#include "view/opentext.h"
 
-namespace qrn::cli {
+namespace qrn {
 
 // A run of verses by absolute verse number: [first, end).
 struct VerseRange {
@@ -29,4 +30,6 @@ VerseRange book_range(const OpenText& text, std::uint32_t book);
 bool parse_range(const OpenText& text, const std::string& typed, VerseRange& range,
                  std::string& error);
 
-}  // namespace qrn::cli
+}  // namespace qrn
+
+#endif

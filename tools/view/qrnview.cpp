@@ -1,4 +1,4 @@
-#include "check/qrnview.h"
+#include "view/qrnview.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,8 +7,6 @@
 
 namespace qrn {
 namespace {
-
-constexpr std::uint32_t kMaxWords = 32768;
 
 class Parser {
   public:
@@ -24,20 +22,29 @@ class Parser {
     void run();
 
   private:
-    void fault(std::uint64_t offset, std::string message) {
-        ++m_view.finding_count;
-        if (m_view.findings.size() < m_max) {
-            m_view.findings.push_back(Finding{offset, std::move(message)});
+    void fault(std::uint64_t offset, std::string message, Finding::Kind kind = Finding::kLayout) {
+        std::uint64_t& count = kind == Finding::kLayout ? m_view.layout_faults
+                               : kind == Finding::kCode ? m_view.code_faults
+                                                        : m_view.accepted;
+        std::size_t& kept = kind == Finding::kAccepted ? m_kept_accepted : m_kept_faults;
+        ++count;
+        if (kept < m_max) {
+            ++kept;
+            m_view.findings.push_back(Finding{offset, std::move(message), kind});
         }
     }
-    std::size_t left() const { return m_size - m_pos; }
-    std::uint32_t u32_at(std::size_t at) const {
-        return std::uint32_t(m_data[at]) | std::uint32_t(m_data[at + 1]) << 8 |
-               std::uint32_t(m_data[at + 2]) << 16 | std::uint32_t(m_data[at + 3]) << 24;
+    void accept(std::uint64_t offset, std::string message) {
+        fault(offset, std::move(message) + " (the reader accepts this)", Finding::kAccepted);
     }
+    std::size_t left() const { return m_size - m_pos; }
+    std::uint32_t u32_at(std::size_t at) const { return format::read_u32(m_data + at); }
     bool read_u32(const char* what, std::uint32_t& value);
-    bool read_strings(const char* what, StringList& out, std::uint32_t* chars = nullptr);
-    bool read_strings(const char* what, std::vector<std::string_view>& out);
+    // Whether a list may count no strings: the misc list (the text is then "No Name") and the
+    // word list (a text without words) may, the names of books and parts may not.
+    enum class Empty { kAccepted, kFault };
+    bool read_strings(const char* what, Empty empty, StringList& out,
+                      std::uint32_t* chars = nullptr);
+    bool read_strings(const char* what, Empty empty, std::vector<std::string_view>& out);
     bool read_index(const char* what, std::uint32_t count);
     void close_index(const char* what, const char* unit, std::uint64_t list_offset,
                      std::uint32_t count, std::uint64_t total, std::vector<std::uint32_t>& out);
@@ -47,6 +54,8 @@ class Parser {
     std::size_t m_size;
     std::size_t m_pos = 0;
     std::size_t m_max;
+    std::size_t m_kept_faults = 0;
+    std::size_t m_kept_accepted = 0;
     Codes m_codes;
     QrnView& m_view;
 };
@@ -62,8 +71,10 @@ bool Parser::read_u32(const char* what, std::uint32_t& value) {
     return true;
 }
 
-// count, len, then len bytes of zero-terminated strings.
-bool Parser::read_strings(const char* what, StringList& out, std::uint32_t* chars) {
+// count, len, then len bytes of zero-terminated strings. The store loads a list whose count
+// differs from the strings it holds (missing strings read as empty, extra ones are never
+// named), but not one with more strings than bytes, no bytes, or no zero at its end.
+bool Parser::read_strings(const char* what, Empty empty, StringList& out, std::uint32_t* chars) {
     const std::size_t header = m_pos;
     if (left() < 8) {
         fault(m_pos, std::string(what) + ": file ends inside the header (" +
@@ -82,14 +93,26 @@ bool Parser::read_strings(const char* what, StringList& out, std::uint32_t* char
     if (chars) {
         *chars = len;
     }
-    if (count == 0) {
-        fault(header, std::string(what) + ": no strings; a list needs at least one");
-    }
     const char* const begin = reinterpret_cast<const char*>(m_data + m_pos);
-    out.reset(begin, std::min(count, len));  // len <= bytes left: never an unchecked size
+    out.reset(begin, left(), std::min(count, len));  // len <= bytes left: never an unchecked size
     if (len == 0) {
         fault(header + 4, std::string(what) + ": length 0; a list needs at least one byte");
         return true;
+    }
+    if (count == 0) {
+        const std::string message = std::string(what) + ": no strings; a list needs at least one";
+        if (empty == Empty::kAccepted) {
+            accept(header, message);
+        } else {
+            fault(header, message);
+        }
+    }
+    if (count > len) {
+        fault(header, std::string(what) + ": header says " + std::to_string(count) +
+                          " strings, more than its " + std::to_string(len) + " bytes can hold");
+    } else if (4 * (std::uint64_t(count) + 1) + len > 0xFFFFFFFFu) {
+        fault(header,
+              std::string(what) + ": too large to load (" + std::to_string(count) + " strings)");
     }
     // One pass over the characters: each string up to its zero, counting them all but keeping
     // only as many as the header says.
@@ -111,26 +134,39 @@ bool Parser::read_strings(const char* what, StringList& out, std::uint32_t* char
         out.push_start(static_cast<std::uint32_t>(kept_end - begin));
     }
     if (zeros != count) {
-        fault(header, std::string(what) + ": header says " + std::to_string(count) +
-                          " strings, its " + std::to_string(len) + " bytes hold " +
-                          std::to_string(zeros) + " terminated strings");
+        accept(header, std::string(what) + ": header says " + std::to_string(count) +
+                           " strings, its " + std::to_string(len) + " bytes hold " +
+                           std::to_string(zeros) + " terminated strings");
     }
     if (end[-1] != '\0') {
         fault(m_pos + len - 1, std::string(what) + ": the last string has no terminating zero");
+    } else if (zeros < count && count <= len) {
+        out.pad_to(count, len);
     }
     m_pos += len;
     return true;
 }
 
-bool Parser::read_strings(const char* what, std::vector<std::string_view>& out) {
+bool Parser::read_strings(const char* what, Empty empty, std::vector<std::string_view>& out) {
     StringList list;
-    if (!read_strings(what, list)) {
+    const std::size_t header = m_pos;
+    if (!read_strings(what, empty, list)) {
         return false;
     }
+    // The strings the list holds, and empty ones for those it counts but lacks.
+    const std::uint32_t count = u32_at(header);
     out.clear();
-    out.reserve(list.size());
-    for (std::string_view string : list) {
-        out.push_back(string);
+    if (count > u32_at(header + 4)) {
+        return true;  // a fault: more strings than bytes
+    }
+    out.resize(count);
+    const char* const file_chars = reinterpret_cast<const char*>(m_data + header + 8);
+    for (std::size_t i = 0; i < list.size() && i < count; ++i) {
+        // A padded list keeps a copy of its characters: point into the file instead, where
+        // the copy has them, and leave the padding's empty strings empty.
+        if (!list[i].empty()) {
+            out[i] = std::string_view(file_chars + (list[i].data() - list.chars()), list[i].size());
+        }
     }
     return true;
 }
@@ -155,8 +191,8 @@ void Parser::close_index(const char* what, const char* unit, std::uint64_t list_
                          std::vector<std::uint32_t>& out) {
     const unsigned char* const d = m_data + list_offset;  // read_index() checked the count
     if (count > 0 && d[0] != 0) {
-        fault(list_offset,
-              std::string(what) + ": first entry is " + std::to_string(d[0]) + ", must be 0");
+        accept(list_offset,
+               std::string(what) + ": first entry is " + std::to_string(d[0]) + ", must be 0");
     }
     out.resize(std::size_t(count) + 1);
     std::uint32_t* const o = out.data();
@@ -179,30 +215,20 @@ void Parser::close_index(const char* what, const char* unit, std::uint64_t list_
 }
 
 // Counts the codes of data[begin, end) and returns the highest word number among them, or
-// UINT32_MAX when the last code is cut off. Branch-free for speed: this runs over every byte
-// of every text that is checked.
+// UINT32_MAX when the last code is cut off. This runs over every byte of every text that is
+// checked.
 std::uint32_t scan_verse(const unsigned char* data, std::size_t begin, std::size_t end,
                          std::uint64_t& codes) {
     std::uint32_t top = 0;
     std::uint64_t n = 0;
-    std::size_t i = begin;
-    while (i + 1 < end) {
-        const std::uint32_t b = data[i];
-        const std::uint32_t odd = b & 1;
-        const std::uint32_t word = (b >> 1) | ((std::uint32_t(data[i + 1]) << 7) & (0u - odd));
-        top = std::max(top, word);
-        i += 1 + odd;
-        ++n;
-    }
-    if (i < end) {
-        if (data[i] & 1) {
-            return UINT32_MAX;
-        }
-        top = std::max<std::uint32_t>(top, data[i] >> 1);
-        ++n;
-    }
+    const format::CodeWalk walk =
+        format::walk_codes(data + begin, data + end, [&](std::uint32_t word, const unsigned char*) {
+            top = std::max(top, word);
+            ++n;
+            return true;
+        });
     codes += n;
-    return top;
+    return walk.cut_off ? UINT32_MAX : top;
 }
 
 // Walks verse v code by code and hands each fault to `fault(offset, message)`; returns the
@@ -214,23 +240,22 @@ std::uint64_t walk_faults(const QrnView& view, std::uint32_t v, Fault&& fault) {
     const std::size_t end = view.verse_start[v + 1];
     const std::size_t words = view.words.size();
     std::uint64_t codes = 0;
-    for (std::size_t i = view.verse_start[v]; i < end;) {
-        std::uint32_t word = 0;
-        const unsigned n = code_at(data, i, end, word);
-        const std::uint64_t at = view.word_data_offset + i;
-        if (n == 0) {
-            fault(at, end == size ? std::string("word data ends inside a two-byte code")
-                                  : "verse " + std::to_string(v) +
-                                        ": two-byte code runs into the next verse");
-            break;
-        }
-        if (word >= words &&
-            !fault(at, "verse " + std::to_string(v) + ": code names word " + std::to_string(word) +
+    const format::CodeWalk walk = format::walk_codes(
+        data + view.verse_start[v], data + end, [&](std::uint32_t word, const unsigned char* at) {
+            if (word >= words &&
+                !fault(view.word_data_offset + std::uint64_t(at - data),
+                       "verse " + std::to_string(v) + ": code names word " + std::to_string(word) +
                            ", the dictionary has " + std::to_string(words))) {
-            break;
-        }
-        ++codes;
-        i += n;
+                return false;
+            }
+            ++codes;
+            return true;
+        });
+    if (walk.cut_off) {
+        fault(view.word_data_offset + std::uint64_t(walk.stop - data),
+              end == size
+                  ? std::string("word data ends inside a two-byte code")
+                  : "verse " + std::to_string(v) + ": two-byte code runs into the next verse");
     }
     return codes;
 }
@@ -247,7 +272,7 @@ void Parser::check_codes() {
         }
         // Something is wrong in this verse: walk it again code by code to say what.
         codes += walk_faults(m_view, v, [this](std::uint64_t at, std::string message) {
-            fault(at, std::move(message));
+            fault(at, std::move(message), Finding::kCode);
             return true;
         });
     }
@@ -260,16 +285,16 @@ void Parser::run() {
         fault(0, "file larger than 4 GiB");
         return;
     }
-    if (!read_strings("misc list", m_view.misc)) {
+    if (!read_strings("misc list", Empty::kAccepted, m_view.misc)) {
         return;
     }
     const std::size_t words_offset = m_pos;
-    if (!read_strings("word list", m_view.words, &m_view.words_bytes)) {
+    if (!read_strings("word list", Empty::kAccepted, m_view.words, &m_view.words_bytes)) {
         return;
     }
-    if (m_view.words.size() > kMaxWords) {
-        fault(words_offset, "word list: " + std::to_string(m_view.words.size()) +
-                                " words, at most 32768 can be numbered");
+    if (m_view.words.size() > format::kMaxWords) {
+        accept(words_offset, "word list: " + std::to_string(m_view.words.size()) +
+                                 " words, at most 32768 can be numbered");
     }
 
     struct Level {
@@ -296,7 +321,7 @@ void Parser::run() {
     for (Level* level : {&book, &part}) {
         std::vector<std::string_view>& names =
             level == &book ? m_view.book_names : m_view.part_names;
-        if (!read_strings(level == &book ? "book names" : "part names", names)) {
+        if (!read_strings(level == &book ? "book names" : "part names", Empty::kFault, names)) {
             return;
         }
         level->count = static_cast<std::uint32_t>(names.size());
@@ -324,9 +349,10 @@ void Parser::run() {
     }
 }
 
+// The last item whose start is at or below value; the first item for a value before it.
 std::uint32_t last_at_or_below(const std::vector<std::uint32_t>& starts, std::uint32_t value) {
     const auto it = std::upper_bound(starts.begin(), starts.end() - 1, value);
-    return static_cast<std::uint32_t>(it - starts.begin()) - 1;
+    return it == starts.begin() ? 0 : static_cast<std::uint32_t>(it - starts.begin()) - 1;
 }
 
 }  // namespace
@@ -340,11 +366,33 @@ QrnView parse_qrn(std::string_view bytes, std::size_t max_findings, Codes codes)
 bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault) {
     bool found = false;
     walk_faults(view, v, [&](std::uint64_t at, std::string message) {
-        fault = Finding{at, std::move(message)};
+        fault = Finding{at, std::move(message), Finding::kCode};
         found = true;
         return false;
     });
     return found;
+}
+
+void StringList::pad_to(std::size_t count, std::size_t size) {
+    m_owned.reserve(size + (count - this->size()));
+    m_owned.assign(m_chars, size);
+    m_starts.pop_back();  // the end of the last string held: a start again now
+    while (m_starts.size() < count) {
+        m_starts.push_back(static_cast<std::uint32_t>(m_owned.size()));
+        m_owned += '\0';
+    }
+    m_starts.push_back(static_cast<std::uint32_t>(m_owned.size()));
+    m_chars = m_owned.data();
+    m_readable = m_owned.size();
+}
+
+const Finding* QrnView::first_layout_fault() const {
+    for (const Finding& finding : findings) {
+        if (finding.kind == Finding::kLayout) {
+            return &finding;
+        }
+    }
+    return nullptr;
 }
 
 std::uint32_t QrnView::chapter_of_verse(std::uint32_t verse) const {

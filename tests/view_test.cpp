@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "check/qrnview.h"
-#include "check/search.h"
+#include "view/qrnview.h"
+#include "view/search.h"
 #include "testutil.h"
 
 namespace {
@@ -49,12 +49,19 @@ TEST(QrnView, EmptyItemsAndTheOpenEndedLastItemAreSound) {
     EXPECT_EQ(v.code_count, 301u);
 }
 
-TEST(QrnView, NamesEveryFaultWithItsOffset) {
+// Each departure is named with its offset, and of the kind that says whether the reader
+// opens the file (a layout fault: no; a damaged verse: yes, up to that verse; a departure it
+// accepts: yes).
+TEST(QrnView, NamesEveryFaultWithItsOffsetAndKind) {
+    constexpr auto kLayout = qrn::Finding::kLayout;
+    constexpr auto kCode = qrn::Finding::kCode;
+    constexpr auto kAccepted = qrn::Finding::kAccepted;
     struct Case {
         const char* what;
         std::function<std::string()> bytes;
         std::uint64_t offset;
         std::string message;
+        qrn::Finding::Kind kind;
     };
     const std::string good = qrntest::example_qrn();
     auto patched = [&good](std::size_t at, const std::string& with) {
@@ -69,48 +76,50 @@ TEST(QrnView, NamesEveryFaultWithItsOffset) {
     };
     const Case cases[] = {
         {"empty file", [] { return std::string(); }, 0,
-         "misc list: file ends inside the header (0 of 8 bytes)"},
+         "misc list: file ends inside the header (0 of 8 bytes)", kLayout},
         {"misc length past the end", patched(4, le32(500)), 4,
-         "misc list: length 500 runs past the end of the file (96 bytes left)"},
+         "misc list: length 500 runs past the end of the file (96 bytes left)", kLayout},
         {"misc list without strings", patched(0, le32(0)), 0,
-         "misc list: no strings; a list needs at least one"},
-        {"zero-length word list", raw([](RawText& t) { t.words = {}; }), 19,
-         "word list: no strings"},
+         "misc list: no strings; a list needs at least one", kAccepted},
+        {"zero-length word list", raw([](RawText& t) { t.words = {}; }), 23, "word list: length 0",
+         kLayout},
         {"word count above the strings", patched(19, le32(8)), 19,
-         "word list: header says 8 strings, its 25 bytes hold 7 terminated strings"},
+         "word list: header says 8 strings, its 25 bytes hold 7 terminated strings", kAccepted},
         {"unterminated last name", patched(77, "x"), 77,
-         "book names: the last string has no terminating zero"},
+         "book names: the last string has no terminating zero", kLayout},
         {"too many words", raw([](RawText& t) {
              t.words.resize(32769);
              for (std::size_t i = 7; i < t.words.size(); ++i) {
                  t.words[i] = "w" + std::to_string(i);
              }
          }),
-         19, "word list: 32769 words, at most 32768 can be numbered"},
+         19, "word list: 32769 words, at most 32768 can be numbered", kAccepted},
         {"no verses", raw([](RawText& t) { t.verses = {}; }), 52,
-         "verse index: count is 0; a text needs at least one"},
+         "verse index: count is 0; a text needs at least one", kLayout},
         {"verse index not starting at 0", patched(56, "\x01"), 56,
-         "verse index: first entry is 1, must be 0"},
+         "verse index: first entry is 1, must be 0", kAccepted},
         {"verse index past the word data", patched(58, "\x07"), 58,
-         "verse index: entry 2 starts at 12, past the 11 bytes of word data there are"},
+         "verse index: entry 2 starts at 12, past the 11 bytes of word data there are", kLayout},
         {"chapter index past the verses", patched(64, "\x04"), 64,
-         "chapter index: entry 1 starts at 4, past the 3 verses there are"},
+         "chapter index: entry 1 starts at 4, past the 3 verses there are", kLayout},
         {"book index not starting at 0", patched(78, "\x01"), 78,
-         "book index: first entry is 1, must be 0"},
-        {"part index not starting at 0", patched(92, "\x02"), 92,
-         "part index: first entry is 2, must be 0"},
+         "book index: first entry is 1, must be 0", kAccepted},
+        {"part index not starting at 0", patched(92, "\x01"), 92,
+         "part index: first entry is 1, must be 0", kAccepted},
+        {"part index past the books", patched(92, "\x02"), 92,
+         "part index: entry 0 starts at 2, past the 1 books there are", kLayout},
         {"part index cut off", [&good] { return good.substr(0, 79 + 13); }, 92,
-         "part index: 1 entries run past the end of the file (0 bytes left)"},
+         "part index: 1 entries run past the end of the file (0 bytes left)", kLayout},
         {"verse count cut off", [&good] { return good.substr(0, 54); }, 52,
-         "file ends inside the verse count (2 of 4 bytes)"},
+         "file ends inside the verse count (2 of 4 bytes)", kLayout},
         {"code past the dictionary", patched(99, "\x0e"), 99,
-         "verse 1: code names word 7, the dictionary has 7"},
+         "verse 1: code names word 7, the dictionary has 7", kCode},
         {"two-byte code past the dictionary", patched(101, "\x01\x01"), 101,
-         "verse 2: code names word 128, the dictionary has 7"},
+         "verse 2: code names word 128, the dictionary has 7", kCode},
         {"code across a verse boundary", patched(97, "\x09"), 97,
-         "verse 0: two-byte code runs into the next verse"},
+         "verse 0: two-byte code runs into the next verse", kCode},
         {"word data ending inside a code", patched(103, "\x03"), 103,
-         "word data ends inside a two-byte code"},
+         "word data ends inside a two-byte code", kCode},
     };
     for (const Case& c : cases) {
         const std::string bytes = c.bytes();
@@ -118,9 +127,10 @@ TEST(QrnView, NamesEveryFaultWithItsOffset) {
         ASSERT_FALSE(v.sound()) << c.what;
         bool named = false;
         for (const qrn::Finding& f : v.findings) {
-            named = named || (f.offset == c.offset &&
+            named = named || (f.offset == c.offset && f.kind == c.kind &&
                               f.message.compare(0, c.message.size(), c.message) == 0);
         }
+        EXPECT_EQ(v.opens(), c.kind != kLayout) << c.what;
         EXPECT_TRUE(named) << c.what << ": first finding " << qrn::describe(v.findings.at(0));
     }
 }
@@ -131,7 +141,7 @@ TEST(QrnView, ReportsEveryFaultNotOnlyTheFirst) {
     bytes[64] = 9;        // chapter index past the verses
     bytes[100] = '\x0e';  // a code past the dictionary
     const qrn::QrnView v = qrn::parse_qrn(bytes);
-    ASSERT_EQ(v.finding_count, 3u);
+    ASSERT_EQ(v.finding_count(), 3u);
     EXPECT_EQ(v.findings[0].offset, 56u);
     EXPECT_EQ(v.findings[1].offset, 64u);
     EXPECT_EQ(v.findings[2].offset, 100u);
@@ -142,7 +152,7 @@ TEST(QrnView, ReportsEveryFaultNotOnlyTheFirst) {
     text.chapter_sizes = {1};
     text.book_sizes = {1};
     const qrn::QrnView many = qrn::parse_qrn(qrntest::build_raw(text), 10);
-    EXPECT_EQ(many.finding_count, 5000u);
+    EXPECT_EQ(many.finding_count(), 5000u);
     EXPECT_EQ(many.findings.size(), 10u);
 }
 

@@ -1,10 +1,17 @@
 // A whole .qrn file read from bytes in memory into a checked, read-only view.
 //
 // parse_qrn() walks the sections front to back, expands the four index lists into absolute
-// entries and, unless told to leave them, decodes every word code once. Every violation of
+// entries and, unless told to leave them, decodes every word code once. Every departure from
 // the format it meets is kept as a finding with the file offset where it lies. It is safe on
 // any input: every length field is checked against the bytes that are left before anything is
 // sized by it, and the number of findings kept is bounded.
+//
+// Findings are of three kinds, following the one rule of docs/format.md for what opens:
+// faults of the layout (the reader and the library refuse such a file, and so does every
+// command), faults of the codes of a verse (the text opens; decoding stops at that verse), and
+// departures the reader accepts (a string count that does not match the strings, a first
+// index entry other than 0, more words than codes can name): the text opens and reads as the
+// store reads it.
 //
 // Leaving the codes (Codes::kLater) makes opening a large text cost a fraction of the full
 // walk. Every verse still lies within the word data, but its codes may name words past the
@@ -13,7 +20,8 @@
 //
 // The accessors of a view are meaningful only when it is sound(); a damaged file gives a
 // view with whatever could be read before the damage.
-#pragma once
+#ifndef QRN_VIEW_QRNVIEW_H
+#define QRN_VIEW_QRNVIEW_H
 
 #include <cstddef>
 #include <cstdint>
@@ -21,11 +29,21 @@
 #include <string_view>
 #include <vector>
 
+#include "format/qrnformat.h"
+
 namespace qrn {
 
 struct Finding {
+    enum Kind {
+        kLayout,    // the file does not open
+        kCode,      // a verse's codes are damaged: decoding stops there
+        kAccepted,  // a departure the reader accepts: a warning
+    };
     std::uint64_t offset = 0;  // file offset of the faulty field or byte
     std::string message;       // one line, e.g. "verse index: entry 0 is 3, must be 0"
+    Kind kind = kLayout;
+
+    bool fault() const { return kind != kAccepted; }
 };
 
 // Strings stored back to back, each followed by a zero byte, as a string list of the file
@@ -60,16 +78,27 @@ class StringList {
     const_iterator begin() const { return {this, 0}; }
     const_iterator end() const { return {this, size()}; }
 
+    // Bytes that may be read from chars(), at least up to the zero of the last string.
+    std::size_t readable() const { return m_readable; }
+
     // Filled by the parser: the characters, then the start of each string and the end.
-    void reset(const char* chars, std::size_t reserve) {
+    void reset(const char* chars, std::size_t readable, std::size_t reserve) {
         m_chars = chars;
+        m_readable = readable;
+        m_owned.clear();
         m_starts.clear();
         m_starts.reserve(reserve + 1);
     }
     void push_start(std::uint32_t start) { m_starts.push_back(start); }
+    // Makes the list `count` strings long by adding empty strings after the last one, on a
+    // copy of the characters of `size` bytes: a list whose header counts more strings than
+    // it holds reads the missing ones as empty, as the store does.
+    void pad_to(std::size_t count, std::size_t size);
 
   private:
     const char* m_chars = nullptr;
+    std::size_t m_readable = 0;
+    std::string m_owned;  // the characters and the padding, for a padded list only
     std::vector<std::uint32_t> m_starts;
 };
 
@@ -94,19 +123,30 @@ struct QrnView {
     std::uint64_t code_count = 0;        // running words (codes), when codes_checked
     std::uint32_t longest_verse = 0;     // bytes of codes of the longest verse
 
-    std::vector<Finding> findings;    // the first max_findings violations, in file order
-    std::uint64_t finding_count = 0;  // all violations, also those not kept
+    // The first max_findings faults and the first max_findings accepted departures, each
+    // in file order.
+    std::vector<Finding> findings;
+    std::uint64_t layout_faults = 0;  // all of each kind, also those not kept
+    std::uint64_t code_faults = 0;
+    std::uint64_t accepted = 0;
 
-    bool sound() const { return finding_count == 0; }
+    std::uint64_t finding_count() const { return layout_faults + code_faults + accepted; }
+    // Nothing departs from the format.
+    bool sound() const { return finding_count() == 0; }
+    // The reader and the library open the file (its verses may still be damaged).
+    bool opens() const { return layout_faults == 0; }
+    // The first finding that keeps the file from opening; null when it opens.
+    const Finding* first_layout_fault() const;
 
     std::uint32_t verse_count() const { return count(verse_start); }
     std::uint32_t chapter_count() const { return count(chapter_start); }
     std::uint32_t book_count() const { return count(book_start); }
     std::uint32_t part_count() const { return count(part_start); }
-    std::string_view name() const { return misc.empty() ? "No Name" : misc[0]; }
-    std::string_view copyright() const { return misc.size() < 2 ? "No Copyright" : misc[1]; }
+    std::string_view name() const { return misc.empty() ? format::kNoName : misc[0]; }
+    std::string_view copyright() const { return misc.size() < 2 ? format::kNoCopyright : misc[1]; }
 
-    // The item containing an absolute verse / chapter / book (sound views only).
+    // The item containing an absolute verse / chapter / book, of views that open. A verse
+    // before the first chapter (a first index entry above 0) counts to the first chapter.
     std::uint32_t chapter_of_verse(std::uint32_t verse) const;
     std::uint32_t book_of_chapter(std::uint32_t chapter) const;
     std::uint32_t part_of_book(std::uint32_t book) const;
@@ -134,20 +174,6 @@ bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault);
 // "offset 52 (0x34): message"
 std::string describe(const Finding& finding);
 
-// Word number of the code at data[i] (i < size), and its length in bytes (1 or 2); 0 when
-// a two-byte code is cut off by the end.
-inline unsigned code_at(const unsigned char* data, std::size_t i, std::size_t size,
-                        std::uint32_t& word) {
-    const unsigned char b = data[i];
-    if (!(b & 1)) {
-        word = b >> 1;
-        return 1;
-    }
-    if (i + 1 >= size) {
-        return 0;
-    }
-    word = (std::uint32_t(b) >> 1) | (std::uint32_t(data[i + 1]) << 7);
-    return 2;
-}
-
 }  // namespace qrn
+
+#endif

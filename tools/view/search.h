@@ -7,13 +7,14 @@
 // otherwise every verse of the range is walked. A walk starts at the verse's first byte, which
 // is a code boundary, so a pattern found inside another code (say, as the second byte of a
 // two-byte code) is rejected there.
-#pragma once
+#ifndef QRN_VIEW_SEARCH_H
+#define QRN_VIEW_SEARCH_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "check/qrnview.h"
+#include "view/qrnview.h"
 
 namespace qrn {
 
@@ -61,3 +62,5 @@ class WordSearch {
 };
 
 }  // namespace qrn
+
+#endif

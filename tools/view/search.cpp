@@ -1,16 +1,16 @@
-#include "check/search.h"
+#include "view/search.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 #include "charset/cp1252.h"
-#include "check/fold.h"
+#include "view/fold.h"
 
 namespace qrn {
 namespace {
 
-constexpr std::size_t kCodeSpace = 32768;  // every word number a code can name
+constexpr std::size_t kCodeSpace = format::kMaxWords;  // every word number a code can name
 // A term is looked for by the byte patterns of its words' codes only when it has at most this
 // many patterns and none of its words is among the most frequent few (found in nearly every
 // verse, where walking every verse is as quick).
@@ -113,7 +113,7 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& te
     // Filled for the mask type the number of terms needs.
     auto fill = [&](auto& masks) {
         using Mask = typename std::decay_t<decltype(masks)>::value_type;
-        // Word numbers past 32767 cannot be coded; a sound view has none.
+        // Word numbers past 32767 cannot be coded: words beyond them are never named.
         const std::size_t words = std::min<std::size_t>(m_view->words.size(), kCodeSpace);
         masks.assign(words + 1, 0);
         masks[words] = Mask(1) << (sizeof(Mask) * 8 - 1);  // for every number past the dictionary
@@ -226,18 +226,14 @@ std::vector<std::uint32_t> WordSearch::scan(const std::vector<Mask>& masks, std:
         const unsigned char* p = data + starts[v];
         const unsigned char* const e = data + starts[v + 1];
         Mask have = 0;
-        // Branch-free: the second byte is read always and masked off for a one-byte code.
-        // A number past the dictionary looks up the entry that marks it bad.
-        while (p + 1 < e) {
-            const std::uint32_t b = p[0];
-            const std::uint32_t odd = b & 1;
-            const std::uint32_t word = (b >> 1) | ((std::uint32_t(p[1]) << 7) & (0u - odd));
+        // A number past the dictionary looks up the entry that marks it bad; so does a
+        // two-byte code cut off by the verse end.
+        const format::CodeWalk codes = format::walk_codes(p, e, [&](std::uint32_t word, auto) {
             have |= mask[std::min(word, past)];
-            p += 1 + odd;
-        }
-        if (p < e) {
-            // A two-byte code cut off by the verse end is bad too.
-            have |= *p & 1 ? bad : mask[std::min<std::uint32_t>(*p >> 1, past)];
+            return true;
+        });
+        if (codes.cut_off) {
+            have |= bad;
         }
         if (have & bad) {
             if (fault) {

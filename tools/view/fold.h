@@ -1,5 +1,6 @@
 // Folding Windows-1252 text for matching what a user types against words and names.
-#pragma once
+#ifndef QRN_VIEW_FOLD_H
+#define QRN_VIEW_FOLD_H
 
 #include <string>
 #include <string_view>
@@ -20,4 +21,11 @@ bool is_alnum_1252(unsigned char c);
 // word holds no letter or digit.
 std::string_view word_core(std::string_view cp1252);
 
+// Lower case, accents off, blanks and dots dropped, a leading Roman I, II, III or IV
+// written as a figure: "I Corinthians" and "1 cor." both become "1corinthians"/"1cor".
+// Input in UTF-8; "" for input that has no Windows-1252 form.
+std::string fold_name(const std::string& utf8);
+
 }  // namespace qrn
+
+#endif

@@ -1,4 +1,9 @@
-#include "check/fold.h"
+#include "view/fold.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "charset/cp1252.h"
 
 namespace qrn {
 
@@ -83,6 +88,30 @@ std::string_view word_core(std::string_view w) {
         --e;
     }
     return w.substr(b, e - b);
+}
+
+std::string fold_name(const std::string& utf8) {
+    std::string cp1252;
+    if (!utf8_to_cp1252(utf8, cp1252)) {
+        return "";
+    }
+    std::string folded = fold_accents(cp1252);
+    // A leading Roman numeral counts as a figure: "II Kings" = "2 Kings".
+    static const char* const kRoman[] = {"iv", "iii", "ii", "i"};
+    static const char kFigure[] = {'4', '3', '2', '1'};
+    const std::size_t start = folded.find_first_not_of(' ');
+    for (int r = 0; r < 4 && start != std::string::npos; ++r) {
+        const std::size_t n = std::strlen(kRoman[r]);
+        if (folded.compare(start, n, kRoman[r]) == 0 && start + n < folded.size() &&
+            (folded[start + n] == ' ' || folded[start + n] == '.')) {
+            folded.replace(start, n, 1, kFigure[r]);
+            break;
+        }
+    }
+    folded.erase(std::remove_if(folded.begin(), folded.end(),
+                                [](char c) { return c == ' ' || c == '.' || c == '\t'; }),
+                 folded.end());
+    return folded;
 }
 
 }  // namespace qrn

@@ -1,9 +1,11 @@
-#include "reference.h"
+#include "view/reference.h"
 
 #include <cctype>
 #include <climits>
 
-namespace qrn::cli {
+#include "view/fold.h"
+
+namespace qrn {
 namespace {
 
 // Common abbreviations (folded, without a leading figure) and the folded English names they
@@ -330,4 +332,4 @@ bool parse_range(const OpenText& text, const std::string& typed, VerseRange& ran
     return true;
 }
 
-}  // namespace qrn::cli
+}  // namespace qrn

@@ -1,0 +1,119 @@
+// Whether the text store (the reader's and the library's reader) and the checked view (every
+// qrn command's reader) agree on a file: both open it or both refuse it, and when it opens,
+// every verse the store can decode alone reads the same through the view, byte for byte,
+// and a verse the store refuses is refused by the view. Used by the agreement test and the
+// fuzz target over both builds of the store.
+#ifndef QRN_TESTS_AGREEMENT_H
+#define QRN_TESTS_AGREEMENT_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "b_except.h"
+#include "charset/cp1252.h"
+#include "navigat.h"
+#include "qrntext.h"
+#include "view/opentext.h"
+
+namespace qrnagree {
+
+// Verses longer than this are compared only when they decode: a refused verse would need a
+// buffer large enough to tell "no room" from "damaged" in the quiet build.
+constexpr std::size_t kMaxProbe = std::size_t(16) << 20;
+
+// Runs one store operation; a report of the reporting build counts as a failure (false).
+template <class F>
+bool store_ok(F operation) {
+#ifdef QRN_REPORTING
+    try {
+        return operation();
+    } catch (EExceptError* error) {
+        delete error;
+        return false;
+    }
+#else
+    return operation();
+#endif
+}
+
+// "" when the store and the view agree on the file at path (its bytes are `size` long);
+// otherwise what differs.
+inline std::string disagreement(const std::string& path, std::size_t size) {
+    qrn::OpenText view;
+    std::string error;
+    const bool view_opens = view.open(path, error);
+
+    std::unique_ptr<TQuirnTextData> text;
+    bool store_opens = store_ok([&] {
+        text.reset(new TQuirnTextData(path.c_str(), static_cast<ulong32>(size)));
+        text->lock();
+        // Only a loaded text names its first part.
+        return text->part_name(0) != nullptr;
+    });
+    if (store_opens != view_opens) {
+        return std::string("the store ") + (store_opens ? "opens" : "refuses") +
+               " the file, the view " + (view_opens ? "opens it" : "refuses it: " + error);
+    }
+    if (!store_opens) {
+        return "";
+    }
+    const qrn::QrnView& v = view.view();
+    const std::uint32_t verses = v.verse_count();
+    if (text->absolute_vers_count() != verses || text->part_count() != v.part_count() ||
+        std::string(text->name()) != v.name() || std::string(text->copyright()) != v.copyright()) {
+        return "the store and the view count or name the text differently";
+    }
+    std::size_t longest_word = 0;
+    for (std::string_view word : v.words) {
+        longest_word = std::max(longest_word, word.size());
+    }
+    std::vector<char> utf8;
+    std::vector<char> buffer;
+    TNavigator nav(text.get());
+    for (std::uint32_t verse = 0; verse < verses; ++verse) {
+        if (!store_ok([&] { return nav.set_absolute_vers(verse) != 0; })) {
+            continue;  // a position the store cannot name: the reader never decodes it alone
+        }
+        utf8.resize(view.verse_room(verse));
+        const char* end = view.write_verse(verse, utf8.data());
+        std::string expected;
+        std::size_t room = 0;
+        if (end) {
+            if (!qrn::utf8_to_cp1252(std::string_view(utf8.data(), std::size_t(end - utf8.data())),
+                                     expected)) {
+                return "verse " + std::to_string(verse) + ": the view wrote no Windows-1252 text";
+            }
+            room = expected.size() + 2;  // the store keeps one byte beyond the zero free
+        } else {
+            const std::size_t bytes = v.verse_start[verse + 1] - v.verse_start[verse];
+            room = bytes * (longest_word + 1) + 2;
+            if (room > kMaxProbe) {
+                continue;
+            }
+        }
+        buffer.assign(room, '\x7f');
+        const bool decoded = store_ok([&] {
+            return text->fill_buffer(static_cast<ulong32>(room), buffer.data(), &nav, 1) != 0;
+        });
+        if (decoded != (end != nullptr)) {
+            return "verse " + std::to_string(verse) + ": the store " +
+                   (decoded ? "decodes" : "refuses") + " it, the view " +
+                   (end ? "decodes it" : "refuses it");
+        }
+        if (decoded && expected != buffer.data()) {
+            return "verse " + std::to_string(verse) + ": the store reads '" +
+                   std::string(buffer.data()) + "', the view '" + expected + "'";
+        }
+    }
+    store_ok([&] {
+        text->unlock();
+        return true;
+    });
+    return "";
+}
+
+}  // namespace qrnagree
+
+#endif

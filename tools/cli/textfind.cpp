@@ -1,0 +1,131 @@
+#include "textfind.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "charset/cp1252.h"
+#include "format/qrnformat.h"
+#include "view/filebytes.h"
+#include "view/fold.h"
+#include "winapi.h"
+
+namespace qrn::cli {
+namespace {
+
+bool is_path(const std::string& text) {
+    if (text.find('/') != std::string::npos) {
+        return true;
+    }
+    struct stat st {};
+    return (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0) ||
+           (stat(text.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
+std::string file_stem(const std::string& file) {
+    return file.size() > 4 ? file.substr(0, file.size() - 4) : file;
+}
+
+}  // namespace
+
+std::string program_directory() {
+    char path[4096];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    if (n == 0 || n >= sizeof path) {
+        return ".";
+    }
+    std::string dir(path, n);
+    const std::size_t slash = dir.find_last_of('/');
+    return slash == std::string::npos ? "." : dir.substr(0, slash);
+}
+
+std::string text_name(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return "";
+    }
+    struct CloseOnExit {
+        int fd;
+        ~CloseOnExit() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    char header[8];
+    if (fstat(fd, &st) != 0 || !read_fully(fd, header, 8)) {
+        return "";
+    }
+    const std::uint32_t count = format::read_u32(header), len = format::read_u32(header + 4);
+    if (count == 0 || len == 0 || len > static_cast<unsigned long long>(st.st_size) - 8) {
+        return "";
+    }
+    std::string chars(std::min<std::uint32_t>(len, 4096), '\0');
+    if (!read_fully(fd, chars.data(), chars.size())) {
+        return "";
+    }
+    return cp1252_to_utf8(chars.c_str());
+}
+
+bool find_text(const std::string& text, std::string& path, std::string& error) {
+    if (is_path(text)) {
+        path = text;
+        return true;
+    }
+    const std::string dir = program_directory();
+    const std::string wanted = fold_name(text);
+    struct Candidate {
+        std::string path, file, name;
+    };
+    std::vector<Candidate> exact, prefix;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                continue;
+            }
+            Candidate c{dir + "/" + entry.cFileName, entry.cFileName, ""};
+            c.name = text_name(c.path);
+            const std::string keys[] = {fold_name(file_stem(c.file)), fold_name(c.name)};
+            bool is_exact = false, is_prefix = false;
+            for (const std::string& key : keys) {
+                is_exact = is_exact || (!wanted.empty() && key == wanted);
+                is_prefix =
+                    is_prefix || (!wanted.empty() && key.compare(0, wanted.size(), wanted) == 0);
+            }
+            if (is_exact) {
+                exact.push_back(c);
+            } else if (is_prefix) {
+                prefix.push_back(c);
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    const std::vector<Candidate>& found = exact.empty() ? prefix : exact;
+    if (found.size() == 1) {
+        path = found[0].path;
+        return true;
+    }
+    if (found.empty()) {
+        error = "no text named '" + text + "' in " + dir + " ('qrn list' shows them)";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const Candidate& c : found) {
+        names.push_back(c.file + " (" + c.name + ")");
+    }
+    std::sort(names.begin(), names.end());
+    error = "'" + text + "' could be ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        error += (i ? ", " : "") + names[i];
+    }
+    return false;
+}
+
+bool open_text(const std::string& text, OpenText& out, std::string& error, Codes codes) {
+    std::string path;
+    return find_text(text, path, error) && out.open(path, error, codes);
+}
+
+}  // namespace qrn::cli

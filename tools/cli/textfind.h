@@ -1,0 +1,28 @@
+// Finding the text a command names: TEXT is the path of a file or the name of a text installed
+// beside this program.
+#ifndef QRN_CLI_TEXTFIND_H
+#define QRN_CLI_TEXTFIND_H
+
+#include <string>
+
+#include "view/opentext.h"
+
+namespace qrn::cli {
+
+// The directory of this program, where the reader's texts lie.
+std::string program_directory();
+
+// The name (misc string 0) of a .qrn file, read from its first bytes; "" when unreadable.
+std::string text_name(const std::string& path);
+
+// The path of the text that `text` names: a path, or the name, file name or unique prefix
+// of either of an installed text. False with a one-line message.
+bool find_text(const std::string& text, std::string& path, std::string& error);
+
+// Finds the text and opens it (see OpenText::open()).
+bool open_text(const std::string& text, OpenText& out, std::string& error,
+               Codes codes = Codes::kLater);
+
+}  // namespace qrn::cli
+
+#endif

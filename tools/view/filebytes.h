@@ -1,0 +1,33 @@
+// The bytes of a whole file, mapped read-only into memory (or read, where mapping fails).
+#ifndef QRN_VIEW_FILEBYTES_H
+#define QRN_VIEW_FILEBYTES_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qrn {
+
+class FileBytes {
+  public:
+    FileBytes() = default;
+    ~FileBytes();
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    // False with "PATH: reason" when the file cannot be read.
+    bool open(const std::string& path, std::string& error);
+    std::string_view bytes() const { return {m_data, m_size}; }
+
+  private:
+    const char* m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_mapped = false;
+    std::string m_copy;  // for a file that cannot be mapped
+};
+
+// Reads size bytes from fd, retrying after interruptions; false at an error or the end.
+bool read_fully(int fd, char* to, std::size_t size);
+
+}  // namespace qrn
+
+#endif

@@ -1,0 +1,173 @@
+#include "view/opentext.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "charset/cp1252.h"
+#include "format/qrnformat.h"
+
+namespace qrn {
+namespace {
+
+constexpr std::size_t kWide = 16;  // bytes copied at once for a word
+// Per word: a space before it and a space after it (format::Spacing), and whether it is
+// written byte by byte through the UTF-8 forms (it holds a character beyond ASCII, or lies
+// too near the end of the file for a wide copy) rather than copied as it lies in the file.
+enum : unsigned char { kConvert = 4 };
+static_assert(format::kSpaceBefore == 1 && format::kSpaceAfter == 2, "spacing bits");
+
+}  // namespace
+
+bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
+    m_path = path;
+    if (!m_file.open(m_path, error)) {
+        return false;
+    }
+    m_view = parse_qrn(m_file.bytes(), 1, codes);
+    if (const Finding* fault = m_view.first_layout_fault()) {
+        error = damage(*fault);
+        return false;
+    }
+    m_books.reserve(m_view.book_names.size());
+    for (std::string_view name : m_view.book_names) {
+        m_books.push_back(cp1252_to_utf8(name));
+        m_book_room = std::max(m_book_room, m_books.back().size());
+    }
+    // The words are copied from where they lie in the file. The few that hold a character
+    // beyond ASCII are converted to UTF-8 as they are written: a converted copy of the whole
+    // dictionary would cost more to set up than a whole read spends on them.
+    const StringList& words = m_view.words;
+    const char* const chars = words.chars();
+    const std::uint32_t* const starts = words.starts();
+    const auto count = static_cast<std::uint32_t>(words.size());
+    m_kinds.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t size = starts[i + 1] - starts[i] - 1;
+        m_kinds[i] = static_cast<unsigned char>(format::spacing_of(chars + starts[i], size));
+        m_longest = std::max<std::size_t>(m_longest, size);
+    }
+    // The words that hold a character beyond ASCII, found from those characters.
+    const Utf8Form* const forms = cp1252_utf8_forms();
+    const std::size_t dictionary_size = m_view.words_bytes;
+    for (std::size_t at = next_beyond_ascii(chars, 0, dictionary_size); at < dictionary_size;) {
+        const auto word = static_cast<std::uint32_t>(
+            std::upper_bound(starts, starts + count + 1, at) - starts - 1);
+        m_kinds[word] |= kConvert;
+        std::size_t utf8_size = 0;
+        for (const char c : words[word]) {
+            utf8_size += forms[static_cast<unsigned char>(c)].len;
+        }
+        m_longest = std::max(m_longest, utf8_size);
+        at = next_beyond_ascii(chars, starts[word + 1], dictionary_size);
+    }
+    // A wide copy must not read past the end of the file.
+    const std::size_t readable = words.readable();
+    for (std::uint32_t i = count; i > 0 && starts[i - 1] + kWide > readable; --i) {
+        m_kinds[i - 1] |= kConvert;
+    }
+    return true;
+}
+
+char* OpenText::write_reference(std::uint32_t verse, char* out, Place& place) const {
+    // The place of the verse before is kept when it still holds, or moved on by one: a read
+    // runs through the verses in order.
+    const std::vector<std::uint32_t>& chapters = m_view.chapter_start;
+    std::uint32_t chapter = place.chapter;
+    if (chapter + 1 >= chapters.size() || verse < chapters[chapter] ||
+        verse >= chapters[chapter + 1]) {
+        chapter = chapter + 2 < chapters.size() && verse >= chapters[chapter + 1] &&
+                          verse < chapters[chapter + 2]
+                      ? chapter + 1
+                      : m_view.chapter_of_verse(verse);
+    }
+    const std::vector<std::uint32_t>& books = m_view.book_start;
+    std::uint32_t book = place.book;
+    if (book + 1 >= books.size() || chapter < books[book] || chapter >= books[book + 1]) {
+        book = book + 2 < books.size() && chapter >= books[book + 1] && chapter < books[book + 2]
+                   ? book + 1
+                   : m_view.book_of_chapter(chapter);
+    }
+    place = Place{chapter, book};
+    const std::string& name = m_books[book];
+    std::memcpy(out, name.data(), name.size());
+    out += name.size();
+    *out++ = ' ';
+    out = std::to_chars(out, out + 10, chapter - books[book] + 1).ptr;
+    *out++ = ':';
+    out = std::to_chars(out, out + 10, verse - chapters[chapter] + 1).ptr;
+    *out++ = ' ';
+    return out;
+}
+
+std::size_t OpenText::verse_room(std::uint32_t verse) const {
+    // Every code byte gives at most one word and one space; a word is copied kWide bytes at
+    // a time.
+    return (m_view.verse_start[verse + 1] - m_view.verse_start[verse]) * (m_longest + 1) + kWide;
+}
+
+char* OpenText::write_verse(std::uint32_t verse, char* o) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
+    const std::size_t begin = m_view.verse_start[verse];
+    const std::size_t end = m_view.verse_start[verse + 1];
+    const std::uint32_t* const starts = m_view.words.starts();
+    const char* const text = m_view.words.chars();
+    const unsigned char* const kinds = m_kinds.data();
+    const Utf8Form* const forms = cp1252_utf8_forms();
+    const auto count = static_cast<std::uint32_t>(m_view.words.size());
+    unsigned space = 0;  // none before the first word
+    auto put = [&](std::uint32_t number) {
+        const std::uint32_t start = starts[number];
+        const std::uint32_t size = starts[number + 1] - start - 1;
+        const unsigned kind = kinds[number];
+        *o = ' ';
+        o += space & kind;        // format::kSpaceBefore
+        space = (kind >> 1) & 1;  // format::kSpaceAfter
+        if (kind & kConvert) {
+            // Three bytes are stored for every character; the room given is padded for it.
+            for (std::uint32_t k = 0; k < size; ++k) {
+                const Utf8Form& form = forms[static_cast<unsigned char>(text[start + k])];
+                std::memcpy(o, form.bytes, 3);
+                o += form.len;
+            }
+            return;
+        }
+        // Most words fit one wide copy; the room given is padded for it, and a word too near
+        // the end of the file to read kWide bytes from is converted instead.
+        std::memcpy(o, text + start, kWide);
+        if (size > kWide) {
+            std::memcpy(o + kWide, text + start + kWide, size - kWide);
+        }
+        o += size;
+    };
+    // The codes are checked here, as the text was opened without walking them: a word past
+    // the dictionary or a two-byte code cut off by the verse end is damage.
+    const format::CodeWalk walk = format::walk_codes(
+        data + begin, data + end, [&](std::uint32_t number, const unsigned char*) {
+            if (number >= count) {
+                return false;
+            }
+            put(number);
+            return true;
+        });
+    if (walk.cut_off || walk.stop != data + end) {
+        return nullptr;
+    }
+    return o;
+}
+
+std::string OpenText::damage(std::uint32_t verse) const {
+    Finding fault;
+    if (!verse_fault(m_view, verse, fault)) {
+        fault = Finding{m_view.word_data_offset + m_view.verse_start[verse],
+                        "verse " + std::to_string(verse) + ": damaged"};
+    }
+    return damage(fault);
+}
+
+std::string OpenText::damage(const Finding& fault) const {
+    return m_path + ": not a readable .qrn text: " + describe(fault) +
+           " ('qrn check' lists every fault)";
+}
+
+}  // namespace qrn
