@@ -11,12 +11,9 @@
 #include "memfile.h"
 #include "navigat.h"
 #include "qrntext.h"
+#include "silentboxes.h"
 
 namespace {
-
-int silent_box(HWND, const char*, const char*, UINT) {
-    return IDOK;
-}
 
 void check(bool condition) {
     if (!condition) {
@@ -112,8 +109,7 @@ void exercise(TQuirnTextData& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool installed = (SetMessageBoxHandler(silent_box), true);
-    (void)installed;
+    silence_message_boxes();
     MemFile file(data, size);
     if (!file.ok()) {
         return 0;

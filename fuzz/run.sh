@@ -24,6 +24,11 @@ targets=(
 if [ -x "$build/fuzz/fuzz_cli" ]; then
     targets+=("fuzz_cli store qrn.dict 65536")
 fi
+for build_kind in quiet reporting; do
+    if [ -x "$build/fuzz/fuzz_agree_$build_kind" ]; then
+        targets+=("fuzz_agree_$build_kind store qrn.dict 65536")
+    fi
+done
 
 status=0
 for entry in "${targets[@]}"; do

@@ -49,7 +49,8 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     }
     // The words that hold a character beyond ASCII, found from those characters.
     const Utf8Form* const forms = cp1252_utf8_forms();
-    const std::size_t dictionary_size = m_view.words_bytes;
+    // Only the strings the word list counts: bytes past them are no word.
+    const std::size_t dictionary_size = count > 0 ? starts[count] : 0;
     for (std::size_t at = next_beyond_ascii(chars, 0, dictionary_size); at < dictionary_size;) {
         const auto word = static_cast<std::uint32_t>(
             std::upper_bound(starts, starts + count + 1, at) - starts - 1);
