@@ -18,6 +18,7 @@
 
 #include "appstate.h"
 #include "dialogs.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
 #include "pageview.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    install_interface_language();
     TStartOptions options;
     options.lockFile = QDir::tempPath() + QStringLiteral("/quirn32_screenshot.lock");
     if (start_up(options) != 0) {
