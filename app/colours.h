@@ -15,4 +15,7 @@ bool palette_is_dark(const QPalette& pal);
 // Gives the client area and the pane their colours for the desktop palette `desktop`.
 void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& desktop);
 
+// A dark desktop palette of the usual kind, to show and test the window in dark colours.
+QPalette sample_dark_palette();
+
 #endif

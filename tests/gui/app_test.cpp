@@ -142,20 +142,6 @@ void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoM
     QApplication::sendEvent(target, &e);
 }
 
-// The classic dark desktop palette.
-QPalette dark_palette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(53, 53, 53));
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Base, QColor(35, 35, 35));
-    p.setColor(QPalette::Text, QColor(230, 230, 230));
-    p.setColor(QPalette::Button, QColor(53, 53, 53));
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    return p;
-}
-
 }  // namespace
 
 class TestReader : public QObject {
@@ -954,7 +940,7 @@ class TestReader : public QObject {
                                      desktop.color(QPalette::HighlightedText)};
         QCOMPARE(colours(), light);
 
-        const QPalette dark = dark_palette();
+        const QPalette dark = sample_dark_palette();
         QVERIFY(palette_is_dark(dark));
         // The window follows the desktop once the change has been delivered.
         QApplication::setPalette(dark);
