@@ -10,7 +10,8 @@ mode=${1:-run}
 jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev fonts-dejavu-core xvfb xauth clang libclang-rt-14-dev)
+          qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core xvfb xauth clang
+          libclang-rt-14-dev)
 
 install_missing() {
     local missing=()

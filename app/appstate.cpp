@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 TAppState g_App;
@@ -31,7 +32,8 @@ HINSTANCE no_module() {
 }  // namespace
 
 int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType) {
-    return handler()(owner, QString::fromUtf8(cszText), QString::fromUtf8(cszCaption), uType);
+    return handler()(owner, QCoreApplication::translate("Message", cszText),
+                     QCoreApplication::translate("Message", cszCaption), uType);
 }
 
 TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
@@ -41,7 +43,8 @@ TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
 }
 
 EMiscError::EMiscError(const char* cszText) {
-    message_box(nullptr, cszText, "Allgemeiner Fehler:", kBoxOk | kBoxIconError);
+    message_box(nullptr, cszText, QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:"),
+                kBoxOk | kBoxIconError);
 }
 
 TQuirnDirList::TQuirnDirList(const char* cszDir) : TQuirnList(no_module()) {

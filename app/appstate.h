@@ -51,8 +51,10 @@ extern TAppState g_App;
 constexpr unsigned kBoxOk = 0x00;
 constexpr unsigned kBoxIconError = 0x10;
 
-// Shows a modal message box (texts in UTF-8) and returns the button pressed (1 = OK).
-// Everything the reader reports goes through here; tests install their own handler.
+// Shows a modal message box and returns the button pressed (1 = OK). Everything the reader
+// reports goes through here; tests install their own handler. Text and caption are German
+// source texts in UTF-8, shown in the interface's language: mark them where they are
+// written with QT_TRANSLATE_NOOP("Message", ...).
 int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType);
 using TMessageBoxHandler =
     std::function<int(QWidget* owner, const QString& text, const QString& caption, unsigned type)>;

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QGuiApplication>
 #include <QLabel>
 
@@ -25,11 +27,13 @@ enum : int {
     IDC_COPY_TO_FIND = 204,
 };
 
-const char kNoMemory[] = "Speicher zum Kopieren kann nicht erzeugt werden.";
-const char kNoClipboard[] = "Die Zwischenablage kann nicht geöffnet werden!";
-const char kUnreadable[] =
-    "Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.";
-const char kErrorCaption[] = "Fehler";
+const char kNoMemory[] =
+    QT_TRANSLATE_NOOP("Message", "Speicher zum Kopieren kann nicht erzeugt werden.");
+const char kNoClipboard[] =
+    QT_TRANSLATE_NOOP("Message", "Die Zwischenablage kann nicht geöffnet werden!");
+const char kUnreadable[] = QT_TRANSLATE_NOOP(
+    "Message", "Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.");
+const char kErrorCaption[] = QT_TRANSLATE_NOOP("Message", "Fehler");
 
 // The first block; a few verses fit into it.
 constexpr std::uint64_t kFirstBlock = 1024;
@@ -51,21 +55,26 @@ struct TRange {
 TRange* g_pCopyRange = nullptr;
 
 class TCopyDialog : public TTemplateDialog {
+    Q_DECLARE_TR_FUNCTIONS(TCopyDialog)
+
   public:
     TCopyDialog(QWidget* pParent, TRange* pRange)
-        : TTemplateDialog(pParent, "CopyDialog", QStringLiteral("In Zwischenablage kopieren:"), 49,
-                          53, 207, 122) {
-        add_button(IDC_OK, QStringLiteral("OK"), QRect(152, 8, 50, 14), true, "OK");
-        add_button(IDC_CANCEL, QStringLiteral("Abbruch"), QRect(152, 28, 50, 14), false, "Abbruch");
-        add_button(IDC_HELP, QStringLiteral("Hilfe"), QRect(152, 48, 50, 14), false, "Hilfe");
-        add_group(QStringLiteral("Von:"), QRect(4, 4, 140, 52));
-        add_static(IDC_COPY_FROM, QString(), QRect(12, 16, 128, 16), "From");
-        add_group(QStringLiteral("Bis:"), QRect(4, 64, 140, 52));
-        add_static(IDC_COPY_TO, QString(), QRect(12, 76, 128, 16), "To");
-        add_button(IDC_COPY_FROM_FIND, QStringLiteral("&Suchen"), QRect(12, 36, 50, 14), false,
-                   "FromSuchen");
-        add_button(IDC_COPY_TO_FIND, QStringLiteral("S&uchen"), QRect(12, 96, 50, 14), false,
-                   "ToSuchen");
+        : TTemplateDialog(pParent, "CopyDialog", tr("In Zwischenablage kopieren:"), 49, 53, 207,
+                          122) {
+        add_standard_buttons(QRect(152, 8, 50, 14), QRect(152, 28, 50, 14), QRect(152, 48, 50, 14));
+        add_group(tr("Von:"), QRect(4, 4, 140, 52));
+        QLabel* pFrom = add_static(IDC_COPY_FROM, QString(), QRect(12, 16, 128, 16), "From");
+        add_group(tr("Bis:"), QRect(4, 64, 140, 52));
+        QLabel* pTo = add_static(IDC_COPY_TO, QString(), QRect(12, 76, 128, 16), "To");
+        // Both buttons say the same; their names tell a screen reader which end they choose.
+        QPushButton* pFromFind = add_button(IDC_COPY_FROM_FIND, tr("&Suchen"),
+                                            QRect(12, 36, 50, 14), false, "FromSuchen");
+        pFromFind->setAccessibleName(tr("Anfang suchen"));
+        pFrom->setBuddy(pFromFind);
+        QPushButton* pToFind =
+            add_button(IDC_COPY_TO_FIND, tr("S&uchen"), QRect(12, 96, 50, 14), false, "ToSuchen");
+        pToFind->setAccessibleName(tr("Ende suchen"));
+        pTo->setBuddy(pToFind);
         add_icon(QRect(168, 80, 21, 20));
         g_pCopyRange = pRange;
         show_position(static_cast<QLabel*>(item(IDC_COPY_FROM)), pRange->m_pFrom);
@@ -80,10 +89,14 @@ class TCopyDialog : public TTemplateDialog {
         QLabel* pToName = static_cast<QLabel*>(item(IDC_COPY_TO));
         switch (iId) {
             case IDC_COPY_FROM_FIND:
-                find_end(pRange->m_pFrom, pFromName, "Kopieren von...", pRange->m_pTo, pToName);
+                find_end(pRange->m_pFrom, pFromName,
+                         QT_TRANSLATE_NOOP("TGotoDialog", "Kopieren von..."), pRange->m_pTo,
+                         pToName);
                 break;
             case IDC_COPY_TO_FIND:
-                find_end(pRange->m_pTo, pToName, "Kopieren bis...", pRange->m_pFrom, pFromName);
+                find_end(pRange->m_pTo, pToName,
+                         QT_TRANSLATE_NOOP("TGotoDialog", "Kopieren bis..."), pRange->m_pFrom,
+                         pFromName);
                 break;
             default:
                 on_standard_button(iId);

@@ -181,6 +181,16 @@ bool TTemplateDialog::on_standard_button(int iId) {
     }
 }
 
+void TTemplateDialog::add_standard_buttons(const QRect& rOk, const QRect& rCancel,
+                                           const QRect& rHelp) {
+    add_button(IDC_OK, tr("OK"), rOk, true, "OK");
+    if (!rCancel.isNull()) {
+        add_button(IDC_CANCEL, tr("Abbruch"), rCancel, false, "Abbruch");
+    }
+    add_button(IDC_HELP, tr("Hilfe"), rHelp, false, "Hilfe");
+}
+
 void show_help_stub(QWidget* pDialog) {
-    message_box(pDialog, "Comes later...", "Help", kBoxOk);
+    message_box(pDialog, QT_TRANSLATE_NOOP("Message", "Comes later..."),
+                QT_TRANSLATE_NOOP("Message", "Help"), kBoxOk);
 }

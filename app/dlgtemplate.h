@@ -3,6 +3,7 @@
 #ifndef QRN_APP_DLGTEMPLATE_H
 #define QRN_APP_DLGTEMPLATE_H
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFont>
 #include <QRect>
@@ -42,6 +43,8 @@ QFont dialog_font();
 // A modal dialog whose controls come from a template. Commands of buttons and of user choices
 // in drop-down lists arrive in on_command(id); ids without a control are not handled.
 class TTemplateDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TTemplateDialog)
+
   public:
     // Size and offset (from the owner's top-left corner) in dialog units.
     TDialogUnits units() const { return m_oUnits; }
@@ -61,6 +64,9 @@ class TTemplateDialog : public QDialog {
 
     QPushButton* add_button(int iId, const QString& strText, const QRect& rDlu, bool blDefault,
                             const char* cszName);
+    // OK (the default button), Abbruch and Hilfe, in this order, at their places in dialog
+    // units; a null rectangle leaves Abbruch out.
+    void add_standard_buttons(const QRect& rOk, const QRect& rCancel, const QRect& rHelp);
     QGroupBox* add_group(const QString& strText, const QRect& rDlu);
     QLabel* add_static(int iId, const QString& strText, const QRect& rDlu, const char* cszName,
                        Qt::Alignment eAlign = Qt::AlignLeft | Qt::AlignTop);

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 
 #include "appstate.h"
 #include "charset1252.h"
@@ -41,25 +43,24 @@ QString number_entry(ulong32 i) {
 }
 
 class TGotoDialog : public TTemplateDialog {
+    Q_DECLARE_TR_FUNCTIONS(TGotoDialog)
+
   public:
     TGotoDialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption)
-        : TTemplateDialog(pParent, "GotoDialog", QStringLiteral("Gehe zu..."), 69, 77, 207, 111) {
-        add_button(IDC_OK, QStringLiteral("OK"), QRect(148, 6, 50, 14), true, "OK");
-        add_button(IDC_CANCEL, QStringLiteral("Abbruch"), QRect(148, 24, 50, 14), false, "Abbruch");
-        add_button(IDC_HELP, QStringLiteral("Hilfe"), QRect(148, 42, 50, 14), false, "Hilfe");
-        add_group(QStringLiteral("Ziel:"), QRect(8, 4, 132, 100));
-        add_static(0, QStringLiteral("Abschnitt:"), QRect(16, 16, 60, 8), nullptr);
-        add_drop_list(IDC_GOTO_PART, QRect(16, 28, 116, 72), "PartList");
-        add_static(0, QStringLiteral("Buch:"), QRect(16, 44, 60, 8), nullptr);
-        add_drop_list(IDC_GOTO_BOOK, QRect(16, 56, 116, 72), "BookList");
-        add_static(0, QStringLiteral("Kapitel"), QRect(16, 72, 32, 8), nullptr);
-        add_static(0, QStringLiteral("Vers:"), QRect(80, 72, 44, 8), nullptr);
-        add_drop_list(IDC_GOTO_CHAPTER, QRect(16, 84, 56, 72), "ChapterList");
-        add_drop_list(IDC_GOTO_VERS, QRect(80, 84, 52, 72), "VersList");
+        : TTemplateDialog(pParent, "GotoDialog", tr("Gehe zu..."), 69, 77, 207, 111) {
+        add_standard_buttons(QRect(148, 6, 50, 14), QRect(148, 24, 50, 14), QRect(148, 42, 50, 14));
+        add_group(tr("Ziel:"), QRect(8, 4, 132, 100));
+        QLabel* pPart = add_static(0, tr("Abschnitt:"), QRect(16, 16, 60, 8), nullptr);
+        pPart->setBuddy(add_drop_list(IDC_GOTO_PART, QRect(16, 28, 116, 72), "PartList"));
+        QLabel* pBook = add_static(0, tr("Buch:"), QRect(16, 44, 60, 8), nullptr);
+        pBook->setBuddy(add_drop_list(IDC_GOTO_BOOK, QRect(16, 56, 116, 72), "BookList"));
+        QLabel* pChapter = add_static(0, tr("Kapitel"), QRect(16, 72, 32, 8), nullptr);
+        QLabel* pVers = add_static(0, tr("Vers:"), QRect(80, 72, 44, 8), nullptr);
+        pChapter->setBuddy(add_drop_list(IDC_GOTO_CHAPTER, QRect(16, 84, 56, 72), "ChapterList"));
+        pVers->setBuddy(add_drop_list(IDC_GOTO_VERS, QRect(80, 84, 52, 72), "VersList"));
         // The template marks this button as a default too; a dialog has one default button,
         // and it is OK: Return confirms unless the focus is on another push button.
-        add_button(IDC_GOTO_PREVIEW, QStringLiteral("&Vorschau"), QRect(148, 76, 50, 14), false,
-                   "Vorschau");
+        add_button(IDC_GOTO_PREVIEW, tr("&Vorschau"), QRect(148, 76, 50, 14), false, "Vorschau");
         init_dialog(pNav, cszCaption);
     }
     ~TGotoDialog() override { g_pGotoNav = nullptr; }
@@ -110,7 +111,8 @@ class TGotoDialog : public TTemplateDialog {
   private:
     void init_dialog(TNavigator* pNav, const char* cszCaption) {
         g_pGotoNav = pNav;
-        setWindowTitle(from_cp1252(cszCaption));
+        // The callers' captions are source texts of this dialog's translations.
+        setWindowTitle(tr(cszCaption));
         fill_part_combo(pNav, combo(IDC_GOTO_PART));
         fill_book_combo(pNav, combo(IDC_GOTO_BOOK));
         fill_chapter_combo(pNav, combo(IDC_GOTO_CHAPTER));

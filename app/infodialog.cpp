@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include "appstate.h"
 #include "dialogs.h"
@@ -47,40 +49,46 @@ class TShowDialog : public TTemplateDialog {
 };
 
 class TInfoDialog : public TShowDialog {
+    Q_DECLARE_TR_FUNCTIONS(TInfoDialog)
+
   public:
     explicit TInfoDialog(QWidget* pParent)
-        : TShowDialog(pParent, "InfoDialog", QStringLiteral("Informationen..."), 57, 16, 262, 189) {
+        : TShowDialog(pParent, "InfoDialog", tr("Informationen..."), 57, 16, 262, 189) {
         const Qt::Alignment eRight = Qt::AlignRight | Qt::AlignTop;
-        add_group(QStringLiteral("Allgemein"), QRect(8, 4, 188, 72));
-        add_static(0, QStringLiteral("Text:"), QRect(12, 16, 32, 8), nullptr);
-        add_static(IDC_INFO_NAME, QStringLiteral("..."), QRect(52, 16, 136, 8), "Name");
-        add_static(0, QStringLiteral("Copyright:"), QRect(12, 28, 36, 8), nullptr);
-        add_static(IDC_INFO_COPYRIGHT, QStringLiteral("Kein Copyright"), QRect(52, 28, 136, 44),
-                   "Copyright");
-        add_button(IDC_OK, QStringLiteral("OK"), QRect(204, 4, 50, 14), true, "OK");
-        add_button(IDC_HELP, QStringLiteral("Hilfe"), QRect(204, 24, 50, 14), false, "Hilfe");
+        add_group(tr("Allgemein"), QRect(8, 4, 188, 72));
+        QLabel* pName = add_static(0, tr("Text:"), QRect(12, 16, 32, 8), nullptr);
+        pName->setBuddy(
+            add_static(IDC_INFO_NAME, QStringLiteral("..."), QRect(52, 16, 136, 8), "Name"));
+        QLabel* pCopyright = add_static(0, tr("Copyright:"), QRect(12, 28, 36, 8), nullptr);
+        pCopyright->setBuddy(add_static(IDC_INFO_COPYRIGHT, tr("Kein Copyright"),
+                                        QRect(52, 28, 136, 44), "Copyright"));
+        add_standard_buttons(QRect(204, 4, 50, 14), QRect(), QRect(204, 24, 50, 14));
         add_icon(QRect(216, 48, 18, 20));
-        add_group(QStringLiteral("Statistik"), QRect(8, 80, 248, 104));
-        add_static(0, QStringLiteral("Anzahl der Abschnitte:"), QRect(16, 92, 84, 8), nullptr);
-        add_static(IDC_INFO_PARTS, QStringLiteral("???"), QRect(136, 92, 60, 8), "Parts", eRight);
-        add_static(0, QStringLiteral("Anzahl der Bücher:"), QRect(16, 104, 76, 8), nullptr);
-        add_static(IDC_INFO_BOOKS, QStringLiteral("???"), QRect(136, 104, 60, 8), "Books", eRight);
-        add_static(0, QStringLiteral("Anzahl der Kapitel:"), QRect(16, 116, 76, 8), nullptr);
-        add_static(IDC_INFO_CHAPTERS, QStringLiteral("???"), QRect(136, 116, 60, 8), "Chapters",
-                   eRight);
-        add_static(0, QStringLiteral("Anzahl der Verse:"), QRect(16, 128, 60, 8), nullptr);
-        add_static(IDC_INFO_VERSES, QStringLiteral("???"), QRect(136, 128, 60, 8), "Verses",
-                   eRight);
-        add_static(0, QStringLiteral("Anzahl der Wörter:"), QRect(16, 140, 60, 8), nullptr);
-        add_static(IDC_INFO_WORDS, QStringLiteral("???"), QRect(136, 140, 60, 8), "Words", eRight);
-        add_static(0, QStringLiteral("Speicherbedarf auf der Festplatte:"), QRect(16, 156, 112, 8),
-                   nullptr);
-        add_static(IDC_INFO_FILE_SIZE, QStringLiteral("???"), QRect(136, 156, 60, 8), "FileSize",
-                   eRight);
-        add_static(0, QStringLiteral("Speicherbedarf im Hauptspeicher:"), QRect(16, 168, 112, 8),
-                   nullptr);
-        add_static(IDC_INFO_MEM_SIZE, QStringLiteral("???"), QRect(136, 168, 60, 8), "MemSize",
-                   eRight);
+        add_group(tr("Statistik"), QRect(8, 80, 248, 104));
+        // Label, width of the label, object name of the value, top.
+        const struct {
+            const char* cszLabel;
+            int iLabelWidth;
+            int iId;
+            const char* cszName;
+            int y;
+        } aFigures[] = {
+            {QT_TR_NOOP("Anzahl der Abschnitte:"), 84, IDC_INFO_PARTS, "Parts", 92},
+            {QT_TR_NOOP("Anzahl der Bücher:"), 76, IDC_INFO_BOOKS, "Books", 104},
+            {QT_TR_NOOP("Anzahl der Kapitel:"), 76, IDC_INFO_CHAPTERS, "Chapters", 116},
+            {QT_TR_NOOP("Anzahl der Verse:"), 60, IDC_INFO_VERSES, "Verses", 128},
+            {QT_TR_NOOP("Anzahl der Wörter:"), 60, IDC_INFO_WORDS, "Words", 140},
+            {QT_TR_NOOP("Speicherbedarf auf der Festplatte:"), 112, IDC_INFO_FILE_SIZE, "FileSize",
+             156},
+            {QT_TR_NOOP("Speicherbedarf im Hauptspeicher:"), 112, IDC_INFO_MEM_SIZE, "MemSize",
+             168},
+        };
+        for (const auto& f : aFigures) {
+            QLabel* pLabel =
+                add_static(0, tr(f.cszLabel), QRect(16, f.y, f.iLabelWidth, 8), nullptr);
+            pLabel->setBuddy(add_static(f.iId, QStringLiteral("???"), QRect(136, f.y, 60, 8),
+                                        f.cszName, eRight));
+        }
         init_dialog(g_App.m_pText);
     }
 
@@ -103,33 +111,36 @@ class TInfoDialog : public TShowDialog {
             std::snprintf(szNumber, sizeof szNumber, "%lu", static_cast<unsigned long>(c.dwValue));
             set_item_text(c.iId, szNumber);
         }
-        std::snprintf(szNumber, sizeof szNumber, "%lu Byte",
-                      static_cast<unsigned long>(pText->file_size()));
-        set_item_text(IDC_INFO_FILE_SIZE, szNumber);
-        std::snprintf(szNumber, sizeof szNumber, "%lu Byte",
-                      static_cast<unsigned long>(pText->mem_size()));
-        set_item_text(IDC_INFO_MEM_SIZE, szNumber);
+        set_item_text(IDC_INFO_FILE_SIZE, tr("%1 Byte").arg(pText->file_size()));
+        set_item_text(IDC_INFO_MEM_SIZE, tr("%1 Byte").arg(pText->mem_size()));
     }
 };
 
 class TAboutDialog : public TShowDialog {
+    Q_DECLARE_TR_FUNCTIONS(TAboutDialog)
+
   public:
     explicit TAboutDialog(QWidget* pParent)
-        : TShowDialog(pParent, "AboutDialog", QStringLiteral("Die Quirn"), 6, 15, 207, 187) {
-        add_button(IDC_OK, QStringLiteral("OK"), QRect(148, 6, 50, 14), true, "OK");
-        add_button(IDC_HELP, QStringLiteral("Hilfe"), QRect(148, 28, 50, 14), false, "Hilfe");
+        : TShowDialog(pParent, "AboutDialog", tr("Die Quirn"), 6, 15, 207, 187) {
+        add_standard_buttons(QRect(148, 6, 50, 14), QRect(), QRect(148, 28, 50, 14));
         add_icon(QRect(8, 8, 21, 20));
         static const char* const kCredits[] = {
-            "Die Quirn", "Leser für Bibeltexte",    "Version 1.0 für Linux",
-            "",          "Liest die Texte (*.qrn)", "im Programmverzeichnis.",
+            QT_TR_NOOP("Die Quirn"),
+            QT_TR_NOOP("Leser für Bibeltexte"),
+            QT_TR_NOOP("Version 1.0 für Linux"),
+            "",
+            QT_TR_NOOP("Liest die Texte (*.qrn)"),
+            QT_TR_NOOP("im Programmverzeichnis."),
         };
         int y = 8;
         for (const char* cszLine : kCredits) {
-            add_static(0, QString::fromUtf8(cszLine), QRect(40, y, 104, 8), nullptr);
+            add_static(0, cszLine[0] != '\0' ? tr(cszLine) : QString(), QRect(40, y, 104, 8),
+                       nullptr);
             y += 9;
         }
-        add_static(0, QStringLiteral("Textrechte:"), QRect(8, 112, 60, 8), nullptr);
-        add_read_only_edit(IDC_ABOUT_RIGHTS, QRect(8, 124, 192, 56), "Textrechte");
+        QLabel* pRights = add_static(0, tr("Textrechte:"), QRect(8, 112, 60, 8), nullptr);
+        pRights->setBuddy(
+            add_read_only_edit(IDC_ABOUT_RIGHTS, QRect(8, 124, 192, 56), "Textrechte"));
         init_dialog(g_App.m_pList);
     }
 
@@ -146,7 +157,7 @@ class TAboutDialog : public TShowDialog {
         char* szRights = static_cast<char*>(LocalAlloc(LMEM_FIXED, uSize));
         if (szRights == nullptr) {
             set_item_text(IDC_ABOUT_RIGHTS,
-                          QStringLiteral("Nicht genügend Speicher zur Anzeige der Textrechte"));
+                          tr("Nicht genügend Speicher zur Anzeige der Textrechte"));
             return;
         }
         char* pcOut = szRights;

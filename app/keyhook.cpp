@@ -1,5 +1,7 @@
 #include "keyhook.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QWheelEvent>
 
@@ -89,12 +91,19 @@ bool TKeyHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
         return key_hook_proc(static_cast<QKeyEvent*>(pEvent));
     }
     if (pWatched == m_pPane->viewport() && pEvent->type() == QEvent::Wheel) {
-        // One verse per notch (120 units), the way the scroll bar's arrows step.
-        m_iWheelRest += static_cast<QWheelEvent*>(pEvent)->angleDelta().y();
-        while (m_iWheelRest >= 120 || m_iWheelRest <= -120) {
-            const bool blUp = m_iWheelRest > 0;
-            m_iWheelRest += blUp ? -120 : 120;
-            on_vscroll(g_App.m_hMainWnd, g_App.m_hScrollBar, blUp ? SB_LINEUP : SB_LINEDOWN, 0);
+        const auto* pWheel = static_cast<QWheelEvent*>(pEvent);
+        const int iNotches = m_oWheel.take(pWheel);
+        TMainWindow* hwnd = g_App.m_hMainWnd;
+        if (pWheel->modifiers() & Qt::ControlModifier) {
+            // Ctrl: the type one point larger or smaller per notch.
+            if (iNotches != 0 && hwnd != nullptr) {
+                hwnd->set_text_point_size(hwnd->text_point_size() + iNotches);
+            }
+            return true;
+        }
+        // One verse per notch, the way the scroll bar's arrows step.
+        for (int i = 0; i < std::abs(iNotches); ++i) {
+            on_vscroll(hwnd, g_App.m_hScrollBar, iNotches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
         }
         return true;
     }

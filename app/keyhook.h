@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QObject>
 
+#include "wheelnotches.h"
+
 // A key press the hook posts again after a step, so that the pane moves the caret on the new
 // page. It passes the hook once more but never steps a second time.
 class TRepostedKeyEvent : public QKeyEvent {
@@ -21,7 +23,8 @@ class TTextPane;
 
 // Installs key_hook_proc on the pane (an event filter) and removes it again when destroyed.
 // It also turns the mouse wheel over the pane into verse steps of the scroll bar, so that
-// the pane itself never scrolls away from the top of its page.
+// the pane itself never scrolls away from the top of its page; with Ctrl, the wheel makes
+// the pane's type larger or smaller.
 class TKeyHook : public QObject {
   public:
     explicit TKeyHook(TTextPane* pPane);
@@ -32,7 +35,7 @@ class TKeyHook : public QObject {
 
   private:
     TTextPane* m_pPane;
-    int m_iWheelRest = 0;  // wheel movement not yet turned into steps
+    TWheelNotches m_oWheel;
 };
 
 #endif

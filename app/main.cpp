@@ -16,6 +16,7 @@
 #include "appstate.h"
 #include "firstpage.h"
 #include "icon.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "startup.h"
 #include "textpane.h"
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
+    // English for English locales, German (the texts of the sources) for all others.
+    install_interface_language();
     QApplication::setWindowIcon(app_icon());
     const char* cszBoxes = std::getenv("QUIRN_BOXES_TO_STDERR");
     if (cszBoxes != nullptr && std::strcmp(cszBoxes, "1") == 0) {

@@ -11,12 +11,15 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScrollBar>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QWindow>
 
+#include "accessiblecombo.h"
 #include "appstate.h"
 #include "charset1252.h"
+#include "colours.h"
 #include "dialogs.h"
 #include "icon.h"
 #include "keyhook.h"
@@ -24,23 +27,20 @@
 #include "pageview.h"
 #include "qrnimp.h"
 #include "textpane.h"
+#include "versescrollbar.h"
 
 namespace {
 
-// The light grey client area with the scroll bar at its right edge; every resize lays out
-// the children anew.
+// The client area with the scroll bar at its right edge; every resize lays out the
+// children anew.
 class TClientArea : public QWidget {
   public:
     TClientArea(TMainWindow* pMain) : QWidget(pMain), m_pMain(pMain) {
         setObjectName("ClientArea");
         setAutoFillBackground(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, QColor(192, 192, 192));
-        setPalette(pal);
     }
 
-  protected:
-    void resizeEvent(QResizeEvent*) override {
+    void lay_out() {
         QScrollBar* pBar = g_App.m_hScrollBar;
         if (pBar == nullptr || pBar->parentWidget() != this) {
             return;
@@ -49,6 +49,9 @@ class TClientArea : public QWidget {
         pBar->setGeometry(width() - iBar, 0, iBar, height());
         on_size(m_pMain, width() - iBar, height());
     }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { lay_out(); }
 
   private:
     TMainWindow* m_pMain;
@@ -71,20 +74,29 @@ int rect_bottom(const QWidget* w) {
 }  // namespace
 
 QString unreadable_text_notice(const char* cszName) {
-    return QStringLiteral(
+    return TMainWindow::tr(
                "Die Übersetzung „%1“ kann nicht angezeigt werden: Die Datei fehlt, "
                "ist beschädigt oder enthält keine Verse.")
         .arg(from_cp1252(cszName));
 }
 
+QPoint centred_position() {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    const QRect rScreen =
+        pScreen != nullptr ? pScreen->geometry() : QRect(0, 0, kMainWidth, kMainHeight);
+    return QPoint((rScreen.width() - kMainWidth) / 2, (rScreen.height() - kMainHeight) / 2);
+}
+
 TMainWindow::TMainWindow() {
     setObjectName("DieQuirn");
-    setWindowTitle(QStringLiteral("Die Quirn"));
+    setWindowTitle(tr("Die Quirn"));
     setWindowIcon(app_icon());
+    install_accessible_combo_boxes();
     create_menu();
     create_controls();
+    create_type_size_keys();
     g_App.m_hHook = new TKeyHook(g_App.m_hTextEdit);
-    resize(600, 400);
+    resize(kMainWidth, kMainHeight);
     select_text(this, g_App.m_iCurrent);
 }
 
@@ -108,25 +120,25 @@ void TMainWindow::create_menu() {
         return pAction;
     };
 
-    QMenu* pProgram = pBar->addMenu(QStringLiteral("&Programm"));
+    QMenu* pProgram = pBar->addMenu(tr("&Programm"));
     pProgram->setObjectName("menuProgramm");
-    add(pProgram, QStringLiteral("&Gehe zu"), IDM_GOTO);
-    add(pProgram, QStringLiteral("&Kopieren..."), IDM_COPY);
+    add(pProgram, tr("&Gehe zu"), IDM_GOTO);
+    add(pProgram, tr("&Kopieren..."), IDM_COPY);
     pProgram->addSeparator();
-    add(pProgram, QStringLiteral("&Beenden"), IDM_QUIT);
+    add(pProgram, tr("&Beenden"), IDM_QUIT);
 
-    QMenu* pTexts = pBar->addMenu(QStringLiteral("&Übersetzung"));
+    QMenu* pTexts = pBar->addMenu(tr("&Übersetzung"));
     pTexts->setObjectName("menuUebersetzung");
     QAction* pPlaceholder = add(pTexts, QStringLiteral("Dummy"), IDM_PLACEHOLDER);
     pTexts->addSeparator();
-    add(pTexts, QStringLiteral("&Info"), IDM_TEXT_INFO);
+    add(pTexts, tr("&Info"), IDM_TEXT_INFO);
 
-    QMenu* pHelp = pBar->addMenu(QStringLiteral("&Hilfe"));
+    QMenu* pHelp = pBar->addMenu(tr("&Hilfe"));
     pHelp->setObjectName("menuHilfe");
     // The "F1" after the tab is a label only: the program has no accelerators.
-    add(pHelp, QStringLiteral("&Inhalt\tF1"), IDM_HELP);
+    add(pHelp, tr("&Inhalt\tF1"), IDM_HELP);
     pHelp->addSeparator();
-    add(pHelp, QStringLiteral("&Info über..."), IDM_ABOUT);
+    add(pHelp, tr("&Info über..."), IDM_ABOUT);
 
     // One checkable item per text, in list order, in front of the placeholder. The ids end
     // at 1000, so a menu has room for 881 texts; further texts get no item rather than one
@@ -156,6 +168,7 @@ void TMainWindow::create_controls() {
 
     QComboBox* pCombo = new QComboBox(pClient);
     pCombo->setObjectName("PartCombo");
+    pCombo->setAccessibleName(tr("Abschnitt"));
     pCombo->setProperty("controlId", IDC_PARTCOMBO);
     pCombo->setEditable(false);
     connect(pCombo, &QComboBox::activated, this,
@@ -163,6 +176,7 @@ void TMainWindow::create_controls() {
 
     QListWidget* pList = new QListWidget(pClient);
     pList->setObjectName("BookList");
+    pList->setAccessibleName(tr("Buch"));
     pList->setProperty("controlId", IDC_BOOKLIST);
     pList->setSelectionMode(QAbstractItemView::SingleSelection);
     // A choice by keyboard or mouse jumps to the book; so does a click on the chosen one.
@@ -184,54 +198,11 @@ void TMainWindow::create_controls() {
 
     TTextPane* pPane = new TTextPane(pClient);
     pPane->setObjectName("TextEdit");
+    pPane->setAccessibleName(tr("Text"));
     pPane->setProperty("controlId", IDC_TEXTEDIT);
 
-    QScrollBar* pBar = new QScrollBar(Qt::Vertical, pClient);
-    pBar->setObjectName("VScroll");
-    pBar->setFocusPolicy(Qt::NoFocus);
-    pBar->setContextMenuPolicy(Qt::NoContextMenu);  // its "scroll here" would bypass the text
-    pBar->setRange(0, 0);
-    pBar->setSingleStep(1);
-    pBar->setPageStep(1);
-    connect(pBar, &QAbstractSlider::actionTriggered, this, [this, pBar](int iAction) {
-        int iCode = -1;
-        switch (iAction) {
-            case QAbstractSlider::SliderSingleStepSub:
-                iCode = SB_LINEUP;
-                break;
-            case QAbstractSlider::SliderSingleStepAdd:
-                iCode = SB_LINEDOWN;
-                break;
-            case QAbstractSlider::SliderPageStepSub:
-                iCode = SB_PAGEUP;
-                break;
-            case QAbstractSlider::SliderPageStepAdd:
-                iCode = SB_PAGEDOWN;
-                break;
-            case QAbstractSlider::SliderToMinimum:
-                iCode = SB_TOP;
-                break;
-            case QAbstractSlider::SliderToMaximum:
-                iCode = SB_BOTTOM;
-                break;
-            case QAbstractSlider::SliderMove:
-                iCode = SB_THUMBTRACK;
-                break;
-            default:
-                break;
-        }
-        const int iPos = pBar->sliderPosition();
-        if (iCode >= 0) {
-            on_vscroll(this, pBar, iCode, iPos);
-        }
-        // Qt commits the slider position after this slot: it must be the navigator's verse,
-        // which show_page has set, also when the move was refused.
-        if (g_App.m_pNavigator != nullptr && g_App.m_blTextReadable) {
-            pBar->setSliderPosition(static_cast<int>(g_App.m_pNavigator->absolute_vers()));
-        }
-    });
-    connect(pBar, &QAbstractSlider::sliderReleased, this,
-            [this, pBar] { on_vscroll(this, pBar, SB_THUMBPOSITION, pBar->sliderPosition()); });
+    TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
+    apply_window_colours(pClient, pPane, QApplication::palette());
 
     g_App.m_hPartCombo = pCombo;
     g_App.m_hBookList = pList;
@@ -239,6 +210,59 @@ void TMainWindow::create_controls() {
     g_App.m_hScrollBar = pBar;
     setCentralWidget(pClient);
     pPane->setFocus();
+}
+
+void TMainWindow::create_type_size_keys() {
+    // Keys without menu items, as the menu has no room for them; they work wherever the
+    // focus is in the window.
+    const struct {
+        QList<QKeySequence> aKeys;
+        int iChange;  // points; 0: back to normal
+    } aSizeKeys[] = {
+        {{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1},
+        {{QKeySequence::ZoomOut}, -1},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, 0},
+    };
+    for (const auto& k : aSizeKeys) {
+        QAction* pAction = new QAction(this);
+        pAction->setShortcuts(k.aKeys);
+        pAction->setShortcutContext(Qt::WindowShortcut);
+        const int iChange = k.iChange;
+        connect(pAction, &QAction::triggered, this, [this, iChange] {
+            set_text_point_size(iChange == 0 ? m_iNormalTextPoints : m_iTextPoints + iChange);
+        });
+        addAction(pAction);
+    }
+    const QFontInfo oNormal(g_App.m_hTextEdit->font());
+    m_iNormalTextPoints = std::clamp(oNormal.pointSize(), kMinTextPoints, kMaxTextPoints);
+    m_iTextPoints = m_iNormalTextPoints;
+}
+
+void TMainWindow::set_text_point_size(int iPoints) {
+    iPoints = std::clamp(iPoints, kMinTextPoints, kMaxTextPoints);
+    if (iPoints == m_iTextPoints) {
+        return;
+    }
+    m_iTextPoints = iPoints;
+    QFont oFont = g_App.m_hTextEdit->font();
+    oFont.setPointSize(iPoints);
+    g_App.m_hTextEdit->setFont(oFont);
+    // As after a resize: the lines and characters that fit now, and the page for them.
+    static_cast<TClientArea*>(centralWidget())->lay_out();
+}
+
+void TMainWindow::fit_into_frame() {
+    QWindow* pWindow = windowHandle();
+    if (m_blFrameFitted || pWindow == nullptr || !isVisible()) {
+        return;
+    }
+    const QMargins m = pWindow->frameMargins();
+    if (m.isNull()) {
+        return;
+    }
+    m_blFrameFitted = true;
+    resize(kMainWidth - m.left() - m.right(), kMainHeight - m.top() - m.bottom());
+    move(centred_position());  // a window's position is that of its frame
 }
 
 QAction* TMainWindow::text_action(int iIndex) const {
@@ -258,7 +282,26 @@ bool TMainWindow::event(QEvent* pEvent) {
         on_verse_step(this, pStep->m_iDirection, pStep->m_iStart, pStep->m_iEnd);
         return true;
     }
-    return QMainWindow::event(pEvent);
+    const bool blHandled = QMainWindow::event(pEvent);
+    switch (pEvent->type()) {
+        // The window system frames a shown window, and then moves or activates it.
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+            fit_into_frame();
+            break;
+        default:
+            break;
+    }
+    return blHandled;
+}
+
+void TMainWindow::changeEvent(QEvent* pEvent) {
+    // The desktop's palette changed (the window has none of its own, so it follows).
+    if (pEvent->type() == QEvent::PaletteChange && g_App.m_hTextEdit != nullptr) {
+        apply_window_colours(centralWidget(), g_App.m_hTextEdit, palette());
+    }
+    QMainWindow::changeEvent(pEvent);
 }
 
 void TMainWindow::closeEvent(QCloseEvent* pEvent) {
@@ -329,7 +372,7 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDM_GOTO:
             if (a.m_blTextReadable) {
-                goto_dialog(hwnd, nav, "Gehe zu...");
+                goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."));
                 show_page(a.m_hMainWnd, nav);
             }
             break;
@@ -340,7 +383,8 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             about_dialog(hwnd);
             break;
         case IDM_HELP:
-            message_box(hwnd, "Comes later..", "Hilfe -> Inhalt", kBoxOk);
+            message_box(hwnd, QT_TRANSLATE_NOOP("Message", "Comes later.."),
+                        QT_TRANSLATE_NOOP("Message", "Hilfe -> Inhalt"), kBoxOk);
             break;
         case IDM_QUIT:
             // Close the window for real: it stops handling steps and scrolling once the
@@ -383,9 +427,11 @@ void select_text(TMainWindow* hwnd, int iIndex) {
     a.m_pNavigator = a.m_pNavigators[iIndex];
 
     const char* cszName = a.m_pText->name();
-    static const char kTitle[] = "Die Quirn - ";
-    TBuffer oTitle(std::strlen(kTitle) + std::strlen(cszName) + 1);
-    std::strcpy(oTitle.data(), kTitle);
+    // The title's prefix in the interface's language; its translations are ASCII, as the
+    // buffer holds Windows-1252.
+    const QByteArray aTitle = TMainWindow::tr("Die Quirn - ").toLatin1();
+    TBuffer oTitle(static_cast<std::size_t>(aTitle.size()) + std::strlen(cszName) + 1);
+    std::strcpy(oTitle.data(), aTitle.constData());
     std::strcat(oTitle.data(), cszName);
     hwnd->setWindowTitle(from_cp1252(oTitle.data()));
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include <QCoreApplication>
 #include <QMainWindow>
 
 class QAction;
@@ -30,7 +31,17 @@ enum : unsigned {
 constexpr unsigned CBN_SELCHANGE = 1;
 constexpr unsigned LBN_SELCHANGE = 1;
 
+// The size of the main window with its frame and menu.
+constexpr int kMainWidth = 600;
+constexpr int kMainHeight = 400;
+
+// The range of the pane's type, in points.
+constexpr int kMinTextPoints = 6;
+constexpr int kMaxTextPoints = 48;
+
 class TMainWindow : public QMainWindow {
+    Q_DECLARE_TR_FUNCTIONS(TMainWindow)
+
   public:
     // Builds the menu with one item per text, the child controls and the key hook, and
     // selects text g_App.m_iCurrent. The window is 600 x 400 and not yet shown.
@@ -41,17 +52,41 @@ class TMainWindow : public QMainWindow {
     QAction* text_action(int iIndex) const;
     QAction* command_action(unsigned uId) const;
 
+    // The point size of the pane's type. It lasts for the session; whoever keeps settings
+    // reads it here and gives it back with set_text_point_size at the next start.
+    int text_point_size() const { return m_iTextPoints; }
+    // Sets the pane's type to iPoints, within kMinTextPoints..kMaxTextPoints, and composes
+    // the page again for the lines and characters that then fit.
+    void set_text_point_size(int iPoints);
+    // The size of the desktop's font, which the pane has until it is changed.
+    int normal_text_point_size() const { return m_iNormalTextPoints; }
+
+    // Once the window system has put a frame around the shown window: makes the window
+    // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
+    // window manager) the window stays as it is. Only the first frame counts.
+    void fit_into_frame();
+
   protected:
     bool event(QEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
 
   private:
     void create_menu();
     void create_controls();
+    void create_type_size_keys();
 
     std::vector<QAction*> m_aTextActions;
     int m_iMouseChangedRow = -1;  // book row just chosen by a mouse press
+    int m_iNormalTextPoints = 0;
+    int m_iTextPoints = 0;
+    bool m_blFrameFitted = false;
 };
+
+// The top-left corner that centres a window of 600 x 400 on the primary screen, each
+// coordinate a signed division that truncates toward zero (a smaller screen gives a
+// negative position).
+QPoint centred_position();
 
 // Lays out the children for a client area of W x H (without the scroll bar), measures the
 // pane's lines and characters and shows the page.

@@ -1,8 +1,10 @@
 // Grabs the reader's main window at a chapter, or one of its dialogs, into a PNG:
-//   quirn32_screenshot [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]
+//   quirn32_screenshot [--dark] [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]
 // (default: John 3 of the first text). It starts the reader as usual (texts beside this
-// program), moves the first text's navigator, waits until the window is on screen and saves
-// what it shows; with --dialog it opens that dialog from the menu and saves the dialog.
+// program, the interface in the language of the environment), moves the first text's
+// navigator, waits until the window is on screen and saves what it shows; with --dialog it
+// opens that dialog from the menu and saves the dialog. --dark shows the window in the Fusion
+// style with a dark desktop palette.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +19,15 @@
 #include <QWindow>
 
 #include "appstate.h"
+#include "colours.h"
 #include "dialogs.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
 #include "pageview.h"
 #include "qrnimp.h"
 #include "startup.h"
+#include "textpane.h"
 
 namespace {
 
@@ -82,6 +87,13 @@ bool grab_dialog(unsigned uCommand, const QString& strOut) {
 
 int main(int argc, char** argv) {
     unsigned uDialog = 0;
+    bool blDark = false;
+    if (argc > 1 && std::strcmp(argv[1], "--dark") == 0) {
+        blDark = true;
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (argc > 2 && std::strcmp(argv[1], "--dialog") == 0) {
         const char* cszName = argv[2];
         const struct {
@@ -103,11 +115,17 @@ int main(int argc, char** argv) {
         argc -= 2;
     }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]\n",
-                     argv[0]);
+        std::fprintf(
+            stderr, "usage: %s [--dark] [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]\n",
+            argv[0]);
         return 2;
     }
     QApplication app(argc, argv);
+    install_interface_language();
+    if (blDark) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(sample_dark_palette());
+    }
     TStartOptions options;
     options.lockFile = QDir::tempPath() + QStringLiteral("/quirn32_screenshot.lock");
     if (start_up(options) != 0) {
@@ -119,6 +137,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no book \"%s\" in the first text\n", argv[0], cszBook);
         shut_down();
         return 1;
+    }
+    if (blDark) {
+        // The first verse selected, to show the selection's colours.
+        g_App.m_hTextEdit->set_sel(0, g_App.m_iFirstBlockEnd - 2);
     }
     wait_until_shown(g_App.m_hMainWnd);
     const QString strOut = QString::fromLocal8Bit(argv[1]);

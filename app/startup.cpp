@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLockFile>
-#include <QScreen>
 #include <QStandardPaths>
 
 #include "appstate.h"
@@ -64,8 +63,10 @@ QString default_lock_file() {
 int start_up(const TStartOptions& options) {
     // 1. One instance per user.
     if (!take_instance_lock(options.lockFile.isEmpty() ? default_lock_file() : options.lockFile)) {
-        message_box(nullptr, "Es kann immer nur eine Instanz der Quirn geöffnet sein.",
-                    "Fehler:", kBoxOk | kBoxIconError);
+        message_box(
+            nullptr,
+            QT_TRANSLATE_NOOP("Message", "Es kann immer nur eine Instanz der Quirn geöffnet sein."),
+            QT_TRANSLATE_NOOP("Message", "Fehler:"), kBoxOk | kBoxIconError);
         return -1;
     }
     TAppState& a = g_App;
@@ -80,18 +81,19 @@ int start_up(const TStartOptions& options) {
                 new (std::nothrow) TQuirnDirList(QFile::encodeName(options.textDir).constData());
         }
         if (a.m_pList == nullptr) {
-            throw new EMiscError("Cant create Quirnlist in WinMain()");
+            throw new EMiscError(
+                QT_TRANSLATE_NOOP("Message", "Cant create Quirnlist in WinMain()"));
         }
         // 4.
         const int iCount = a.m_pList->count();
         if (iCount == 0) {
-            throw new EMiscError("Es ist keine Quirn installiert");
+            throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Es ist keine Quirn installiert"));
         }
         // 5., 6. One navigator per text for the whole run, in the platform's memory.
         a.m_pNavigators =
             static_cast<TNavigator**>(LocalAlloc(LMEM_FIXED, sizeof(TNavigator*) * iCount));
         if (a.m_pNavigators == nullptr) {
-            throw new EMiscError("Cant init Quirn");
+            throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
         }
         for (int i = 0; i < iCount; ++i) {
             a.m_pNavigators[i] = nullptr;
@@ -100,7 +102,7 @@ int start_up(const TStartOptions& options) {
         for (int i = 0; i < iCount; ++i) {
             void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
             if (pMem == nullptr) {
-                throw new EMiscError("Cant init Quirn");
+                throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
             }
             a.m_pNavigators[i] = new (pMem)
                 TNavigator(static_cast<TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i))));
@@ -113,15 +115,10 @@ int start_up(const TStartOptions& options) {
         return 1;
     }
 
-    // 7., 8. The main window, 600 x 400, centred as a signed division that truncates
-    // toward zero (a screen narrower than the window gives a negative position).
+    // 7., 8. The main window, 600 x 400, centred on the screen. Once the window system has
+    // framed it, it fits itself with its frame into that place.
     a.m_hMainWnd = new TMainWindow();
-    const QRect screen = QGuiApplication::primaryScreen() != nullptr
-                             ? QGuiApplication::primaryScreen()->geometry()
-                             : QRect(0, 0, 600, 400);
-    const int iScreenHeight = screen.height();
-    const int iScreenWidth = screen.width();
-    a.m_hMainWnd->move((iScreenWidth - 600) / 2, (iScreenHeight - 400) / 2);
+    a.m_hMainWnd->move(centred_position());
     // 9.
     a.m_hMainWnd->show();
     return 0;

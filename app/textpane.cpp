@@ -22,10 +22,6 @@ TTextPane::TTextPane(QWidget* parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
     // Qt would otherwise lay out the page from its end to size a scroll range nobody uses.
     setCenterOnScroll(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base, Qt::white);
-    pal.setColor(QPalette::Text, Qt::black);
-    setPalette(pal);
     m_aBlockStart.push_back(0);
 }
 

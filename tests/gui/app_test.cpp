@@ -1,10 +1,14 @@
 // The reader's main window, driven offscreen: start-up and its failures, the menu and the
-// selectors, the page, the keys, the scroll bar and the shutdown. Message boxes are captured.
+// selectors, the page, the keys, the scroll bar, the type size, the colours, the English
+// interface, what a screen reader learns, and the shutdown. Message boxes are captured.
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
@@ -18,8 +22,10 @@
 #include <QtTest>
 
 #include "appstate.h"
+#include "colours.h"
 #include "faults.h"
 #include "keyhook.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
 #include "pageview.h"
@@ -28,6 +34,8 @@
 #include "startup.h"
 #include "testutil.h"
 #include "textpane.h"
+#include "versescrollbar.h"
+#include "gui/accessibility.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 
@@ -94,6 +102,46 @@ void go(int iAbsVerse) {
     show_page(app().m_hMainWnd, app().m_pNavigator);
 }
 
+// The heading the page starts with at an absolute verse of Alpha.
+QString position_heading(int iAbsVerse) {
+    const char* const kHeadings[] = {"Anfang 1,1", "Anfang 1,2", "Anfang 1,3", "Anfang 2,1",
+                                     "Anfang 2,2", "Anfang 2,3", "Mitte 1,1",  "Mitte 1,2",
+                                     "Ende 1,1",   "Ende 1,2",   "Ende 1,3"};
+    return QString(kHeadings[iAbsVerse]);
+}
+
+TVerseScrollBar* verse_bar() {
+    return app().m_hMainWnd->findChild<TVerseScrollBar*>("VScroll");
+}
+
+// The entries of a menu: "text=id" with "*" when checked, "-" for a separator.
+QStringList menu_entries(const QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        out << (a->isSeparator()
+                    ? QString("-")
+                    : a->text() + (a->data().isValid() ? "=" + a->data().toString() : QString()) +
+                          (a->isChecked() ? "*" : ""));
+    }
+    return out;
+}
+
+QStringList menu_bar_entries(TMainWindow* w) {
+    QStringList out;
+    for (QAction* a : w->menuBar()->actions()) {
+        out << a->text();
+    }
+    return out;
+}
+
+// A wheel turn over a widget, in angle units (120 a notch; positive away from the user).
+void wheel(QWidget* target, int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent e(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &e);
+}
+
 }  // namespace
 
 class TestReader : public QObject {
@@ -103,6 +151,7 @@ class TestReader : public QObject {
     std::vector<Box> m_boxes;
     QTemporaryDir m_dir;
     StepCounter m_counter;
+    const QPalette m_desktopPalette = QApplication::palette();
 
     // Starts the reader on a directory; the window is shown and laid out.
     void start(const QString& dir) {
@@ -136,12 +185,17 @@ class TestReader : public QObject {
         write_file(m_dir.filePath("beta.qrn"), packed(beta_source()));
     }
     void init() {
+        clear_ended_message_loop();
         m_boxes.clear();
         platform::reset_faults();
     }
     void cleanup() {
         platform::reset_faults();
         shut_down();
+        set_interface_language("de");
+        if (QApplication::palette() != m_desktopPalette) {
+            QApplication::setPalette(m_desktopPalette);
+        }
         QVERIFY(app().m_hMainWnd == nullptr);
     }
 
@@ -254,18 +308,12 @@ class TestReader : public QObject {
         TMainWindow* w = app().m_hMainWnd;
         QCOMPARE(w->objectName(), QString("DieQuirn"));
         QCOMPARE(w->windowTitle(), QString("Die Quirn - Alpha"));
-        QCOMPARE(w->size(), QSize(600, 400));
+        // 600 x 400 with its frame (the offscreen platform draws one), centred by the frame.
+        QCOMPARE(w->frameGeometry(), QRect(centred_position(), QSize(600, 400)));
+        QVERIFY(w->width() < 600 && w->height() < 400);
         QVERIFY(!w->windowIcon().isNull());
 
-        auto entries = [w](const char* menu) {
-            QStringList out;
-            for (QAction* a : w->findChild<QMenu*>(menu)->actions()) {
-                out << (a->isSeparator()
-                            ? QString("-")
-                            : a->text() + "=" + a->data().toString() + (a->isChecked() ? "*" : ""));
-            }
-            return out;
-        };
+        auto entries = [w](const char* menu) { return menu_entries(w->findChild<QMenu*>(menu)); };
         QCOMPARE(entries("menuProgramm"),
                  QStringList({"&Gehe zu=102", "&Kopieren...=101", "-", "&Beenden=2001"}));
         QCOMPARE(entries("menuUebersetzung"),
@@ -273,11 +321,11 @@ class TestReader : public QObject {
         QCOMPARE(entries("menuHilfe"), QStringList({"&Inhalt\tF1=106", "-",
                                                     "&Info über..."
                                                     "=105"}));
-        QStringList menus;
-        for (QAction* a : w->menuBar()->actions()) {
-            menus << a->text();
-        }
-        QCOMPARE(menus, QStringList({"&Programm", "&Übersetzung", "&Hilfe"}));
+        QCOMPARE(menu_bar_entries(w), QStringList({"&Programm", "&Übersetzung", "&Hilfe"}));
+        const std::unique_ptr<QMenu> scrollMenu(verse_bar()->create_context_menu(QPoint()));
+        QCOMPARE(menu_entries(scrollMenu.get()),
+                 QStringList({"Hierher", "-", "Anfang", "Ende", "-", "Seite auf", "Seite ab", "-",
+                              "Zeile auf", "Zeile ab"}));
 
         auto* combo = w->findChild<QComboBox*>("PartCombo");
         auto* list = w->findChild<QListWidget*>("BookList");
@@ -354,6 +402,171 @@ class TestReader : public QObject {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r0.center());
         QCOMPARE(verse(), 0);
         QCOMPARE(first_line(), QString("Anfang 1,1"));
+    }
+
+    // Everything the window says, in English; the reader's own position names stay as the
+    // texts have them.
+    void english_window() {
+        QVERIFY(set_interface_language("en"));
+        QTemporaryDir empty;
+        TStartOptions options;
+        options.textDir = empty.path();
+        QCOMPARE(start_up(options), 1);
+        start_fixtures();
+        TMainWindow* w = app().m_hMainWnd;
+        QCOMPARE(w->windowTitle(), QString("Quirn - Alpha"));
+        QCOMPARE(menu_bar_entries(w), QStringList({"&Program", "&Translation", "&Help"}));
+        QCOMPARE(menu_entries(w->findChild<QMenu*>("menuProgramm")),
+                 QStringList({"&Go to=102", "&Copy...=101", "-", "&Quit=2001"}));
+        QCOMPARE(menu_entries(w->findChild<QMenu*>("menuUebersetzung")),
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103"}));
+        QCOMPARE(menu_entries(w->findChild<QMenu*>("menuHilfe")),
+                 QStringList({"&Contents\tF1=106", "-", "&About...=105"}));
+        const std::unique_ptr<QMenu> scrollMenu(verse_bar()->create_context_menu(QPoint()));
+        QCOMPARE(menu_entries(scrollMenu.get()),
+                 QStringList({"Scroll here", "-", "Top", "Bottom", "-", "Page up", "Page down", "-",
+                              "Line up", "Line down"}));
+        QCOMPARE(tab_stops(w), QStringList({"PartCombo: ComboBox 'Part'", "BookList: List 'Book'",
+                                            "TextEdit: EditableText 'Text'"}));
+        QCOMPARE(accessible_entry(verse_bar()), QString("VScroll: ScrollBar 'Position'"));
+        QCOMPARE(unreadable_text_notice("Gamma"),
+                 QString("The translation “Gamma” cannot be shown: its file is missing, damaged or "
+                         "holds no verses."));
+        action(IDM_HELP)->trigger();
+        QCOMPARE(m_boxes.size(), std::size_t(2));
+        QCOMPARE(m_boxes[0].caption, QString("General error:"));
+        QCOMPARE(m_boxes[0].text, QString("No Quirn text is installed."));
+        QCOMPARE(m_boxes[1].caption, QString("Help -> Contents"));
+        QCOMPARE(first_line(), QString("Anfang 1,1"));
+    }
+
+    // The language follows the environment: English for English locales, German for all
+    // others, C and POSIX included.
+    void interface_language_data() {
+        QTest::addColumn<QString>("language");  // LANGUAGE
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<QString>("lcMessages");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing set") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "de";
+        QTest::newRow("C") << ""
+                           << ""
+                           << ""
+                           << "C"
+                           << "de";
+        QTest::newRow("C.UTF-8") << ""
+                                 << ""
+                                 << ""
+                                 << "C.UTF-8"
+                                 << "de";
+        QTest::newRow("POSIX") << ""
+                               << ""
+                               << ""
+                               << "POSIX"
+                               << "de";
+        QTest::newRow("German") << ""
+                                << ""
+                                << ""
+                                << "de_DE.UTF-8"
+                                << "de";
+        QTest::newRow("US English") << ""
+                                    << ""
+                                    << ""
+                                    << "en_US.UTF-8"
+                                    << "en";
+        QTest::newRow("British, no codeset") << ""
+                                             << ""
+                                             << ""
+                                             << "en_GB"
+                                             << "en";
+        QTest::newRow("plain en") << ""
+                                  << ""
+                                  << ""
+                                  << "en"
+                                  << "en";
+        QTest::newRow("French") << ""
+                                << ""
+                                << ""
+                                << "fr_FR.UTF-8"
+                                << "de";
+        QTest::newRow("Spanish, not en") << ""
+                                         << ""
+                                         << ""
+                                         << "es_ES"
+                                         << "de";
+        QTest::newRow("LC_ALL before LANG") << ""
+                                            << "en_US.UTF-8"
+                                            << ""
+                                            << "de_DE"
+                                            << "en";
+        QTest::newRow("LC_MESSAGES before LANG") << ""
+                                                 << ""
+                                                 << "de_AT"
+                                                 << "en_US"
+                                                 << "de";
+        QTest::newRow("LANGUAGE before the locale") << "en"
+                                                    << ""
+                                                    << ""
+                                                    << "de_DE"
+                                                    << "en";
+        QTest::newRow("LANGUAGE with the C locale") << "en_US:de"
+                                                    << ""
+                                                    << ""
+                                                    << "C.UTF-8"
+                                                    << "en";
+        QTest::newRow("LANGUAGE: first known entry") << "fr:de:en"
+                                                     << ""
+                                                     << ""
+                                                     << "en_US"
+                                                     << "de";
+        QTest::newRow("LANGUAGE: none known") << "fr:it"
+                                              << ""
+                                              << ""
+                                              << "en_US"
+                                              << "en";
+    }
+    void interface_language() {
+        QFETCH(QString, language);
+        QFETCH(QString, lcAll);
+        QFETCH(QString, lcMessages);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QProcessEnvironment env;
+        const std::pair<const char*, QString> vars[] = {
+            {"LANGUAGE", language}, {"LC_ALL", lcAll}, {"LC_MESSAGES", lcMessages}, {"LANG", lang}};
+        for (const auto& [name, value] : vars) {
+            if (!value.isEmpty()) {
+                env.insert(name, value);
+            }
+        }
+        QCOMPARE(::interface_language(env), expected);
+    }
+
+    // The controls a screen reader meets with Tab have names and roles; the pane tells its
+    // text, its caret and its selection.
+    void accessible_controls() {
+        start_fixtures();
+        go(1);
+        QCOMPARE(tab_stops(app().m_hMainWnd),
+                 QStringList({"PartCombo: ComboBox 'Abschnitt'", "BookList: List 'Buch'",
+                              "TextEdit: EditableText 'Text'"}));
+        QCOMPARE(accessible_entry(verse_bar()), QString("VScroll: ScrollBar 'Position'"));
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(pane());
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text != nullptr);
+        QCOMPARE(text->text(0, text->characterCount()).replace(QChar::ParagraphSeparator, '\n'),
+                 pane()->toPlainText());
+        QVERIFY(text->text(0, text->characterCount()).startsWith("Anfang 1,2"));
+        pane()->set_sel(7, 10);
+        QCOMPARE(text->cursorPosition(), 10);
+        int start = -1, end = -1;
+        QCOMPARE(text->selectionCount(), 1);
+        text->selection(0, &start, &end);
+        QCOMPARE(text->text(start, end), QString("1,2"));
     }
 
     // ---- Page view and keys ---------------------------------------------------------------
@@ -550,7 +763,87 @@ class TestReader : public QObject {
         QCOMPARE(pane()->toPlainText(), QString("unchanged"));
     }
 
-    // The thumb reaches every verse of a long text, past 32767.
+    // The scroll bar's context menu, opened by a real context-menu event: each entry moves
+    // the text as the bar would, through the navigator.
+    void scroll_bar_menu_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<double>("clickAt");  // height of the click, as a part of the bar's
+        QTest::addColumn<int>("to");
+        QTest::newRow("here: top") << 6 << "ScrollHere" << 0.0 << 0;
+        QTest::newRow("here: middle") << 1 << "ScrollHere" << 0.5 << 5;
+        QTest::newRow("here: bottom") << 1 << "ScrollHere" << 1.0 << 10;
+        QTest::newRow("top") << 9 << "ScrollTop" << 0.5 << 0;
+        QTest::newRow("bottom") << 1 << "ScrollBottom" << 0.5 << 10;
+        QTest::newRow("page up keeps verse") << 4 << "ScrollPageUp" << 0.5 << 1;
+        QTest::newRow("page down clamps verse") << 5 << "ScrollPageDown" << 0.5 << 7;
+        QTest::newRow("line up") << 4 << "ScrollLineUp" << 0.5 << 3;
+        QTest::newRow("line down at last") << 10 << "ScrollLineDown" << 0.5 << 10;
+    }
+    void scroll_bar_menu() {
+        QFETCH(int, from);
+        QFETCH(QString, entry);
+        QFETCH(double, clickAt);
+        QFETCH(int, to);
+        start_fixtures();
+        go(from);
+        TVerseScrollBar* bar = verse_bar();
+        const QPoint at(bar->width() / 2,
+                        std::min(bar->height() - 1, int(bar->height() * clickAt)));
+        bool chosen = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            poll.stop();
+            menu->hide();
+            if (QAction* a = menu->findChild<QAction*>(entry)) {
+                a->trigger();
+                chosen = true;
+            }
+        });
+        poll.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QApplication::sendEvent(bar, &event);
+        QVERIFY(chosen);
+        QCOMPARE(verse(), to);
+        QCOMPARE(bar->value(), to);
+        QCOMPARE(bar->sliderPosition(), to);
+        QCOMPARE(first_line(), position_heading(to));
+    }
+
+    // The wheel moves one verse per notch, over the pane and over the scroll bar alike;
+    // parts of a notch add up.
+    void wheel_steps_data() {
+        QTest::addColumn<bool>("overBar");
+        QTest::addColumn<QList<int>>("turns");
+        QTest::addColumn<int>("to");
+        for (bool overBar : {false, true}) {
+            const QByteArray where = overBar ? "bar: " : "pane: ";
+            QTest::newRow(where + "one notch down") << overBar << QList<int>{-120} << 5;
+            QTest::newRow(where + "one notch up") << overBar << QList<int>{120} << 3;
+            QTest::newRow(where + "three notches down") << overBar << QList<int>{-360} << 7;
+            QTest::newRow(where + "halves add up") << overBar << QList<int>{-60, -30, -30} << 5;
+            QTest::newRow(where + "less than a notch") << overBar << QList<int>{-60, 30} << 4;
+        }
+    }
+    void wheel_steps() {
+        QFETCH(bool, overBar);
+        QFETCH(QList<int>, turns);
+        QFETCH(int, to);
+        start_fixtures();
+        go(4);
+        for (int delta : turns) {
+            wheel(overBar ? static_cast<QWidget*>(verse_bar()) : pane()->viewport(), delta);
+        }
+        QCOMPARE(verse(), to);
+        QCOMPARE(verse_bar()->value(), to);
+        QCOMPARE(first_line(), position_heading(to));
+        QCOMPARE(app().m_hMainWnd->text_point_size(), app().m_hMainWnd->normal_text_point_size());
+    }
+
     void thumb_reaches_last_verse_of_web() {
         start(QStringLiteral(QRN_OUT_DIR));
         const int web = [] {
@@ -578,6 +871,86 @@ class TestReader : public QObject {
     }
 
     // ---- Sizes and damaged texts ----------------------------------------------------------
+
+    // Ctrl+Plus, Ctrl+Minus, Ctrl+0 and Ctrl with the wheel size the pane's type from 6 to
+    // 48 points; the page is composed again for the lines and characters that then fit.
+    void type_size() {
+        start_fixtures();
+        go(3);
+        TMainWindow* w = app().m_hMainWnd;
+        const int normal = w->normal_text_point_size();
+        QCOMPARE(w->text_point_size(), normal);
+        QCOMPARE(QFontInfo(pane()->font()).pointSize(), normal);
+        const int lines = app().m_iLines;
+        const int chars = app().m_iLineChars;
+
+        pane()->setPlainText("unchanged");
+        QTest::keyClick(pane(), Qt::Key_Plus, Qt::ControlModifier);
+        QTest::keyClick(pane(), Qt::Key_Equal, Qt::ControlModifier);  // "+" without Shift
+        QCOMPARE(w->text_point_size(), normal + 2);
+        QCOMPARE(pane()->font().pointSize(), normal + 2);
+        QVERIFY(app().m_iLines < lines);
+        QVERIFY(app().m_iLineChars < chars);
+        QCOMPARE(first_line(), QString("Anfang 2,1"));
+        QVERIFY(pane()->page_length() < app().m_iLines * app().m_iLineChars);
+
+        // From the book list too; back to normal gives the page of before.
+        w->findChild<QListWidget*>("BookList")->setFocus();
+        QTest::keyClick(w->findChild<QListWidget*>("BookList"), Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(w->text_point_size(), normal);
+        QCOMPARE(app().m_iLines, lines);
+        QCOMPARE(app().m_iLineChars, chars);
+
+        for (int i = 0; i < 50; ++i) {
+            QTest::keyClick(pane(), Qt::Key_Minus, Qt::ControlModifier);
+        }
+        QCOMPARE(w->text_point_size(), kMinTextPoints);
+        QCOMPARE(pane()->font().pointSize(), kMinTextPoints);
+        w->set_text_point_size(100);
+        QCOMPARE(w->text_point_size(), kMaxTextPoints);
+        QCOMPARE(pane()->font().pointSize(), kMaxTextPoints);
+        QVERIFY(app().m_iLines >= 1);
+        QCOMPARE(first_line(), QString("Anfang 2,1"));
+
+        // Ctrl with the wheel over the pane: a point per notch, and the text stays.
+        w->set_text_point_size(normal);
+        wheel(pane()->viewport(), 240, Qt::ControlModifier);
+        QCOMPARE(w->text_point_size(), normal + 2);
+        wheel(pane()->viewport(), -120, Qt::ControlModifier);
+        QCOMPARE(w->text_point_size(), normal + 1);
+        QCOMPARE(verse(), 3);
+    }
+
+    // On a light desktop palette the window keeps its grey and white; a dark palette gives
+    // a dark pane with light text, also when the desktop changes while the reader runs.
+    void desktop_colours() {
+        const QPalette desktop = QApplication::palette();
+        QVERIFY(!palette_is_dark(desktop));
+        start_fixtures();
+        QWidget* client = app().m_hMainWnd->findChild<QWidget*>("ClientArea");
+        auto colours = [client] {
+            const QPalette c = client->palette();
+            const QPalette p = pane()->palette();
+            return QList<QColor>{c.color(QPalette::Window), p.color(QPalette::Base),
+                                 p.color(QPalette::Text), p.color(QPalette::Highlight),
+                                 p.color(QPalette::HighlightedText)};
+        };
+        const QList<QColor> light = {QColor(192, 192, 192), Qt::white, Qt::black,
+                                     desktop.color(QPalette::Highlight),
+                                     desktop.color(QPalette::HighlightedText)};
+        QCOMPARE(colours(), light);
+
+        const QPalette dark = sample_dark_palette();
+        QVERIFY(palette_is_dark(dark));
+        // The window follows the desktop once the change has been delivered.
+        QApplication::setPalette(dark);
+        QTRY_COMPARE(colours(),
+                     QList<QColor>({dark.color(QPalette::Window), dark.color(QPalette::Base),
+                                    dark.color(QPalette::Text), dark.color(QPalette::Highlight),
+                                    dark.color(QPalette::HighlightedText)}));
+        QApplication::setPalette(desktop);
+        QTRY_COMPARE(colours(), light);
+    }
 
     void resize_to_nothing_and_back() {
         start_fixtures();

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -26,6 +27,7 @@
 #include "charset1252.h"
 #include "dialogs.h"
 #include "faults.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
 #include "pageview.h"
@@ -37,6 +39,7 @@
 #include "writer/qrnfile.h"
 #include "writer/source.h"
 #include "writer/tokenize.h"
+#include "gui/accessibility.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 
@@ -110,6 +113,51 @@ void click(QDialog* dialog, const char* button) {
 QString label(QDialog* dialog, const char* name) {
     QLabel* l = dialog->findChild<QLabel*>(name);
     return l != nullptr ? l->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+// The title of a dialog and the texts of its template: frames, labels and buttons, in the
+// order of its children. Labels that show values (named ones) are left out.
+QStringList template_texts(QDialog* dialog) {
+    QStringList texts{dialog->windowTitle()};
+    for (QObject* child : dialog->children()) {
+        if (auto* group = qobject_cast<QGroupBox*>(child)) {
+            texts << group->title();
+        } else if (auto* label = qobject_cast<QLabel*>(child)) {
+            if (label->objectName().isEmpty() && label->pixmap().isNull()) {
+                texts << label->text();
+            }
+        } else if (auto* button = qobject_cast<QPushButton*>(child)) {
+            texts << button->text();
+        }
+    }
+    return texts;
+}
+
+// The frames, labels and buttons of a dialog whose text does not fit into them.
+QStringList clipped_texts(QDialog* dialog) {
+    QStringList clipped;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        const bool fits = label->wordWrap()
+                              ? label->heightForWidth(label->width()) <= label->height()
+                              : label->fontMetrics().horizontalAdvance(label->text()) <=
+                                    label->contentsRect().width();
+        if (!fits) {
+            clipped << label->text();
+        }
+    }
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        if (button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) >
+            button->width() - 2 * margin) {
+            clipped << button->text();
+        }
+    }
+    for (QGroupBox* group : dialog->findChildren<QGroupBox*>()) {
+        if (group->fontMetrics().horizontalAdvance(group->title()) > group->width()) {
+            clipped << group->title();
+        }
+    }
+    return clipped;
 }
 
 // Acts on modal dialogs in turn: each step waits for a dialog of its name to be the active
@@ -231,10 +279,7 @@ class TestDialogs : public QObject {
         write_file(m_dir.filePath("gamma.qrn"), packed(kGamma, false));
     }
     void init() {
-        // The last test's shutdown ended the message loop, which leaves every later event
-        // loop (a dialog's exec() too) ending at once: run the main loop once to clear that.
-        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
+        clear_ended_message_loop();
         m_boxes.clear();
         platform::reset_faults();
         QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
@@ -242,7 +287,139 @@ class TestDialogs : public QObject {
     void cleanup() {
         platform::reset_faults();
         shut_down();
+        set_interface_language("de");
         QVERIFY(app().m_hMainWnd == nullptr);
+    }
+
+    // ---- Every dialog in both languages ---------------------------------------------------
+
+    // The title and the texts of each dialog, none of them cut off, and a name and a role for
+    // every control the user reaches with Tab. German is the language of the templates.
+    void dialog_texts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<unsigned>("command");
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("tabStops");
+        const QStringList gotoStops = {"OK: Button 'OK'",
+                                       "Abbruch: Button 'Abbruch'",
+                                       "Hilfe: Button 'Hilfe'",
+                                       "PartList: ComboBox 'Abschnitt:'",
+                                       "BookList: ComboBox 'Buch:'",
+                                       "ChapterList: ComboBox 'Kapitel'",
+                                       "VersList: ComboBox 'Vers:'",
+                                       "Vorschau: Button 'Vorschau'"};
+        QTest::newRow("de: go to")
+            << "de" << unsigned(IDM_GOTO) << "GotoDialog"
+            << QStringList{"Gehe zu...", "Ziel:", "OK",      "Abbruch", "Hilfe",
+                           "Abschnitt:", "Buch:", "Kapitel", "Vers:",   "&Vorschau"}
+            << gotoStops;
+        QTest::newRow("en: go to")
+            << "en" << unsigned(IDM_GOTO) << "GotoDialog"
+            << QStringList{"Go to...", "Destination:", "OK",      "Cancel", "Help",
+                           "Part:",    "Book:",        "Chapter", "Verse:", "&Preview"}
+            << QStringList{"OK: Button 'OK'",
+                           "Abbruch: Button 'Cancel'",
+                           "Hilfe: Button 'Help'",
+                           "PartList: ComboBox 'Part:'",
+                           "BookList: ComboBox 'Book:'",
+                           "ChapterList: ComboBox 'Chapter'",
+                           "VersList: ComboBox 'Verse:'",
+                           "Vorschau: Button 'Preview'"};
+        QTest::newRow("de: copy") << "de" << unsigned(IDM_COPY) << "CopyDialog"
+                                  << QStringList{"In Zwischenablage kopieren:",
+                                                 "Bis:",
+                                                 "Von:",
+                                                 "OK",
+                                                 "Abbruch",
+                                                 "Hilfe",
+                                                 "&Suchen",
+                                                 "S&uchen"}
+                                  << QStringList{"OK: Button 'OK'", "Abbruch: Button 'Abbruch'",
+                                                 "Hilfe: Button 'Hilfe'",
+                                                 "FromSuchen: Button 'Anfang suchen'",
+                                                 "ToSuchen: Button 'Ende suchen'"};
+        QTest::newRow("en: copy")
+            << "en" << unsigned(IDM_COPY) << "CopyDialog"
+            << QStringList{"Copy to clipboard:", "To:",       "From:", "OK", "Cancel", "Help",
+                           "&Search...",         "S&earch..."}
+            << QStringList{"OK: Button 'OK'", "Abbruch: Button 'Cancel'", "Hilfe: Button 'Help'",
+                           "FromSuchen: Button 'Search for the start'",
+                           "ToSuchen: Button 'Search for the end'"};
+        QTest::newRow("de: info") << "de" << unsigned(IDM_TEXT_INFO) << "InfoDialog"
+                                  << QStringList{"Informationen...",
+                                                 "Statistik",
+                                                 "Allgemein",
+                                                 "Text:",
+                                                 "Copyright:",
+                                                 "OK",
+                                                 "Hilfe",
+                                                 "Anzahl der Abschnitte:",
+                                                 "Anzahl der Bücher:",
+                                                 "Anzahl der Kapitel:",
+                                                 "Anzahl der Verse:",
+                                                 "Anzahl der Wörter:",
+                                                 "Speicherbedarf auf der Festplatte:",
+                                                 "Speicherbedarf im Hauptspeicher:"}
+                                  << QStringList{"OK: Button 'OK'", "Hilfe: Button 'Hilfe'"};
+        QTest::newRow("en: info") << "en" << unsigned(IDM_TEXT_INFO) << "InfoDialog"
+                                  << QStringList{"Information...", "Statistics",     "General",
+                                                 "Text:",          "Copyright:",     "OK",
+                                                 "Help",           "Parts:",         "Books:",
+                                                 "Chapters:",      "Verses:",        "Words:",
+                                                 "Size on disk:",  "Size in memory:"}
+                                  << QStringList{"OK: Button 'OK'", "Hilfe: Button 'Help'"};
+        QTest::newRow("de: about") << "de" << unsigned(IDM_ABOUT) << "AboutDialog"
+                                   << QStringList{"Die Quirn",
+                                                  "OK",
+                                                  "Hilfe",
+                                                  "Die Quirn",
+                                                  "Leser für Bibeltexte",
+                                                  "Version 1.0 für Linux",
+                                                  "",
+                                                  "Liest die Texte (*.qrn)",
+                                                  "im Programmverzeichnis.",
+                                                  "Textrechte:"}
+                                   << QStringList{"OK: Button 'OK'", "Hilfe: Button 'Hilfe'",
+                                                  "Textrechte: EditableText 'Textrechte:'"};
+        QTest::newRow("en: about") << "en" << unsigned(IDM_ABOUT) << "AboutDialog"
+                                   << QStringList{"Quirn",
+                                                  "OK",
+                                                  "Help",
+                                                  "Quirn",
+                                                  "Reader for Bible texts",
+                                                  "Version 1.0 for Linux",
+                                                  "",
+                                                  "Reads the texts (*.qrn)",
+                                                  "in the program's folder.",
+                                                  "Text rights:"}
+                                   << QStringList{"OK: Button 'OK'", "Hilfe: Button 'Help'",
+                                                  "Textrechte: EditableText 'Text rights:'"};
+    }
+    void dialog_texts() {
+        QFETCH(QString, language);
+        QFETCH(unsigned, command);
+        QFETCH(QString, dialog);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, tabStops);
+        QVERIFY(set_interface_language(language));
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(4);
+        ModalDriver driver;
+        QStringList shown, stops, clipped;
+        const QByteArray name = dialog.toLatin1();
+        driver.on(name.constData(), [&](QDialog* d) {
+            shown = template_texts(d);
+            stops = tab_stops(d);
+            clipped = clipped_texts(d);
+            click(d, "OK");
+        });
+        this->command(command);
+        QVERIFY(driver.done());
+        QCOMPARE(clipped, QStringList());
+        QCOMPARE(shown, texts);
+        QCOMPARE(stops, tabStops);
     }
 
     // ---- Go-to dialog ---------------------------------------------------------------------

@@ -6,8 +6,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
+
+// A shutdown of the reader ends the message loop, which leaves every later event loop (a
+// dialog's or a menu's exec() too) ending at once: runs the main loop once to clear that.
+inline void clear_ended_message_loop() {
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
 
 template <class TTestObject>
 int run_gui_tests(int argc, char** argv) {

@@ -1,0 +1,336 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="de">
+<context>
+    <name>Message</name>
+    <message>
+        <source>Allgemeiner Fehler:</source>
+        <translation>General error:</translation>
+    </message>
+    <message>
+        <source>Speicher zum Kopieren kann nicht erzeugt werden.</source>
+        <translation>There is not enough memory to copy.</translation>
+    </message>
+    <message>
+        <source>Die Zwischenablage kann nicht geöffnet werden!</source>
+        <translation>The clipboard cannot be opened!</translation>
+    </message>
+    <message>
+        <source>Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.</source>
+        <translation>The text cannot be read from its file; nothing was copied.</translation>
+    </message>
+    <message>
+        <source>Fehler</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Comes later...</source>
+        <translation>Comes later...</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Comes later..</source>
+        <translation>Comes later..</translation>
+    </message>
+    <message>
+        <source>Hilfe -&gt; Inhalt</source>
+        <translation>Help -&gt; Contents</translation>
+    </message>
+    <message>
+        <source>Es kann immer nur eine Instanz der Quirn geöffnet sein.</source>
+        <translation>Only one instance of Quirn can be open at a time.</translation>
+    </message>
+    <message>
+        <source>Fehler:</source>
+        <translation>Error:</translation>
+    </message>
+    <message>
+        <source>Cant create Quirnlist in WinMain()</source>
+        <translation>Cannot create the list of texts.</translation>
+    </message>
+    <message>
+        <source>Es ist keine Quirn installiert</source>
+        <translation>No Quirn text is installed.</translation>
+    </message>
+    <message>
+        <source>Cant init Quirn</source>
+        <translation>Cannot start Quirn.</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutDialog</name>
+    <message>
+        <source>Die Quirn</source>
+        <translation>Quirn</translation>
+    </message>
+    <message>
+        <source>Leser für Bibeltexte</source>
+        <translation>Reader for Bible texts</translation>
+    </message>
+    <message>
+        <source>Version 1.0 für Linux</source>
+        <translation>Version 1.0 for Linux</translation>
+    </message>
+    <message>
+        <source>Liest die Texte (*.qrn)</source>
+        <translation>Reads the texts (*.qrn)</translation>
+    </message>
+    <message>
+        <source>im Programmverzeichnis.</source>
+        <translation>in the program's folder.</translation>
+    </message>
+    <message>
+        <source>Textrechte:</source>
+        <translation>Text rights:</translation>
+    </message>
+    <message>
+        <source>Nicht genügend Speicher zur Anzeige der Textrechte</source>
+        <translation>Not enough memory to show the text rights</translation>
+    </message>
+</context>
+<context>
+    <name>TCopyDialog</name>
+    <message>
+        <source>In Zwischenablage kopieren:</source>
+        <translation>Copy to clipboard:</translation>
+    </message>
+    <message>
+        <source>Von:</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>Bis:</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>&amp;Suchen</source>
+        <translation>&amp;Search...</translation>
+    </message>
+    <message>
+        <source>Anfang suchen</source>
+        <translation>Search for the start</translation>
+    </message>
+    <message>
+        <source>S&amp;uchen</source>
+        <translation>S&amp;earch...</translation>
+    </message>
+    <message>
+        <source>Ende suchen</source>
+        <translation>Search for the end</translation>
+    </message>
+</context>
+<context>
+    <name>TGotoDialog</name>
+    <message>
+        <source>Kopieren von...</source>
+        <translation>Copy from...</translation>
+    </message>
+    <message>
+        <source>Kopieren bis...</source>
+        <translation>Copy to...</translation>
+    </message>
+    <message>
+        <source>Gehe zu...</source>
+        <translation>Go to...</translation>
+    </message>
+    <message>
+        <source>Ziel:</source>
+        <translation>Destination:</translation>
+    </message>
+    <message>
+        <source>Abschnitt:</source>
+        <translation>Part:</translation>
+    </message>
+    <message>
+        <source>Buch:</source>
+        <translation>Book:</translation>
+    </message>
+    <message>
+        <source>Kapitel</source>
+        <translation>Chapter</translation>
+    </message>
+    <message>
+        <source>Vers:</source>
+        <translation>Verse:</translation>
+    </message>
+    <message>
+        <source>&amp;Vorschau</source>
+        <translation>&amp;Preview</translation>
+    </message>
+</context>
+<context>
+    <name>TInfoDialog</name>
+    <message>
+        <source>Informationen...</source>
+        <translation>Information...</translation>
+    </message>
+    <message>
+        <source>Allgemein</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Copyright:</source>
+        <translation>Copyright:</translation>
+    </message>
+    <message>
+        <source>Kein Copyright</source>
+        <translation>No copyright</translation>
+    </message>
+    <message>
+        <source>Statistik</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>Anzahl der Abschnitte:</source>
+        <translation>Parts:</translation>
+    </message>
+    <message>
+        <source>Anzahl der Bücher:</source>
+        <translation>Books:</translation>
+    </message>
+    <message>
+        <source>Anzahl der Kapitel:</source>
+        <translation>Chapters:</translation>
+    </message>
+    <message>
+        <source>Anzahl der Verse:</source>
+        <translation>Verses:</translation>
+    </message>
+    <message>
+        <source>Anzahl der Wörter:</source>
+        <translation>Words:</translation>
+    </message>
+    <message>
+        <source>Speicherbedarf auf der Festplatte:</source>
+        <translation>Size on disk:</translation>
+    </message>
+    <message>
+        <source>Speicherbedarf im Hauptspeicher:</source>
+        <translation>Size in memory:</translation>
+    </message>
+    <message>
+        <source>%1 Byte</source>
+        <translation>%1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>TMainWindow</name>
+    <message>
+        <source>Die Übersetzung „%1“ kann nicht angezeigt werden: Die Datei fehlt, ist beschädigt oder enthält keine Verse.</source>
+        <translation>The translation “%1” cannot be shown: its file is missing, damaged or holds no verses.</translation>
+    </message>
+    <message>
+        <source>Die Quirn</source>
+        <translation>Quirn</translation>
+    </message>
+    <message>
+        <source>&amp;Programm</source>
+        <translation>&amp;Program</translation>
+    </message>
+    <message>
+        <source>&amp;Gehe zu</source>
+        <translation>&amp;Go to</translation>
+    </message>
+    <message>
+        <source>&amp;Kopieren...</source>
+        <translation>&amp;Copy...</translation>
+    </message>
+    <message>
+        <source>&amp;Beenden</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>&amp;Übersetzung</source>
+        <translation>&amp;Translation</translation>
+    </message>
+    <message>
+        <source>&amp;Info</source>
+        <translation>&amp;Info</translation>
+    </message>
+    <message>
+        <source>&amp;Hilfe</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Inhalt	F1</source>
+        <translation>&amp;Contents	F1</translation>
+    </message>
+    <message>
+        <source>&amp;Info über...</source>
+        <translation>&amp;About...</translation>
+    </message>
+    <message>
+        <source>Abschnitt</source>
+        <translation>Part</translation>
+    </message>
+    <message>
+        <source>Buch</source>
+        <translation>Book</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Die Quirn - </source>
+        <translation>Quirn - </translation>
+    </message>
+</context>
+<context>
+    <name>TTemplateDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Abbruch</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Hilfe</source>
+        <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TVerseScrollBar</name>
+    <message>
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>Hierher</source>
+        <translation>Scroll here</translation>
+    </message>
+    <message>
+        <source>Anfang</source>
+        <translation>Top</translation>
+    </message>
+    <message>
+        <source>Ende</source>
+        <translation>Bottom</translation>
+    </message>
+    <message>
+        <source>Seite auf</source>
+        <translation>Page up</translation>
+    </message>
+    <message>
+        <source>Seite ab</source>
+        <translation>Page down</translation>
+    </message>
+    <message>
+        <source>Zeile auf</source>
+        <translation>Line up</translation>
+    </message>
+    <message>
+        <source>Zeile ab</source>
+        <translation>Line down</translation>
+    </message>
+</context>
+</TS>
