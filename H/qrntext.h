@@ -77,6 +77,8 @@ class QRNEXPORT TQuirnTextData : public IQuirnTextData {
                     ulong32 lVersCount) override;
     ulong32 mem_size() override;
     ulong32 file_size() const override { return m_dwFileSize; }
+    // The path the text was opened from (for programs that also read the file another way).
+    QRNHIDDEN const char* file_name() const { return m_szFilename; }
 
   private:
     friend class TNavigator;  // reads the index lists directly for its upward search

@@ -4,9 +4,11 @@
 #define QRN_APP_APPSTATE_H
 
 #include <functional>
+#include <vector>
 
 #include <QString>
 
+#include "history.h"
 #include "quirnlist.h"
 
 class IQuirnTextData;
@@ -26,6 +28,7 @@ struct TAppState {
     TQuirnList* m_pList = nullptr;         // owns the texts
     TNavigator** m_pNavigators = nullptr;  // one reading position per text, for the whole run
     int m_iNavigatorCount = 0;             // entries of m_pNavigators
+    std::vector<THistory> m_aHistories;    // one per text: the positions jumped away from
     TMainWindow* m_hMainWnd = nullptr;
     int m_iCurrent = 0;                  // index of the shown text
     IQuirnTextData* m_pText = nullptr;   // the shown text

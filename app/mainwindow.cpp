@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -26,6 +28,7 @@
 #include "navigat.h"
 #include "pageview.h"
 #include "qrnimp.h"
+#include "searchdialog.h"
 #include "textpane.h"
 #include "versescrollbar.h"
 
@@ -66,6 +69,21 @@ bool text_readable(IQuirnTextData* pText, TNavigator* nav) {
                nullptr;
 }
 
+// The history of the shown text.
+THistory* shown_history() {
+    TAppState& a = g_App;
+    return a.m_iCurrent >= 0 && static_cast<std::size_t>(a.m_iCurrent) < a.m_aHistories.size()
+               ? &a.m_aHistories[static_cast<std::size_t>(a.m_iCurrent)]
+               : nullptr;
+}
+
+// Remembers a jump of the shown text from dwFrom to where its navigator is now.
+void record_jump(ulong32 dwFrom) {
+    if (THistory* pHistory = shown_history()) {
+        pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
+    }
+}
+
 // Win32 rectangles end one past their last pixel.
 int rect_bottom(const QWidget* w) {
     return w->geometry().y() + w->geometry().height();
@@ -97,10 +115,12 @@ TMainWindow::TMainWindow() {
     create_type_size_keys();
     g_App.m_hHook = new TKeyHook(g_App.m_hTextEdit);
     resize(kMainWidth, kMainHeight);
+    qApp->installEventFilter(this);
     select_text(this, g_App.m_iCurrent);
 }
 
 TMainWindow::~TMainWindow() {
+    qApp->removeEventFilter(this);
     delete g_App.m_hHook;
     g_App.m_hHook = nullptr;
     g_App.m_hPartCombo = nullptr;
@@ -123,7 +143,15 @@ void TMainWindow::create_menu() {
     QMenu* pProgram = pBar->addMenu(tr("&Programm"));
     pProgram->setObjectName("menuProgramm");
     add(pProgram, tr("&Gehe zu"), IDM_GOTO);
+    add(pProgram, tr("&Textsuche..."), IDM_SEARCH)->setShortcut(QKeySequence::Find);
     add(pProgram, tr("&Kopieren..."), IDM_COPY);
+    pProgram->addSeparator();
+    QAction* pBack = add(pProgram, tr("&Zurück"), IDM_BACK);
+    pBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    pBack->setEnabled(false);
+    QAction* pForward = add(pProgram, tr("&Vor"), IDM_FORWARD);
+    pForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    pForward->setEnabled(false);
     pProgram->addSeparator();
     add(pProgram, tr("&Beenden"), IDM_QUIT);
 
@@ -265,6 +293,55 @@ void TMainWindow::fit_into_frame() {
     move(centred_position());  // a window's position is that of its frame
 }
 
+void TMainWindow::jump_to(ulong32 dwVerse) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown || !a.m_blTextReadable) {
+        return;
+    }
+    const ulong32 dwFrom = a.m_pNavigator->absolute_vers();
+    if (!a.m_pNavigator->set_absolute_vers(dwVerse)) {
+        return;
+    }
+    record_jump(dwFrom);
+    show_page(this, a.m_pNavigator);
+    update_history_actions();
+}
+
+void TMainWindow::update_history_actions() {
+    const THistory* pHistory = shown_history();
+    const bool blReadable = g_App.m_blTextReadable && pHistory != nullptr;
+    if (QAction* pBack = command_action(IDM_BACK)) {
+        pBack->setEnabled(blReadable && pHistory->can_back());
+    }
+    if (QAction* pForward = command_action(IDM_FORWARD)) {
+        pForward->setEnabled(blReadable && pHistory->can_forward());
+    }
+}
+
+void TMainWindow::open_search_dialog() {
+    if (m_pSearch == nullptr) {
+        m_pSearch = new TSearchDialog(this, [this](ulong32 dwVerse) { jump_to(dwVerse); });
+        m_pSearch->set_text(g_App.m_blTextReadable ? g_App.m_pText : nullptr);
+    }
+    m_pSearch->show();
+    m_pSearch->raise();
+    m_pSearch->activateWindow();
+    m_pSearch->input()->setFocus();
+    m_pSearch->input()->selectAll();
+}
+
+bool TMainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::MouseButtonPress && pWatched->isWidgetType() &&
+        static_cast<QWidget*>(pWatched)->window() == this) {
+        const Qt::MouseButton eButton = static_cast<QMouseEvent*>(pEvent)->button();
+        if (eButton == Qt::BackButton || eButton == Qt::ForwardButton) {
+            on_command(this, eButton == Qt::BackButton ? IDM_BACK : IDM_FORWARD, nullptr, 0);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
+}
+
 QAction* TMainWindow::text_action(int iIndex) const {
     if (iIndex < 0 || iIndex >= static_cast<int>(m_aTextActions.size())) {
         return nullptr;
@@ -372,8 +449,24 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDM_GOTO:
             if (a.m_blTextReadable) {
+                const ulong32 dwFrom = nav->absolute_vers();
                 goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."));
+                record_jump(dwFrom);
                 show_page(a.m_hMainWnd, nav);
+            }
+            break;
+        case IDM_SEARCH:
+            hwnd->open_search_dialog();
+            break;
+        case IDM_BACK:
+        case IDM_FORWARD:
+            if (THistory* pHistory = shown_history(); pHistory != nullptr && a.m_blTextReadable) {
+                const ulong32 dwHere = nav->absolute_vers();
+                if (uId == IDM_BACK ? pHistory->can_back() : pHistory->can_forward()) {
+                    nav->set_absolute_vers(uId == IDM_BACK ? pHistory->back(dwHere)
+                                                           : pHistory->forward(dwHere));
+                    show_page(hwnd, nav);
+                }
             }
             break;
         case IDM_TEXT_INFO:
@@ -393,26 +486,31 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE) {
+                const ulong32 dwFrom = nav->absolute_vers();
                 const int iSel = a.m_hPartCombo->currentIndex();
                 nav->set_part(iSel);
                 nav->set_book(0);
                 nav->set_chapter(0);
                 nav->set_vers(0);
+                record_jump(dwFrom);
                 fill_book_list(hwnd, nav);
             }
             break;
         case IDC_BOOKLIST:
             if (uCode == LBN_SELCHANGE) {
+                const ulong32 dwFrom = nav->absolute_vers();
                 const int iSel = a.m_hBookList->currentRow();
                 nav->set_book(iSel);
                 nav->set_chapter(0);
                 nav->set_vers(0);
+                record_jump(dwFrom);
                 show_page(hwnd, nav);
             }
             break;
         default:
             break;
     }
+    hwnd->update_history_actions();
 }
 
 void select_text(TMainWindow* hwnd, int iIndex) {
@@ -446,6 +544,10 @@ void select_text(TMainWindow* hwnd, int iIndex) {
         a.m_hScrollBar->setEnabled(false);
         a.m_hTextEdit->set_notice(unreadable_text_notice(cszName));
         a.m_iFirstBlockEnd = a.m_iPrevFirstBlockEnd = a.m_iLastVisibleEnd = 0;
+        hwnd->update_history_actions();
+        if (TSearchDialog* pSearch = hwnd->search_dialog()) {
+            pSearch->set_text(nullptr);
+        }
         return;
     }
 
@@ -463,6 +565,10 @@ void select_text(TMainWindow* hwnd, int iIndex) {
         a.m_hScrollBar->setRange(0, static_cast<int>(a.m_pText->absolute_vers_count() - 1));
     }
     fill_book_list(hwnd, a.m_pNavigator);
+    hwnd->update_history_actions();
+    if (TSearchDialog* pSearch = hwnd->search_dialog()) {
+        pSearch->set_text(a.m_pText);
+    }
 }
 
 void deselect_text(TMainWindow* hwnd, int iIndex) {

@@ -8,9 +8,12 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 
+#include "QRNDLL.h"
+
 class QAction;
 class QObject;
 class TNavigator;
+class TSearchDialog;
 
 // Command ids, one number space for menu items, texts and child controls.
 enum : unsigned {
@@ -20,6 +23,9 @@ enum : unsigned {
     IDM_PLACEHOLDER = 104,
     IDM_ABOUT = 105,
     IDM_HELP = 106,
+    IDM_SEARCH = 107,
+    IDM_BACK = 108,
+    IDM_FORWARD = 109,
     IDM_FIRST_TEXT = 120,  // 120 + index of the text
     IDM_LAST_TEXT = 1000,
     IDM_QUIT = 2001,
@@ -61,6 +67,15 @@ class TMainWindow : public QMainWindow {
     // The size of the desktop's font, which the pane has until it is changed.
     int normal_text_point_size() const { return m_iNormalTextPoints; }
 
+    // Moves the reader to an absolute verse of the shown text, as a jump: the position left
+    // goes into the text's history. Nothing happens when the text shows no verses.
+    void jump_to(ulong32 dwVerse);
+    // Greys "Zurück" and "Vor" out where the shown text's history has nowhere to go.
+    void update_history_actions();
+    // The search dialog, opened by "Textsuche..." and then kept; null before.
+    TSearchDialog* search_dialog() const { return m_pSearch; }
+    void open_search_dialog();
+
     // Once the window system has put a frame around the shown window: makes the window
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
     // window manager) the window stays as it is. Only the first frame counts.
@@ -68,6 +83,8 @@ class TMainWindow : public QMainWindow {
 
   protected:
     bool event(QEvent* pEvent) override;
+    // The mouse's back and forward buttons anywhere in the window.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
 
@@ -81,6 +98,7 @@ class TMainWindow : public QMainWindow {
     int m_iNormalTextPoints = 0;
     int m_iTextPoints = 0;
     bool m_blFrameFitted = false;
+    TSearchDialog* m_pSearch = nullptr;
 };
 
 // The top-left corner that centres a window of 600 x 400 on the primary screen, each

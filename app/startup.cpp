@@ -99,6 +99,7 @@ int start_up(const TStartOptions& options) {
             a.m_pNavigators[i] = nullptr;
         }
         a.m_iNavigatorCount = iCount;
+        a.m_aHistories.resize(static_cast<std::size_t>(iCount));
         for (int i = 0; i < iCount; ++i) {
             void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
             if (pMem == nullptr) {

@@ -80,7 +80,7 @@
     </message>
     <message>
         <source>im Programmverzeichnis.</source>
-        <translation>in the program's folder.</translation>
+        <translation>in the program&apos;s folder.</translation>
     </message>
     <message>
         <source>Textrechte:</source>
@@ -281,6 +281,72 @@
     <message>
         <source>Die Quirn - </source>
         <translation>Quirn - </translation>
+    </message>
+    <message>
+        <source>&amp;Textsuche...</source>
+        <translation>&amp;Search...</translation>
+    </message>
+    <message>
+        <source>&amp;Zurück</source>
+        <translation>&amp;Back</translation>
+    </message>
+    <message>
+        <source>&amp;Vor</source>
+        <translation>&amp;Forward</translation>
+    </message>
+</context>
+<context>
+    <name>TSearchDialog</name>
+    <message>
+        <source>Textsuche</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Wörter, &quot;Wortfolge&quot; oder Stelle (John 3,16)</source>
+        <translation>Words, &quot;a phrase&quot; or a reference (John 3,16)</translation>
+    </message>
+    <message>
+        <source>Ganze Übersetzung</source>
+        <translation>Whole translation</translation>
+    </message>
+    <message>
+        <source>Dieser Abschnitt</source>
+        <translation>This part</translation>
+    </message>
+    <message>
+        <source>Dieses Buch</source>
+        <translation>This book</translation>
+    </message>
+    <message>
+        <source>&amp;Suchen nach:</source>
+        <translation>&amp;Find:</translation>
+    </message>
+    <message>
+        <source>Suchen &amp;in:</source>
+        <translation>Search &amp;in:</translation>
+    </message>
+    <message>
+        <source>Fundstellen</source>
+        <translation>Matches</translation>
+    </message>
+</context>
+<context>
+    <name>TSearchModel</name>
+    <message>
+        <source>Keine Fundstelle</source>
+        <translation>No match</translation>
+    </message>
+    <message>
+        <source>1 Fundstelle</source>
+        <translation>1 match</translation>
+    </message>
+    <message>
+        <source>%1 Fundstellen</source>
+        <translation>%1 matches</translation>
+    </message>
+    <message>
+        <source>Gehe zu %1</source>
+        <translation>Go to %1</translation>
     </message>
 </context>
 <context>

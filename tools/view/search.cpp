@@ -95,8 +95,63 @@ bool matches(const ByteTables& t, const Term& term, std::string_view core) {
 
 }  // namespace
 
-bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& terms,
+std::vector<std::string> split_query(const std::string& typed) {
+    std::vector<std::string> terms;
+    std::string term;
+    bool quoted = false;
+    auto close = [&] {
+        // Blanks inside a phrase separate its words: one blank each.
+        const std::size_t first = term.find_first_not_of(' ');
+        if (first != std::string::npos) {
+            std::string words;
+            for (std::size_t i = first; i < term.size(); ++i) {
+                if (term[i] != ' ' || (i + 1 < term.size() && term[i + 1] != ' ')) {
+                    words += term[i];
+                }
+            }
+            terms.push_back(words);
+        }
+        term.clear();
+    };
+    for (const char c : typed) {
+        if (c == '"') {
+            close();
+            quoted = !quoted;
+        } else if ((c == ' ' || c == '\t') && !quoted) {
+            close();
+        } else {
+            term += c == '\t' ? ' ' : c;
+        }
+    }
+    close();
+    return terms;
+}
+
+bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& phrases,
                          std::string& error) {
+    // Every word of every phrase is a term of its own, a bit of the masks; a phrase of
+    // several words is then checked for its order in the verses that hold all terms.
+    std::vector<std::string> terms;
+    m_phrases.clear();
+    for (const std::string& phrase : phrases) {
+        const std::size_t first = terms.size();
+        std::size_t at = 0;
+        while (at < phrase.size()) {
+            const std::size_t blank = std::min(phrase.find(' ', at), phrase.size());
+            if (blank > at) {
+                terms.push_back(phrase.substr(at, blank - at));
+            }
+            at = blank + 1;
+        }
+        if (terms.size() == first) {
+            error = "'" + phrase + "' holds no word";
+            return false;
+        }
+        if (terms.size() - first > 1 && terms.size() <= kMaxTerms) {
+            m_phrases.push_back(
+                Phrase{static_cast<unsigned>(first), static_cast<unsigned>(terms.size() - first)});
+        }
+    }
     if (terms.empty() || terms.size() > kMaxTerms) {
         error = terms.empty() ? "no words to search for"
                               : "at most " + std::to_string(kMaxTerms) + " words";
@@ -125,9 +180,11 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& te
         std::vector<std::size_t> lowest(m_terms, SIZE_MAX);
         std::vector<double> estimate(m_terms, 0.0);
         const ByteTables& tables = byte_tables();
+        m_between.assign(words + 1, 0);
         for (std::size_t w = 0; w < words; ++w) {
             const std::string_view core = core_of(tables, m_view->words[w]);
             if (core.empty()) {
+                m_between[w] = 1;  // punctuation only: may stand between a phrase's words
                 continue;
             }
             for (std::size_t t = 0; t < m_terms; ++t) {
@@ -210,6 +267,32 @@ std::uint32_t verse_at(const std::uint32_t* starts, std::uint32_t lo, std::uint3
 }  // namespace
 
 template <typename Mask>
+bool WordSearch::holds_phrases(const std::vector<Mask>& masks, const unsigned char* p,
+                               const unsigned char* e) const {
+    const std::uint32_t past = static_cast<std::uint32_t>(masks.size() - 1);
+    for (const Phrase& phrase : m_phrases) {
+        // Shift-and: bit k of `state` is set when the words so far end with the phrase's
+        // first k + 1 words; punctuation between them leaves it as it is.
+        const std::uint64_t words = (std::uint64_t(1) << phrase.length) - 1;
+        const std::uint64_t last = std::uint64_t(1) << (phrase.length - 1);
+        std::uint64_t state = 0;
+        const format::CodeWalk walk = format::walk_codes(p, e, [&](std::uint32_t word, auto) {
+            word = std::min(word, past);
+            if (m_between[word]) {
+                return true;
+            }
+            const std::uint64_t bits = (std::uint64_t(masks[word]) >> phrase.first) & words;
+            state = ((state << 1) | 1) & bits;
+            return (state & last) == 0;
+        });
+        if ((state & last) == 0 || walk.cut_off) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <typename Mask>
 std::vector<std::uint32_t> WordSearch::scan(const std::vector<Mask>& masks, std::uint32_t first,
                                             std::uint32_t end, std::size_t max,
                                             Finding* fault) const {
@@ -241,7 +324,7 @@ std::vector<std::uint32_t> WordSearch::scan(const std::vector<Mask>& masks, std:
             }
             return false;
         }
-        if (have == all) {
+        if (have == all && (m_phrases.empty() || holds_phrases(masks, p, e))) {
             found.push_back(v);
         }
         return found.size() < max;

@@ -22,11 +22,14 @@ class WordSearch {
   public:
     static constexpr std::size_t kMaxTerms = 32;
 
-    // Prepares a search of a sound view for verses that hold every one of `terms` (UTF-8).
-    // A term matches a word of the text when both, without the punctuation around them, are
-    // equal ignoring case; a term ending in '*' matches every word it begins. False with a
-    // one-line message for a term that can match nothing by its form ("...", "a*b").
-    bool prepare(const QrnView& view, const std::vector<std::string>& terms, std::string& error);
+    // Prepares a search of a view that opens for verses that hold every one of `phrases`
+    // (UTF-8). A phrase is one word or several, separated by blanks; a phrase of several words
+    // matches those words in that order with nothing but punctuation between them ("faith
+    // hope" finds "faith, hope"). A word of a phrase matches a word of the text when both,
+    // without the punctuation around them, are equal ignoring case; a word ending in '*'
+    // matches every word it begins. At most kMaxTerms words in all. False with a one-line
+    // message for a word that can match nothing by its form ("...", "a*b").
+    bool prepare(const QrnView& view, const std::vector<std::string>& phrases, std::string& error);
 
     // Whether some term matches no word of the text at all (then nothing can be found).
     bool hopeless() const { return m_hopeless; }
@@ -39,6 +42,17 @@ class WordSearch {
                                    std::size_t max = SIZE_MAX, Finding* fault = nullptr) const;
 
   private:
+    // The terms first ... first + length - 1 make one phrase of several words.
+    struct Phrase {
+        unsigned first;
+        unsigned length;
+    };
+
+    // Whether the codes [p, e) hold every phrase of several words in order.
+    template <typename Mask>
+    bool holds_phrases(const std::vector<Mask>& masks, const unsigned char* p,
+                       const unsigned char* e) const;
+
     // The bytes of one code of a word of the anchor term.
     struct Pattern {
         unsigned char first;
@@ -59,7 +73,14 @@ class WordSearch {
     std::vector<std::uint64_t> m_large;  // more terms
     // The codes of every word of the rarest term; empty when every verse is to be walked.
     std::vector<Pattern> m_patterns;
+    std::vector<Phrase> m_phrases;
+    // Per word number: 1 for a word of punctuation only, which may stand inside a phrase.
+    std::vector<unsigned char> m_between;
 };
+
+// The phrases of a query as a user types it: words separated by blanks, and phrases of
+// several words in double quotes ("so loved" god → {"so loved", "god"}).
+std::vector<std::string> split_query(const std::string& typed);
 
 }  // namespace qrn
 
