@@ -70,8 +70,12 @@ if(QRN_APP)
         COMMENT "Drawing the icon files"
         VERBATIM)
     add_custom_target(icons ALL DEPENDS ${QRN_ICONS})
-    install(DIRECTORY ${QRN_STAGE}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons
-            COMPONENT quirn)
+    foreach(icon ${QRN_ICONS})
+        file(RELATIVE_PATH theme_path ${QRN_STAGE}/icons ${icon})
+        get_filename_component(theme_dir ${theme_path} DIRECTORY)
+        install(FILES ${icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/${theme_dir}
+                COMPONENT quirn)
+    endforeach()
 endif()
 
 # ---- The Debian package: cpack -G DEB ------------------------------------------------------
