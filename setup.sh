@@ -11,7 +11,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core xvfb xauth clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev desktop-file-utils appstream dpkg-dev groff-base)
 
 install_missing() {
     local missing=()
@@ -54,6 +54,8 @@ case "$mode" in
         ;;
     test)
         build build
+        # Among them the installed form: desktop entry, metainfo, manual pages, completion,
+        # and the .deb installed into a throw-away root and run from there.
         (cd build && ctest --output-on-failure -j "$jobs")
         # The text store, platform layer and writer once more under AddressSanitizer and
         # UndefinedBehaviorSanitizer: any report fails the run.

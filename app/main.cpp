@@ -1,4 +1,5 @@
-// quirn32: the reader. Shows the texts that lie beside the program.
+// quirn32: the reader. Shows the texts that lie beside the program and the user's own.
+// Of its command line it reads --help and --version alone.
 //
 // Two environment variables serve automated runs:
 //   QUIRN_BOXES_TO_STDERR=1   message boxes are written to stderr ("caption: text") instead
@@ -21,7 +22,58 @@
 #include "startup.h"
 #include "textpane.h"
 
+#ifndef QRN_VERSION
+#define QRN_VERSION "unknown"
+#endif
+
 namespace {
+
+const char kHelp[] =
+    "usage: quirn32 [--help | --version]\n"
+    "\n"
+    "The reader of scripture translations. It shows the .qrn texts installed beside\n"
+    "the program and the user's own texts. Only one instance runs per user.\n"
+    "Arguments other than these are ignored:\n"
+    "\n"
+    "  -h, --help      print this help and exit\n"
+    "      --version   print the version and exit\n"
+    "\n"
+    "Texts are listed from, in this order (a text whose name is listed already is\n"
+    "left out):\n"
+    "  the directory of the program, its symbolic links resolved\n"
+    "  $XDG_DATA_HOME/quirn/ (default ~/.local/share/quirn/), the user's own texts,\n"
+    "      added with 'qrn pack --install SOURCE'\n"
+    "\n"
+    "Environment:\n"
+    "  XDG_DATA_HOME            where the user's own texts lie (see above)\n"
+    "  XDG_RUNTIME_DIR          holds the lock DieQuirn.lock that keeps a second\n"
+    "                           instance from starting (default: the temporary directory)\n"
+    "  DISPLAY, WAYLAND_DISPLAY the display to show the window on\n"
+    "  QT_QPA_PLATFORM          the Qt platform plug-in: xcb, wayland, offscreen, ...\n"
+    "                           Without any of these three the reader says so and exits.\n"
+    "  QUIRN_BOXES_TO_STDERR=1  write message boxes to stderr (\"caption text\")\n"
+    "                           instead of showing them, for runs without a user\n"
+    "  QUIRN_FIRST_PAGE=report  once the first page is painted, print\n"
+    "                           \"first-page-ns N rss-kb N hwm-kb N\" to stdout\n"
+    "  QUIRN_FIRST_PAGE=quit    the same, then close the reader\n"
+    "\n"
+    "Exit status: 0 when the window is closed, 1 without a display or when no text\n"
+    "can be loaded, 255 when another instance is running.\n";
+
+// --help or --version: prints and returns true, and the reader does not start.
+bool answer_command_line(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("quirn32 %s\n", QRN_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
 
 bool has_display() {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -63,6 +115,9 @@ class TFirstPageProbe : public QObject {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answer_command_line(argc, argv)) {
+        return 0;
+    }
     // Without any display Qt would abort; say what is missing instead.
     if (!has_display()) {
         std::fprintf(stderr,

@@ -14,6 +14,7 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
+#include "textlist.h"
 #include "winapi.h"
 
 namespace {
@@ -73,9 +74,10 @@ int start_up(const TStartOptions& options) {
     a = TAppState();
     try {
         a.m_hInstance = nullptr;
-        // 3. The texts beside the program (links resolved) or in the given directory.
+        // 3. The texts beside the program (links resolved), then the user's own; or those
+        // of the given directory.
         if (options.textDir.isEmpty()) {
-            a.m_pList = new (std::nothrow) TQuirnList(a.m_hInstance);
+            a.m_pList = new (std::nothrow) TReaderList(a.m_hInstance, user_text_dirs());
         } else {
             a.m_pList =
                 new (std::nothrow) TQuirnDirList(QFile::encodeName(options.textDir).constData());

@@ -1,8 +1,6 @@
 # ---- The shared library qrn32 ------------------------------------------------------------
 # The text store in its reporting build plus the library entry. Everything is hidden but what
 # the headers mark QRNEXPORT; the platform layer is compiled in and hidden as well.
-include(GNUInstallDirs)
-
 #
 # The sources are linked in this order on purpose: the loader runs the static initialisers of
 # the platform layer and the store first and the load hook in dllmain last, so the attach
@@ -55,8 +53,10 @@ install(FILES
     platform/wintypes.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/qrn32
     COMPONENT qrn32)
+# The library lists the texts beside itself, so it goes into the programs' directory; clients
+# find it there through the CMake package and the pkg-config file, which set the rpath.
 install(TARGETS qrn32 EXPORT qrn32Targets
-    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT qrn32)
+    LIBRARY DESTINATION ${QRN_INSTALL_DIR} COMPONENT qrn32)
 install(EXPORT qrn32Targets
     NAMESPACE qrn32::
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/qrn32
@@ -70,6 +70,7 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/qrn32ConfigVersion.cmake
 install(FILES ${CMAKE_BINARY_DIR}/qrn32Config.cmake ${CMAKE_BINARY_DIR}/qrn32ConfigVersion.cmake
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/qrn32
     COMPONENT qrn32)
+file(RELATIVE_PATH QRN32_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(cmake/qrn32.pc.in ${CMAKE_BINARY_DIR}/qrn32.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/qrn32.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig

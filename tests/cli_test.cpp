@@ -32,6 +32,12 @@ QrnRun shell(const std::string& line) {
 
 const std::string kQrn = QRN_OUT_DIR "/qrn";
 
+// The user's own texts of whoever runs the tests stay out of them.
+const bool g_blUserTextsAside = [] {
+    static const qrntest::TempDir data;
+    return setenv("XDG_DATA_HOME", data.path().c_str(), 1) == 0;
+}();
+
 QrnRun qrn(const std::string& args) {
     return shell(kQrn + " " + args);
 }
@@ -457,6 +463,72 @@ TEST(Input, FileCutShortWhileItIsRead) {
                            path + "; wait");
     EXPECT_EQ(r.err.substr(r.err.size() - 9), "status 2\n") << r.err;
     EXPECT_EQ(r.err.find("qrn: "), 0u) << r.err;
+}
+
+// The user's own texts in $XDG_DATA_HOME/quirn come after those beside the program; a text
+// whose name is listed already is left out. pack --install writes there.
+TEST(UserTexts, InstalledListedAndFound) {
+    qrntest::TempDir dir;
+    const std::string data = dir.file("data home ä");  // a blank and a byte beyond ASCII
+    const std::string env = "XDG_DATA_HOME='" + data + "' " + kQrn;
+    QrnRun r = shell(env + " pack --install " QRN_FIXTURES "/probe.tsv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string installed = data + "/quirn/probe.qrn";
+    EXPECT_EQ(r.out, installed + "\n");
+    // A copy of a bundled text under another file name: the same name, so left out.
+    dir.write("data home ä/quirn/king james.qrn", qrntest::read_file(QRN_OUT_DIR "/kjv.qrn"));
+
+    r = shell(env + " list");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    EXPECT_EQ(rows[4].compare(0, installed.size() + 1, installed + " "), 0) << r.out;
+    EXPECT_NE(rows[4].find("Probe"), std::string::npos) << r.out;
+    r = shell(env + " list --names");
+    EXPECT_EQ(r.out, "kjv\nrv1909\nweb\nprobe\n");
+
+    r = shell(env + " read --plain probe 'Buch 1:1'");
+    EXPECT_EQ(r.out, "Am Anfang war Gott.\n") << r.err;
+    r = shell(env + " read --plain 'king james' 'John 11:35'");  // not ambiguous
+    EXPECT_EQ(r.out, "Jesus wept.\n") << r.err;
+    r = shell(env + " info nosuchtext");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(" or " + data + "/quirn "), std::string::npos) << r.err;
+}
+
+// A missing, broken or unnamed user directory adds nothing and costs nothing; only
+// pack --install, which needs it, says what is wrong.
+TEST(UserTexts, MissingOrBrokenDirectory) {
+    qrntest::TempDir dir;
+    dir.write("quirn", "");  // a file where the directory would be
+    struct Case {
+        std::string env, install_error;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME=" + dir.file("missing"), ""},
+        {"XDG_DATA_HOME=" + dir.path(), "qrn: pack: " + dir.file("quirn") + ": "},
+        {"XDG_DATA_HOME=/" + std::string(5000, 'x'), "qrn: pack: /xxxx"},
+        {"-u XDG_DATA_HOME -u HOME",
+         "qrn: pack: no directory for the user's texts: neither XDG_DATA_HOME nor HOME is set\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string run = "env " + c.env + " " + kQrn;
+        QrnRun r = shell(run + " list");
+        EXPECT_EQ(r.status, 0) << c.env << ": " << r.err;
+        EXPECT_EQ(lines(r.out).size(), 4u) << c.env << ": " << r.out;
+        r = shell(run + " read --plain kjv 'John 11:35'");
+        EXPECT_EQ(r.out, "Jesus wept.\n") << c.env << ": " << r.err;
+        if (!c.install_error.empty()) {
+            r = shell(run + " pack --install " QRN_FIXTURES "/probe.tsv");
+            EXPECT_EQ(r.status, 2) << c.env;
+            EXPECT_EQ(r.err.compare(0, c.install_error.size(), c.install_error), 0)
+                << c.env << ": " << r.err;
+        }
+    }
+    // A relative XDG_DATA_HOME is ignored for the default below HOME.
+    const QrnRun r = shell("env XDG_DATA_HOME=relative HOME=" + dir.file("home") + " " + kQrn +
+                           " pack --install " QRN_FIXTURES "/probe.tsv");
+    EXPECT_EQ(r.out, dir.file("home") + "/.local/share/quirn/probe.qrn\n") << r.err;
 }
 
 TEST(Help, EveryCommandDescribesItself) {

@@ -1,6 +1,7 @@
 # cmake -DBUILD_DIR=... -DCONSUMER=... -DWORK=... -DTEXT=... -DVIA_PKGCONFIG=ON|OFF -P
 # Installs the library component into a fresh prefix, puts one packed text beside the
-# installed library, then configures, builds and runs the consumer against that prefix.
+# installed library in its private directory lib/quirn, then configures, builds and runs the
+# consumer against that prefix.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(prefix ${WORK}/prefix)
@@ -15,7 +16,7 @@ endfunction()
 
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component qrn32)
 foreach(f include/qrn32/navigat.h include/qrn32/wintypes.h lib/cmake/qrn32/qrn32Config.cmake
-          lib/pkgconfig/qrn32.pc lib/libqrn32.so lib/libqrn32.so.1)
+          lib/pkgconfig/qrn32.pc lib/quirn/libqrn32.so lib/quirn/libqrn32.so.1)
     if(NOT EXISTS ${prefix}/${f})
         message(FATAL_ERROR "not installed: ${f}")
     endif()
@@ -31,7 +32,7 @@ foreach(header ${headers})
         message(FATAL_ERROR "${header} declares services of the platform layer: ${services}")
     endif()
 endforeach()
-file(COPY ${TEXT} DESTINATION ${prefix}/lib)
+file(COPY ${TEXT} DESTINATION ${prefix}/lib/quirn)
 
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
 run(${CMAKE_COMMAND} -S ${CONSUMER} -B ${WORK}/build -G Ninja -DCMAKE_PREFIX_PATH=${prefix}

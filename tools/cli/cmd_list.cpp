@@ -1,13 +1,15 @@
-// qrn list [DIR]
+// qrn list [--names] [DIR]
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "charset/cp1252.h"
 #include "commands.h"
 #include "output.h"
+#include "textdirs.h"
 #include "textfind.h"
 #include "winapi.h"
 
@@ -23,26 +25,8 @@ std::string pad(const std::string& utf8, std::size_t width) {
     return utf8 + std::string(chars < width ? width - chars : 0, ' ');
 }
 
-}  // namespace
-
-int run_list(const Command& self, const std::vector<std::string>& args) {
-    std::vector<std::string> operands;
-    for (const std::string& a : args) {
-        if (a.size() > 1 && a[0] == '-' && a != "--") {
-            return usage_error(self, "unknown option '" + a + "'");
-        }
-        if (a != "--") {
-            operands.push_back(a);
-        }
-    }
-    if (operands.size() > 1) {
-        return usage_error(self, "too many arguments");
-    }
-    const std::string dir = operands.empty() ? program_directory() : operands[0];
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        return input_error(self, dir + ": no such directory");
-    }
+// The .qrn files of a directory, sorted; none when it is missing or cannot be read.
+std::vector<std::string> qrn_files(const std::string& dir) {
     std::vector<std::string> files;
     WIN32_FIND_DATAA entry;
     HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
@@ -54,39 +38,101 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
         } while (FindNextFileA(find, &entry));
         FindClose(find);
     }
-    if (files.empty()) {
-        std::fprintf(stderr, "qrn: list: no .qrn texts in %s\n", dir.c_str());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Row {
+    std::string file, name, parts, books, verses, size;
+    bool sound = false;  // the text opens
+};
+
+// One row of the table: `shown` in the FILE column, the figures of the text at `path`.
+Row describe(const std::string& shown, const std::string& path) {
+    Row row{shown, "", "-", "-", "-", "-"};
+    FileBytes bytes;
+    std::string error;
+    if (!bytes.open(path, error)) {
+        row.name = "(unreadable)";
+        return row;
+    }
+    const QrnView view = parse_qrn(bytes.bytes(), 1);
+    row.size = std::to_string(bytes.bytes().size());
+    if (!view.opens()) {
+        row.name = "(not readable; see 'qrn check')";
+        return row;
+    }
+    row.sound = true;
+    row.name = cp1252_to_utf8(view.name());
+    row.parts = std::to_string(view.part_count());
+    row.books = std::to_string(view.book_count());
+    row.verses = std::to_string(view.verse_count());
+    return row;
+}
+
+}  // namespace
+
+int run_list(const Command& self, const std::vector<std::string>& args) {
+    std::vector<std::string> operands;
+    bool names_only = false;
+    for (const std::string& a : args) {
+        if (a == "--names") {
+            names_only = true;
+        } else if (a.size() > 1 && a[0] == '-' && a != "--") {
+            return usage_error(self, "unknown option '" + a + "'");
+        } else if (a != "--") {
+            operands.push_back(a);
+        }
+    }
+    if (operands.size() > 1) {
+        return usage_error(self, "too many arguments");
+    }
+    // Without DIR: beside the program, then the user's own texts (which may well be missing).
+    const std::vector<std::string> dirs =
+        operands.empty() ? text_directories(program_directory()) : operands;
+    struct stat st {};
+    if (stat(dirs[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        return input_error(self, dirs[0] + ": no such directory");
+    }
+    std::vector<Row> rows;
+    std::vector<std::string> stems;
+    std::set<std::string> earlier;  // the names of the texts of the directories before
+    for (const std::string& dir : dirs) {
+        std::vector<std::string> names_here;
+        for (const std::string& file : qrn_files(dir)) {
+            // Beyond the first directory a file is shown with its path.
+            Row row = describe(dir == dirs[0] ? file : dir + "/" + file, dir + "/" + file);
+            if (row.sound) {
+                if (earlier.count(row.name) != 0) {
+                    continue;  // listed already from a directory before
+                }
+                names_here.push_back(row.name);
+            }
+            rows.push_back(row);
+            stems.push_back(file.substr(0, file.size() - 4));
+        }
+        earlier.insert(names_here.begin(), names_here.end());
+    }
+    if (rows.empty()) {
+        std::string where;
+        for (const std::string& dir : dirs) {
+            where += (where.empty() ? "" : " or ") + dir;
+        }
+        std::fprintf(stderr, "qrn: list: no .qrn texts in %s\n", where.c_str());
         return kExitNotFound;
     }
-    std::sort(files.begin(), files.end());
-    std::size_t file_width = 4, name_width = 4;
-    struct Row {
-        std::string file, name, parts, books, verses, size;
-    };
-    std::vector<Row> rows;
-    for (const std::string& file : files) {
-        FileBytes bytes;
-        std::string error;
-        Row row{file, "", "-", "-", "-", "-"};
-        if (!bytes.open(dir + "/" + file, error)) {
-            row.name = "(unreadable)";
-        } else {
-            const QrnView view = parse_qrn(bytes.bytes(), 1);
-            row.size = std::to_string(bytes.bytes().size());
-            if (!view.opens()) {
-                row.name = "(not readable; see 'qrn check')";
-            } else {
-                row.name = cp1252_to_utf8(view.name());
-                row.parts = std::to_string(view.part_count());
-                row.books = std::to_string(view.book_count());
-                row.verses = std::to_string(view.verse_count());
-            }
-        }
-        file_width = std::max(file_width, pad(row.file, 0).size());
-        name_width = std::max(name_width, row.name.size());
-        rows.push_back(row);
-    }
     Output out;
+    if (names_only) {
+        for (const std::string& stem : stems) {
+            out.append(stem + "\n");
+        }
+        return out.finish(self, kExitOk);
+    }
+    std::size_t file_width = 4, name_width = 4;
+    for (const Row& r : rows) {
+        file_width = std::max(file_width, pad(r.file, 0).size());
+        name_width = std::max(name_width, r.name.size());
+    }
     char line[128];
     auto print = [&](const Row& r) {
         out.append(pad(r.file, file_width) + "  " + pad(r.name, name_width));

@@ -18,8 +18,8 @@ namespace {
 
 #define QRN_TEXT_HELP                                                                 \
     "TEXT is the path of a .qrn file, or the name, file name or a unique prefix of\n" \
-    "either of a text installed beside this program (see 'qrn list'): \"kjv\",\n"     \
-    "\"King James\", \"reina\". Case and accents do not matter.\n"
+    "either of an installed text (see 'qrn list'): \"kjv\", \"King James\",\n"        \
+    "\"reina\". Case and accents do not matter.\n"
 
 #define QRN_BOOK_HELP                                                                          \
     "A book is its name or a unique beginning of it, or a common abbreviation\n"               \
@@ -27,10 +27,15 @@ namespace {
     "matter, and a leading I, II, III may be written 1, 2, 3.\n"
 
 const Command kCommands[] = {
-    {"list", "list the installed texts, or the texts in a directory", "qrn list [DIR]",
-     "Lists every .qrn file in DIR (default: the directory of this program, where\n"
-     "the reader's texts lie) with its name, its numbers of parts, books and verses\n"
-     "and its size in bytes. Exits with 1 when there is none.\n",
+    {"list", "list the installed texts, or the texts in a directory", "qrn list [--names] [DIR]",
+     "Lists every .qrn file in DIR with its name, its numbers of parts, books and\n"
+     "verses and its size in bytes. Exits with 1 when there is none.\n"
+     "Without DIR it lists the installed texts: those in the directory of this\n"
+     "program, where the reader's texts lie, then the user's own texts in\n"
+     "$XDG_DATA_HOME/quirn (default ~/.local/share/quirn), shown with their path.\n"
+     "A text of the user's whose name is listed already is left out.\n"
+     "\n"
+     "      --names   print only the file names without .qrn, one per line\n",
      run_list},
     {"info", "describe a text", "qrn info TEXT",
      "Prints the name and copyright of TEXT, its numbers of parts, books, chapters,\n"
@@ -59,12 +64,17 @@ const Command kCommands[] = {
      "      --plain       print the text of the verses alone, without references\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
-    {"pack", "pack a source text (.tsv or .tsv.gz) into a .qrn file", "qrn pack [-v] SOURCE OUT",
+    {"pack", "pack a source text (.tsv or .tsv.gz) into a .qrn file",
+     "qrn pack [-v] SOURCE OUT\n       qrn pack [-v] --install SOURCE",
      "Reads SOURCE, a tab-separated text (gzip-compressed or plain, UTF-8), and writes\n"
      "OUT, a .qrn file. OUT is written only if the whole text packs; an existing OUT is\n"
      "then replaced.\n"
      "\n"
-     "  -v, --verbose   print a summary of the packed text\n",
+     "  -v, --verbose   print a summary of the packed text\n"
+     "      --install   write the user's own text NAME.qrn into $XDG_DATA_HOME/quirn\n"
+     "                  (default ~/.local/share/quirn), made if missing, where 'qrn'\n"
+     "                  and the reader find it; NAME is SOURCE's file name without\n"
+     "                  .tsv and .gz. Prints the path written.\n",
      run_pack},
     {"check", "verify .qrn files and name every fault", "qrn check FILE...",
      "Reads each FILE as a .qrn text and prints one line per departure from the format\n"

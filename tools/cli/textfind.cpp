@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 #include "charset/cp1252.h"
 #include "format/qrnformat.h"
+#include "textdirs.h"
 #include "view/filebytes.h"
 #include "view/fold.h"
 #include "winapi.h"
@@ -72,21 +74,30 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
         path = text;
         return true;
     }
-    const std::string dir = program_directory();
+    const std::vector<std::string> dirs = text_directories(program_directory());
     const std::string wanted = fold_name(text);
     struct Candidate {
         std::string path, file, name;
     };
     std::vector<Candidate> exact, prefix;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
+    std::set<std::string> earlier;  // the names of the texts of the directories before
+    for (const std::string& dir : dirs) {
+        std::vector<std::string> names_here;
+        WIN32_FIND_DATAA entry;
+        HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) {
+            continue;
+        }
         do {
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 continue;
             }
             Candidate c{dir + "/" + entry.cFileName, entry.cFileName, ""};
             c.name = text_name(c.path);
+            if (earlier.count(c.name) != 0) {
+                continue;  // listed already from a directory before
+            }
+            names_here.push_back(c.name);
             const std::string keys[] = {fold_name(file_stem(c.file)), fold_name(c.name)};
             bool is_exact = false, is_prefix = false;
             for (const std::string& key : keys) {
@@ -101,6 +112,7 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
             }
         } while (FindNextFileA(find, &entry));
         FindClose(find);
+        earlier.insert(names_here.begin(), names_here.end());
     }
     const std::vector<Candidate>& found = exact.empty() ? prefix : exact;
     if (found.size() == 1) {
@@ -108,7 +120,11 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
         return true;
     }
     if (found.empty()) {
-        error = "no text named '" + text + "' in " + dir + " ('qrn list' shows them)";
+        std::string where;
+        for (const std::string& dir : dirs) {
+            where += (where.empty() ? "" : " or ") + dir;
+        }
+        error = "no text named '" + text + "' in " + where + " ('qrn list' shows them)";
         return false;
     }
     std::vector<std::string> names;

@@ -1,0 +1,32 @@
+// quirn32_icons OUTDIR NAME: writes the reader's icon into the hicolor theme under OUTDIR,
+// as OUTDIR/hicolor/scalable/apps/NAME.svg and OUTDIR/hicolor/SxS/apps/NAME.png.
+#include <cstdio>
+
+#include <QDir>
+#include <QFile>
+
+#include "icon.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: quirn32_icons OUTDIR NAME\n");
+        return 2;
+    }
+    const QString strRoot = QFile::decodeName(argv[1]) + QStringLiteral("/hicolor/");
+    const QString strName = QFile::decodeName(argv[2]);
+    const QString strScalable = strRoot + QStringLiteral("scalable/apps/");
+    QFile svg(strScalable + strName + QStringLiteral(".svg"));
+    bool blOk = QDir().mkpath(strScalable) && svg.open(QIODevice::WriteOnly) &&
+                svg.write(app_icon_svg()) == app_icon_svg().size();
+    svg.close();
+    for (int iSize : {16, 32, 48, 64, 128, 256}) {
+        const QString strDir = strRoot + QStringLiteral("%1x%1/apps/").arg(iSize);
+        blOk = blOk && QDir().mkpath(strDir) &&
+               app_icon_image(iSize).save(strDir + strName + QStringLiteral(".png"), "PNG");
+    }
+    if (!blOk) {
+        std::fprintf(stderr, "quirn32_icons: cannot write the icons into %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

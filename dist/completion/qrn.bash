@@ -1,0 +1,58 @@
+# bash completion for qrn: commands, options, and the names of the installed texts for TEXT.
+_qrn_texts() {
+    "${COMP_WORDS[0]}" list --names 2>/dev/null
+}
+
+_qrn() {
+    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+    local commands="list info read search pack check help"
+    if [ "$COMP_CWORD" -eq 1 ]; then
+        mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
+        return
+    fi
+    local command=${COMP_WORDS[1]} options="" operand=0 i
+    # The position of the current word among the operands (options and their values skipped).
+    for ((i = 2; i < COMP_CWORD; i++)); do
+        case ${COMP_WORDS[i]} in
+            -m | --max | -b | --book) i=$((i + 1)) ;;
+            -*) ;;
+            *) operand=$((operand + 1)) ;;
+        esac
+    done
+    case $command in
+        list) options="--names --help" ;;
+        info) options="--help" ;;
+        read) options="--plain --help" ;;
+        search) options="--count --max --book --plain --help" ;;
+        pack) options="--verbose --install --help" ;;
+        check) options="--help" ;;
+        help)
+            [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+            return
+            ;;
+    esac
+    case $prev in
+        -m | --max | -b | --book) return ;;
+    esac
+    if [[ $cur == -* ]]; then
+        mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+        return
+    fi
+    case $command in
+        info | read | search)
+            if [ "$operand" -eq 0 ]; then
+                # TEXT: an installed text's name, or the path of a .qrn file. One name a
+                # line, blanks and all.
+                local IFS=$'\n'
+                compopt -o filenames 2>/dev/null || true
+                mapfile -t COMPREPLY < <(compgen -W "$(_qrn_texts)" -- "$cur")
+                mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X '!*.qrn' -- "$cur")
+                mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$cur")
+            fi
+            ;;
+        list) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
+        pack | check) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+    esac
+}
+
+complete -F _qrn qrn

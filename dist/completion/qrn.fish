@@ -1,0 +1,50 @@
+# fish completion for qrn: commands, options, and the names of the installed texts for TEXT.
+set -l qrn_commands list info read search pack check help
+
+function __qrn_texts
+    set -l qrn (commandline -opc)[1]
+    $qrn list --names 2>/dev/null
+end
+
+# The first operand after info, read or search is the TEXT.
+function __qrn_wants_text
+    set -l words (commandline -opc)
+    test (count $words) -ge 2; or return 1
+    contains -- $words[2] info read search; or return 1
+    set -l operands 0
+    set -l skip 0
+    for word in $words[3..-1]
+        if test $skip -eq 1
+            set skip 0
+        else if contains -- $word -m --max -b --book
+            set skip 1
+        else if not string match -q -- '-*' $word
+            set operands (math $operands + 1)
+        end
+    end
+    test $operands -eq 0
+end
+
+complete -c qrn -f
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -l help -d 'print the commands'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -l version -d 'print the version'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a list -d 'list the installed texts, or the texts in a directory'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a info -d 'describe a text'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a read -d 'print verses with their references'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a search -d 'print the verses that contain all the given words'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a pack -d 'pack a source text into a .qrn file'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a check -d 'verify .qrn files and name every fault'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a help -d 'describe a command'
+complete -c qrn -n "__fish_seen_subcommand_from help" -a "$qrn_commands"
+
+complete -c qrn -n "__fish_seen_subcommand_from $qrn_commands" -s h -l help -d 'describe the command'
+complete -c qrn -n "__fish_seen_subcommand_from list" -l names -d 'print only the file names without .qrn'
+complete -c qrn -n "__fish_seen_subcommand_from list" -F -a '(__fish_complete_directories)'
+complete -c qrn -n "__fish_seen_subcommand_from read search" -l plain -d 'print the verses without references'
+complete -c qrn -n "__fish_seen_subcommand_from search" -s c -l count -d 'print the number of matching verses'
+complete -c qrn -n "__fish_seen_subcommand_from search" -s m -l max -x -d 'stop after N verses'
+complete -c qrn -n "__fish_seen_subcommand_from search" -s b -l book -x -d 'search one book only'
+complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print a summary of the packed text'
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
+complete -c qrn -n "__fish_seen_subcommand_from pack check" -F
+complete -c qrn -n __qrn_wants_text -a '(__qrn_texts)' -d 'installed text'
