@@ -12,9 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "sourcescan.h"
 #include "testutil.h"
 
 namespace {
+
+using sourcescan::holds_all;
+using sourcescan::lines;
+using sourcescan::read_source;
+using sourcescan::SourceVerse;
+using sourcescan::words_of;
 
 struct QrnRun {
     int status;
@@ -40,15 +47,6 @@ const bool g_blUserTextsAside = [] {
 
 QrnRun qrn(const std::string& args) {
     return shell(kQrn + " " + args);
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        out.push_back(line);
-    }
-    return out;
 }
 
 TEST(Read, RangesOfTheBundledTexts) {
@@ -207,84 +205,6 @@ TEST(Texts, ListAndInfo) {
     }
 }
 
-// The verses of a source text, and a plain scan of it for words.
-struct SourceVerse {
-    std::string book;
-    std::string ref;  // "Book C:V"
-    std::string text;
-};
-
-std::vector<SourceVerse> read_source(const std::string& name) {
-    gzFile gz = gzopen((std::string(QRN_DATA "/") + name + ".tsv.gz").c_str(), "rb");
-    std::string all;
-    char chunk[1 << 16];
-    for (int n; gz && (n = gzread(gz, chunk, sizeof chunk)) > 0;) {
-        all.append(chunk, static_cast<std::size_t>(n));
-    }
-    gzclose(gz);
-    std::vector<SourceVerse> verses;
-    for (const std::string& line : lines(all)) {
-        std::vector<std::string> f;
-        std::size_t from = 0;
-        for (std::size_t tab; (tab = line.find('\t', from)) != std::string::npos; from = tab + 1) {
-            f.push_back(line.substr(from, tab - from));
-        }
-        f.push_back(line.substr(from));
-        if (f.size() == 5 && f[0] != "part") {
-            verses.push_back({f[1], f[1] + " " + f[2] + ":" + f[3], f[4]});
-        }
-    }
-    return verses;
-}
-
-// Lower case for ASCII and the accented capitals of Latin-1 (two UTF-8 bytes, C3 80-9E).
-std::string lower(const std::string& s) {
-    std::string out = s;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(out[i]);
-        if (c >= 'A' && c <= 'Z') {
-            out[i] = static_cast<char>(c + 32);
-        } else if (c == 0xC3 && i + 1 < out.size()) {
-            const unsigned char d = static_cast<unsigned char>(out[i + 1]);
-            if (d >= 0x80 && d <= 0x9E && d != 0x97) {
-                out[i + 1] = static_cast<char>(d + 32);
-            }
-            ++i;
-        }
-    }
-    return out;
-}
-
-// The words of a verse as a reader sees them: split at blanks, punctuation and quotes around
-// each piece taken off.
-std::vector<std::string> words_of(const std::string& text) {
-    static const char* const kMarks[] = {"“", "”", "‘", "’", "¿", "¡", "«", "»", "—", "–"};
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string w; in >> w;) {
-        for (bool trimmed = true; trimmed && !w.empty();) {
-            trimmed = false;
-            if (std::ispunct(static_cast<unsigned char>(w.front()))) {
-                w.erase(0, 1), trimmed = true;
-            } else if (std::ispunct(static_cast<unsigned char>(w.back()))) {
-                w.pop_back(), trimmed = true;
-            }
-            for (const std::string m : kMarks) {
-                if (w.compare(0, m.size(), m) == 0) {
-                    w.erase(0, m.size()), trimmed = true;
-                } else if (w.size() >= m.size() &&
-                           w.compare(w.size() - m.size(), m.size(), m) == 0) {
-                    w.erase(w.size() - m.size()), trimmed = true;
-                }
-            }
-        }
-        if (!w.empty()) {
-            out.push_back(lower(w));
-        }
-    }
-    return out;
-}
-
 TEST(Search, AgreesWithAPlainScanOfTheSource) {
     struct Case {
         std::string text;
@@ -296,6 +216,8 @@ TEST(Search, AgreesWithAPlainScanOfTheSource) {
         {"kjv", {"god", "so", "loved"}, "", ""},
         {"kjv", {"Jesus", "wept"}, "", ""},
         {"kjv", {"lov*"}, "", ""},
+        {"kjv", {"so loved", "god"}, "", ""},  // a phrase: these words in this order
+        {"kjv", {"faith hope"}, "", ""},       // punctuation may stand between them
         {"kjv", {"believe*", "life"}, "John", "--book jn"},
         {"kjv", {"charity"}, "I Corinthians", "--book '1 Cor'"},
         {"web", {"yes"}, "", ""},  // the WEB puts quotes around many words
@@ -314,17 +236,7 @@ TEST(Search, AgreesWithAPlainScanOfTheSource) {
             if (!c.book.empty() && v.book != c.book) {
                 continue;
             }
-            const std::vector<std::string> words = words_of(v.text);
-            bool all = true;
-            for (const std::string& term : c.terms) {
-                const std::string t = lower(term);
-                const bool prefix = t.back() == '*';
-                const std::string stem = prefix ? t.substr(0, t.size() - 1) : t;
-                all = all && std::any_of(words.begin(), words.end(), [&](const std::string& w) {
-                          return prefix ? w.compare(0, stem.size(), stem) == 0 : w == stem;
-                      });
-            }
-            if (all) {
+            if (holds_all(words_of(v.text), c.terms)) {
                 expected += v.ref + "\n";
             }
         }

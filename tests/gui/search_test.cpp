@@ -1,0 +1,309 @@
+// The reader finds and goes back: the search dialog over the bundled texts (its results
+// against a plain scan of the source, phrases included; its scopes; typed references; Return,
+// double-click and Escape; a switch of texts), and the history of jumps. Offscreen.
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTextBlock>
+#include <QtTest>
+
+#include "appstate.h"
+#include "history.h"
+#include "language.h"
+#include "mainwindow.h"
+#include "navigat.h"
+#include "pageview.h"
+#include "searchdialog.h"
+#include "searchmodel.h"
+#include "sourcescan.h"
+#include "startup.h"
+#include "textpane.h"
+#include "gui/guimain.h"
+
+namespace {
+
+TAppState& app() {
+    return g_App;
+}
+
+TMainWindow* window() {
+    return app().m_hMainWnd;
+}
+
+// The heading the page starts with: "John 3,16".
+QString page_heading() {
+    return window()->findChild<TTextPane*>("TextEdit")->document()->firstBlock().text();
+}
+
+QAction* action(unsigned id) {
+    return window()->command_action(id);
+}
+
+// The rows of the result list as it shows them.
+QStringList rows(const TSearchDialog* d, int max = 1000) {
+    QStringList out;
+    for (int r = 0; r < d->model()->rowCount() && r < max; ++r) {
+        out << d->model()->index(r).data().toString();
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestSearch : public QObject {
+    Q_OBJECT
+
+  private:
+    std::vector<sourcescan::SourceVerse> m_kjv;
+
+    void start() {
+        TStartOptions options;
+        options.textDir = QRN_OUT_DIR;
+        QCOMPARE(start_up(options), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QCOMPARE(QString(app().m_pText->name()), QString("King James Version"));
+    }
+    TSearchDialog* search(const QString& typed) {
+        action(IDM_SEARCH)->trigger();
+        TSearchDialog* d = window()->search_dialog();
+        d->input()->setText(typed);
+        if (!QTest::qWaitForWindowExposed(d)) {
+            qWarning("the search dialog was not exposed");
+        }
+        return d;
+    }
+
+  private slots:
+    void initTestCase() {
+        set_message_box_handler(
+            [](QWidget*, const QString&, const QString&, unsigned) { return 1; });
+        m_kjv = sourcescan::read_source("kjv");
+        QCOMPARE(m_kjv.size(), std::size_t(31102));
+    }
+    void init() { clear_ended_message_loop(); }
+    void cleanup() {
+        shut_down();
+        set_interface_language("de");
+    }
+
+    // What the dialog finds is what a plain scan of the source finds, verse for verse.
+    void results_match_a_plain_scan_of_the_source_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("terms");
+        QTest::newRow("words") << "God so loved" << QStringList({"god", "so", "loved"});
+        QTest::newRow("phrase") << "\"so loved\"" << QStringList({"so loved"});
+        QTest::newRow("phrase over a comma")
+            << "\"faith hope\" charity" << QStringList({"faith hope", "charity"});
+        QTest::newRow("phrase and prefix")
+            << "\"the lord\" lov*" << QStringList({"the lord", "lov*"});
+        QTest::newRow("commonest word") << "the" << QStringList({"the"});
+        QTest::newRow("nothing") << "zzzq" << QStringList({"zzzq"});
+    }
+    void results_match_a_plain_scan_of_the_source() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, terms);
+        start();
+        const TSearchDialog* d = search(typed);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->windowTitle(), QString("Textsuche"));
+        QVERIFY(!d->isModal());
+        std::vector<std::string> aTerms;
+        for (const QString& t : terms) {
+            aTerms.push_back(t.toStdString());
+        }
+        std::vector<ulong32> expected;
+        for (std::size_t v = 0; v < m_kjv.size(); ++v) {
+            if (sourcescan::holds_all(sourcescan::words_of(m_kjv[v].text), aTerms)) {
+                expected.push_back(static_cast<ulong32>(v));
+            }
+        }
+        QCOMPARE(d->model()->hits(), expected);
+        const QString count = expected.empty() ? QString("Keine Fundstelle")
+                              : expected.size() == 1
+                                  ? QString("1 Fundstelle")
+                                  : QString("%1 Fundstellen").arg(expected.size());
+        QCOMPARE(d->count()->text(), count);
+        if (!expected.empty()) {
+            // A row: the heading as the page writes it, then the start of the verse.
+            const std::string& ref = m_kjv[expected[0]].ref;  // "Book C:V"
+            QString heading = QString::fromStdString(ref).replace(':', ',');
+            QVERIFY2(rows(d, 1).at(0).startsWith(
+                         heading + "  " + QString::fromStdString(m_kjv[expected[0]].text).left(20)),
+                     qPrintable(rows(d, 1).at(0)));
+        }
+    }
+
+    // The part or the book of the reader's position, or the whole text.
+    void scopes() {
+        start();
+        window()->jump_to(26136);  // John 3:16
+        QCOMPARE(page_heading(), QString("John 3,16"));
+        TSearchDialog* d = search("believe*");
+        const int whole = d->model()->hit_count();
+        d->scope()->setCurrentIndex(TSearchModel::kThisBook);
+        d->search();
+        const int book = d->model()->hit_count();
+        for (const QString& row : rows(d)) {
+            QVERIFY2(row.startsWith("John "), qPrintable(row));
+        }
+        d->scope()->setCurrentIndex(TSearchModel::kThisPart);
+        d->search();
+        const int part = d->model()->hit_count();
+        QVERIFY(book > 0 && book < part && part < whole);
+        QVERIFY(!rows(d).join('\n').contains("Genesis"));
+    }
+
+    // A query that reads as a reference gives a first row that goes there; Return takes it,
+    // and the dialog stays open.
+    void references_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("first");  // empty: no such row
+        QTest::newRow("comma") << "John 3,16"
+                               << "Gehe zu John 3,16";
+        QTest::newRow("colon") << "John 3:16"
+                               << "Gehe zu John 3,16";
+        QTest::newRow("chapter") << "1 Cor 13"
+                                 << "Gehe zu I Corinthians 13,1";
+        QTest::newRow("abbreviation") << "Ps 23"
+                                      << "Gehe zu Psalms 23,1";
+        QTest::newRow("book") << "Genesis"
+                              << "Gehe zu Genesis 1,1";
+        QTest::newRow("past the book") << "John 99"
+                                       << "";
+        QTest::newRow("a word") << "wept"
+                                << "";
+    }
+    void references() {
+        QFETCH(QString, typed);
+        QFETCH(QString, first);
+        start();
+        TSearchDialog* d = search(typed);
+        QCOMPARE(d->model()->has_reference_row(), !first.isEmpty());
+        if (first.isEmpty()) {
+            return;
+        }
+        QCOMPARE(rows(d, 1).at(0), first);
+        QTest::keyClick(d->input(), Qt::Key_Return);
+        QCOMPARE(page_heading(), first.mid(QString("Gehe zu ").size()));
+        QVERIFY(d->isVisible());
+    }
+
+    // A double-click on a hit moves the reader there; Escape closes the dialog.
+    void double_click_and_escape() {
+        start();
+        TSearchDialog* d = search("\"Jesus wept\"");
+        QCOMPARE(d->count()->text(), QString("1 Fundstelle"));
+        QListView* list = d->results();
+        const QRect r = list->visualRect(d->model()->index(0));
+        // Press, release, then the second press as the window system reports it.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+        QMouseEvent second(QEvent::MouseButtonDblClick, r.center(),
+                           list->viewport()->mapToGlobal(r.center()), Qt::LeftButton,
+                           Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &second);
+        QCOMPARE(page_heading(), QString("John 11,35"));
+        QVERIFY(d->isVisible());
+        QTest::keyClick(d->results(), Qt::Key_Escape);
+        QVERIFY(!d->isVisible());
+        action(IDM_SEARCH)->trigger();  // comes back as it was
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->input()->text(), QString("\"Jesus wept\""));
+    }
+
+    // The dialog searches the text the main window shows.
+    void follows_the_shown_text() {
+        start();
+        TSearchDialog* d = search("charity");
+        QCOMPARE(d->model()->hit_count(), 24);  // the KJV's "charity"; the WEB says "love"
+        window()->text_action(2)->trigger();    // kjv, rv1909, web
+        QCOMPARE(QString(app().m_pText->name()), QString("World English Bible"));
+        QCOMPARE(d->model()->hit_count(), 0);
+        QCOMPARE(d->count()->text(), QString("Keine Fundstelle"));
+        d->input()->setText("John 3,16");
+        QCOMPARE(rows(d, 1).at(0), QString("Gehe zu John 3,16"));
+    }
+
+    void english() {
+        QVERIFY(set_interface_language("en"));
+        start();
+        TSearchDialog* d = search("\"Jesus wept\"");
+        QCOMPARE(d->windowTitle(), QString("Search"));
+        QCOMPARE(d->count()->text(), QString("1 match"));
+        QCOMPARE(d->scope()->itemText(0), QString("Whole translation"));
+        d->input()->setText("John 3,16");
+        QCOMPARE(rows(d, 1).at(0), QString("Go to John 3,16"));
+    }
+
+    // Every jump is remembered per text; Back and Forward (keys, menu, mouse buttons) walk
+    // the history; paging is no jump.
+    void history() {
+        start();
+        QVERIFY(!action(IDM_BACK)->isEnabled());
+        QVERIFY(!action(IDM_FORWARD)->isEnabled());
+        // A book chosen in the selectors, then a search hit.
+        app().m_hBookList->setCurrentRow(1);  // Exodus
+        QCOMPARE(page_heading(), QString("Exodus 1,1"));
+        TSearchDialog* d = search("John 3,16");
+        d->go_to_row(0);
+        QCOMPARE(page_heading(), QString("John 3,16"));
+        // Paging moves on without a record.
+        on_vscroll(window(), app().m_hScrollBar, SB_LINEDOWN, 0);
+        QCOMPARE(page_heading(), QString("John 3,17"));
+        QVERIFY(action(IDM_BACK)->isEnabled());
+        d->close();
+        QApplication::setActiveWindow(window());
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTest::keyClick(window(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(page_heading(), QString("Exodus 1,1"));
+        QVERIFY(action(IDM_FORWARD)->isEnabled());
+        action(IDM_BACK)->trigger();
+        QCOMPARE(page_heading(), QString("Genesis 1,1"));
+        QVERIFY(!action(IDM_BACK)->isEnabled());
+        // The mouse's forward button, over the pane.
+        QWidget* pane = window()->findChild<TTextPane*>("TextEdit")->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), pane->mapToGlobal(QPointF(5, 5)),
+                          Qt::ForwardButton, Qt::ForwardButton, Qt::NoModifier);
+        QApplication::sendEvent(pane, &press);
+        QCOMPARE(page_heading(), QString("Exodus 1,1"));
+        QTest::keyClick(window(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(page_heading(), QString("John 3,17"));
+        QVERIFY(!action(IDM_FORWARD)->isEnabled());
+        // Another text has a history of its own.
+        window()->text_action(1)->trigger();
+        QVERIFY(!action(IDM_BACK)->isEnabled());
+        window()->text_action(0)->trigger();
+        QVERIFY(action(IDM_BACK)->isEnabled());
+    }
+
+    void history_keeps_the_last_hundred() {
+        THistory h;
+        for (ulong32 v = 0; v < 150; ++v) {
+            h.record(v, v + 1);
+        }
+        QCOMPARE(h.size(), THistory::kMaxEntries);
+        ulong32 at = 150;
+        for (ulong32 back = 149; h.can_back(); --back) {
+            at = h.back(at);
+            QCOMPARE(at, back);
+        }
+        QCOMPARE(at, ulong32(50));
+        h.record(at, at);  // no jump: the way forward stays
+        QVERIFY(h.can_forward());
+        h.record(at, 7);
+        QVERIFY(!h.can_forward());
+    }
+};
+
+int main(int argc, char** argv) {
+    return run_gui_tests<TestSearch>(argc, argv);
+}
+
+#include "search_test.moc"
