@@ -1,5 +1,7 @@
 // Grabs the reader's main window at a chapter, or one of its dialogs, into a PNG:
 //   quirn32_screenshot [--dark] [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]
+//   quirn32_screenshot --search QUERY OUT.png   (the search dialog beside the main window,
+//                                                 which shows the first verse found)
 // (default: John 3 of the first text). It starts the reader as usual (texts beside this
 // program, the interface in the language of the environment), moves the first text's
 // navigator, waits until the window is on screen and saves what it shows; with --dialog it
@@ -7,6 +9,7 @@
 // style with a dark desktop palette.
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 #include <QApplication>
@@ -14,6 +17,8 @@
 #include <QTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QThread>
 #include <QWindow>
@@ -26,6 +31,7 @@
 #include "navigat.h"
 #include "pageview.h"
 #include "qrnimp.h"
+#include "searchdialog.h"
 #include "startup.h"
 #include "textpane.h"
 
@@ -83,11 +89,39 @@ bool grab_dialog(unsigned uCommand, const QString& strOut) {
     return blSaved;
 }
 
+// Types the query into the search dialog, goes to the first verse found and saves the main
+// window with the dialog beside it.
+bool grab_search(const QString& strQuery, const QString& strOut) {
+    TMainWindow* pMain = g_App.m_hMainWnd;
+    pMain->command_action(IDM_SEARCH)->trigger();
+    TSearchDialog* pDialog = pMain->search_dialog();
+    pDialog->input()->setText(strQuery);
+    pDialog->go_to_row(0);
+    pDialog->move(pMain->frameGeometry().topRight() + QPoint(8, 0));
+    wait_until_shown(pDialog);
+    const QPixmap oMain = pMain->grab();
+    const QPixmap oDialog = pDialog->grab();
+    QPixmap oBoth(oMain.width() + 8 + oDialog.width(), std::max(oMain.height(), oDialog.height()));
+    oBoth.fill(QColor(0x80, 0x80, 0x80));
+    QPainter oPainter(&oBoth);
+    oPainter.drawPixmap(0, 0, oMain);
+    oPainter.drawPixmap(oMain.width() + 8, 0, oDialog);
+    oPainter.end();
+    return oBoth.save(strOut, "PNG");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     unsigned uDialog = 0;
     bool blDark = false;
+    QString strSearch;
+    if (argc > 2 && std::strcmp(argv[1], "--search") == 0) {
+        strSearch = QString::fromLocal8Bit(argv[2]);
+        argv[2] = argv[0];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--dark") == 0) {
         blDark = true;
         argv[1] = argv[0];
@@ -144,8 +178,9 @@ int main(int argc, char** argv) {
     }
     wait_until_shown(g_App.m_hMainWnd);
     const QString strOut = QString::fromLocal8Bit(argv[1]);
-    const bool blSaved =
-        uDialog != 0 ? grab_dialog(uDialog, strOut) : g_App.m_hMainWnd->grab().save(strOut, "PNG");
+    const bool blSaved = !strSearch.isEmpty() ? grab_search(strSearch, strOut)
+                         : uDialog != 0       ? grab_dialog(uDialog, strOut)
+                                              : g_App.m_hMainWnd->grab().save(strOut, "PNG");
     shut_down();
     if (!blSaved) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);

@@ -34,6 +34,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo
     m_pResults->setUniformItemSizes(true);  // only the rows in sight are decoded
     m_pResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pResults->setTextElideMode(Qt::ElideRight);
+    m_pResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* pForm = new QFormLayout;
     QLabel* pInputLabel = new QLabel(tr("&Suchen nach:"), this);

@@ -14,6 +14,7 @@
 #include "mainwindow.h"
 #include "navigat.h"
 #include "pageview.h"
+#include "searchmodel.h"
 #include "startup.h"
 
 namespace {
@@ -77,6 +78,32 @@ void BM_fill_buffer_whole_kjv(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_fill_buffer_whole_kjv)->Unit(benchmark::kMillisecond);
+
+// A keystroke in the search dialog: the query runs over the whole KJV, the count is set and
+// the first screen of rows (20) is decoded, as the list shows them.
+void BM_search_keystroke(benchmark::State& state, const char* cszQuery) {
+    TSearchModel oModel;
+    if (!oModel.open(QRN_OUT_DIR "/kjv.qrn")) {
+        state.SkipWithError("cannot open the KJV");
+        return;
+    }
+    const QString strQuery = QString::fromUtf8(cszQuery);
+    for (auto _ : state) {
+        oModel.set_query(strQuery, TSearchModel::kWholeText, 0, 0);
+        QString strShown = oModel.count_text();
+        for (int iRow = 0; iRow < 20 && iRow < oModel.rowCount(); ++iRow) {
+            strShown += oModel.data(oModel.index(iRow), Qt::DisplayRole).toString();
+        }
+        benchmark::DoNotOptimize(strShown);
+    }
+    state.counters["hits"] = oModel.hit_count();
+}
+BENCHMARK_CAPTURE(BM_search_keystroke, three_words, "god so loved")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_search_keystroke, commonest_word, "the")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_search_keystroke, phrase, "\"the lord\"")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_search_keystroke, prefix, "lov*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_search_keystroke, reference, "John 3,16")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_search_keystroke, one_letter, "t")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
