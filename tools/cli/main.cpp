@@ -56,6 +56,8 @@ const Command kCommands[] = {
      "Prints, with their references, the verses of TEXT that contain every WORD.\n"
      "Words match whole words of the text, ignoring case and the punctuation around\n"
      "them; a WORD ending in '*' matches every word that begins with it (\"lov*\").\n"
+     "A WORD of several words (\"so loved\", quoted for the shell) is a phrase: those\n"
+     "words in that order, with nothing but punctuation between them.\n"
      "Exits with 1 when no verse matches.\n"
      "\n"
      "  -c, --count       print the number of matching verses instead\n"
