@@ -68,6 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         terms.push_back(std::string(view.words[view.words.size() - 1]));
         const std::string_view middle = view.words[view.words.size() / 2];
         terms.push_back(std::string(middle.substr(0, 2)) + "*");
+        // A phrase of two words of the dictionary.
+        terms.push_back(std::string(view.words[0]) + " " + std::string(middle));
     }
     terms.push_back("zzzq");
     for (std::size_t n = 1; n <= terms.size(); ++n) {
