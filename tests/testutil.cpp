@@ -7,23 +7,19 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "format/qrnformat.h"
+
 namespace qrntest {
 
 std::string le32(std::uint32_t value) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
+    std::string out;
+    qrn::format::append_u32(out, value);
     return out;
 }
 
 std::string code(std::uint32_t word) {
-    if (word < 128) {
-        return std::string(1, static_cast<char>(word << 1));
-    }
     std::string out;
-    out += static_cast<char>(((word & 127) << 1) | 1);
-    out += static_cast<char>(word >> 7);
+    qrn::format::append_code(out, word);
     return out;
 }
 
