@@ -246,7 +246,10 @@ void write_settings(const TMainWindow* hwnd) {
     // foreign file is never read at exit, and no reader ever sees half a file.
     const QString strNew = s.m_strFile + QStringLiteral(".new");
     QDir().mkpath(QFileInfo(s.m_strFile).absolutePath());
+    // Leftovers of an exit that died half-way; only this instance writes (it holds the
+    // single-instance lock), so a lock file of QSettings' here is stale and would only wait.
     QFile::remove(strNew);
+    QFile::remove(strNew + QStringLiteral(".lock"));
     {
         QSettings oFile(strNew, QSettings::IniFormat);
         oFile.setValue(QString::fromLatin1(kKeyText), text_name(a.m_iCurrent));
