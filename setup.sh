@@ -44,8 +44,12 @@ case "$mode" in
         # list the texts it reads, and say how to run it for real.
         echo "No display (neither DISPLAY nor WAYLAND_DISPLAY is set): starting the reader once"
         echo "on a virtual display (xvfb-run) to check that it comes up, then closing it."
+        # A configuration directory of its own, so that the check leaves the user's settings
+        # (where the reader was left) as they are.
+        probe_config=$(mktemp -d)
         xvfb-run -a -s '-screen 0 1024x768x24' env QT_QPA_PLATFORM=xcb QUIRN_FIRST_PAGE=quit \
-            QUIRN_BOXES_TO_STDERR=1 build/bin/quirn32 >/dev/null
+            QUIRN_BOXES_TO_STDERR=1 XDG_CONFIG_HOME="$probe_config" build/bin/quirn32 >/dev/null
+        rm -rf "$probe_config"
         echo "quirn32 started and showed its first page. The texts it reads:"
         build/bin/qrn list build/bin
         echo

@@ -1,5 +1,6 @@
-// quirn32: the reader. Shows the texts that lie beside the program and the user's own.
-// Of its command line it reads --help and --version alone.
+// quirn32: the reader. Shows the texts that lie beside the program and the user's own, and
+// starts where the user left off (see readersettings.h for the file). Of its command line it
+// reads --help and --version alone.
 //
 // Two environment variables serve automated runs:
 //   QUIRN_BOXES_TO_STDERR=1   message boxes are written to stderr ("caption: text") instead
@@ -19,6 +20,7 @@
 #include "icon.h"
 #include "language.h"
 #include "mainwindow.h"
+#include "readersettings.h"
 #include "startup.h"
 #include "textpane.h"
 
@@ -139,7 +141,9 @@ int main(int argc, char** argv) {
                 return 1;
             });
     }
-    const int iResult = start_up(TStartOptions());
+    TStartOptions options;
+    options.settingsFile = default_settings_file();
+    const int iResult = start_up(options);
     if (iResult != 0) {
         return iResult;
     }

@@ -28,6 +28,7 @@
 #include "navigat.h"
 #include "pageview.h"
 #include "qrnimp.h"
+#include "readersettings.h"
 #include "searchdialog.h"
 #include "textpane.h"
 #include "versescrollbar.h"
@@ -391,6 +392,8 @@ void on_destroy(TMainWindow* hwnd) {
     if (a.m_blShuttingDown) {
         return;
     }
+    // While the window still has its place and the shown text is still held.
+    write_settings(hwnd);
     deselect_text(hwnd, a.m_iCurrent);
     a.m_blShuttingDown = true;
     delete a.m_hHook;
@@ -523,6 +526,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
     QGuiApplication::restoreOverrideCursor();
     a.m_blTextLocked = true;
     a.m_pNavigator = a.m_pNavigators[iIndex];
+    restore_position(iIndex);
 
     const char* cszName = a.m_pText->name();
     // The title's prefix in the interface's language; its translations are ASCII, as the

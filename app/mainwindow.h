@@ -80,6 +80,8 @@ class TMainWindow : public QMainWindow {
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
     // window manager) the window stays as it is. Only the first frame counts.
     void fit_into_frame();
+    // The window has been given a stored geometry: the first frame leaves it as it is.
+    void keep_geometry() { m_blFrameFitted = true; }
 
   protected:
     bool event(QEvent* pEvent) override;

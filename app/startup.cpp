@@ -14,6 +14,7 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
+#include "readersettings.h"
 #include "textlist.h"
 #include "winapi.h"
 
@@ -49,6 +50,7 @@ void free_state() {
     }
     delete a.m_pList;
     a = TAppState();
+    forget_settings();
 }
 
 }  // namespace
@@ -118,10 +120,15 @@ int start_up(const TStartOptions& options) {
         return 1;
     }
 
-    // 7., 8. The main window, 600 x 400, centred on the screen. Once the window system has
-    // framed it, it fits itself with its frame into that place.
+    // Where the user left off: the text to show now, the positions as each text is shown.
+    read_settings(options.settingsFile);
+
+    // 7., 8. The main window, where it was left; else 600 x 400, centred on the screen, and
+    // once the window system has framed it, it fits itself with its frame into that place.
     a.m_hMainWnd = new TMainWindow();
-    a.m_hMainWnd->move(centred_position());
+    if (!restore_window(a.m_hMainWnd)) {
+        a.m_hMainWnd->move(centred_position());
+    }
     // 9.
     a.m_hMainWnd->show();
     return 0;

@@ -8,6 +8,9 @@
 struct TStartOptions {
     QString textDir;   // where the texts are; empty: beside the running program
     QString lockFile;  // the single-instance lock; empty: the per-user default
+    // The INI file that keeps the shown text, the positions, the window and the type size
+    // from one run to the next; empty: none is read or written.
+    QString settingsFile;
 };
 
 // The per-user lock file: "DieQuirn.lock" in the user's runtime directory.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Start-up of the reader against a bare Qt 6 window with a text pane (the floor), side by
 # side in one run: the time from process start to the first page painted, and the resident
-# memory (peak RSS) at that moment, with the three bundled texts installed.
+# memory (peak RSS) at that moment, with the three bundled texts installed. The reader starts
+# twice over: without a settings file (the first text at its first verse), and with the state
+# a user left (a settings file in a private XDG_CONFIG_HOME: John 3:16 of the KJV, positions
+# in the other texts, its own window place and size, larger type).
 #
 #   bench/startup_bench.sh [BUILD_DIR] [RUNS]      (default: build, 15 runs each)
 #
@@ -20,14 +23,40 @@ cmake --build "$build" --target quirn32 texts qt_floor >/dev/null
 reader="$build/bin/quirn32"
 floor="$build/bench/qt_floor"
 runtime=$(mktemp -d)
+fresh=$(mktemp -d)      # XDG_CONFIG_HOME without settings, emptied before each start
+restored=$(mktemp -d)   # XDG_CONFIG_HOME with the settings of a user who left off
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime"' EXIT
+trap 'rm -rf "$runtime" "$fresh" "$restored"' EXIT
+mkdir -p "$restored/quirn"
+cat >"$restored/quirn/quirn32.ini" <<'INI'
+[reader]
+text=King James Version
+typeSize=12
 
-# One start: prints "<ms from exec to first page> <peak RSS kB>".
+[window]
+x=40
+y=40
+width=700
+height=500
+maximized=false
+
+[positions]
+1\text=King James Version
+1\verse=26136
+2\text=Reina-Valera 1909
+2\verse=19000
+3\text=World English Bible
+3\verse=30000
+INI
+
+# One start of program $1 with configuration directory $2 (none: a fresh one): prints
+# "<ms from exec to first page> <peak RSS kB>".
 measure() {
-    local start line ns hwm
+    local start line ns hwm config=${2:-$fresh}
+    [ -n "${2:-}" ] || rm -rf "${fresh:?}"/*
     start=$(date +%s%N)
-    line=$(XDG_RUNTIME_DIR="$runtime" QUIRN_FIRST_PAGE=quit QUIRN_BOXES_TO_STDERR=1 "$1" | grep '^first-page-ns')
+    line=$(XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$config" QUIRN_FIRST_PAGE=quit \
+        QUIRN_BOXES_TO_STDERR=1 "$1" | grep '^first-page-ns')
     ns=$(echo "$line" | awk '{print $2}')
     hwm=$(echo "$line" | awk '{print $6}')
     echo "$(( (ns - start) / 1000 )) $hwm"
@@ -36,25 +65,31 @@ measure() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
 
 run_all() {
-    local r_times=() f_times=() r_rss=() f_rss=()
-    measure "$reader" >/dev/null  # warm the page cache for both
+    local r_times=() s_times=() f_times=() r_rss=() s_rss=() f_rss=()
+    measure "$reader" >/dev/null  # warm the page cache for all
+    measure "$reader" "$restored" >/dev/null
     measure "$floor" >/dev/null
     for _ in $(seq "$runs"); do
-        # Alternate, so that load from elsewhere on the machine hits both alike.
+        # Alternate, so that load from elsewhere on the machine hits all alike.
         read -r t m < <(measure "$reader"); r_times+=("$t"); r_rss+=("$m")
+        read -r t m < <(measure "$reader" "$restored"); s_times+=("$t"); s_rss+=("$m")
         read -r t m < <(measure "$floor"); f_times+=("$t"); f_rss+=("$m")
     done
-    local rt ft rm fm
+    local rt st ft rm sm fm
     rt=$(printf '%s\n' "${r_times[@]}" | median)
+    st=$(printf '%s\n' "${s_times[@]}" | median)
     ft=$(printf '%s\n' "${f_times[@]}" | median)
     rm=$(printf '%s\n' "${r_rss[@]}" | median)
+    sm=$(printf '%s\n' "${s_rss[@]}" | median)
     fm=$(printf '%s\n' "${f_rss[@]}" | median)
     echo "platform: ${QT_QPA_PLATFORM:-default} ($runs runs each, medians)"
-    printf '%-28s %14s %14s\n' "" "start->page" "peak RSS"
-    awk -v rt="$rt" -v ft="$ft" -v rm="$rm" -v fm="$fm" 'BEGIN {
-        printf "%-28s %11.1f ms %11d kB\n", "quirn32 (3 bundled texts)", rt / 1000, rm
-        printf "%-28s %11.1f ms %11d kB\n", "bare Qt window + text pane", ft / 1000, fm
-        printf "%-28s %14.2fx %13.2fx   (limits 1.20x, 1.25x)\n", "ratio", rt / ft, rm / fm
+    printf '%-32s %14s %14s\n' "" "start->page" "peak RSS"
+    awk -v rt="$rt" -v st="$st" -v ft="$ft" -v rm="$rm" -v sm="$sm" -v fm="$fm" 'BEGIN {
+        printf "%-32s %11.1f ms %11d kB\n", "quirn32 (3 bundled texts)", rt / 1000, rm
+        printf "%-32s %11.1f ms %11d kB\n", "quirn32, restored state", st / 1000, sm
+        printf "%-32s %11.1f ms %11d kB\n", "bare Qt window + text pane", ft / 1000, fm
+        printf "%-32s %14.2fx %13.2fx   (limits 1.20x, 1.25x)\n", "ratio", rt / ft, rm / fm
+        printf "%-32s %14.2fx %13.2fx   (limits 1.20x, 1.25x)\n", "ratio, restored state", st / ft, sm / fm
     }'
 }
 

@@ -257,12 +257,8 @@ class TestReader : public QObject {
     void program_exit_statuses() {
         const QString program = QStringLiteral(QRN_OUT_DIR "/quirn32");
         QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("XDG_RUNTIME_DIR", runtime.path());
-        env.insert("QUIRN_BOXES_TO_STDERR", "1");
+        QTemporaryDir config;
+        QProcessEnvironment env = program_environment(runtime.path(), config.path());
 
         // A copy of the program in a directory without texts.
         QTemporaryDir lonely;

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +17,20 @@
 inline void clear_ended_message_loop() {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+// The environment of a run of the real program offscreen: its own runtime directory (made
+// 0700 here) for the single-instance lock, its own configuration directory for the settings
+// file, and message boxes written to stderr.
+inline QProcessEnvironment program_environment(const QString& runtimeDir,
+                                               const QString& configDir) {
+    QFile::setPermissions(runtimeDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    env.insert("XDG_CONFIG_HOME", configDir);
+    env.insert("QUIRN_BOXES_TO_STDERR", "1");
+    return env;
 }
 
 template <class TTestObject>
