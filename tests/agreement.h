@@ -69,20 +69,22 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
     for (std::string_view word : v.words) {
         longest_word = std::max(longest_word, word.size());
     }
-    std::vector<char> utf8;
+    std::string utf8;
     std::vector<char> buffer;
     TNavigator nav(text.get());
     for (std::uint32_t verse = 0; verse < verses; ++verse) {
         if (!store_ok([&] { return nav.set_absolute_vers(verse) != 0; })) {
             continue;  // a position the store cannot name: the reader never decodes it alone
         }
-        utf8.resize(view.verse_room(verse));
-        const char* end = view.write_verse(verse, utf8.data());
+        const qrn::OpenText::Whole whole = view.verse_text(verse, utf8, kMaxProbe);
+        if (whole == qrn::OpenText::Whole::kTooLong) {
+            continue;
+        }
+        const bool written = whole == qrn::OpenText::Whole::kWritten;
         std::string expected;
         std::size_t room = 0;
-        if (end) {
-            if (!qrn::utf8_to_cp1252(std::string_view(utf8.data(), std::size_t(end - utf8.data())),
-                                     expected)) {
+        if (written) {
+            if (!qrn::utf8_to_cp1252(utf8, expected)) {
                 return "verse " + std::to_string(verse) + ": the view wrote no Windows-1252 text";
             }
             room = expected.size() + 2;  // the store keeps one byte beyond the zero free
@@ -97,10 +99,10 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
         const bool decoded = store_ok([&] {
             return text->fill_buffer(static_cast<ulong32>(room), buffer.data(), &nav, 1) != 0;
         });
-        if (decoded != (end != nullptr)) {
+        if (decoded != written) {
             return "verse " + std::to_string(verse) + ": the store " +
                    (decoded ? "decodes" : "refuses") + " it, the view " +
-                   (end ? "decodes it" : "refuses it");
+                   (written ? "decodes it" : "refuses it");
         }
         if (decoded && expected != buffer.data()) {
             return "verse " + std::to_string(verse) + ": the store reads '" +

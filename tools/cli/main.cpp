@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -193,5 +194,11 @@ int main(int argc, char** argv) {
             return kExitOk;
         }
     }
-    return c->run(*c, args);
+    // Memory is bounded by what a text holds, but a text may hold more than the process is
+    // given: a failed allocation anywhere ends the command with one line, not an abort.
+    try {
+        return c->run(*c, args);
+    } catch (const std::bad_alloc&) {
+        return input_error(*c, "out of memory");
+    }
 }
