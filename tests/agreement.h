@@ -1,6 +1,7 @@
 // Whether the text store (the reader's and the library's reader) and the checked view (every
 // qrn command's reader) agree on a file: both open it or both refuse it, and when it opens,
-// every verse the store can decode alone reads the same through the view, byte for byte,
+// every verse the store can decode alone reads the same through the view, in the display
+// form (control characters as U+FFFD) that the view writes,
 // and a verse the store refuses is refused by the view. Used by the agreement test and the
 // fuzz target over both builds of the store.
 #ifndef QRN_TESTS_AGREEMENT_H
@@ -81,13 +82,11 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
             continue;
         }
         const bool written = whole == qrn::OpenText::Whole::kWritten;
-        std::string expected;
         std::size_t room = 0;
         if (written) {
-            if (!qrn::utf8_to_cp1252(utf8, expected)) {
-                return "verse " + std::to_string(verse) + ": the view wrote no Windows-1252 text";
-            }
-            room = expected.size() + 2;  // the store keeps one byte beyond the zero free
+            // The Windows-1252 text is never longer than its display form; the store keeps
+            // one byte beyond the zero free.
+            room = utf8.size() + 2;
         } else {
             const std::size_t bytes = v.verse_start[verse + 1] - v.verse_start[verse];
             room = bytes * (longest_word + 1) + 2;
@@ -104,9 +103,9 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
                    (decoded ? "decodes" : "refuses") + " it, the view " +
                    (written ? "decodes it" : "refuses it");
         }
-        if (decoded && expected != buffer.data()) {
+        if (decoded && qrn::cp1252_to_display(buffer.data()) != utf8) {
             return "verse " + std::to_string(verse) + ": the store reads '" +
-                   std::string(buffer.data()) + "', the view '" + expected + "'";
+                   qrn::cp1252_to_display(buffer.data()) + "', the view '" + utf8 + "'";
         }
     }
     store_ok([&] {

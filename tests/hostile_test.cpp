@@ -80,4 +80,117 @@ TEST(Hostile, EveryCommandUnderASmallMemoryLimit) {
     }
 }
 
+// Whether text holds a byte that a terminal takes as a control: C0 (a line end aside), DEL,
+// or a C1 control in UTF-8.
+bool holds_control(const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n') || c == 0x7F ||
+            (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A sound text whose name, copyright, part, book and words hold escape sequences, a bell, a
+// line end and the bytes that would read as C1 controls: every command shows them as U+FFFD.
+TEST(Hostile, ControlCharactersOfATextAreShownAsReplacement) {
+    qrntest::TempDir dir;
+    qrntest::RawText raw;
+    raw.misc = {"Evil\x1b]0;pwned\x07\x1b[2J", "Copy\x90right"};
+    raw.words = {"a\x1b[201~\nb", "x\x81\x8d\x8f\x9dy", "plain"};
+    raw.verses = {qrntest::code(0) + qrntest::code(1) + qrntest::code(2)};
+    raw.chapter_sizes = {1};
+    raw.books = {"Book\x1b[K"};
+    raw.book_sizes = {1};
+    raw.parts = {"Part\r"};
+    raw.part_sizes = {1};
+    const std::string file = dir.write("evil\x1b[1m.qrn", qrntest::build_raw(raw));
+    const std::string quoted = "'" + file + "'";
+    ASSERT_EQ(qrn("check " + quoted).status, 0);
+    for (const std::string& args :
+         {"info " + quoted, "list " + dir.path(), "search " + quoted + " plain"}) {
+        const qrntest::ShellRun r = qrn(args);
+        EXPECT_FALSE(holds_control(r.out)) << args << ": " << r.out;
+        EXPECT_FALSE(holds_control(r.err)) << args << ": " << r.err;
+        EXPECT_NE(r.out.find("\xEF\xBF\xBD"), std::string::npos) << args << ": " << r.out;
+    }
+    EXPECT_EQ(qrn("search --plain " + quoted + " plain").out,
+              "a\xEF\xBF\xBD[201~\xEF\xBF\xBD"
+              "b x\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDy "
+              "plain\n");
+}
+
+// What pack says about a source quotes its fields without their control characters.
+TEST(Hostile, PackMessagesShowNoControlCharacters) {
+    qrntest::TempDir dir;
+    const std::string head = "# name\tN\n# copyright\tC\npart\tbook\tchapter\tverse\ttext\n";
+    for (const std::string& body : {
+             std::string("P\tB\t1\x1b]0;x\x07\t1\tw\n"),
+             std::string("P\tB\x1b[2J\t1\t1\tw\nP\tB\x1b[2J\t1\t3\tw\n"),
+             std::string("P\xc2\x9b\tB\t1\t1\tw\nQ\tC\t1\t1\tw\nP\xc2\x9b\tD\t1\t1\tw\n"),
+             std::string("P\tB\t1\t1\tw\x1b[201~\n"),
+         }) {
+        dir.write("s.tsv", head + body);
+        const qrntest::ShellRun r = qrn("pack " + dir.file("s.tsv") + " " + dir.file("o.qrn"));
+        EXPECT_EQ(r.status, 2) << body;
+        EXPECT_FALSE(holds_control(r.err)) << body << ": " << r.err;
+    }
+}
+
+// A FIFO named like a text, beside the program and given by path, and a sparse file of
+// 5 GiB: every command answers at once (a FIFO is never opened for reading) and none maps or
+// reads the large file.
+TEST(Hostile, FifoAndHugeSparseFileAreRefusedAtOnce) {
+    qrntest::TempDir dir;
+    dir.write("qrn", qrntest::read_file(kQrn));
+    dir.write("kjv.qrn", qrntest::read_file(QRN_OUT_DIR "/kjv.qrn"));
+    const std::string fifo = dir.file("z.qrn"), big = dir.file("big.qrn");
+    ASSERT_EQ(qrntest::shell("chmod +x " + dir.file("qrn") + " && mkfifo " + fifo +
+                             " && truncate -s 5G " + big)
+                  .status,
+              0);
+    const std::string local = "timeout 20 " + dir.file("qrn") + " ";
+    struct Case {
+        std::string args;
+        int status;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"list", 0, ""},
+        {"read --plain kjv 'John 11:35'", 0, ""},
+        {"read --plain zz 'John 11:35'", 2, "qrn: read: no text named 'zz' in "},
+        {"check " + fifo, 2, "qrn: check: " + fifo + ": not a regular file\n"},
+        {"info " + fifo, 2, "qrn: info: " + fifo + ": not a regular file\n"},
+        {"check " + big, 2, "qrn: check: " + big + ": larger than 4 GiB"},
+        {"read " + big + " Genesis", 2, "qrn: read: " + big + ": larger than 4 GiB"},
+    };
+    for (const Case& c : cases) {
+        const qrntest::ShellRun r = qrntest::shell("ulimit -v 200000; " + local + c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
+    }
+}
+
+// A file in the working directory named like an installed text does not stand in for it;
+// TEXT is a path only when it holds a '/' or ends in ".qrn".
+TEST(Hostile, WorkingDirectoryDoesNotShadowInstalledTexts) {
+    qrntest::TempDir dir;
+    qrntest::RawText raw = qrntest::example_raw();
+    const std::string fake = qrntest::build_raw(raw);
+    dir.write("kjv", fake);
+    dir.write("kjv.qrn", fake);
+    const std::string in_dir = "cd " + dir.path() + " && " + kQrn + " ";
+    qrntest::ShellRun r = qrntest::shell(in_dir + "read --plain kjv 'John 11:35'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Jesus wept.\n");
+    r = qrntest::shell(in_dir + "info kjv.qrn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Probe"), std::string::npos) << r.out;
+    r = qrntest::shell(in_dir + "info ./kjv");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Probe"), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -585,6 +585,59 @@ TEST(Cp1252, EveryByteConvertsBothWays) {
     EXPECT_EQ(back, text);
 }
 
+// The display form: every control byte shows as U+FFFD, every other byte as it converts,
+// in short strings and in long ones that go through the eight-byte scan.
+TEST(Cp1252, DisplayFormShowsControlsAsReplacement) {
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    std::string all;
+    for (unsigned b = 0; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        const bool control =
+            b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        EXPECT_EQ(qrn::is_cp1252_control(static_cast<unsigned char>(b)), control) << b;
+        EXPECT_EQ(hex(qrn::cp1252_to_display(byte)),
+                  hex(control ? kReplacement : qrn::cp1252_to_utf8(byte)))
+            << "byte " << b;
+        all += byte;
+    }
+    for (const std::string& text : {all + all, "plain ASCII run " + all + "\x1b[2J and more"}) {
+        std::string expected;
+        for (char c : text) {
+            expected += qrn::cp1252_to_display(std::string(1, c));
+        }
+        EXPECT_EQ(hex(qrn::cp1252_to_display(text)), hex(expected));
+        // next_not_plain() skips zero bytes and stops at every other byte that changes.
+        for (std::size_t from = 0; from < text.size(); ++from) {
+            std::size_t want = from;
+            while (want < text.size() &&
+                   (text[want] == 0 || (text[want] >= 0x20 && text[want] < 0x7F))) {
+                ++want;
+            }
+            ASSERT_EQ(qrn::next_not_plain(text.data(), from, text.size()), want) << from;
+        }
+    }
+    // UTF-8 for messages: controls C0, DEL and C1 and ill-formed bytes become U+FFFD.
+    const struct {
+        const char* utf8;
+        std::string shown;
+    } cases[] = {
+        {"Gen\xC3\xA8se \xE2\x80\x9Cok\xE2\x80\x9D \xF0\x9F\x98\x80",
+         "Gen\xC3\xA8se \xE2\x80\x9Cok\xE2\x80\x9D \xF0\x9F\x98\x80"},
+        {"a\x1b]0;x\x07"
+         "b\x7f",
+         "a" + kReplacement + "]0;x" + kReplacement + "b" + kReplacement},
+        {"c1 \xC2\x9B"
+         "2J",
+         "c1 " + kReplacement + "2J"},
+        {"bad \xC3 \xED\xA0\x80 \xC0\xAF", "bad " + kReplacement + " " + kReplacement +
+                                               kReplacement + kReplacement + " " + kReplacement +
+                                               kReplacement},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hex(qrn::utf8_for_display(c.utf8)), hex(c.shown)) << c.utf8;
+    }
+}
+
 TEST(Cp1252, RefusesWhatHasNoByteAndIllFormedUtf8) {
     struct Case {
         const char* label;

@@ -460,6 +460,16 @@ class TestDialogs : public QObject {
         QCOMPARE(expected, decoded(static_cast<ulong32>(from), static_cast<ulong32>(to)));
     }
 
+    // Control characters of a text show as U+FFFD, lone line ends too; the reader's own line
+    // break, CR LF, stays.
+    void display_form_of_text() {
+        QCOMPARE(from_cp1252("a\x1b[2J\r\nb\n\x81\x07\r"),
+                 QString::fromUtf8(
+                     "a\xEF\xBF\xBD[2J\r\nb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"));
+        QCOMPARE(cp1252_char(0x9D), QChar(0xFFFD));
+        QCOMPARE(cp1252_char(0x80), QChar(0x20AC));
+    }
+
     // The bundled texts: a range of more than 2 MiB and the whole of the WEB, the latter
     // chosen through the dialogs.
     void copy_large_ranges() {

@@ -14,12 +14,18 @@
 namespace qrn::cli {
 namespace {
 
-// Pads UTF-8 text to a width in characters.
-std::string pad(const std::string& utf8, std::size_t width) {
+// The characters of UTF-8 text.
+std::size_t chars_of(const std::string& utf8) {
     std::size_t chars = 0;
     for (unsigned char c : utf8) {
         chars += (c & 0xC0) != 0x80;
     }
+    return chars;
+}
+
+// Pads UTF-8 text to a width in characters.
+std::string pad(const std::string& utf8, std::size_t width) {
+    const std::size_t chars = chars_of(utf8);
     return utf8 + std::string(chars < width ? width - chars : 0, ' ');
 }
 
@@ -39,6 +45,9 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
         return usage_error(self, "too many arguments");
     }
     const std::string dir = operands.empty() ? program_directory() : operands[0];
+    if (dir.empty()) {
+        return input_error(self, "the directory of this program is unknown; name a DIR");
+    }
     struct stat st {};
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return input_error(self, dir + ": no such directory");
@@ -67,7 +76,7 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
     for (const std::string& file : files) {
         FileBytes bytes;
         std::string error;
-        Row row{file, "", "-", "-", "-", "-"};
+        Row row{utf8_for_display(file), "", "-", "-", "-", "-"};
         if (!bytes.open(dir + "/" + file, error)) {
             row.name = "(unreadable)";
         } else {
@@ -76,14 +85,14 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
             if (!view.opens()) {
                 row.name = "(not readable; see 'qrn check')";
             } else {
-                row.name = cp1252_to_utf8(view.name());
+                row.name = cp1252_to_display(view.name());
                 row.parts = std::to_string(view.part_count());
                 row.books = std::to_string(view.book_count());
                 row.verses = std::to_string(view.verse_count());
             }
         }
-        file_width = std::max(file_width, pad(row.file, 0).size());
-        name_width = std::max(name_width, row.name.size());
+        file_width = std::max(file_width, chars_of(row.file));
+        name_width = std::max(name_width, chars_of(row.name));
         rows.push_back(row);
     }
     Output out;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "charset/cp1252.h"
 #include "commands.h"
 
 #ifndef QRN_VERSION
@@ -128,7 +129,8 @@ int usage_error(const Command& command, const std::string& what) {
 }
 
 int input_error(const Command& command, const std::string& what) {
-    std::fprintf(stderr, "qrn: %s: %s\n", command.name, what.c_str());
+    // A message may quote a path or a name from a file: shown without control characters.
+    std::fprintf(stderr, "qrn: %s: %s\n", command.name, utf8_for_display(what).c_str());
     return kExitError;
 }
 

@@ -30,12 +30,13 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     }
     m_books.reserve(m_view.book_names.size());
     for (std::string_view name : m_view.book_names) {
-        m_books.push_back(cp1252_to_utf8(name));
+        m_books.push_back(cp1252_to_display(name));
         m_book_room = std::max(m_book_room, m_books.back().size());
     }
     // The words are copied from where they lie in the file. The few that hold a character
-    // beyond ASCII are converted to UTF-8 as they are written: a converted copy of the whole
-    // dictionary would cost more to set up than a whole read spends on them.
+    // beyond ASCII or a control character are converted to their UTF-8 display form as they
+    // are written: a converted copy of the whole dictionary would cost more to set up than a
+    // whole read spends on them.
     const StringList& words = m_view.words;
     const char* const chars = words.chars();
     const std::uint32_t* const starts = words.starts();
@@ -46,11 +47,11 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
         m_kinds[i] = static_cast<unsigned char>(format::spacing_of(chars + starts[i], size));
         m_longest = std::max<std::size_t>(m_longest, size);
     }
-    // The words that hold a character beyond ASCII, found from those characters.
-    const Utf8Form* const forms = cp1252_utf8_forms();
+    // The words that need converting, found from their characters.
+    const Utf8Form* const forms = cp1252_display_forms();
     // Only the strings the word list counts: bytes past them are no word.
     const std::size_t dictionary_size = count > 0 ? starts[count] : 0;
-    for (std::size_t at = next_beyond_ascii(chars, 0, dictionary_size); at < dictionary_size;) {
+    for (std::size_t at = next_not_plain(chars, 0, dictionary_size); at < dictionary_size;) {
         const auto word = static_cast<std::uint32_t>(
             std::upper_bound(starts, starts + count + 1, at) - starts - 1);
         m_kinds[word] |= kConvert;
@@ -59,7 +60,7 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
             utf8_size += forms[static_cast<unsigned char>(c)].len;
         }
         m_longest = std::max(m_longest, utf8_size);
-        at = next_beyond_ascii(chars, starts[word + 1], dictionary_size);
+        at = next_not_plain(chars, starts[word + 1], dictionary_size);
     }
     // A wide copy must not read past the end of the file.
     const std::size_t readable = words.readable();
@@ -139,7 +140,7 @@ char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
     const std::uint32_t* const starts = m_view.words.starts();
     const char* const text = m_view.words.chars();
     const unsigned char* const kinds = m_kinds.data();
-    const Utf8Form* const forms = cp1252_utf8_forms();
+    const Utf8Form* const forms = cp1252_display_forms();
     const auto count = static_cast<std::uint32_t>(m_view.words.size());
     const std::size_t piece = piece_room();
     unsigned space = cursor.space;

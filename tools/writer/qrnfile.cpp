@@ -64,9 +64,7 @@ bool sums_to(const std::vector<std::uint32_t>& sizes, std::size_t total) {
 // read as C1 controls), or npos.
 std::size_t find_control(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
-            b == 0x9D) {
+        if (is_cp1252_control(static_cast<unsigned char>(s[i]))) {
             return i;
         }
     }
@@ -313,8 +311,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
         if (l.chapter_verses[c] > format::kMaxIndexStep) {
             const SourceVerse& v = verses[chapter_first[c] + format::kMaxIndexStep];
             return fail(v.line, verse_reference(v),
-                        "chapter " + v.book + " " + std::to_string(v.chapter) + " has " +
-                            std::to_string(l.chapter_verses[c]) +
+                        "chapter " + utf8_for_display(v.book) + " " + std::to_string(v.chapter) +
+                            " has " + std::to_string(l.chapter_verses[c]) +
                             " verses; at most 255 fit in any chapter but the text's last");
         }
     }
@@ -325,7 +323,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                 chapter_first.begin());
             const SourceVerse& v = verses[chapter_first[first_chapter + format::kMaxIndexStep]];
             return fail(v.line, verse_reference(v),
-                        "book '" + v.book + "' has " + std::to_string(l.book_chapters[b]) +
+                        "book '" + utf8_for_display(v.book) + "' has " +
+                            std::to_string(l.book_chapters[b]) +
                             " chapters; at most 255 fit in any book but the text's last");
         }
     }
@@ -336,7 +335,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                             book_first.begin());
             const SourceVerse& v = verses[book_first[first_book + format::kMaxIndexStep]];
             return fail(v.line, verse_reference(v),
-                        "part '" + v.part + "' has " + std::to_string(l.part_books[p]) +
+                        "part '" + utf8_for_display(v.part) + "' has " +
+                            std::to_string(l.part_books[p]) +
                             " books; at most 255 fit in any part but the text's last");
         }
     }
