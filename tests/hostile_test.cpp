@@ -2,6 +2,7 @@
 // hold what could flood memory or the terminal, and a shell around the program that could
 // shadow or block what it reads. Each runs the freshly built qrn as a process.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <string>
@@ -191,6 +192,30 @@ TEST(Hostile, WorkingDirectoryDoesNotShadowInstalledTexts) {
     r = qrntest::shell(in_dir + "info ./kjv");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Probe"), std::string::npos) << r.out;
+}
+
+// A gzip source of 300 MB of one repeated verse line (280 KB compressed): pack stops at the
+// first repeated verse, line 5, without holding what follows it.
+TEST(Hostile, GzipSourceStopsAtItsFirstFault) {
+    qrntest::TempDir dir;
+    const std::string path = dir.file("bomb.tsv.gz");
+    gzFile gz = gzopen(path.c_str(), "wb9");
+    ASSERT_NE(gz, nullptr);
+    const std::string head = "# name\tN\n# copyright\tC\npart\tbook\tchapter\tverse\ttext\n";
+    gzwrite(gz, head.data(), unsigned(head.size()));
+    std::string block;
+    while (block.size() < (1u << 20)) {
+        block += "Part\tBook\t1\t1\tThe same verse again and again.\n";
+    }
+    for (std::size_t written = 0; written < (300u << 20); written += block.size()) {
+        ASSERT_EQ(gzwrite(gz, block.data(), unsigned(block.size())), int(block.size()));
+    }
+    ASSERT_EQ(gzclose(gz), Z_OK);
+    const qrntest::ShellRun r =
+        qrntest::shell("ulimit -v 200000; " + kQrn + " pack " + path + " " + dir.file("o.qrn"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "qrn: pack: " + path +
+                         ":5: Book 1:1 follows Book 1:1; expected Book 1:2 or Book 2:1\n");
 }
 
 }  // namespace

@@ -144,6 +144,18 @@ TEST(Encode, WorkedExampleGivesItsExactBytes) {
     EXPECT_EQ(hex(out), hex(kExample));
 }
 
+// The size of the whole file is known before it is written, in 64 bits, and a file larger
+// than a reader opens is refused (shown here with a limit of the example's size).
+TEST(Encode, RefusesAFileLargerThanTheLimit) {
+    const std::size_t size = kExample.size();
+    std::string out, error;
+    EXPECT_TRUE(qrn::encode_qrn(example_layout(), out, error, size)) << error;
+    EXPECT_FALSE(qrn::encode_qrn(example_layout(), out, error, size - 1));
+    EXPECT_EQ(error, "the file would be " + std::to_string(size) +
+                         " bytes; a .qrn file holds at most " + std::to_string(size - 1));
+    EXPECT_TRUE(out.empty());
+}
+
 // The whole path from the source form. Numbering by descending use, ties in order of first
 // use, gives Gott (3 uses), war (2), "." (2), Am, Anfang, "(", ")": the example with its
 // word list permuted and its codes renumbered, every other byte the same.
@@ -526,6 +538,21 @@ TEST(Pack, RefusedOrFailedPackLeavesNothingBehind) {
     ASSERT_TRUE(qrn::pack_file(QRN_FIXTURES "/probe.tsv", dir.file("old.qrn"), error)) << error;
     EXPECT_EQ(read_file(dir.file("old.qrn")).size(), 104u);
     EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+// A source is checked line by line as it is decompressed, and one larger than the bound
+// once decompressed is refused whatever it holds.
+TEST(Pack, SourceIsReadWithinABound) {
+    TempDir dir;
+    const std::string source =
+        "# name\tN\n# copyright\tC\npart\tbook\tchapter\tverse\ttext\nP\tB\t1\t1\tw\n";
+    const std::string path = dir.file("s.tsv");
+    std::ofstream(path, std::ios::binary) << source;
+    qrn::SourceText text;
+    std::string error;
+    EXPECT_TRUE(qrn::read_source_file(path, text, error, source.size())) << error;
+    EXPECT_FALSE(qrn::read_source_file(path, text, error, source.size() - 1));
+    EXPECT_EQ(error, path + ": more than 0 MiB once decompressed; no source may be larger");
 }
 
 TEST(Pack, ReadsGzipAndRefusesATruncatedStream) {
