@@ -567,6 +567,34 @@ class TestDialogs : public QObject {
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
+    // A range that decodes to more than a copy takes: one 60000-letter word used 30000
+    // times, 1.8 GB of text from a 90 KB file. A box says so, and nothing is copied.
+    void copy_too_large() {
+        qrn::QrnLayout l;
+        l.misc = {"Lang", "frei"};
+        l.words = {std::string(60000, 'a')};
+        l.codes.assign(30000, 0);
+        l.verse_words = {30000};
+        l.chapter_verses = {1};
+        l.books = {"Buch"};
+        l.book_chapters = {1};
+        l.parts = {"Teil"};
+        l.part_books = {1};
+        std::string bytes, error;
+        QVERIFY2(qrn::encode_qrn(l, bytes, error), error.c_str());
+        QTemporaryDir dir;
+        write_file(dir.filePath("lang.qrn"), bytes);
+        start(dir.path());
+        TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
+        QCOMPARE(copy_range(app().m_hMainWnd, &oFrom, &oTo), 0);
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(m_boxes[0].text,
+                 QStringLiteral("Der gewählte Bereich ist zu groß für die Zwischenablage (mehr "
+                                "als 64 MiB Text); es wurde nichts kopiert. Bitte einen kleineren "
+                                "Bereich wählen."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
+    }
+
     // ---- Info and About -------------------------------------------------------------------
 
     // The bundled KJV against figures counted from its source file.
