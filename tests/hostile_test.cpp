@@ -2,7 +2,10 @@
 // hold what could flood memory or the terminal, and a shell around the program that could
 // shadow or block what it reads. Each runs the freshly built qrn as a process.
 #include <gtest/gtest.h>
+#include <elf.h>
 #include <zlib.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <string>
@@ -216,6 +219,22 @@ TEST(Hostile, GzipSourceStopsAtItsFirstFault) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "qrn: pack: " + path +
                          ":5: Book 1:1 follows Book 1:1; expected Book 1:2 or Book 2:1\n");
+}
+
+// qrn is linked statically (no program interpreter) and as a PIE (a position-independent
+// ELF file, ET_DYN), so that its addresses are randomised at each start.
+TEST(Hostile, QrnIsAStaticPie) {
+    const std::string image = qrntest::read_file(kQrn);
+    ASSERT_GE(image.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header;
+    std::memcpy(&header, image.data(), sizeof header);
+    EXPECT_EQ(header.e_type, ET_DYN);
+    ASSERT_LE(header.e_phoff + header.e_phnum * sizeof(Elf64_Phdr), image.size());
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, image.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        EXPECT_NE(segment.p_type, PT_INTERP) << "linked dynamically";
+    }
 }
 
 }  // namespace
