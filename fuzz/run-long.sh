@@ -34,7 +34,7 @@ for target in "${targets[@]}"; do
     echo "== $target: ${seconds}s, corpus $corpus"
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
         "$build/fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="$memory" \
-        -malloc_limit_mb="$memory"
+        -malloc_limit_mb="$memory" \
         -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
         -print_final_stats=1 "$corpus" 2>"$artifacts/$target-long.log" || {
         echo "!! $target stopped with a finding; see $artifacts/$target-long.log"
