@@ -8,6 +8,15 @@
 class INavigator;
 
 // One installed text. No virtual destructor: a client cannot delete a text.
+//
+// Threads. The list (quirn_list()) and its texts may be used from any thread. lock() and
+// unlock() may be called by any thread at any time: the count is kept under the text's own
+// critical section, and the first lock loads the text, the last unloads it. Different texts
+// may be decoded by different threads at once. One text is decoded by one thread at a time:
+// fill_buffer(), and every navigator operation that reads the text, read through the
+// text's single file position, and the library does not serialise them. A client that
+// decodes one text from several threads holds a lock of its own (a mutex per text) around
+// each call; two threads decoding one text at once get wrong verses, without a report.
 class IQuirnTextData {
   public:
     virtual void lock() = 0;

@@ -33,6 +33,10 @@ const char kNoClipboard[] =
     QT_TRANSLATE_NOOP("Message", "Die Zwischenablage kann nicht geöffnet werden!");
 const char kUnreadable[] = QT_TRANSLATE_NOOP(
     "Message", "Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.");
+const char kTooLarge[] = QT_TRANSLATE_NOOP(
+    "Message",
+    "Der gewählte Bereich ist zu groß für die Zwischenablage (mehr als 64 MiB Text); es wurde "
+    "nichts kopiert. Bitte einen kleineren Bereich wählen.");
 const char kErrorCaption[] = QT_TRANSLATE_NOOP("Message", "Fehler");
 
 // The first block; a few verses fit into it.
@@ -41,8 +45,8 @@ constexpr std::uint64_t kFirstBlock = 1024;
 // code names one of the 128 commonest words, which are short). A second block with room for
 // 8 per byte takes almost any range at once; should it still be too small, the block doubles.
 constexpr std::uint64_t kExpectedExpansion = 8;
-// fill_buffer takes a 32-bit size.
-constexpr std::uint64_t kLargestBlock = 0xFFFFFFFFu;
+// The text of the largest copy and its terminating zero.
+constexpr std::uint64_t kLargestBlock = kLargestCopy + 1;
 // Written before each attempt: the store changes it as soon as it decodes anything, so a
 // call that returns 0 and leaves it has failed before decoding (file unreadable).
 constexpr char kUntouched = '\x01';
@@ -210,7 +214,7 @@ TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32
             return TCopyResult::Unreadable;
         }
         if (uSize >= kLargestBlock) {
-            return TCopyResult::NoMemory;
+            return TCopyResult::TooLarge;
         }
         std::uint64_t uNext = uSize == kFirstBlock
                                   ? std::max(uSize * 2, uCodeBytes * kExpectedExpansion + 1024)
@@ -227,8 +231,10 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo) {
     const TCopyResult eResult = decode_range(pText, pFrom, lVersCount, strText);
     if (eResult != TCopyResult::Copied) {
         oWait.restore();
-        message_box(pParent, eResult == TCopyResult::NoMemory ? kNoMemory : kUnreadable,
-                    kErrorCaption, kBoxOk | kBoxIconError);
+        const char* cszMessage = eResult == TCopyResult::NoMemory   ? kNoMemory
+                                 : eResult == TCopyResult::TooLarge ? kTooLarge
+                                                                    : kUnreadable;
+        message_box(pParent, cszMessage, kErrorCaption, kBoxOk | kBoxIconError);
         return 0;
     }
     QClipboard* pClipboard = QGuiApplication::clipboard();

@@ -3,6 +3,8 @@
 #ifndef QRN_APP_DIALOGS_H
 #define QRN_APP_DIALOGS_H
 
+#include <cstdint>
+
 #include <QString>
 
 #include "QRNDLL.h"
@@ -32,9 +34,14 @@ enum class TCopyResult {
     Copied,
     NoMemory,    // no block big enough could be had
     Unreadable,  // the store could not decode the range (file unreadable or damaged)
+    TooLarge,    // the range decodes to more than kLargestCopy characters
 };
+// The most characters a copy takes, about fifteen times a whole bundled text. A text can
+// decode to far more (one long word used many times), and no clipboard wants that.
+constexpr std::uint64_t kLargestCopy = std::uint64_t(64) << 20;
 // Decodes lVersCount verses of pText from pFrom's verse into strText. The block grows until
-// the text fits, but never past the longest text the range can decode to.
+// the text fits, but never past the longest text the range can decode to nor past
+// kLargestCopy + 1 bytes.
 TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
                          QString& strText);
 // The transfer after the copy dialog's OK: decodes pFrom..pTo under the wait cursor and puts

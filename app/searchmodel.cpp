@@ -103,13 +103,15 @@ QString TSearchModel::heading(ulong32 dwVerse) const {
 }
 
 QString TSearchModel::verse_start(ulong32 dwVerse) const {
-    std::string strOut(m_pText->verse_room(dwVerse), '\0');
-    const char* pEnd = m_pText->write_verse(dwVerse, strOut.data());
+    // One piece of the verse is enough for the start a row shows; a long verse stops there.
+    std::string strOut(std::max<std::size_t>(m_pText->piece_room(), 4 * kShownChars), '\0');
+    qrn::OpenText::VerseCursor oCursor = m_pText->start_verse(dwVerse);
+    const char* pEnd = m_pText->write_verse(oCursor, strOut.data(), strOut.data() + strOut.size());
     if (pEnd == nullptr) {
         return QString();
     }
     QString strText = QString::fromUtf8(strOut.data(), pEnd - strOut.data());
-    if (strText.size() > kShownChars) {
+    if (strText.size() > kShownChars || oCursor.next < oCursor.end) {
         strText.truncate(kShownChars);
         strText += QChar(0x2026);
     }

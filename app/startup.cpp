@@ -1,12 +1,16 @@
 #include "startup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <new>
 
 #include <QApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLockFile>
+#include <QFile>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include "appstate.h"
@@ -26,6 +30,9 @@ std::unique_ptr<QLockFile> g_pInstanceLock;
 // lock that cannot be made for another reason (no writable runtime directory) does not
 // keep the user from reading.
 bool take_instance_lock(const QString& strPath) {
+    if (strPath.isEmpty()) {
+        return true;  // no private place for the lock: the reader runs without it
+    }
     g_pInstanceLock = std::make_unique<QLockFile>(strPath);
     // The holder never refreshes the file: age must not make it stale, only a dead owner.
     g_pInstanceLock->setStaleLockTime(0);
@@ -55,12 +62,24 @@ void free_state() {
 
 }  // namespace
 
+bool is_private_directory(const QString& strDir) {
+    struct stat st {};
+    const QByteArray path = QFile::encodeName(strDir);
+    return !strDir.isEmpty() && ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 QString default_lock_file() {
-    QString strDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (strDir.isEmpty()) {
-        strDir = QDir::tempPath();
+    // Only a directory that no other user can write to: in a shared one (/tmp) another user
+    // could make the lock first and keep the reader from starting.
+    const QString aDirs[] = {qEnvironmentVariable("XDG_RUNTIME_DIR"),
+                             QStringLiteral("/run/user/%1").arg(::geteuid())};
+    for (const QString& strDir : aDirs) {
+        if (is_private_directory(strDir)) {
+            return strDir + QStringLiteral("/DieQuirn.lock");
+        }
     }
-    return strDir + QStringLiteral("/DieQuirn.lock");
+    return QString();
 }
 
 int start_up(const TStartOptions& options) {

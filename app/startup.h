@@ -13,7 +13,11 @@ struct TStartOptions {
     QString settingsFile;
 };
 
-// The per-user lock file: "DieQuirn.lock" in the user's runtime directory.
+// Whether strDir is a directory (not a link) of this user that nobody else may write to.
+bool is_private_directory(const QString& strDir);
+// The per-user lock file: "DieQuirn.lock" in the user's runtime directory ($XDG_RUNTIME_DIR,
+// else /run/user/UID) when it is private; empty when there is none, and the reader then
+// runs without the lock.
 QString default_lock_file();
 
 // Everything up to the shown main window. Returns 0 when the window is up; otherwise the

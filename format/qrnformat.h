@@ -19,6 +19,8 @@ namespace qrn::format {
 constexpr std::uint32_t kMaxWords = 32768;
 // An index byte holds the size of every item but the text's last one.
 constexpr std::uint32_t kMaxIndexStep = 255;
+// Offsets and sizes are 32 bits: no file is larger.
+constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFFu;
 // The first word number that needs a two-byte code.
 constexpr std::uint32_t kFirstTwoByteWord = 128;
 

@@ -49,16 +49,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         out.assign(text.reference_room(), '\0');
         char* end = text.write_reference(v, out.data(), place);
         check(end >= out.data() && end <= out.data() + out.size());
-        const std::size_t room = text.verse_room(v);
+        // A verse is written in pieces of the least room a piece needs, as a long one
+        // goes through the command's buffer.
+        qrn::OpenText::VerseCursor cursor = text.start_verse(v);
+        const std::size_t room = text.piece_room();
         out.assign(room, '\0');
-        end = text.write_verse(v, out.data());
+        do {
+            end = text.write_verse(cursor, out.data(), out.data() + room);
+            check(end == nullptr || (end >= out.data() && end <= out.data() + room));
+        } while (end != nullptr && !cursor.done());
         if (end == nullptr) {
             text.damage(v);
             // The full check must have seen what the reader refuses.
             check(full.code_faults > 0);
-            continue;
         }
-        check(end >= out.data() && end <= out.data() + room);
     }
 
     // qrn search: words of the dictionary, a prefix and a word that is not there.

@@ -20,9 +20,12 @@ artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
 mkdir -p "$artifacts"
 
 for target in "${targets[@]}"; do
+    # As in run.sh: a memory limit per target, inputs of a few MiB for the command line and
+    # the source parser.
     case "$target" in
-        fuzz_source) seeds=source dict=source.dict max_len=16384 ;;
-        *) seeds=store dict=qrn.dict max_len=65536 ;;
+        fuzz_source) seeds=source dict=source.dict max_len=4194304 memory=1536 ;;
+        fuzz_cli) seeds=store dict=qrn.dict max_len=4194304 memory=1024 ;;
+        *) seeds=store dict=qrn.dict max_len=65536 memory=1024 ;;
     esac
     corpus="$here/corpus-$target"
     mkdir -p "$corpus"
@@ -30,7 +33,8 @@ for target in "${targets[@]}"; do
     [ -d "$here/regressions/$target" ] && cp -n "$here/regressions/$target"/* "$corpus/"
     echo "== $target: ${seconds}s, corpus $corpus"
     ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-        "$build/fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb="$memory" \
+        -malloc_limit_mb="$memory" \
         -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
         -print_final_stats=1 "$corpus" 2>"$artifacts/$target-long.log" || {
         echo "!! $target stopped with a finding; see $artifacts/$target-long.log"

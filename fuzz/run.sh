@@ -15,24 +15,27 @@ only=("$@")
 artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
 mkdir -p "$artifacts"
 
-# target  seed corpus  dictionary  largest input
+# target  seed corpus  dictionary  largest input  memory limit (MB)
+# A blow-up of memory is a finding: every target runs under -rss_limit_mb and
+# -malloc_limit_mb. The command line and the source parser take inputs of a few MiB, as
+# their faults of memory lie in long verses, long words and large sources.
 targets=(
-    "fuzz_store_quiet store qrn.dict 65536"
-    "fuzz_store_reporting store qrn.dict 65536"
-    "fuzz_source source source.dict 16384"
+    "fuzz_store_quiet store qrn.dict 65536 1024"
+    "fuzz_store_reporting store qrn.dict 65536 1024"
+    "fuzz_source source source.dict 4194304 1536"
 )
 if [ -x "$build/fuzz/fuzz_cli" ]; then
-    targets+=("fuzz_cli store qrn.dict 65536")
+    targets+=("fuzz_cli store qrn.dict 4194304 1024")
 fi
 for build_kind in quiet reporting; do
     if [ -x "$build/fuzz/fuzz_agree_$build_kind" ]; then
-        targets+=("fuzz_agree_$build_kind store qrn.dict 65536")
+        targets+=("fuzz_agree_$build_kind store qrn.dict 65536 1024")
     fi
 done
 
 status=0
 for entry in "${targets[@]}"; do
-    read -r target corpus dict max_len <<<"$entry"
+    read -r target corpus dict max_len memory <<<"$entry"
     if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $target "* ]]; then
         continue
     fi
@@ -44,8 +47,8 @@ for entry in "${targets[@]}"; do
     fi
     echo "== $target: ${seconds}s"
     if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
-        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
+        "$build/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb="$memory" \
+        -malloc_limit_mb="$memory" -max_len="$max_len" -dict="$here/$dict" -artifact_prefix="$artifacts/$target-" \
         -print_final_stats=1 "$work" 2>"$artifacts/$target.log"; then
         echo "!! $target failed; see $artifacts/$target.log"
         tail -40 "$artifacts/$target.log"

@@ -158,9 +158,11 @@ int open_for_reading(const char* cszFileName, UINT uStyle, std::shared_ptr<Opene
     if (cszFileName == nullptr || (uStyle & ~kShareBits) != OF_READ) {
         return EINVAL;
     }
+    // Without blocking: opening a FIFO for reading would wait for a writer. Only regular
+    // files are taken, so nothing is ever read from one.
     int fd;
     do {
-        fd = ::open(cszFileName, O_RDONLY | O_CLOEXEC);
+        fd = ::open(cszFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         return errno;
@@ -171,10 +173,10 @@ int open_for_reading(const char* cszFileName, UINT uStyle, std::shared_ptr<Opene
         ::close(fd);
         return error;
     }
-    // open(2) happily opens a directory for reading; it is not a file we can read.
-    if (S_ISDIR(st.st_mode)) {
+    // open(2) happily opens a directory, a FIFO or a device for reading; none is a text.
+    if (!S_ISREG(st.st_mode)) {
         ::close(fd);
-        return EISDIR;
+        return S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
     }
     std::unique_ptr<char[]> window(new (std::nothrow) char[kWindowBytes]);
     OpenedFile* opened = window ? new (std::nothrow) OpenedFile(fd, std::move(window)) : nullptr;

@@ -1,6 +1,7 @@
 // Whether the text store (the reader's and the library's reader) and the checked view (every
 // qrn command's reader) agree on a file: both open it or both refuse it, and when it opens,
-// every verse the store can decode alone reads the same through the view, byte for byte,
+// every verse the store can decode alone reads the same through the view, in the display
+// form (control characters as U+FFFD) that the view writes,
 // and a verse the store refuses is refused by the view. Used by the agreement test and the
 // fuzz target over both builds of the store.
 #ifndef QRN_TESTS_AGREEMENT_H
@@ -69,23 +70,23 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
     for (std::string_view word : v.words) {
         longest_word = std::max(longest_word, word.size());
     }
-    std::vector<char> utf8;
+    std::string utf8;
     std::vector<char> buffer;
     TNavigator nav(text.get());
     for (std::uint32_t verse = 0; verse < verses; ++verse) {
         if (!store_ok([&] { return nav.set_absolute_vers(verse) != 0; })) {
             continue;  // a position the store cannot name: the reader never decodes it alone
         }
-        utf8.resize(view.verse_room(verse));
-        const char* end = view.write_verse(verse, utf8.data());
-        std::string expected;
+        const qrn::OpenText::Whole whole = view.verse_text(verse, utf8, kMaxProbe);
+        if (whole == qrn::OpenText::Whole::kTooLong) {
+            continue;
+        }
+        const bool written = whole == qrn::OpenText::Whole::kWritten;
         std::size_t room = 0;
-        if (end) {
-            if (!qrn::utf8_to_cp1252(std::string_view(utf8.data(), std::size_t(end - utf8.data())),
-                                     expected)) {
-                return "verse " + std::to_string(verse) + ": the view wrote no Windows-1252 text";
-            }
-            room = expected.size() + 2;  // the store keeps one byte beyond the zero free
+        if (written) {
+            // The Windows-1252 text is never longer than its display form; the store keeps
+            // one byte beyond the zero free.
+            room = utf8.size() + 2;
         } else {
             const std::size_t bytes = v.verse_start[verse + 1] - v.verse_start[verse];
             room = bytes * (longest_word + 1) + 2;
@@ -97,14 +98,14 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
         const bool decoded = store_ok([&] {
             return text->fill_buffer(static_cast<ulong32>(room), buffer.data(), &nav, 1) != 0;
         });
-        if (decoded != (end != nullptr)) {
+        if (decoded != written) {
             return "verse " + std::to_string(verse) + ": the store " +
                    (decoded ? "decodes" : "refuses") + " it, the view " +
-                   (end ? "decodes it" : "refuses it");
+                   (written ? "decodes it" : "refuses it");
         }
-        if (decoded && expected != buffer.data()) {
+        if (decoded && qrn::cp1252_to_display(buffer.data()) != utf8) {
             return "verse " + std::to_string(verse) + ": the store reads '" +
-                   std::string(buffer.data()) + "', the view '" + expected + "'";
+                   qrn::cp1252_to_display(buffer.data()) + "', the view '" + utf8 + "'";
         }
     }
     store_ok([&] {

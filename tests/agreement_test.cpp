@@ -37,9 +37,9 @@ class Agreement : public ::testing::Test {
             return out;
         }
         for (std::uint32_t v = 0; v < text.view().verse_count(); ++v) {
-            std::vector<char> room(text.verse_room(v));
-            const char* end = text.write_verse(v, room.data());
-            out.push_back(end ? std::string(room.data(), std::size_t(end - room.data())) : "!");
+            std::string verse;
+            out.push_back(text.verse_text(v, verse) == qrn::OpenText::Whole::kWritten ? verse
+                                                                                      : "!");
         }
         return out;
     }

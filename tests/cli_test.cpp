@@ -23,19 +23,8 @@ using sourcescan::read_source;
 using sourcescan::SourceVerse;
 using sourcescan::words_of;
 
-struct QrnRun {
-    int status;
-    std::string out, err;
-};
-
-// Runs a shell command line with its output captured.
-QrnRun shell(const std::string& line) {
-    qrntest::TempDir capture;
-    const std::string cmd = "(" + line + ") >" + capture.file("out") + " 2>" + capture.file("err");
-    const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, qrntest::read_file(capture.file("out")),
-            qrntest::read_file(capture.file("err"))};
-}
+using QrnRun = qrntest::ShellRun;
+using qrntest::shell;
 
 const std::string kQrn = QRN_OUT_DIR "/qrn";
 

@@ -121,6 +121,19 @@ TEST(Library, ListsTheTextsBesideTheLibraryFileWithLinksResolved) {
     EXPECT_EQ(lib.names(), std::vector<std::string>{"Alpha"});
 }
 
+// Loaded by a relative name, the library still lists the texts beside its own file, not
+// those beside the program.
+TEST(Library, LoadedByARelativeNameListsTheTextsBesideItself) {
+    TempDir dir;
+    install_library(dir);
+    dir.write("a.qrn", pack("Alpha"));
+    const std::string home = std::filesystem::current_path().string();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    Library lib("./libqrn32.so");
+    ASSERT_EQ(::chdir(home.c_str()), 0);
+    EXPECT_EQ(lib.names(), std::vector<std::string>{"Alpha"});
+}
+
 TEST(Library, DetachAndReattachBuildAFreshList) {
     TempDir dir;
     const std::string path = install_library(dir);

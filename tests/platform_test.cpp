@@ -286,6 +286,8 @@ TEST_F(FileTest, StaleHandlesNeverReachALaterFile) {
 TEST_F(FileTest, OpenReportsWhyItFailed) {
     write_file(path("f"), test_bytes(10));
     fs::create_directory(path("dir"));
+    // A FIFO without a writer: opening it must neither wait nor succeed.
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
     struct OpenCase {
         std::string path;
         unsigned short error;
@@ -293,7 +295,8 @@ TEST_F(FileTest, OpenReportsWhyItFailed) {
     const OpenCase cases[] = {
         {path("f"), 0},        {path("missing"), ENOENT},
         {path("dir"), EISDIR}, {path("f/inside"), ENOTDIR},
-        {"", ENOENT},
+        {"", ENOENT},          {path("fifo"), ENODEV},
+        {"/dev/null", ENODEV},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.path);

@@ -1,5 +1,7 @@
 #include "testutil.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,14 @@ std::string TempDir::write(const std::string& name, const std::string& bytes) co
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ShellRun shell(const std::string& line) {
+    TempDir capture;
+    const std::string cmd = "(" + line + ") >" + capture.file("out") + " 2>" + capture.file("err");
+    const int status = std::system(cmd.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(capture.file("out")),
+            read_file(capture.file("err"))};
 }
 
 namespace {

@@ -50,6 +50,13 @@ class TempDir {
 
 std::string read_file(const std::string& path);
 
+// A shell command line run with its output captured.
+struct ShellRun {
+    int status;  // the exit status, or -1 when it did not exit
+    std::string out, err;
+};
+ShellRun shell(const std::string& line);
+
 struct Box {
     std::string caption;
     std::string text;

@@ -144,6 +144,18 @@ TEST(Encode, WorkedExampleGivesItsExactBytes) {
     EXPECT_EQ(hex(out), hex(kExample));
 }
 
+// The size of the whole file is known before it is written, in 64 bits, and a file larger
+// than a reader opens is refused (shown here with a limit of the example's size).
+TEST(Encode, RefusesAFileLargerThanTheLimit) {
+    const std::size_t size = kExample.size();
+    std::string out, error;
+    EXPECT_TRUE(qrn::encode_qrn(example_layout(), out, error, size)) << error;
+    EXPECT_FALSE(qrn::encode_qrn(example_layout(), out, error, size - 1));
+    EXPECT_EQ(error, "the file would be " + std::to_string(size) +
+                         " bytes; a .qrn file holds at most " + std::to_string(size - 1));
+    EXPECT_TRUE(out.empty());
+}
+
 // The whole path from the source form. Numbering by descending use, ties in order of first
 // use, gives Gott (3 uses), war (2), "." (2), Am, Anfang, "(", ")": the example with its
 // word list permuted and its codes renumbered, every other byte the same.
@@ -528,6 +540,21 @@ TEST(Pack, RefusedOrFailedPackLeavesNothingBehind) {
     EXPECT_EQ(dir.entries().size(), 2u);
 }
 
+// A source is checked line by line as it is decompressed, and one larger than the bound
+// once decompressed is refused whatever it holds.
+TEST(Pack, SourceIsReadWithinABound) {
+    TempDir dir;
+    const std::string source =
+        "# name\tN\n# copyright\tC\npart\tbook\tchapter\tverse\ttext\nP\tB\t1\t1\tw\n";
+    const std::string path = dir.file("s.tsv");
+    std::ofstream(path, std::ios::binary) << source;
+    qrn::SourceText text;
+    std::string error;
+    EXPECT_TRUE(qrn::read_source_file(path, text, error, source.size())) << error;
+    EXPECT_FALSE(qrn::read_source_file(path, text, error, source.size() - 1));
+    EXPECT_EQ(error, path + ": more than 0 MiB once decompressed; no source may be larger");
+}
+
 TEST(Pack, ReadsGzipAndRefusesATruncatedStream) {
     TempDir dir;
     const std::string plain = read_file(QRN_FIXTURES "/probe.tsv");
@@ -583,6 +610,59 @@ TEST(Cp1252, EveryByteConvertsBothWays) {
     std::string back;
     ASSERT_TRUE(qrn::utf8_to_cp1252(qrn::cp1252_to_utf8(text), back));
     EXPECT_EQ(back, text);
+}
+
+// The display form: every control byte shows as U+FFFD, every other byte as it converts,
+// in short strings and in long ones that go through the eight-byte scan.
+TEST(Cp1252, DisplayFormShowsControlsAsReplacement) {
+    const std::string kReplacement = "\xEF\xBF\xBD";
+    std::string all;
+    for (unsigned b = 0; b < 256; ++b) {
+        const std::string byte(1, char(b));
+        const bool control =
+            b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+        EXPECT_EQ(qrn::is_cp1252_control(static_cast<unsigned char>(b)), control) << b;
+        EXPECT_EQ(hex(qrn::cp1252_to_display(byte)),
+                  hex(control ? kReplacement : qrn::cp1252_to_utf8(byte)))
+            << "byte " << b;
+        all += byte;
+    }
+    for (const std::string& text : {all + all, "plain ASCII run " + all + "\x1b[2J and more"}) {
+        std::string expected;
+        for (char c : text) {
+            expected += qrn::cp1252_to_display(std::string(1, c));
+        }
+        EXPECT_EQ(hex(qrn::cp1252_to_display(text)), hex(expected));
+        // next_not_plain() skips zero bytes and stops at every other byte that changes.
+        for (std::size_t from = 0; from < text.size(); ++from) {
+            std::size_t want = from;
+            while (want < text.size() &&
+                   (text[want] == 0 || (text[want] >= 0x20 && text[want] < 0x7F))) {
+                ++want;
+            }
+            ASSERT_EQ(qrn::next_not_plain(text.data(), from, text.size()), want) << from;
+        }
+    }
+    // UTF-8 for messages: controls C0, DEL and C1 and ill-formed bytes become U+FFFD.
+    const struct {
+        const char* utf8;
+        std::string shown;
+    } cases[] = {
+        {"Gen\xC3\xA8se \xE2\x80\x9Cok\xE2\x80\x9D \xF0\x9F\x98\x80",
+         "Gen\xC3\xA8se \xE2\x80\x9Cok\xE2\x80\x9D \xF0\x9F\x98\x80"},
+        {"a\x1b]0;x\x07"
+         "b\x7f",
+         "a" + kReplacement + "]0;x" + kReplacement + "b" + kReplacement},
+        {"c1 \xC2\x9B"
+         "2J",
+         "c1 " + kReplacement + "2J"},
+        {"bad \xC3 \xED\xA0\x80 \xC0\xAF", "bad " + kReplacement + " " + kReplacement +
+                                               kReplacement + kReplacement + " " + kReplacement +
+                                               kReplacement},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hex(qrn::utf8_for_display(c.utf8)), hex(c.shown)) << c.utf8;
+    }
 }
 
 TEST(Cp1252, RefusesWhatHasNoByteAndIllFormedUtf8) {

@@ -59,6 +59,10 @@
         <source>Cant init Quirn</source>
         <translation>Cannot start Quirn.</translation>
     </message>
+    <message>
+        <source>Der gewählte Bereich ist zu groß für die Zwischenablage (mehr als 64 MiB Text); es wurde nichts kopiert. Bitte einen kleineren Bereich wählen.</source>
+        <translation>The chosen range is too large for the clipboard (more than 64 MiB of text); nothing was copied. Please choose a smaller range.</translation>
+    </message>
 </context>
 <context>
     <name>TAboutDialog</name>

@@ -1,6 +1,8 @@
 // The reader's main window, driven offscreen: start-up and its failures, the menu and the
 // selectors, the page, the keys, the scroll bar, the type size, the colours, the English
 // interface, what a screen reader learns, and the shutdown. Message boxes are captured.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -237,6 +239,31 @@ class TestReader : public QObject {
         // No lock is left behind: the next start may take it.
         QLockFile lock(default_lock_file());
         QVERIFY(lock.tryLock(0));
+    }
+
+    // The lock lies only in a runtime directory that no other user can write to; without
+    // one the reader runs unlocked rather than in a shared place.
+    void lock_only_in_a_private_directory() {
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        QTemporaryDir dir;
+        const QString subdir = dir.filePath("run");
+        QVERIFY(QDir().mkdir(subdir));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(subdir));
+        const bool runUser = is_private_directory(QStringLiteral("/run/user/%1").arg(::geteuid()));
+        QVERIFY(QFile::setPermissions(subdir, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::WriteOther |
+                                                  QFile::ReadOther | QFile::ExeOther));
+        const QString shared = default_lock_file();
+        QVERIFY2(!shared.startsWith(subdir), qPrintable(shared));
+        QCOMPARE(shared.isEmpty(), !runUser);
+        QVERIFY(QFile::link(subdir, dir.filePath("link")));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.filePath("link")));
+        QVERIFY(!default_lock_file().startsWith(dir.filePath("link")));
+        QVERIFY(
+            QFile::setPermissions(subdir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(subdir));
+        QCOMPARE(default_lock_file(), subdir + "/DieQuirn.lock");
+        qputenv("XDG_RUNTIME_DIR", saved);
     }
 
     void second_instance_in_process() {

@@ -637,6 +637,16 @@ class TestDialogs : public QObject {
         QCOMPARE(expected, decoded(static_cast<ulong32>(from), static_cast<ulong32>(to)));
     }
 
+    // Control characters of a text show as U+FFFD, lone line ends too; the reader's own line
+    // break, CR LF, stays.
+    void display_form_of_text() {
+        QCOMPARE(from_cp1252("a\x1b[2J\r\nb\n\x81\x07\r"),
+                 QString::fromUtf8(
+                     "a\xEF\xBF\xBD[2J\r\nb\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"));
+        QCOMPARE(cp1252_char(0x9D), QChar(0xFFFD));
+        QCOMPARE(cp1252_char(0x80), QChar(0x20AC));
+    }
+
     // The bundled texts: a range of more than 2 MiB and the whole of the WEB, the latter
     // chosen through the dialogs.
     void copy_large_ranges() {
@@ -732,6 +742,34 @@ class TestDialogs : public QObject {
         QCOMPARE(m_boxes[0].text, message);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
         QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    // A range that decodes to more than a copy takes: one 60000-letter word used 30000
+    // times, 1.8 GB of text from a 90 KB file. A box says so, and nothing is copied.
+    void copy_too_large() {
+        qrn::QrnLayout l;
+        l.misc = {"Lang", "frei"};
+        l.words = {std::string(60000, 'a')};
+        l.codes.assign(30000, 0);
+        l.verse_words = {30000};
+        l.chapter_verses = {1};
+        l.books = {"Buch"};
+        l.book_chapters = {1};
+        l.parts = {"Teil"};
+        l.part_books = {1};
+        std::string bytes, error;
+        QVERIFY2(qrn::encode_qrn(l, bytes, error), error.c_str());
+        QTemporaryDir dir;
+        write_file(dir.filePath("lang.qrn"), bytes);
+        start(dir.path());
+        TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
+        QCOMPARE(copy_range(app().m_hMainWnd, &oFrom, &oTo), 0);
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(m_boxes[0].text,
+                 QStringLiteral("Der gewählte Bereich ist zu groß für die Zwischenablage (mehr "
+                                "als 64 MiB Text); es wurde nichts kopiert. Bitte einen kleineren "
+                                "Bereich wählen."));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("vorher"));
     }
 
     // ---- Info and About -------------------------------------------------------------------

@@ -31,15 +31,39 @@ constexpr Utf8Form utf8_form(char32_t c) {
     return {3, {char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))}};
 }
 
-constexpr std::array<Utf8Form, 256> make_utf8_table() {
-    std::array<Utf8Form, 256> t{};
+constexpr char32_t kReplacement = 0xFFFD;
+
+constexpr bool is_control(unsigned b) {
+    return b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+constexpr char32_t display_point_of(unsigned b) {
+    return is_control(b) ? kReplacement : code_point_of(b);
+}
+
+// A table of 256 entries, entry b being form(b).
+template <class T>
+constexpr std::array<T, 256> table_of(T (*form)(unsigned)) {
+    std::array<T, 256> t{};
     for (unsigned b = 0; b < 256; ++b) {
-        t[b] = utf8_form(code_point_of(b));
+        t[b] = form(b);
     }
     return t;
 }
 
-constexpr std::array<Utf8Form, 256> kUtf8 = make_utf8_table();
+constexpr Utf8Form exact_utf8(unsigned b) {
+    return utf8_form(code_point_of(b));
+}
+constexpr Utf8Form display_utf8(unsigned b) {
+    return utf8_form(display_point_of(b));
+}
+constexpr char16_t display_utf16(unsigned b) {
+    return char16_t(display_point_of(b));
+}
+
+constexpr std::array<Utf8Form, 256> kUtf8 = table_of(exact_utf8);
+constexpr std::array<Utf8Form, 256> kDisplay = table_of(display_utf8);
+constexpr std::array<char16_t, 256> kDisplayUtf16 = table_of(display_utf16);
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -53,15 +77,30 @@ bool is_cont(unsigned char b) {
     return (b & 0xC0) == 0x80;
 }
 
-constexpr std::array<char16_t, 256> make_utf16_table() {
-    std::array<char16_t, 256> t{};
-    for (unsigned b = 0; b < 256; ++b) {
-        t[b] = char16_t(code_point_of(b));
+// Converts cp1252 through a table of forms; `copy_to` finds the end of the run of bytes
+// that are their own form, copied as they are.
+void convert_with(const std::array<Utf8Form, 256>& forms,
+                  std::size_t (*copy_to)(const char*, std::size_t, std::size_t),
+                  std::string_view cp1252, std::string& out) {
+    // Every byte takes at most three bytes of UTF-8.
+    out.resize(cp1252.size() * 3);
+    char* o = out.data();
+    const char* const text = cp1252.data();
+    std::size_t at = 0;
+    while (at < cp1252.size()) {
+        const std::size_t plain = copy_to(text, at, cp1252.size());
+        std::memcpy(o, text + at, plain - at);
+        o += plain - at;
+        at = plain;
+        if (at == cp1252.size()) {
+            break;
+        }
+        const Utf8Form& f = forms[static_cast<unsigned char>(text[at++])];
+        std::memcpy(o, f.bytes, 3);
+        o += f.len;
     }
-    return t;
+    out.resize(std::size_t(o - out.data()));
 }
-
-constexpr std::array<char16_t, 256> kUtf16 = make_utf16_table();
 
 }  // namespace
 
@@ -73,10 +112,39 @@ const Utf8Form* cp1252_utf8_forms() {
     return kUtf8.data();
 }
 
-void cp1252_to_utf16(const char* cp1252, std::size_t size, char16_t* out) {
+bool is_cp1252_control(unsigned char b) {
+    return is_control(b);
+}
+
+char32_t cp1252_display_point(unsigned char b) {
+    return display_point_of(b);
+}
+
+const Utf8Form* cp1252_display_forms() {
+    return kDisplay.data();
+}
+
+void cp1252_to_display_utf16(const char* cp1252, std::size_t size, char16_t* out) {
     for (std::size_t i = 0; i < size; ++i) {
-        out[i] = kUtf16[static_cast<unsigned char>(cp1252[i])];
+        out[i] = kDisplayUtf16[static_cast<unsigned char>(cp1252[i])];
     }
+}
+
+namespace {
+
+// next_not_plain(), stopping at zero bytes too.
+std::size_t next_shown_differently(const char* text, std::size_t from, std::size_t size) {
+    const std::size_t at = next_not_plain(text, from, size);
+    const void* zero = std::memchr(text + from, 0, at - from);
+    return zero ? std::size_t(static_cast<const char*>(zero) - text) : at;
+}
+
+}  // namespace
+
+std::string cp1252_to_display(std::string_view cp1252) {
+    std::string out;
+    convert_with(kDisplay, next_shown_differently, cp1252, out);
+    return out;
 }
 
 std::size_t next_beyond_ascii(const char* text, std::size_t from, std::size_t size) {
@@ -87,6 +155,27 @@ std::size_t next_beyond_ascii(const char* text, std::size_t from, std::size_t si
         }
     }
     while (from < size && p[from] < 0x80) {
+        ++from;
+    }
+    return from;
+}
+
+std::size_t next_not_plain(const char* text, std::size_t from, std::size_t size) {
+    const auto* const p = reinterpret_cast<const unsigned char*>(text);
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    for (; size - from >= 8; from += 8) {
+        const std::uint64_t v = load8(p + from);
+        // Byte by byte, without carries between bytes: bit 7 of each sum says whether the
+        // low seven bits are at least 1, at least 0x20, or 0x7F.
+        const std::uint64_t low = v & ~kHighBits;
+        const std::uint64_t nonzero = low + 0x7F * kOnes;
+        const std::uint64_t printable = low + 0x60 * kOnes;
+        const std::uint64_t del = low + kOnes;
+        if ((v | (nonzero & ~printable) | del) & kHighBits) {
+            break;
+        }
+    }
+    while (from < size && (p[from] == 0 || (p[from] >= 0x20 && p[from] < 0x7F))) {
         ++from;
     }
     return from;
@@ -275,36 +364,53 @@ bool utf8_to_cp1252(std::string_view utf8, std::string& out, CharsetError* error
 }
 
 void cp1252_to_utf8(std::string_view cp1252, std::string& out) {
-    // Every byte takes at most three bytes of UTF-8.
-    out.resize(cp1252.size() * 3);
-    char* o = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(cp1252.data());
-    const auto* const end = p + cp1252.size();
-    while (p < end) {
-        while (end - p >= 8) {
-            std::uint64_t v = load8(p);
-            if (v & kHighBits) {
-                break;
-            }
-            std::memcpy(o, p, 8);
-            o += 8;
-            p += 8;
-        }
-        if (p == end) {
-            break;
-        }
-        const Utf8Form& f = kUtf8[*p++];
-        o[0] = f.bytes[0];
-        o[1] = f.bytes[1];
-        o[2] = f.bytes[2];
-        o += f.len;
-    }
-    out.resize(std::size_t(o - out.data()));
+    convert_with(kUtf8, next_beyond_ascii, cp1252, out);
 }
 
 std::string cp1252_to_utf8(std::string_view cp1252) {
     std::string out;
     cp1252_to_utf8(cp1252, out);
+    return out;
+}
+
+std::string utf8_for_display(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    const auto* const bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t at = 0;
+    while (at < utf8.size()) {
+        const unsigned char c = bytes[at];
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+            ++at;
+            continue;
+        }
+        // The length of a well-formed character at `at`, 0 when there is none.
+        std::size_t len = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xF4) {
+            len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            cp = c & (0x7F >> len);
+            for (std::size_t k = 1; k < len; ++k) {
+                if (at + k >= utf8.size() || !is_cont(bytes[at + k])) {
+                    len = 0;
+                    break;
+                }
+                cp = cp << 6 | (bytes[at + k] & 0x3F);
+            }
+            const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000);
+            if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+                len = 0;
+            }
+        }
+        if (len == 0 || (cp >= 0x80 && cp < 0xA0)) {
+            out += "\xEF\xBF\xBD";  // U+FFFD
+            at += len == 0 ? 1 : len;
+        } else {
+            out.append(utf8.substr(at, len));
+            at += len;
+        }
+    }
     return out;
 }
 

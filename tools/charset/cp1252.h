@@ -51,12 +51,37 @@ struct Utf8Form {
 // The forms of all 256 bytes, indexed by byte: for writers that convert word by word.
 const Utf8Form* cp1252_utf8_forms();
 
-// Writes the UTF-16 form of size bytes of cp1252 to out (size code units).
-void cp1252_to_utf16(const char* cp1252, std::size_t size, char16_t* out);
+// ---- Showing text ------------------------------------------------------------------------
+//
+// Text from a file or a source is shown on a terminal, in a window or on the clipboard in
+// its display form: a control character (bytes 00-1F and 7F, and the five unassigned bytes,
+// which read as C1 controls) becomes U+FFFD, so that no text can move the cursor, retitle a
+// window or end a bracketed paste. Everything else is shown as it converts.
 
-// The offset of the first byte beyond ASCII in text[from, size), or size; eight bytes at a
-// time, for finding the few words that need converting among many that do not.
-std::size_t next_beyond_ascii(const char* text, std::size_t from, std::size_t size);
+// Whether byte b is a control character: 00-1F, 7F, 81, 8D, 8F, 90, 9D.
+bool is_cp1252_control(unsigned char b);
+
+// The character byte b is shown as.
+char32_t cp1252_display_point(unsigned char b);
+
+// The UTF-8 display forms of all 256 bytes, indexed by byte.
+const Utf8Form* cp1252_display_forms();
+
+// The UTF-8 display form of cp1252.
+std::string cp1252_to_display(std::string_view cp1252);
+
+// Writes the UTF-16 display form of size bytes of cp1252 to out (size code units).
+void cp1252_to_display_utf16(const char* cp1252, std::size_t size, char16_t* out);
+
+// UTF-8 from a source or a file name, for a message: control characters (C0, DEL, C1) and
+// ill-formed sequences become U+FFFD.
+std::string utf8_for_display(std::string_view utf8);
+
+// The offset of the first byte of text[from, size) whose display form differs from the
+// byte itself (beyond ASCII, or a control character), or size. Zero bytes are skipped: they
+// end the strings of a list. Eight bytes at a time, for finding the few words that need
+// converting among many that do not.
+std::size_t next_not_plain(const char* text, std::size_t from, std::size_t size);
 
 }  // namespace qrn
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "view/qrnview.h"
+#include "charset/cp1252.h"
 #include "commands.h"
 #include "output.h"
 #include "textfind.h"
@@ -25,13 +26,14 @@ int run_check(const Command& self, const std::vector<std::string>& args) {
     }
     int status = kExitOk;
     Output out;
-    for (const std::string& file : files) {
+    for (const std::string& path : files) {
+        const std::string file = utf8_for_display(path);
         if (out.stopped()) {
             break;
         }
         FileBytes bytes;
         std::string error;
-        if (!bytes.open(file, error)) {
+        if (!bytes.open(path, error)) {
             out.flush();
             input_error(self, error);
             status = kExitError;

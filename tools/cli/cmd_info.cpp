@@ -52,15 +52,15 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     auto list = [](const std::vector<std::string_view>& names) {
         std::string s;
         for (std::size_t i = 0; i < names.size(); ++i) {
-            s += (i ? ", " : "") + cp1252_to_utf8(names[i]);
+            s += (i ? ", " : "") + cp1252_to_display(names[i]);
         }
         return s;
     };
-    field("file:", text.path());
-    field("name:", cp1252_to_utf8(v.name()));
-    field("copyright:", cp1252_to_utf8(v.copyright()));
+    field("file:", utf8_for_display(text.path()));
+    field("name:", cp1252_to_display(v.name()));
+    field("copyright:", cp1252_to_display(v.copyright()));
     for (std::size_t i = 2; i < v.misc.size(); ++i) {
-        field("extra:", cp1252_to_utf8(v.misc[i]));
+        field("extra:", cp1252_to_display(v.misc[i]));
     }
     field("parts:", std::to_string(v.part_count()) + " (" + list(v.part_names) + ")");
     field("books:", std::to_string(v.book_count()));

@@ -16,12 +16,18 @@
 namespace qrn::cli {
 namespace {
 
-// Pads UTF-8 text to a width in characters.
-std::string pad(const std::string& utf8, std::size_t width) {
+// The characters of UTF-8 text.
+std::size_t chars_of(const std::string& utf8) {
     std::size_t chars = 0;
     for (unsigned char c : utf8) {
         chars += (c & 0xC0) != 0x80;
     }
+    return chars;
+}
+
+// Pads UTF-8 text to a width in characters.
+std::string pad(const std::string& utf8, std::size_t width) {
+    const std::size_t chars = chars_of(utf8);
     return utf8 + std::string(chars < width ? width - chars : 0, ' ');
 }
 
@@ -49,7 +55,7 @@ struct Row {
 
 // One row of the table: `shown` in the FILE column, the figures of the text at `path`.
 Row describe(const std::string& shown, const std::string& path) {
-    Row row{shown, "", "-", "-", "-", "-"};
+    Row row{utf8_for_display(shown), "", "-", "-", "-", "-"};
     FileBytes bytes;
     std::string error;
     if (!bytes.open(path, error)) {
@@ -63,7 +69,7 @@ Row describe(const std::string& shown, const std::string& path) {
         return row;
     }
     row.sound = true;
-    row.name = cp1252_to_utf8(view.name());
+    row.name = cp1252_to_display(view.name());
     row.parts = std::to_string(view.part_count());
     row.books = std::to_string(view.book_count());
     row.verses = std::to_string(view.verse_count());
@@ -90,6 +96,9 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
     // Without DIR: beside the program, then the user's own texts (which may well be missing).
     const std::vector<std::string> dirs =
         operands.empty() ? text_directories(program_directory()) : operands;
+    if (dirs.empty()) {
+        return input_error(self, "the directory of this program is unknown; name a DIR");
+    }
     struct stat st {};
     if (stat(dirs[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         return input_error(self, dirs[0] + ": no such directory");
@@ -130,8 +139,8 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
     }
     std::size_t file_width = 4, name_width = 4;
     for (const Row& r : rows) {
-        file_width = std::max(file_width, pad(r.file, 0).size());
-        name_width = std::max(name_width, r.name.size());
+        file_width = std::max(file_width, chars_of(r.file));
+        name_width = std::max(name_width, chars_of(r.name));
     }
     char line[128];
     auto print = [&](const Row& r) {

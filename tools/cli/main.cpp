@@ -4,9 +4,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "charset/cp1252.h"
 #include "commands.h"
 
 #ifndef QRN_VERSION
@@ -139,7 +141,8 @@ int usage_error(const Command& command, const std::string& what) {
 }
 
 int input_error(const Command& command, const std::string& what) {
-    std::fprintf(stderr, "qrn: %s: %s\n", command.name, what.c_str());
+    // A message may quote a path or a name from a file: shown without control characters.
+    std::fprintf(stderr, "qrn: %s: %s\n", command.name, utf8_for_display(what).c_str());
     return kExitError;
 }
 
@@ -205,5 +208,11 @@ int main(int argc, char** argv) {
             return kExitOk;
         }
     }
-    return c->run(*c, args);
+    // Memory is bounded by what a text holds, but a text may hold more than the process is
+    // given: a failed allocation anywhere ends the command with one line, not an abort.
+    try {
+        return c->run(*c, args);
+    } catch (const std::bad_alloc&) {
+        return input_error(*c, "out of memory");
+    }
 }

@@ -17,6 +17,8 @@ class Output {
     // commit() the end of what was written there.
     char* room(std::size_t n);
     void commit(char* end) { m_used = static_cast<std::size_t>(end - m_buffer.get()); }
+    // The end of the buffer: room() gives at least n bytes, and often more, up to here.
+    char* limit() const { return m_buffer.get() + m_capacity; }
     void append(std::string_view text);
 
     // Writes the buffer. False once output has stopped (then nothing more is written).
@@ -37,15 +39,24 @@ class Output {
     int m_errno = 0;
 };
 
-// Prints one verse as a line: "Book C:V text", or with `plain` "text". False, with nothing
-// printed, when the verse's codes are damaged (OpenText::damage() says how).
+// Prints one verse as a line: "Book C:V text", or with `plain` "text". A long verse goes out
+// in pieces through the buffer. False, with nothing of the verse printed, when its codes
+// are damaged (OpenText::damage() says how).
 inline bool print_verse(const OpenText& text, Output& out, std::uint32_t verse, bool plain,
                         OpenText::Place& place) {
-    char* const begin = out.room((plain ? 0 : text.reference_room()) + text.verse_room(verse) + 1);
+    OpenText::VerseCursor cursor = text.start_verse(verse);
+    char* const begin = out.room((plain ? 0 : text.reference_room()) + text.piece_room() + 1);
     char* o = plain ? begin : text.write_reference(verse, begin, place);
-    o = text.write_verse(verse, o);
-    if (!o) {
-        return false;
+    for (;;) {
+        o = text.write_verse(cursor, o, out.limit() - 1);  // a byte kept for the line end
+        if (!o) {
+            return false;
+        }
+        if (cursor.done()) {
+            break;
+        }
+        out.commit(o);
+        o = out.room(text.piece_room() + 1);
     }
     *o++ = '\n';
     out.commit(o);

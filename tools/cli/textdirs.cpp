@@ -32,7 +32,11 @@ std::string user_text_directory() {
 }
 
 std::vector<std::string> text_directories(const std::string& program_dir) {
-    std::vector<std::string> dirs{program_dir};
+    // An unknown program directory ("") is searched nowhere, never as the working directory.
+    std::vector<std::string> dirs;
+    if (!program_dir.empty()) {
+        dirs.push_back(program_dir);
+    }
     const std::string user = user_text_directory();
     if (!user.empty() && !same_directory(user, program_dir)) {
         dirs.push_back(user);

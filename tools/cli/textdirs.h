@@ -1,6 +1,7 @@
 // Where installed texts are looked for: the directory of the program first, then the user's
 // own texts directory. A text of a later directory whose name is listed already is left out.
-#pragma once
+#ifndef QRN_CLI_TEXTDIRS_H
+#define QRN_CLI_TEXTDIRS_H
 
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@ namespace qrn::cli {
 // directory need not exist.
 std::string user_text_directory();
 
-// The directories to list, in order: `program_dir`, then the user's directory when there is
+// The directories to list, in order: `program_dir` (unless it is ""), then the user's directory when there is
 // one and it is not the same directory.
 std::vector<std::string> text_directories(const std::string& program_dir);
 
 }  // namespace qrn::cli
+
+#endif

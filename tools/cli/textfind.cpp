@@ -18,13 +18,11 @@
 namespace qrn::cli {
 namespace {
 
+// TEXT is a path when it says so by its form alone, never because a file of that name lies in
+// the working directory: a file "kjv" there must not stand in for the installed text.
 bool is_path(const std::string& text) {
-    if (text.find('/') != std::string::npos) {
-        return true;
-    }
-    struct stat st {};
-    return (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0) ||
-           (stat(text.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+    return text.find('/') != std::string::npos ||
+           (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0);
 }
 
 std::string file_stem(const std::string& file) {
@@ -37,15 +35,15 @@ std::string program_directory() {
     char path[4096];
     const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     if (n == 0 || n >= sizeof path) {
-        return ".";
+        return "";
     }
     std::string dir(path, n);
     const std::size_t slash = dir.find_last_of('/');
-    return slash == std::string::npos ? "." : dir.substr(0, slash);
+    return slash == std::string::npos ? "" : dir.substr(0, std::max<std::size_t>(slash, 1));
 }
 
 std::string text_name(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return "";
     }
@@ -55,7 +53,7 @@ std::string text_name(const std::string& path) {
     } closer{fd};
     struct stat st {};
     char header[8];
-    if (fstat(fd, &st) != 0 || !read_fully(fd, header, 8)) {
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_fully(fd, header, 8)) {
         return "";
     }
     const std::uint32_t count = format::read_u32(header), len = format::read_u32(header + 4);
@@ -66,7 +64,7 @@ std::string text_name(const std::string& path) {
     if (!read_fully(fd, chars.data(), chars.size())) {
         return "";
     }
-    return cp1252_to_utf8(chars.c_str());
+    return cp1252_to_display(chars.c_str());
 }
 
 bool find_text(const std::string& text, std::string& path, std::string& error) {
@@ -75,6 +73,10 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
         return true;
     }
     const std::vector<std::string> dirs = text_directories(program_directory());
+    if (dirs.empty()) {
+        error = "no text named '" + text + "': the directory of this program is unknown";
+        return false;
+    }
     const std::string wanted = fold_name(text);
     struct Candidate {
         std::string path, file, name;
@@ -129,7 +131,7 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
     }
     std::vector<std::string> names;
     for (const Candidate& c : found) {
-        names.push_back(c.file + " (" + c.name + ")");
+        names.push_back(utf8_for_display(c.file) + " (" + c.name + ")");
     }
     std::sort(names.begin(), names.end());
     error = "'" + text + "' could be ";

@@ -9,7 +9,8 @@
 
 namespace qrn::cli {
 
-// The directory of this program, where the reader's texts lie.
+// The directory of this program, where the reader's texts lie; "" when it is unknown (then
+// no installed text is looked for, least of all in the working directory).
 std::string program_directory();
 
 // The name (misc string 0) of a .qrn file, read from its first bytes; "" when unreadable.

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+
+#include "format/qrnformat.h"
 
 namespace qrn {
 namespace {
@@ -51,7 +54,8 @@ FileBytes::~FileBytes() {
 }
 
 bool FileBytes::open(const std::string& path, std::string& error) {
-    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without blocking, as a FIFO would wait for a writer; only a regular file is read.
+    const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
     if (fd.get() < 0 || fstat(fd.get(), &st) != 0) {
         error = path + ": " + (errno == ENOENT ? "no such file" : std::strerror(errno));
@@ -59,6 +63,12 @@ bool FileBytes::open(const std::string& path, std::string& error) {
     }
     if (!S_ISREG(st.st_mode)) {
         error = path + ": not a regular file";
+        return false;
+    }
+    // No .qrn text is larger than its 32-bit offsets reach: a larger (perhaps sparse) file
+    // is refused before anything of it is mapped or read.
+    if (static_cast<std::uint64_t>(st.st_size) > format::kMaxFileSize) {
+        error = path + ": larger than 4 GiB, more than a .qrn text can be";
         return false;
     }
     m_size = static_cast<std::size_t>(st.st_size);

@@ -14,7 +14,8 @@ class FileBytes {
     ~FileBytes();
     FileBytes(const FileBytes&) = delete;
     FileBytes& operator=(const FileBytes&) = delete;
-    // False with "PATH: reason" when the file cannot be read.
+    // False with "PATH: reason" when the file cannot be read, is not a regular file or is
+    // larger than any text. Never waits: a FIFO is refused, not opened for reading.
     bool open(const std::string& path, std::string& error);
     std::string_view bytes() const { return {m_data, m_size}; }
 

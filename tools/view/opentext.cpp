@@ -10,7 +10,6 @@
 namespace qrn {
 namespace {
 
-constexpr std::size_t kWide = 16;  // bytes copied at once for a word
 // Per word: a space before it and a space after it (format::Spacing), and whether it is
 // written byte by byte through the UTF-8 forms (it holds a character beyond ASCII, or lies
 // too near the end of the file for a wide copy) rather than copied as it lies in the file.
@@ -31,12 +30,13 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     }
     m_books.reserve(m_view.book_names.size());
     for (std::string_view name : m_view.book_names) {
-        m_books.push_back(cp1252_to_utf8(name));
+        m_books.push_back(cp1252_to_display(name));
         m_book_room = std::max(m_book_room, m_books.back().size());
     }
     // The words are copied from where they lie in the file. The few that hold a character
-    // beyond ASCII are converted to UTF-8 as they are written: a converted copy of the whole
-    // dictionary would cost more to set up than a whole read spends on them.
+    // beyond ASCII or a control character are converted to their UTF-8 display form as they
+    // are written: a converted copy of the whole dictionary would cost more to set up than a
+    // whole read spends on them.
     const StringList& words = m_view.words;
     const char* const chars = words.chars();
     const std::uint32_t* const starts = words.starts();
@@ -47,11 +47,11 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
         m_kinds[i] = static_cast<unsigned char>(format::spacing_of(chars + starts[i], size));
         m_longest = std::max<std::size_t>(m_longest, size);
     }
-    // The words that hold a character beyond ASCII, found from those characters.
-    const Utf8Form* const forms = cp1252_utf8_forms();
+    // The words that need converting, found from their characters.
+    const Utf8Form* const forms = cp1252_display_forms();
     // Only the strings the word list counts: bytes past them are no word.
     const std::size_t dictionary_size = count > 0 ? starts[count] : 0;
-    for (std::size_t at = next_beyond_ascii(chars, 0, dictionary_size); at < dictionary_size;) {
+    for (std::size_t at = next_not_plain(chars, 0, dictionary_size); at < dictionary_size;) {
         const auto word = static_cast<std::uint32_t>(
             std::upper_bound(starts, starts + count + 1, at) - starts - 1);
         m_kinds[word] |= kConvert;
@@ -60,7 +60,7 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
             utf8_size += forms[static_cast<unsigned char>(c)].len;
         }
         m_longest = std::max(m_longest, utf8_size);
-        at = next_beyond_ascii(chars, starts[word + 1], dictionary_size);
+        at = next_not_plain(chars, starts[word + 1], dictionary_size);
     }
     // A wide copy must not read past the end of the file.
     const std::size_t readable = words.readable();
@@ -101,22 +101,50 @@ char* OpenText::write_reference(std::uint32_t verse, char* out, Place& place) co
     return out;
 }
 
-std::size_t OpenText::verse_room(std::uint32_t verse) const {
-    // Every code byte gives at most one word and one space; a word is copied kWide bytes at
-    // a time.
-    return (m_view.verse_start[verse + 1] - m_view.verse_start[verse]) * (m_longest + 1) + kWide;
+OpenText::VerseCursor OpenText::start_verse(std::uint32_t verse) const {
+    VerseCursor cursor;
+    cursor.verse = verse;
+    cursor.next = m_view.verse_start[verse];
+    cursor.end = m_view.verse_start[verse + 1];
+    return cursor;  // no space before the first word
 }
 
-char* OpenText::write_verse(std::uint32_t verse, char* o) const {
+bool OpenText::codes_sound(const VerseCursor& cursor) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
-    const std::size_t begin = m_view.verse_start[verse];
-    const std::size_t end = m_view.verse_start[verse + 1];
+    const auto count = static_cast<std::uint32_t>(m_view.words.size());
+    const format::CodeWalk walk = format::walk_codes(
+        data + cursor.next, data + cursor.end,
+        [count](std::uint32_t number, const unsigned char*) { return number < count; });
+    return !walk.cut_off && walk.stop == data + cursor.end;
+}
+
+char* OpenText::write_verse(VerseCursor& cursor, char* out, char* limit) const {
+    // Every code byte gives at most one word and one space, and a word is copied kWide
+    // bytes at a time: when the rest of the verse fits that bound, it is written in one
+    // go without counting the room.
+    const std::size_t left = cursor.end - cursor.next;
+    if (left * (m_longest + 1) + kWide <= static_cast<std::size_t>(limit - out)) {
+        return write_words<false>(cursor, out, limit);
+    }
+    // A verse written in pieces is checked whole first, so that none of a damaged verse
+    // is written.
+    if (cursor.next == m_view.verse_start[cursor.verse] && !codes_sound(cursor)) {
+        return nullptr;
+    }
+    return write_words<true>(cursor, out, limit);
+}
+
+template <bool kBounded>
+char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
+    const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
     const std::uint32_t* const starts = m_view.words.starts();
     const char* const text = m_view.words.chars();
     const unsigned char* const kinds = m_kinds.data();
-    const Utf8Form* const forms = cp1252_utf8_forms();
+    const Utf8Form* const forms = cp1252_display_forms();
     const auto count = static_cast<std::uint32_t>(m_view.words.size());
-    unsigned space = 0;  // none before the first word
+    const std::size_t piece = piece_room();
+    unsigned space = cursor.space;
+    bool full = false;
     auto put = [&](std::uint32_t number) {
         const std::uint32_t start = starts[number];
         const std::uint32_t size = starts[number + 1] - start - 1;
@@ -144,17 +172,46 @@ char* OpenText::write_verse(std::uint32_t verse, char* o) const {
     // The codes are checked here, as the text was opened without walking them: a word past
     // the dictionary or a two-byte code cut off by the verse end is damage.
     const format::CodeWalk walk = format::walk_codes(
-        data + begin, data + end, [&](std::uint32_t number, const unsigned char*) {
+        data + cursor.next, data + cursor.end, [&](std::uint32_t number, const unsigned char*) {
+            if (kBounded && static_cast<std::size_t>(limit - o) < piece) {
+                full = true;
+                return false;
+            }
             if (number >= count) {
                 return false;
             }
             put(number);
             return true;
         });
-    if (walk.cut_off || walk.stop != data + end) {
+    const auto stop = static_cast<std::uint32_t>(walk.stop - data);
+    if (walk.cut_off || (stop != cursor.end && !full)) {
         return nullptr;
     }
+    cursor.next = stop;
+    cursor.space = space;
     return o;
+}
+
+OpenText::Whole OpenText::verse_text(std::uint32_t verse, std::string& out,
+                                     std::size_t max_size) const {
+    out.clear();
+    VerseCursor cursor = start_verse(verse);
+    std::size_t used = 0;
+    do {
+        if (used > max_size) {
+            return Whole::kTooLong;
+        }
+        out.resize(used + std::max<std::size_t>(piece_room(), 4096));
+        char* const begin = &out[0];
+        char* const end = write_verse(cursor, begin + used, begin + out.size());
+        if (!end) {
+            out.clear();
+            return Whole::kDamaged;
+        }
+        used = static_cast<std::size_t>(end - begin);
+    } while (!cursor.done());
+    out.resize(used);
+    return used > max_size ? Whole::kTooLong : Whole::kWritten;
 }
 
 std::string OpenText::damage(std::uint32_t verse) const {

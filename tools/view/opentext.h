@@ -32,14 +32,35 @@ class OpenText {
         std::uint32_t book = 0;
     };
 
-    // Writes "Book C:V " (reference) or the text (verse) of an absolute verse in UTF-8, spaced
-    // as the format prescribes, at `out`, which has room for reference_room() or
-    // verse_room() bytes; returns the end of what was written. write_verse() returns nullptr
-    // when the codes of the verse are damaged.
+    // Writes "Book C:V " of an absolute verse in UTF-8 at `out`, which has room for
+    // reference_room() bytes; returns the end of what was written.
     std::size_t reference_room() const { return m_book_room + 24; }
     char* write_reference(std::uint32_t verse, char* out, Place& place) const;
-    std::size_t verse_room(std::uint32_t verse) const;
-    char* write_verse(std::uint32_t verse, char* out) const;
+
+    // A verse is written in pieces, so that memory stays bounded by the longest word and a
+    // fixed buffer whatever the verse holds: a short verse is one piece, a long one goes on
+    // from where its cursor stands.
+    struct VerseCursor {
+        std::uint32_t verse = 0;
+        std::uint32_t next = 0;  // offset in the word data of the next code to write
+        std::uint32_t end = 0;   // offset in the word data where the verse ends
+        unsigned space = 0;      // 1 when a space may go before the next word
+        bool done() const { return next == end; }
+    };
+    VerseCursor start_verse(std::uint32_t verse) const;
+    // The least room a piece needs: the longest word with its space and copy padding.
+    std::size_t piece_room() const { return m_longest + 1 + kWide; }
+    // Writes the words of the verse from the cursor on in UTF-8, spaced as the format
+    // prescribes, into [out, limit), as many as fit (limit - out >= piece_room()); moves the
+    // cursor past them and returns the end of what was written. Returns nullptr, having
+    // written nothing of the verse, when its codes are damaged.
+    char* write_verse(VerseCursor& cursor, char* out, char* limit) const;
+
+    // The whole verse in UTF-8, in `out`: kDamaged when its codes are damaged, kTooLong when
+    // it would take more than max_size bytes.
+    enum class Whole { kWritten, kDamaged, kTooLong };
+    Whole verse_text(std::uint32_t verse, std::string& out,
+                     std::size_t max_size = std::size_t(-1)) const;
 
     // "PATH: not a readable .qrn text: ..." for a verse that write_verse() refused, or for a
     // fault found in the codes otherwise.
@@ -54,6 +75,11 @@ class OpenText {
     std::size_t m_book_room = 0;         // bytes of the longest book name in UTF-8
     std::vector<unsigned char> m_kinds;  // per word of the dictionary: how it is spaced and copied
     std::size_t m_longest = 0;           // bytes of the longest word in UTF-8
+    static constexpr std::size_t kWide = 16;  // bytes copied at once for a word
+
+    template <bool kBounded>
+    char* write_words(VerseCursor& cursor, char* out, char* limit) const;
+    bool codes_sound(const VerseCursor& cursor) const;
 };
 
 }  // namespace qrn

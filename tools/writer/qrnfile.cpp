@@ -41,8 +41,9 @@ bool put_string_list(std::string& out, const std::vector<std::string>& list, con
 }
 
 // The index bytes of items of the given sizes: 0, then the sizes of all items but the last.
-bool put_index(std::string& out, const std::vector<std::uint32_t>& sizes, const char* item,
-               const char* unit, std::string& error) {
+template <class Size>
+bool put_index(std::string& out, const std::vector<Size>& sizes, const char* item, const char* unit,
+               std::string& error) {
     out += '\0';
     for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
         if (sizes[i] > format::kMaxIndexStep) {
@@ -64,9 +65,7 @@ bool sums_to(const std::vector<std::uint32_t>& sizes, std::size_t total) {
 // read as C1 controls), or npos.
 std::size_t find_control(std::string_view s) {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 ||
-            b == 0x9D) {
+        if (is_cp1252_control(static_cast<unsigned char>(s[i]))) {
             return i;
         }
     }
@@ -102,7 +101,17 @@ struct WordInfo {
 
 }  // namespace
 
-static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& error) {
+// Bytes of a string list: its two counts and every string with its terminator.
+std::uint64_t list_bytes(const std::vector<std::string>& list) {
+    std::uint64_t bytes = 8;
+    for (const std::string& s : list) {
+        bytes += s.size() + 1;
+    }
+    return bytes;
+}
+
+static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& error,
+                            std::uint64_t max_size) {
     out.clear();
     if (l.parts.empty() || l.books.empty() || l.chapter_verses.empty() || l.verse_words.empty()) {
         error = "a text needs at least one part, book, chapter and verse";
@@ -129,14 +138,27 @@ static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& e
             return false;
         }
     }
-    std::vector<std::uint32_t> verse_bytes(l.verse_words.size());
+    // Sizes are summed in 64 bits and the whole file checked before anything is written:
+    // every offset of the file is 32 bits.
+    std::vector<std::uint64_t> verse_bytes(l.verse_words.size());
+    std::uint64_t code_bytes = 0;
     std::size_t at = 0;
     for (std::size_t v = 0; v < l.verse_words.size(); ++v) {
-        std::uint32_t bytes = 0;
+        std::uint64_t bytes = 0;
         for (std::uint32_t k = 0; k < l.verse_words[v]; ++k) {
             bytes += format::code_length(l.codes[at++]);
         }
         verse_bytes[v] = bytes;
+        code_bytes += bytes;
+    }
+    const std::uint64_t file_size = list_bytes(l.misc) + list_bytes(l.words) + 4 +
+                                    l.verse_words.size() + 4 + l.chapter_verses.size() +
+                                    list_bytes(l.books) + l.book_chapters.size() +
+                                    list_bytes(l.parts) + l.part_books.size() + code_bytes;
+    if (file_size > max_size) {
+        error = "the file would be " + std::to_string(file_size) +
+                " bytes; a .qrn file holds at most " + std::to_string(max_size);
+        return false;
     }
 
     out.reserve(l.codes.size() * 2 + l.words.size() * 8 + l.verse_words.size() + 4096);
@@ -162,8 +184,8 @@ static bool encode_qrn_impl(const QrnLayout& l, std::string& out, std::string& e
     return true;
 }
 
-bool encode_qrn(const QrnLayout& l, std::string& out, std::string& error) {
-    if (detail::guarded(error, [&] { return encode_qrn_impl(l, out, error); })) {
+bool encode_qrn(const QrnLayout& l, std::string& out, std::string& error, std::uint64_t max_size) {
+    if (detail::guarded(error, [&] { return encode_qrn_impl(l, out, error, max_size); })) {
         return true;
     }
     out.clear();
@@ -313,8 +335,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
         if (l.chapter_verses[c] > format::kMaxIndexStep) {
             const SourceVerse& v = verses[chapter_first[c] + format::kMaxIndexStep];
             return fail(v.line, verse_reference(v),
-                        "chapter " + v.book + " " + std::to_string(v.chapter) + " has " +
-                            std::to_string(l.chapter_verses[c]) +
+                        "chapter " + utf8_for_display(v.book) + " " + std::to_string(v.chapter) +
+                            " has " + std::to_string(l.chapter_verses[c]) +
                             " verses; at most 255 fit in any chapter but the text's last");
         }
     }
@@ -325,7 +347,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                 chapter_first.begin());
             const SourceVerse& v = verses[chapter_first[first_chapter + format::kMaxIndexStep]];
             return fail(v.line, verse_reference(v),
-                        "book '" + v.book + "' has " + std::to_string(l.book_chapters[b]) +
+                        "book '" + utf8_for_display(v.book) + "' has " +
+                            std::to_string(l.book_chapters[b]) +
                             " chapters; at most 255 fit in any book but the text's last");
         }
     }
@@ -336,7 +359,8 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                             book_first.begin());
             const SourceVerse& v = verses[book_first[first_book + format::kMaxIndexStep]];
             return fail(v.line, verse_reference(v),
-                        "part '" + v.part + "' has " + std::to_string(l.part_books[p]) +
+                        "part '" + utf8_for_display(v.part) + "' has " +
+                            std::to_string(l.part_books[p]) +
                             " books; at most 255 fit in any part but the text's last");
         }
     }

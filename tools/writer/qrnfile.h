@@ -36,8 +36,10 @@ struct QrnLayout {
 // counts do not add up (books over parts, chapters over books, verses over chapters, words
 // over verses), a list is empty, a string holds a zero byte, a word number is not in the
 // word list, or a verse, chapter, book or part other than the last of the whole text exceeds
-// 255 (bytes of codes, verses, chapters, books).
-bool encode_qrn(const QrnLayout& layout, std::string& out, std::string& error);
+// 255 (bytes of codes, verses, chapters, books), or the file would be larger than max_size
+// (the format's 4 GiB; smaller in tests).
+bool encode_qrn(const QrnLayout& layout, std::string& out, std::string& error,
+                std::uint64_t max_size = format::kMaxFileSize);
 
 // Figures about a built text.
 struct BuildStats {

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "charset/cp1252.h"
 #include "writer/guard.h"
 
 namespace qrn {
@@ -31,17 +33,16 @@ bool parse_number(std::string_view s, std::uint32_t& value) {
     return true;
 }
 
+// A field of the source in quotes, shown safely on a terminal.
 std::string quoted(std::string_view s) {
-    std::string q = "'";
-    q += s;
-    q += "'";
-    return q;
+    return "'" + utf8_for_display(s) + "'";
 }
 
 }  // namespace
 
 std::string verse_reference(const SourceVerse& v) {
-    return v.book + " " + std::to_string(v.chapter) + ":" + std::to_string(v.verse);
+    return utf8_for_display(v.book) + " " + std::to_string(v.chapter) + ":" +
+           std::to_string(v.verse);
 }
 
 std::string source_location(const SourceText& text, std::uint32_t line) {
@@ -52,114 +53,226 @@ std::string source_location(const SourceText& text, std::uint32_t line) {
     return s + ": ";
 }
 
-static bool parse_source_impl(std::string_view bytes, std::string_view display_name,
-                              SourceText& text, std::string& error) {
-    text = SourceText{};
-    text.source_name = std::string(display_name);
-    if (bytes.substr(0, kBom.size()) == kBom) {
-        bytes.remove_prefix(kBom.size());
-    }
-    auto fail = [&](std::uint32_t line, const std::string& what) {
-        error = source_location(text, line) + what;
+namespace {
+
+// Checks that each verse follows the one before it in a well-formed text (see
+// validate_source()), verse by verse, so that a source is checked as it is read.
+class VerseOrder {
+  public:
+    // Whether v may follow prev (nullptr for the first verse); false with a message.
+    bool add(const SourceText& text, const SourceVerse& v, const SourceVerse* prev,
+             std::string& error);
+
+  private:
+    // Line of the last verse of every part and book seen so far.
+    std::unordered_map<std::string, std::uint32_t> m_part_end, m_book_end;
+};
+
+bool VerseOrder::add(const SourceText& text, const SourceVerse& v, const SourceVerse* prev,
+                     std::string& error) {
+    auto fail = [&](const std::string& what) {
+        error = source_location(text, v.line) + what;
         return false;
     };
+    if (v.part.empty()) {
+        return fail("empty part name");
+    }
+    if (v.book.empty()) {
+        return fail("empty book name");
+    }
+    const bool new_part = !prev || v.part != prev->part;
+    const bool new_book = new_part || v.book != prev->book;
+    // The part and book before end here: neither may come back.
+    if (new_part && prev) {
+        m_part_end[prev->part] = prev->line;
+    }
+    if (new_book && prev) {
+        m_book_end[prev->book] = prev->line;
+    }
+    if (new_part) {
+        auto it = m_part_end.find(v.part);
+        if (it != m_part_end.end()) {
+            return fail("part " + quoted(v.part) + " appears again; it ended at line " +
+                        std::to_string(it->second) + " and a part's verses must be contiguous");
+        }
+    }
+    if (new_book) {
+        auto it = m_book_end.find(v.book);
+        if (it != m_book_end.end()) {
+            return fail("book " + quoted(v.book) + " appears again; it ended at line " +
+                        std::to_string(it->second) + " and a book's verses must be contiguous");
+        }
+        if (v.chapter != 1 || v.verse != 1) {
+            return fail(verse_reference(v) + ": book " + quoted(v.book) +
+                        " must start with chapter 1, verse 1");
+        }
+    } else {
+        const bool next_verse = v.chapter == prev->chapter && v.verse == prev->verse + 1;
+        const bool next_chapter = v.chapter == prev->chapter + 1 && v.verse == 1;
+        if (!next_verse && !next_chapter) {
+            return fail(verse_reference(v) + " follows " + verse_reference(*prev) + "; expected " +
+                        verse_reference({v.part, v.book, prev->chapter, prev->verse + 1, "", 0}) +
+                        " or " + verse_reference({v.part, v.book, prev->chapter + 1, 1, "", 0}));
+        }
+    }
+    return true;
+}
 
-    bool seen_header = false;
-    std::uint32_t line_no = 0;
+// Parses a source line by line (each without its line end), checking every line as it
+// comes.
+class SourceParser {
+  public:
+    SourceParser(SourceText& text, std::string_view display_name) : m_text(text) {
+        m_text = SourceText{};
+        m_text.source_name = std::string(display_name);
+    }
+    bool add_line(std::string_view line, std::string& error);
+    // After the last line.
+    bool finish(std::string& error);
+
+  private:
+    bool fail(const std::string& what, std::string& error) const {
+        error = source_location(m_text, m_line) + what;
+        return false;
+    }
+    bool add_metadata(std::string_view line, std::string& error);
+    bool add_verse(std::string_view line, std::string& error);
+
+    SourceText& m_text;
+    std::uint32_t m_line = 0;
+    bool m_seen_header = false;
+    VerseOrder m_order;
+};
+
+bool SourceParser::add_line(std::string_view line, std::string& error) {
+    if (m_line == 0 && line.substr(0, kBom.size()) == kBom) {
+        line.remove_prefix(kBom.size());
+    }
+    ++m_line;
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (m_seen_header) {
+        return add_verse(line, error);
+    }
+    if (!line.empty() && line[0] == '#') {
+        return add_metadata(line, error);
+    }
+    if (line != kHeader) {
+        return fail("expected the header line 'part<TAB>book<TAB>chapter<TAB>verse<TAB>text'",
+                    error);
+    }
+    if (m_text.name_line == 0) {
+        return fail("no '# name<TAB>...' line before the header", error);
+    }
+    if (m_text.copyright_line == 0) {
+        return fail("no '# copyright<TAB>...' line before the header", error);
+    }
+    if (m_text.name.empty()) {
+        error = source_location(m_text, m_text.name_line) + "the name is empty";
+        return false;
+    }
+    m_seen_header = true;
+    return true;
+}
+
+bool SourceParser::add_metadata(std::string_view line, std::string& error) {
+    std::size_t tab = line.find('\t');
+    if (line.size() < 2 || line[1] != ' ' || tab == std::string_view::npos) {
+        return fail("malformed metadata line; expected '# KEY<TAB>VALUE'", error);
+    }
+    std::string_view key = line.substr(2, tab - 2);
+    std::string_view value = line.substr(tab + 1);
+    std::string* field = nullptr;
+    std::uint32_t* field_line = nullptr;
+    if (key == "name") {
+        field = &m_text.name;
+        field_line = &m_text.name_line;
+    } else if (key == "copyright") {
+        field = &m_text.copyright;
+        field_line = &m_text.copyright_line;
+    } else {
+        return fail("unknown metadata key " + quoted(key) + "; the keys are 'name' and 'copyright'",
+                    error);
+    }
+    if (*field_line != 0) {
+        return fail("second " + quoted(key) + " line (the first is line " +
+                        std::to_string(*field_line) + ")",
+                    error);
+    }
+    *field = std::string(value);
+    *field_line = m_line;
+    return true;
+}
+
+bool SourceParser::add_verse(std::string_view line, std::string& error) {
+    if (line.empty()) {
+        return fail("empty line; expected part, book, chapter, verse and text", error);
+    }
+    std::string_view field[5];
+    std::size_t count = 0, start = 0;
+    for (;;) {
+        std::size_t tab = line.find('\t', start);
+        if (count < 5) {
+            field[count] = line.substr(
+                start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
+        }
+        ++count;
+        if (tab == std::string_view::npos) {
+            break;
+        }
+        start = tab + 1;
+    }
+    if (count != 5) {
+        return fail("line has " + std::to_string(count) + (count == 1 ? " field" : " fields") +
+                        "; expected 5 separated by tabs: part, book, chapter, verse, text",
+                    error);
+    }
+    SourceVerse v;
+    if (!parse_number(field[2], v.chapter)) {
+        return fail("chapter " + quoted(field[2]) + " is not a number", error);
+    }
+    if (!parse_number(field[3], v.verse)) {
+        return fail("verse " + quoted(field[3]) + " is not a number", error);
+    }
+    v.part = std::string(field[0]);
+    v.book = std::string(field[1]);
+    v.line = m_line;
+    const SourceVerse* prev = m_text.verses.empty() ? nullptr : &m_text.verses.back();
+    if (!m_order.add(m_text, v, prev, error)) {
+        return false;
+    }
+    v.text = std::string(field[4]);
+    m_text.verses.push_back(std::move(v));
+    return true;
+}
+
+bool SourceParser::finish(std::string& error) {
+    if (!m_seen_header) {
+        return fail("the file ends before the header line", error);
+    }
+    if (m_text.verses.empty()) {
+        error = source_location(m_text, 0) + "the text has no verses";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+static bool parse_source_impl(std::string_view bytes, std::string_view display_name,
+                              SourceText& text, std::string& error) {
+    SourceParser parser(text, display_name);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t nl = bytes.find('\n', pos);
-        std::string_view line =
-            bytes.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-        pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
-        ++line_no;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
+        const std::size_t nl = bytes.find('\n', pos);
+        const std::size_t end = nl == std::string_view::npos ? bytes.size() : nl;
+        if (!parser.add_line(bytes.substr(pos, end - pos), error)) {
+            return false;
         }
-
-        if (!seen_header) {
-            if (!line.empty() && line[0] == '#') {
-                std::size_t tab = line.find('\t');
-                if (line.size() < 2 || line[1] != ' ' || tab == std::string_view::npos) {
-                    return fail(line_no, "malformed metadata line; expected '# KEY<TAB>VALUE'");
-                }
-                std::string_view key = line.substr(2, tab - 2);
-                std::string_view value = line.substr(tab + 1);
-                std::string* field = nullptr;
-                std::uint32_t* field_line = nullptr;
-                if (key == "name") {
-                    field = &text.name;
-                    field_line = &text.name_line;
-                } else if (key == "copyright") {
-                    field = &text.copyright;
-                    field_line = &text.copyright_line;
-                } else {
-                    return fail(line_no, "unknown metadata key " + quoted(key) +
-                                             "; the keys are 'name' and 'copyright'");
-                }
-                if (*field_line != 0) {
-                    return fail(line_no, "second " + quoted(key) + " line (the first is line " +
-                                             std::to_string(*field_line) + ")");
-                }
-                *field = std::string(value);
-                *field_line = line_no;
-                continue;
-            }
-            if (line != kHeader) {
-                return fail(line_no,
-                            "expected the header line 'part<TAB>book<TAB>chapter<TAB>verse<TAB>"
-                            "text'");
-            }
-            if (text.name_line == 0) {
-                return fail(line_no, "no '# name<TAB>...' line before the header");
-            }
-            if (text.copyright_line == 0) {
-                return fail(line_no, "no '# copyright<TAB>...' line before the header");
-            }
-            seen_header = true;
-            continue;
-        }
-
-        if (line.empty()) {
-            return fail(line_no, "empty line; expected part, book, chapter, verse and text");
-        }
-        std::string_view field[5];
-        std::size_t count = 0, start = 0;
-        for (;;) {
-            std::size_t tab = line.find('\t', start);
-            if (count < 5) {
-                field[count] = line.substr(
-                    start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
-            }
-            ++count;
-            if (tab == std::string_view::npos) {
-                break;
-            }
-            start = tab + 1;
-        }
-        if (count != 5) {
-            return fail(line_no, "line has " + std::to_string(count) +
-                                     (count == 1 ? " field" : " fields") +
-                                     "; expected 5 separated by tabs: part, book, chapter, "
-                                     "verse, text");
-        }
-        SourceVerse v;
-        if (!parse_number(field[2], v.chapter)) {
-            return fail(line_no, "chapter " + quoted(field[2]) + " is not a number");
-        }
-        if (!parse_number(field[3], v.verse)) {
-            return fail(line_no, "verse " + quoted(field[3]) + " is not a number");
-        }
-        v.part = std::string(field[0]);
-        v.book = std::string(field[1]);
-        v.text = std::string(field[4]);
-        v.line = line_no;
-        text.verses.push_back(std::move(v));
+        pos = end + 1;
     }
-    if (!seen_header) {
-        return fail(line_no, "the file ends before the header line");
-    }
-    return validate_source(text, error);
+    return parser.finish(error);
 }
 
 bool parse_source(std::string_view bytes, std::string_view display_name, SourceText& text,
@@ -168,7 +281,8 @@ bool parse_source(std::string_view bytes, std::string_view display_name, SourceT
                            [&] { return parse_source_impl(bytes, display_name, text, error); });
 }
 
-static bool read_source_file_impl(const std::string& path, SourceText& text, std::string& error) {
+static bool read_source_file_impl(const std::string& path, SourceText& text, std::string& error,
+                                  std::size_t max_bytes) {
     errno = 0;
     std::unique_ptr<gzFile_s, int (*)(gzFile)> f(gzopen(path.c_str(), "rb"), gzclose_r);
     if (!f) {
@@ -176,12 +290,13 @@ static bool read_source_file_impl(const std::string& path, SourceText& text, std
         return false;
     }
     gzbuffer(f.get(), 1 << 18);
-    std::string bytes;
-    constexpr std::size_t kChunk = 1 << 20;
+    // Lines are handed on as the chunks come in; `pending` holds a line not yet ended.
+    SourceParser parser(text, path);
+    std::string pending;
+    std::vector<char> chunk(std::size_t(1) << 20);
+    std::size_t total = 0;
     for (;;) {
-        const std::size_t have = bytes.size();
-        bytes.resize(have + kChunk);
-        const int n = gzread(f.get(), bytes.data() + have, unsigned(kChunk));
+        const int n = gzread(f.get(), chunk.data(), unsigned(chunk.size()));
         if (n < 0) {
             int code = 0;
             const char* msg = gzerror(f.get(), &code);
@@ -189,10 +304,31 @@ static bool read_source_file_impl(const std::string& path, SourceText& text, std
                     ": cannot read: " + (code == Z_ERRNO ? std::strerror(errno) : std::string(msg));
             return false;
         }
-        bytes.resize(have + std::size_t(n));
         if (n == 0) {
             break;
         }
+        total += std::size_t(n);
+        if (total > max_bytes) {
+            error = path + ": more than " + std::to_string(max_bytes >> 20) +
+                    " MiB once decompressed; no source may be larger";
+            return false;
+        }
+        std::string_view bytes(chunk.data(), std::size_t(n));
+        for (std::size_t nl; (nl = bytes.find('\n')) != std::string_view::npos;) {
+            bool added;
+            if (pending.empty()) {
+                added = parser.add_line(bytes.substr(0, nl), error);
+            } else {
+                pending.append(bytes.substr(0, nl));
+                added = parser.add_line(pending, error);
+                pending.clear();
+            }
+            if (!added) {
+                return false;
+            }
+            bytes.remove_prefix(nl + 1);
+        }
+        pending.append(bytes);
     }
     // A compressed file that ends inside its stream reads like a shorter file.
     int code = Z_OK;
@@ -201,69 +337,33 @@ static bool read_source_file_impl(const std::string& path, SourceText& text, std
         error = path + ": cannot read: the compressed data ends early (truncated file?)";
         return false;
     }
-    f.reset();
-    return parse_source(bytes, path, text, error);
+    if (!pending.empty() && !parser.add_line(pending, error)) {
+        return false;
+    }
+    return parser.finish(error);
 }
 
-bool read_source_file(const std::string& path, SourceText& text, std::string& error) {
-    return detail::guarded(error, [&] { return read_source_file_impl(path, text, error); });
+bool read_source_file(const std::string& path, SourceText& text, std::string& error,
+                      std::size_t max_bytes) {
+    return detail::guarded(error,
+                           [&] { return read_source_file_impl(path, text, error, max_bytes); });
 }
 
 static bool validate_source_impl(const SourceText& text, std::string& error) {
-    auto fail = [&](std::uint32_t line, const std::string& what) {
-        error = source_location(text, line) + what;
-        return false;
-    };
     if (text.name.empty()) {
-        return fail(text.name_line, "the name is empty");
+        error = source_location(text, text.name_line) + "the name is empty";
+        return false;
     }
     if (text.verses.empty()) {
-        return fail(0, "the text has no verses");
+        error = source_location(text, 0) + "the text has no verses";
+        return false;
     }
-    // Line of the last verse of every part and book seen so far.
-    std::unordered_map<std::string, std::uint32_t> part_end, book_end;
+    VerseOrder order;
     const SourceVerse* prev = nullptr;
     for (const SourceVerse& v : text.verses) {
-        if (v.part.empty()) {
-            return fail(v.line, "empty part name");
+        if (!order.add(text, v, prev, error)) {
+            return false;
         }
-        if (v.book.empty()) {
-            return fail(v.line, "empty book name");
-        }
-        const bool new_part = !prev || v.part != prev->part;
-        const bool new_book = new_part || v.book != prev->book;
-        if (new_part) {
-            auto it = part_end.find(v.part);
-            if (it != part_end.end()) {
-                return fail(v.line, "part " + quoted(v.part) + " appears again; it ended at line " +
-                                        std::to_string(it->second) +
-                                        " and a part's verses must be contiguous");
-            }
-        }
-        if (new_book) {
-            auto it = book_end.find(v.book);
-            if (it != book_end.end()) {
-                return fail(v.line, "book " + quoted(v.book) + " appears again; it ended at line " +
-                                        std::to_string(it->second) +
-                                        " and a book's verses must be contiguous");
-            }
-            if (v.chapter != 1 || v.verse != 1) {
-                return fail(v.line, verse_reference(v) + ": book " + quoted(v.book) +
-                                        " must start with chapter 1, verse 1");
-            }
-        } else {
-            const bool next_verse = v.chapter == prev->chapter && v.verse == prev->verse + 1;
-            const bool next_chapter = v.chapter == prev->chapter + 1 && v.verse == 1;
-            if (!next_verse && !next_chapter) {
-                return fail(v.line, verse_reference(v) + " follows " + verse_reference(*prev) +
-                                        "; expected " + v.book + " " +
-                                        std::to_string(prev->chapter) + ":" +
-                                        std::to_string(prev->verse + 1) + " or " + v.book + " " +
-                                        std::to_string(prev->chapter + 1) + ":1");
-            }
-        }
-        part_end[v.part] = v.line;
-        book_end[v.book] = v.line;
         prev = &v;
     }
     return true;

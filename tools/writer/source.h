@@ -44,8 +44,15 @@ struct SourceText {
 bool parse_source(std::string_view bytes, std::string_view display_name, SourceText& text,
                   std::string& error);
 
-// Reads a source file, gzip-compressed or plain, and parses it with the path as its name.
-bool read_source_file(const std::string& path, SourceText& text, std::string& error);
+// The most bytes a source may hold once decompressed; a larger one is refused, however well
+// it compresses.
+constexpr std::size_t kMaxSourceBytes = std::size_t(512) << 20;
+
+// Reads a source file, gzip-compressed or plain, and parses it with the path as its name,
+// line by line as it is decompressed: the first fault ends the reading. Refuses a source of
+// more than max_bytes once decompressed.
+bool read_source_file(const std::string& path, SourceText& text, std::string& error,
+                      std::size_t max_bytes = kMaxSourceBytes);
 
 // Checks what makes a text well-formed apart from the limits of the format: a non-empty
 // name, at least one verse, non-empty part and book names, chapters counted 1, 2, 3 ...
