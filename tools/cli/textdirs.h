@@ -13,8 +13,8 @@ namespace qrn::cli {
 // directory need not exist.
 std::string user_text_directory();
 
-// The directories to list, in order: `program_dir` (unless it is ""), then the user's directory when there is
-// one and it is not the same directory.
+// The directories to list, in order: `program_dir` (unless it is ""), then the user's directory
+// when there is one and it is not the same directory.
 std::vector<std::string> text_directories(const std::string& program_dir);
 
 }  // namespace qrn::cli
