@@ -36,6 +36,18 @@ std::string one_verse_text(const std::vector<std::string>& words, const std::str
     return qrntest::build_raw(raw);
 }
 
+// A shell prefix that caps the address space of what follows at `kib` KiB. Sanitizer builds
+// reserve terabytes of shadow memory and cannot start under any such cap: there the commands
+// run without one (the memory bound itself is checked by the plain build).
+#ifdef QRN_SANITIZED
+constexpr bool kCanLimitMemory = false;
+#else
+constexpr bool kCanLimitMemory = true;
+#endif
+std::string memory_limit(const std::string& kib) {
+    return kCanLimitMemory ? "ulimit -v " + kib + "; " : "";
+}
+
 // A word of 8000 letters used 30000 times in one verse: a 38 KB file whose verse reads as
 // 240 MB. Reading and searching it must stream the verse in a bounded memory, and a command
 // that runs out of memory must end with one line, never an abort.
@@ -46,7 +58,7 @@ TEST(Hostile, LongWordUsedOftenReadsInBoundedMemory) {
         "long.qrn", one_verse_text({std::string(kLetters, 'a')}, std::string(kUses, '\0')));
     ASSERT_EQ(qrn("check " + file).status, 0);
     const std::string expected = std::to_string(kUses * (kLetters + 1)) + "\n";
-    const std::string limit = "ulimit -v 150000; ";
+    const std::string limit = memory_limit("150000");
     for (const std::string& args : {"read --plain " + file + " Book",
                                     "search --plain " + file + " " + std::string(kLetters, 'a')}) {
         const qrntest::ShellRun r = qrntest::shell(limit + kQrn + " " + args + " | wc -c");
@@ -60,6 +72,9 @@ TEST(Hostile, LongWordUsedOftenReadsInBoundedMemory) {
 // Under a memory limit too small for the work, every command ends with its normal status or
 // with one line and status 2, never with a signal.
 TEST(Hostile, EveryCommandUnderASmallMemoryLimit) {
+    if (!kCanLimitMemory) {
+        GTEST_SKIP() << "a sanitizer build cannot run under a memory limit";
+    }
     qrntest::TempDir dir;
     const std::string kjv = QRN_OUT_DIR "/kjv.qrn";
     const std::vector<std::string> commands = {
@@ -72,8 +87,8 @@ TEST(Hostile, EveryCommandUnderASmallMemoryLimit) {
     };
     for (const char* kib : {"4000", "8000", "16000", "40000"}) {
         for (const std::string& command : commands) {
-            const qrntest::ShellRun r = qrntest::shell(std::string("ulimit -v ") + kib + "; " +
-                                                       kQrn + " " + command + " >/dev/null");
+            const qrntest::ShellRun r =
+                qrntest::shell(memory_limit(kib) + kQrn + " " + command + " >/dev/null");
             EXPECT_TRUE(r.status >= 0 && r.status <= 2)
                 << kib << " KiB: " << command << ": " << r.status;
             if (r.status == 2) {
@@ -171,7 +186,7 @@ TEST(Hostile, FifoAndHugeSparseFileAreRefusedAtOnce) {
         {"read " + big + " Genesis", 2, "qrn: read: " + big + ": larger than 4 GiB"},
     };
     for (const Case& c : cases) {
-        const qrntest::ShellRun r = qrntest::shell("ulimit -v 200000; " + local + c.args);
+        const qrntest::ShellRun r = qrntest::shell(memory_limit("200000") + local + c.args);
         EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << c.args;
     }
@@ -215,7 +230,7 @@ TEST(Hostile, GzipSourceStopsAtItsFirstFault) {
     }
     ASSERT_EQ(gzclose(gz), Z_OK);
     const qrntest::ShellRun r =
-        qrntest::shell("ulimit -v 200000; " + kQrn + " pack " + path + " " + dir.file("o.qrn"));
+        qrntest::shell(memory_limit("200000") + kQrn + " pack " + path + " " + dir.file("o.qrn"));
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "qrn: pack: " + path +
                          ":5: Book 1:1 follows Book 1:1; expected Book 1:2 or Book 2:1\n");
@@ -224,6 +239,9 @@ TEST(Hostile, GzipSourceStopsAtItsFirstFault) {
 // qrn is linked statically (no program interpreter) and as a PIE (a position-independent
 // ELF file, ET_DYN), so that its addresses are randomised at each start.
 TEST(Hostile, QrnIsAStaticPie) {
+#ifdef QRN_SANITIZED
+    GTEST_SKIP() << "sanitizer builds link qrn dynamically";
+#endif
     const std::string image = qrntest::read_file(kQrn);
     ASSERT_GE(image.size(), sizeof(Elf64_Ehdr));
     Elf64_Ehdr header;
