@@ -20,9 +20,12 @@
 
 namespace qrnagree {
 
-// Verses longer than this are compared only when they decode: a refused verse would need a
-// buffer large enough to tell "no room" from "damaged" in the quiet build.
-constexpr std::size_t kMaxProbe = std::size_t(16) << 20;
+// Verses whose text would be longer than this are left out of the comparison, and a file
+// stops being compared once this much text has been decoded: a few kilobytes of codes can
+// name gigabytes of text, and a check of every verse of such a file would take minutes (the
+// bounded memory of reading them is the hostile-input tests' business).
+constexpr std::size_t kMaxProbe = std::size_t(1) << 20;
+constexpr std::size_t kMaxCompared = std::size_t(32) << 20;
 
 // Runs one store operation; a report of the reporting build counts as a failure (false).
 template <class F>
@@ -73,12 +76,14 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
     std::string utf8;
     std::vector<char> buffer;
     TNavigator nav(text.get());
-    for (std::uint32_t verse = 0; verse < verses; ++verse) {
+    std::size_t compared = 0;
+    for (std::uint32_t verse = 0; verse < verses && compared < kMaxCompared; ++verse) {
         if (!store_ok([&] { return nav.set_absolute_vers(verse) != 0; })) {
             continue;  // a position the store cannot name: the reader never decodes it alone
         }
         const qrn::OpenText::Whole whole = view.verse_text(verse, utf8, kMaxProbe);
         if (whole == qrn::OpenText::Whole::kTooLong) {
+            compared += kMaxProbe;
             continue;
         }
         const bool written = whole == qrn::OpenText::Whole::kWritten;
@@ -91,9 +96,11 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
             const std::size_t bytes = v.verse_start[verse + 1] - v.verse_start[verse];
             room = bytes * (longest_word + 1) + 2;
             if (room > kMaxProbe) {
+                compared += kMaxProbe;
                 continue;
             }
         }
+        compared += room;
         buffer.assign(room, '\x7f');
         const bool decoded = store_ok([&] {
             return text->fill_buffer(static_cast<ulong32>(room), buffer.data(), &nav, 1) != 0;
