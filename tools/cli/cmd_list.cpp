@@ -123,11 +123,8 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
         earlier.insert(names_here.begin(), names_here.end());
     }
     if (rows.empty()) {
-        std::string where;
-        for (const std::string& dir : dirs) {
-            where += (where.empty() ? "" : " or ") + dir;
-        }
-        std::fprintf(stderr, "qrn: list: no .qrn texts in %s\n", where.c_str());
+        std::fprintf(stderr, "qrn: list: no .qrn texts in %s\n",
+                     directories_for_message(dirs).c_str());
         return kExitNotFound;
     }
     Output out;

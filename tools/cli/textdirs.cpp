@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "charset/cp1252.h"
+
 namespace qrn::cli {
 namespace {
 
@@ -42,6 +44,14 @@ std::vector<std::string> text_directories(const std::string& program_dir) {
         dirs.push_back(user);
     }
     return dirs;
+}
+
+std::string directories_for_message(const std::vector<std::string>& dirs) {
+    std::string where;
+    for (const std::string& dir : dirs) {
+        where += (where.empty() ? "" : " or ") + utf8_for_display(dir);
+    }
+    return where;
 }
 
 }  // namespace qrn::cli

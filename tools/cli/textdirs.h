@@ -17,6 +17,9 @@ std::string user_text_directory();
 // when there is one and it is not the same directory.
 std::vector<std::string> text_directories(const std::string& program_dir);
 
+// The directories for a message: "A or B", shown as display text.
+std::string directories_for_message(const std::vector<std::string>& dirs);
+
 }  // namespace qrn::cli
 
 #endif

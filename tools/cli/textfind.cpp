@@ -122,11 +122,8 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
         return true;
     }
     if (found.empty()) {
-        std::string where;
-        for (const std::string& dir : dirs) {
-            where += (where.empty() ? "" : " or ") + dir;
-        }
-        error = "no text named '" + text + "' in " + where + " ('qrn list' shows them)";
+        error = "no text named '" + text + "' in " + directories_for_message(dirs) +
+                " ('qrn list' shows them)";
         return false;
     }
     std::vector<std::string> names;
