@@ -101,11 +101,12 @@ inline CodeWalk walk_codes(const unsigned char* p, const unsigned char* end, Vis
         }
         p += 1 + odd;
     }
-    if (p < end) {
-        if (p[0] & 1) {
+    if (p < end) {  // one byte left: a one-byte code, or a two-byte code cut off
+        std::uint32_t word = 0;
+        if (decode_code(p, end, word) == 0) {
             return {p, true};
         }
-        if (!visit(std::uint32_t(p[0] >> 1), p)) {
+        if (!visit(word, p)) {
             return {p, false};
         }
         ++p;
