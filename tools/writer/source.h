@@ -35,6 +35,9 @@ struct SourceText {
     std::uint32_t name_line = 0;
     std::uint32_t copyright_line = 0;
     std::vector<SourceVerse> verses;
+    // The canonical code of each book ("GEN", "MAT"; see books/canon.h) in the order the
+    // books first appear in verses, or empty when the source names no codes.
+    std::vector<std::string> book_codes;
 };
 
 // Parses the source form held in bytes. display_name is what messages call the source.
