@@ -264,6 +264,24 @@ TEST(Search, CountMaxAndNothingFound) {
     EXPECT_EQ(r.out, "0\n");
 }
 
+// A keyboard's apostrophe, a backtick and the modifier letter apostrophe find the words the
+// texts write with ’, in words and in phrases.
+TEST(Search, ApostrophesMatchEachOther) {
+    for (const char* text : {"kjv", "web"}) {
+        const std::string word = std::string(text) == "kjv" ? "lord" : "yahweh";
+        const QrnRun typeset = qrn(std::string("search -c ") + text + " '" + word + "\u2019s'");
+        ASSERT_EQ(typeset.status, 0) << typeset.err;
+        ASSERT_GT(std::stoi(typeset.out), 100) << text;
+        for (const char* mark : {"'\\''", "`", "\u2018", "\u02bc"}) {  // "'" quoted for the shell
+            const QrnRun r = qrn(std::string("search -c ") + text + " '" + word + mark + "s'");
+            EXPECT_EQ(r.out, typeset.out) << text << " " << mark << ": " << r.err;
+        }
+    }
+    const QrnRun phrase = qrn("search -c kjv \"the lord's house\"");
+    EXPECT_EQ(phrase.out, qrn("search -c kjv 'the lord\u2019s house'").out);
+    EXPECT_NE(phrase.out, "0\n");
+}
+
 TEST(Check, SoundFilesAndDamagedOnes) {
     QrnRun r = qrn("check " QRN_OUT_DIR "/kjv.qrn " QRN_OUT_DIR "/web.qrn " QRN_OUT_DIR
                    "/rv1909.qrn " QRN_FIXTURES "/example.qrn");

@@ -31,6 +31,26 @@ std::string fold_case(std::string_view cp1252) {
     return out;
 }
 
+unsigned char fold_for_search(unsigned char c) {
+    switch (c) {
+        case 0x91:  // ‘
+        case 0x92:  // ’
+        case 0x60:  // `
+        case 0xB4:  // ´
+            return '\'';
+        default:
+            return fold_case(c);
+    }
+}
+
+std::string fold_for_search(std::string_view cp1252) {
+    std::string out(cp1252);
+    for (char& c : out) {
+        c = static_cast<char>(fold_for_search(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
 std::string fold_accents(std::string_view cp1252) {
     // Base letters of 0xE0 ... 0xFF after folding case; '*' marks the two-letter forms.
     static const char kBase[] = "aaaaaa*ceeeeiiiidnooooo/ouuuuyty";

@@ -11,6 +11,12 @@ namespace qrn {
 unsigned char fold_case(unsigned char c);
 std::string fold_case(std::string_view cp1252);
 
+// How a search compares the bytes of words: in lower case, and with every mark that stands
+// for an apostrophe (’ ‘ ` ´) as the typewriter's "'", so that "lord's" typed on a keyboard
+// finds "lord’s" and the other way round.
+unsigned char fold_for_search(unsigned char c);
+std::string fold_for_search(std::string_view cp1252);
+
 // Lower case with the accents taken off ("Génesis" -> "genesis", "Œ" -> "oe", "ß" -> "ss").
 std::string fold_accents(std::string_view cp1252);
 
