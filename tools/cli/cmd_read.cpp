@@ -21,7 +21,7 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
     OpenText text;
     std::string error;
     if (!open_text(operands[0], text, error)) {
-        return input_error(self, error);
+        return text.unsound() ? unsound_error(self, error) : input_error(self, error);
     }
     // Every range is checked before anything is printed.
     std::vector<VerseRange> ranges(operands.size() - 1);
@@ -38,7 +38,7 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
         for (std::uint32_t v = range.first; v < range.end && !out.stopped(); ++v) {
             if (!print_verse(text, out, v, plain, place)) {
                 out.finish(self, kExitError);
-                return input_error(self, text.damage(v));
+                return unsound_error(self, text.damage(v));
             }
         }
     }

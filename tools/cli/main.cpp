@@ -148,6 +148,11 @@ int input_error(const Command& command, const std::string& what) {
     return kExitError;
 }
 
+int unsound_error(const Command& command, const std::string& what) {
+    input_error(command, what);
+    return kExitNotFound;
+}
+
 }  // namespace qrn::cli
 
 int main(int argc, char** argv) {

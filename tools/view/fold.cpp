@@ -115,6 +115,10 @@ std::string fold_name(const std::string& utf8) {
     if (!utf8_to_cp1252(utf8, cp1252)) {
         return "";
     }
+    return fold_name_1252(cp1252);
+}
+
+std::string fold_name_1252(std::string_view cp1252) {
     std::string folded = fold_accents(cp1252);
     // A leading Roman numeral counts as a figure: "II Kings" = "2 Kings".
     static const char* const kRoman[] = {"iv", "iii", "ii", "i"};

@@ -31,6 +31,8 @@ std::string_view word_core(std::string_view cp1252);
 // written as a figure: "I Corinthians" and "1 cor." both become "1corinthians"/"1cor".
 // Input in UTF-8; "" for input that has no Windows-1252 form.
 std::string fold_name(const std::string& utf8);
+// The same of a name in Windows-1252, as a text holds it.
+std::string fold_name_1252(std::string_view cp1252);
 
 }  // namespace qrn
 
