@@ -83,6 +83,8 @@ void record_jump(ulong32 dwFrom) {
     if (THistory* pHistory = shown_history()) {
         pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
     }
+    // A jump is kept even if the session ends without a clean exit; paging writes nothing.
+    write_settings_soon();
 }
 
 // Win32 rectangles end one past their last pixel.

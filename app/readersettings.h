@@ -1,8 +1,16 @@
 // The place where the user left off: the shown text, each text's position, the window's
-// place, size and state and the pane's type size, kept in an INI file with QSettings.
+// place and size and the pane's type size, kept in an INI file with QSettings.
 //
 // Nothing here reports anything. A file that is missing, unreadable or damaged leaves every
 // value it cannot give at its default, so the reader then starts as it would without one.
+// A start that died before it got going leaves a marker beside the file; the next start then
+// does not use the stored window and type size, so that a file that once failed cannot fail
+// again.
+//
+// The file is written at exit, when the desktop asks (logout), and shortly after each jump.
+// Each write reads the file afresh and writes back only the values this instance changed:
+// two readers on one file (without the single-instance lock) never erase each other's
+// positions.
 #ifndef QRN_APP_READERSETTINGS_H
 #define QRN_APP_READERSETTINGS_H
 
@@ -11,7 +19,7 @@
 class TMainWindow;
 
 // The per-user file: "quirn/quirn32.ini" in the user's configuration directory
-// ($XDG_CONFIG_HOME, else ~/.config).
+// ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config).
 QString default_settings_file();
 
 // Reads strFile (empty: no file at all) and chooses the text to show: g_App.m_iCurrent
@@ -30,8 +38,15 @@ bool restore_window(TMainWindow* hwnd);
 void restore_position(int iIndex);
 
 // Writes the shown text, every text's position, the window and the type size to the file
-// read at start. Call while the window is still open.
+// read at start (through a symbolic link to where it points), merged with what the file
+// holds now. Call while the window is still open.
 void write_settings(const TMainWindow* hwnd);
+
+// Once the main window is up: writes the settings when the desktop asks (commit data) or the
+// application quits, and after write_settings_soon().
+void keep_settings_written(TMainWindow* hwnd);
+// Writes the settings a moment from now; a run of calls (jumps) writes once.
+void write_settings_soon();
 
 // Forgets what was read (at shutdown).
 void forget_settings();

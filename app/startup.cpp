@@ -150,6 +150,7 @@ int start_up(const TStartOptions& options) {
     }
     // 9.
     a.m_hMainWnd->show();
+    keep_settings_written(a.m_hMainWnd);
     return 0;
 }
 
