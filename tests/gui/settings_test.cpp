@@ -55,6 +55,17 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// The first n positions of a settings file: "name=verse".
+QStringList stored_positions(const QString& file, int n) {
+    QSettings written(file, QSettings::IniFormat);
+    QStringList kept;
+    for (int i = 1; i <= n; ++i) {
+        kept << written.value(QString("positions/%1/text").arg(i)).toString() + "=" +
+                    written.value(QString("positions/%1/verse").arg(i)).toString();
+    }
+    return kept;
+}
+
 // The frame of a window placed as without settings.
 QRect default_frame() {
     return QRect(centred_position(), QSize(kMainWidth, kMainHeight));
@@ -266,13 +277,7 @@ class TestSettings : public QObject {
         write_bytes(file, "[positions]\n1\\text=Gamma\n1\\verse=17\n");
         start(file);
         close_reader();
-        QSettings written(file, QSettings::IniFormat);
-        QStringList kept;
-        for (int i = 1; i <= 3; ++i) {
-            kept << written.value(QString("positions/%1/text").arg(i)).toString() + "=" +
-                        written.value(QString("positions/%1/verse").arg(i)).toString();
-        }
-        QCOMPARE(kept, QStringList({"Alpha=0", "Béta=0", "Gamma=17"}));
+        QCOMPARE(stored_positions(file, 3), QStringList({"Alpha=0", "Béta=0", "Gamma=17"}));
     }
 
     // Whatever lies where the file should be, the start is the one without settings, with
@@ -437,12 +442,7 @@ class TestSettings : public QObject {
         close_reader();
         QSettings written(file, QSettings::IniFormat);
         QCOMPARE(written.value("reader/text").toString(), QString("Béta"));
-        QStringList kept;
-        for (int i = 1; i <= 3; ++i) {
-            kept << written.value(QString("positions/%1/text").arg(i)).toString() + "=" +
-                        written.value(QString("positions/%1/verse").arg(i)).toString();
-        }
-        QCOMPARE(kept, QStringList({"Alpha=8", "Béta=2", "Gamma=4"}));
+        QCOMPARE(stored_positions(file, 3), QStringList({"Alpha=8", "Béta=2", "Gamma=4"}));
     }
 
     // A settings file that is a symbolic link stays one: the file it points to is written.

@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-#include <cstring>
 
 namespace qrn::cli {
 namespace {
