@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-#include "appstate.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
-#include "readersettings.h"
-#include "textlist.h"
+#include "state/readersettings.h"
+#include "state/textlist.h"
 #include "winapi.h"
 
 namespace {
