@@ -62,9 +62,10 @@ class TCopyDialog : public TTemplateDialog {
     Q_DECLARE_TR_FUNCTIONS(TCopyDialog)
 
   public:
-    TCopyDialog(QWidget* pParent, TRange* pRange)
+    TCopyDialog(QWidget* pParent, TRange* pRange, const TShowPreview& preview)
         : TTemplateDialog(pParent, "CopyDialog", tr("In Zwischenablage kopieren:"), 49, 53, 207,
-                          122) {
+                          122),
+          m_preview(preview) {
         add_standard_buttons(QRect(152, 8, 50, 14), QRect(152, 28, 50, 14), QRect(152, 48, 50, 14));
         add_group(tr("Von:"), QRect(4, 4, 140, 52));
         QLabel* pFrom = add_static(IDC_COPY_FROM, QString(), QRect(12, 16, 128, 16), "From");
@@ -113,7 +114,7 @@ class TCopyDialog : public TTemplateDialog {
     // end moves onto the chosen one, so From never lies after To.
     void find_end(TNavigator* pEnd, QLabel* pEndName, const char* cszTitle, TNavigator* pOther,
                   QLabel* pOtherName) {
-        if (goto_dialog(this, pEnd, cszTitle) != 1) {
+        if (goto_dialog(this, pEnd, cszTitle, m_preview) != 1) {
             return;
         }
         show_position(pEndName, pEnd);
@@ -122,6 +123,8 @@ class TCopyDialog : public TTemplateDialog {
             show_position(pOtherName, pOther);
         }
     }
+
+    const TShowPreview& m_preview;
 };
 
 // Restores the cursor when the transfer ends, however it ends.
@@ -247,13 +250,13 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo) {
     return 1;
 }
 
-void copy_to_clipboard(QWidget* pParent, TNavigator* pNav) {
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview) {
     TNavigator oFrom(*pNav);
     TNavigator oTo(*pNav);
     TRange oRange{&oFrom, &oTo};
     int iResult;
     {
-        TCopyDialog oDialog(pParent, &oRange);
+        TCopyDialog oDialog(pParent, &oRange, preview);
         iResult = oDialog.exec();
     }
     if (iResult != 1) {

@@ -1,9 +1,14 @@
+// app/dialogs/: the modal dialogs built from templates in dialog units (dlgtemplate) and the
+// go-to, copy and info dialogs. They work on navigators and the shared state and reach the
+// main window only through what its commands pass in (the page preview).
+//
 // The dialogs the main window's commands open: go to, copy to the clipboard, text info and
 // about. Each returns to the main window, which then shows its page again.
 #ifndef QRN_APP_DIALOGS_DIALOGS_H
 #define QRN_APP_DIALOGS_DIALOGS_H
 
 #include <cstdint>
+#include <functional>
 
 #include <QString>
 
@@ -15,9 +20,16 @@ class QLabel;
 class QWidget;
 class TNavigator;
 
-// Lets the user pick a position; pNav takes it when the user confirms. Returns 1 (OK),
-// 0 (cancelled) or -1 (the dialog could not be made).
-int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption);
+// Shows the page at a navigator's position behind a dialog, so that the user sees where a
+// choice leads before confirming it. The window that opens the dialog gives it; the dialogs
+// know nothing else of that window.
+using TShowPreview = std::function<void(TNavigator*)>;
+
+// Lets the user pick a position; pNav takes it when the user confirms. "Vorschau" hands
+// the position picked so far to preview. Returns 1 (OK), 0 (cancelled) or -1 (the dialog
+// could not be made).
+int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
+                const TShowPreview& preview);
 // Rebuild one list of the go-to dialog from nav: all parts, the books of its part, the
 // chapters of its book, the verses of its chapter; the entry of nav's number is selected.
 void fill_part_combo(TNavigator* nav, QComboBox* pCombo);
@@ -25,8 +37,9 @@ void fill_book_combo(TNavigator* nav, QComboBox* pCombo);
 void fill_chapter_combo(TNavigator* nav, QComboBox* pCombo);
 void fill_vers_combo(TNavigator* nav, QComboBox* pCombo);
 
-// Copies a range of verses, both ends starting at pNav's position, to the clipboard.
-void copy_to_clipboard(QWidget* pParent, TNavigator* pNav);
+// Copies a range of verses, both ends starting at pNav's position, to the clipboard. The
+// go-to dialogs that choose the ends preview through preview.
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview);
 // Shows pNav's position name in a static text.
 void show_position(QLabel* pStatic, TNavigator* pNav);
 

@@ -13,7 +13,6 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "look/icon.h"
-#include "window/mainwindow.h"
 
 namespace {
 
@@ -127,7 +126,7 @@ QComboBox* TTemplateDialog::add_drop_list(int iId, const QRect& rDlu, const char
     // The template's height includes the opened list, which Qt sizes itself.
     pCombo->resize(pCombo->width(), pCombo->sizeHint().height());
     pCombo->setMaxVisibleItems(std::max(1, rDlu.height() / 8 - 1));
-    connect(pCombo, &QComboBox::activated, this, [this, iId] { on_command(iId, CBN_SELCHANGE); });
+    connect(pCombo, &QComboBox::activated, this, [this, iId] { on_command(iId, kSelChange); });
     return pCombo;
 }
 

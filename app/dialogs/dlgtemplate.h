@@ -55,8 +55,11 @@ class TTemplateDialog : public QDialog {
     TTemplateDialog(QWidget* pParent, const char* cszObjectName, const QString& strTitle, int x,
                     int y, int cx, int cy);
 
+    // The notification code of a user's choice in a drop-down list.
+    static constexpr unsigned kSelChange = 1;
+
     // Handles one command: a click on a push button, a user's choice in a drop-down list
-    // (uCode CBN_SELCHANGE).
+    // (uCode kSelChange).
     virtual void on_command(int iId, unsigned uCode) = 0;
     // The buttons every template dialog shares: OK ends with 1, Abbruch with 0, Hilfe shows
     // its box. False for any other id.

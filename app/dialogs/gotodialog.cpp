@@ -10,9 +10,7 @@
 #include "state/charset1252.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgtemplate.h"
-#include "window/mainwindow.h"
 #include "navigat.h"
-#include "window/pageview.h"
 #include "qrnimp.h"
 
 namespace {
@@ -46,8 +44,10 @@ class TGotoDialog : public TTemplateDialog {
     Q_DECLARE_TR_FUNCTIONS(TGotoDialog)
 
   public:
-    TGotoDialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption)
-        : TTemplateDialog(pParent, "GotoDialog", tr("Gehe zu..."), 69, 77, 207, 111) {
+    TGotoDialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
+                const TShowPreview& preview)
+        : TTemplateDialog(pParent, "GotoDialog", tr("Gehe zu..."), 69, 77, 207, 111),
+          m_preview(preview) {
         add_standard_buttons(QRect(148, 6, 50, 14), QRect(148, 24, 50, 14), QRect(148, 42, 50, 14));
         add_group(tr("Ziel:"), QRect(8, 4, 132, 100));
         QLabel* pPart = add_static(0, tr("Abschnitt:"), QRect(16, 16, 60, 8), nullptr);
@@ -70,7 +70,7 @@ class TGotoDialog : public TTemplateDialog {
         TNavigator* nav = g_pGotoNav;
         switch (iId) {
             case IDC_GOTO_PART:
-                if (uCode == CBN_SELCHANGE) {
+                if (uCode == kSelChange) {
                     nav->set_part(combo(IDC_GOTO_PART)->currentIndex());
                     fill_part_combo(nav, combo(IDC_GOTO_PART));
                     fill_book_combo(nav, combo(IDC_GOTO_BOOK));
@@ -79,7 +79,7 @@ class TGotoDialog : public TTemplateDialog {
                 }
                 break;
             case IDC_GOTO_BOOK:
-                if (uCode == CBN_SELCHANGE) {
+                if (uCode == kSelChange) {
                     nav->set_book(combo(IDC_GOTO_BOOK)->currentIndex());
                     fill_book_combo(nav, combo(IDC_GOTO_BOOK));
                     fill_chapter_combo(nav, combo(IDC_GOTO_CHAPTER));
@@ -87,20 +87,22 @@ class TGotoDialog : public TTemplateDialog {
                 }
                 break;
             case IDC_GOTO_CHAPTER:
-                if (uCode == CBN_SELCHANGE) {
+                if (uCode == kSelChange) {
                     nav->set_chapter(combo(IDC_GOTO_CHAPTER)->currentIndex());
                     fill_chapter_combo(nav, combo(IDC_GOTO_CHAPTER));
                     fill_vers_combo(nav, combo(IDC_GOTO_VERS));
                 }
                 break;
             case IDC_GOTO_VERS:
-                if (uCode == CBN_SELCHANGE) {
+                if (uCode == kSelChange) {
                     nav->set_vers(combo(IDC_GOTO_VERS)->currentIndex());
                     fill_vers_combo(nav, combo(IDC_GOTO_VERS));
                 }
                 break;
             case IDC_GOTO_PREVIEW:
-                show_page(g_App.m_hMainWnd, nav);
+                if (m_preview) {
+                    m_preview(nav);
+                }
                 break;
             default:
                 on_standard_button(iId);
@@ -119,6 +121,8 @@ class TGotoDialog : public TTemplateDialog {
         fill_vers_combo(pNav, combo(IDC_GOTO_VERS));
     }
     QComboBox* combo(int iId) const { return static_cast<QComboBox*>(item(iId)); }
+
+    const TShowPreview& m_preview;
 };
 
 }  // namespace
@@ -153,14 +157,15 @@ void fill_vers_combo(TNavigator* nav, QComboBox* pCombo) {
         nav->vers(), number_entry);
 }
 
-int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption) {
+int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
+                const TShowPreview& preview) {
     if (pNav == nullptr) {
         return -1;
     }
     TNavigator oWork(*pNav);
     int iResult;
     {
-        TGotoDialog oDialog(pParent, &oWork, cszCaption);
+        TGotoDialog oDialog(pParent, &oWork, cszCaption, preview);
         iResult = oDialog.exec();
     }
     if (iResult == 1) {

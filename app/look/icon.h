@@ -1,3 +1,6 @@
+// app/look/: how the reader looks, drawn in code: its icon and its colours. It includes
+// from no other room.
+//
 // The program's icon, drawn here: an open book with a ribbon bookmark. The window, the
 // installed PNGs and the installed SVG all come from the one drawing below.
 #ifndef QRN_APP_LOOK_ICON_H

@@ -1,3 +1,6 @@
+// app/search/: the search dialog and the model of its rows, over the command line's search
+// engine. It moves the reader through the callback the main window gives it.
+//
 // "Textsuche": a dialog beside the main window (not modal) with one input line, a choice of
 // where to search, the count and the list of what was found. The results follow each
 // keystroke; Return or a double-click on a row moves the reader there, and the dialog stays

@@ -17,7 +17,6 @@
 
 #include "state/appstate.h"
 #include "state/charset1252.h"
-#include "window/mainwindow.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
@@ -57,11 +56,7 @@ struct TStoredState {
     QString m_strFile;                  // empty: nothing is read or written
     std::vector<long long> m_aPending;  // per installed text: verse to restore, or kNoVers
     std::vector<std::pair<QString, long long>> m_aGone;  // positions of texts not installed
-    int m_iTextPoints = 0;                               // 0: none stored
-    bool m_blHasWindow = false;
-    bool m_blMaximized = false;
-    QRect m_rWindow;  // the window's normal geometry, without its frame
-    QByteArray m_aWindowState;
+    TWindowSettings m_oWindow;
 };
 
 TStoredState g_oStored;
@@ -143,17 +138,19 @@ void read_window(const QSettings& oFile, TStoredState& s) {
     int y = 0;
     int w = 0;
     int h = 0;
-    s.m_blHasWindow = read_int(oFile, kKeyX, -kMaxCoordinate, kMaxCoordinate, x) &&
-                      read_int(oFile, kKeyY, -kMaxCoordinate, kMaxCoordinate, y) &&
-                      read_int(oFile, kKeyWidth, kMinWindowSide, kMaxWindowSide, w) &&
-                      read_int(oFile, kKeyHeight, kMinWindowSide, kMaxWindowSide, h);
-    s.m_rWindow = QRect(x, y, w, h);
+    TWindowSettings& o = s.m_oWindow;
+    read_int(oFile, kKeyTypeSize, kMinTextPoints, kMaxTextPoints, o.m_iTextPoints);
+    o.m_blHasGeometry = read_int(oFile, kKeyX, -kMaxCoordinate, kMaxCoordinate, x) &&
+                        read_int(oFile, kKeyY, -kMaxCoordinate, kMaxCoordinate, y) &&
+                        read_int(oFile, kKeyWidth, kMinWindowSide, kMaxWindowSide, w) &&
+                        read_int(oFile, kKeyHeight, kMinWindowSide, kMaxWindowSide, h);
+    o.m_rGeometry = QRect(x, y, w, h);
     QString strMaximized;
-    s.m_blMaximized = read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
+    o.m_blMaximized = read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
                       strMaximized == QLatin1String("true");
     const QVariant vState = oFile.value(QString::fromLatin1(kKeyState));
     if (vState.metaType().id() == QMetaType::QByteArray) {
-        s.m_aWindowState = vState.toByteArray();
+        o.m_aState = vState.toByteArray();
     }
 }
 
@@ -193,28 +190,14 @@ void read_settings(const QString& strFile) {
             g_App.m_iCurrent = iText;
         }
     }
-    read_int(oFile, kKeyTypeSize, kMinTextPoints, kMaxTextPoints, s.m_iTextPoints);
     read_window(oFile, s);
     read_positions(oFile, s);
 }
 
-bool restore_window(TMainWindow* hwnd) {
-    const TStoredState& s = g_oStored;
-    if (s.m_iTextPoints != 0) {
-        hwnd->set_text_point_size(s.m_iTextPoints);
-    }
-    if (!s.m_aWindowState.isEmpty()) {
-        hwnd->restoreState(s.m_aWindowState);
-    }
-    if (!s.m_blHasWindow || !reachable_on_a_screen(s.m_rWindow)) {
-        return false;
-    }
-    hwnd->setGeometry(s.m_rWindow);
-    hwnd->keep_geometry();
-    if (s.m_blMaximized) {
-        hwnd->setWindowState(hwnd->windowState() | Qt::WindowMaximized);
-    }
-    return true;
+TWindowSettings stored_window() {
+    TWindowSettings o = g_oStored.m_oWindow;
+    o.m_blHasGeometry = o.m_blHasGeometry && reachable_on_a_screen(o.m_rGeometry);
+    return o;
 }
 
 void restore_position(int iIndex) {
@@ -236,7 +219,7 @@ void restore_position(int iIndex) {
     }
 }
 
-void write_settings(const TMainWindow* hwnd) {
+void write_settings(const TWindowSettings& oWindow) {
     const TStoredState& s = g_oStored;
     const TAppState& a = g_App;
     if (s.m_strFile.isEmpty() || a.m_pList == nullptr) {
@@ -253,14 +236,14 @@ void write_settings(const TMainWindow* hwnd) {
     {
         QSettings oFile(strNew, QSettings::IniFormat);
         oFile.setValue(QString::fromLatin1(kKeyText), text_name(a.m_iCurrent));
-        oFile.setValue(QString::fromLatin1(kKeyTypeSize), hwnd->text_point_size());
-        const QRect r = hwnd->isMaximized() ? hwnd->normalGeometry() : hwnd->geometry();
+        oFile.setValue(QString::fromLatin1(kKeyTypeSize), oWindow.m_iTextPoints);
+        const QRect& r = oWindow.m_rGeometry;
         oFile.setValue(QString::fromLatin1(kKeyX), r.x());
         oFile.setValue(QString::fromLatin1(kKeyY), r.y());
         oFile.setValue(QString::fromLatin1(kKeyWidth), r.width());
         oFile.setValue(QString::fromLatin1(kKeyHeight), r.height());
-        oFile.setValue(QString::fromLatin1(kKeyMaximized), hwnd->isMaximized());
-        oFile.setValue(QString::fromLatin1(kKeyState), hwnd->saveState());
+        oFile.setValue(QString::fromLatin1(kKeyMaximized), oWindow.m_blMaximized);
+        oFile.setValue(QString::fromLatin1(kKeyState), oWindow.m_aState);
 
         oFile.beginGroup(QString::fromLatin1(kGroupPositions));
         int iEntry = 0;

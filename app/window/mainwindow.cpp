@@ -85,6 +85,11 @@ void record_jump(ulong32 dwFrom) {
     }
 }
 
+// What the dialogs' "Vorschau" shows: the page at the position picked so far, in this window.
+TShowPreview page_preview(TMainWindow* hwnd) {
+    return [hwnd](TNavigator* pAt) { show_page(hwnd, pAt); };
+}
+
 // Win32 rectangles end one past their last pixel.
 int rect_bottom(const QWidget* w) {
     return w->geometry().y() + w->geometry().height();
@@ -280,6 +285,34 @@ void TMainWindow::set_text_point_size(int iPoints) {
     static_cast<TClientArea*>(centralWidget())->lay_out();
 }
 
+bool TMainWindow::restore(const TWindowSettings& oKept) {
+    if (oKept.m_iTextPoints != 0) {
+        set_text_point_size(oKept.m_iTextPoints);
+    }
+    if (!oKept.m_aState.isEmpty()) {
+        restoreState(oKept.m_aState);
+    }
+    if (!oKept.m_blHasGeometry) {
+        return false;
+    }
+    setGeometry(oKept.m_rGeometry);
+    m_blFrameFitted = true;  // the first frame leaves a kept geometry as it is
+    if (oKept.m_blMaximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    return true;
+}
+
+TWindowSettings TMainWindow::settings_to_keep() const {
+    TWindowSettings o;
+    o.m_iTextPoints = m_iTextPoints;
+    o.m_blHasGeometry = true;
+    o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
+    o.m_blMaximized = isMaximized();
+    o.m_aState = saveState();
+    return o;
+}
+
 void TMainWindow::fit_into_frame() {
     QWindow* pWindow = windowHandle();
     if (m_blFrameFitted || pWindow == nullptr || !isVisible()) {
@@ -393,7 +426,7 @@ void on_destroy(TMainWindow* hwnd) {
         return;
     }
     // While the window still has its place and the shown text is still held.
-    write_settings(hwnd);
+    write_settings(hwnd->settings_to_keep());
     deselect_text(hwnd, a.m_iCurrent);
     a.m_blShuttingDown = true;
     delete a.m_hHook;
@@ -446,14 +479,15 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
     switch (uId) {
         case IDM_COPY:
             if (a.m_blTextReadable) {
-                copy_to_clipboard(hwnd, nav);
+                copy_to_clipboard(hwnd, nav, page_preview(hwnd));
                 show_page(a.m_hMainWnd, nav);
             }
             break;
         case IDM_GOTO:
             if (a.m_blTextReadable) {
                 const ulong32 dwFrom = nav->absolute_vers();
-                goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."));
+                goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."),
+                            page_preview(hwnd));
                 record_jump(dwFrom);
                 show_page(a.m_hMainWnd, nav);
             }

@@ -1,3 +1,8 @@
+// app/window/: the main window and everything on it: the page of verses (pageview), the
+// text pane, the verse scroll bar, the key hook and the wheel, and the combo boxes' names
+// for screen readers. It opens the dialogs and the search and passes them what they need
+// of the window, so that neither includes from here.
+//
 // The main window: menu, part combo box, book list, text pane and scroll bar; the commands,
 // the layout and the switching between texts.
 #ifndef QRN_APP_WINDOW_MAINWINDOW_H
@@ -9,6 +14,7 @@
 #include <QMainWindow>
 
 #include "QRNDLL.h"
+#include "state/readersettings.h"
 
 class QAction;
 class QObject;
@@ -41,10 +47,6 @@ constexpr unsigned LBN_SELCHANGE = 1;
 constexpr int kMainWidth = 600;
 constexpr int kMainHeight = 400;
 
-// The range of the pane's type, in points.
-constexpr int kMinTextPoints = 6;
-constexpr int kMaxTextPoints = 48;
-
 class TMainWindow : public QMainWindow {
     Q_DECLARE_TR_FUNCTIONS(TMainWindow)
 
@@ -59,7 +61,7 @@ class TMainWindow : public QMainWindow {
     QAction* command_action(unsigned uId) const;
 
     // The point size of the pane's type. It lasts for the session; whoever keeps settings
-    // reads it here and gives it back with set_text_point_size at the next start.
+    // keeps it through settings_to_keep and gives it back through restore at the next start.
     int text_point_size() const { return m_iTextPoints; }
     // Sets the pane's type to iPoints, within kMinTextPoints..kMaxTextPoints, and composes
     // the page again for the lines and characters that then fit.
@@ -80,8 +82,11 @@ class TMainWindow : public QMainWindow {
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
     // window manager) the window stays as it is. Only the first frame counts.
     void fit_into_frame();
-    // The window has been given a stored geometry: the first frame leaves it as it is.
-    void keep_geometry() { m_blFrameFitted = true; }
+    // Gives the built, not yet shown window the kept type size, state and geometry. False
+    // when oKept has no geometry: the window is then to be placed as without settings.
+    bool restore(const TWindowSettings& oKept);
+    // The type size, state and normal geometry, to be kept for the next start.
+    TWindowSettings settings_to_keep() const;
 
   protected:
     bool event(QEvent* pEvent) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 
@@ -21,6 +22,105 @@ namespace {
 
 // A page never needs more than this, whatever the pane's size.
 constexpr long long kMaxPageSize = 1 << 20;
+
+// The characters of a page as they are composed: one block of the page's size, filled from
+// its start and always a terminated string. Without the block (no memory) nothing fits.
+class TPageText {
+  public:
+    explicit TPageText(int iSize)
+        : m_pBlock(new (std::nothrow) char[static_cast<std::size_t>(iSize)]),
+          m_iRoom(m_pBlock ? iSize - 1 : -1) {
+        if (m_pBlock) {
+            m_pBlock[0] = '\0';
+        }
+    }
+
+    // Appends cszText when it fits with a byte to spare (see add_to_page).
+    bool add(const char* cszText) {
+        return add_to_page(cszText, m_pBlock.get(), m_iRoom, m_iUsed) != 0;
+    }
+    // Appends the text of oAt's verse of pText as far as it fits: a verse that does not fit
+    // stays up to its last whole word. False when pText decoded nothing.
+    bool add_verse_text(IQuirnTextData* pText, const TNavigator& oAt) {
+        char* szEnd = m_pBlock.get() + m_iUsed;
+        const int iFilled = pText->fill_buffer(static_cast<ulong32>(m_iRoom), szEnd, &oAt, 1);
+        // Whatever was written and terminated stays.
+        const int n = std::min(static_cast<int>(strnlen(szEnd, static_cast<std::size_t>(m_iRoom))),
+                               m_iRoom - 1);
+        szEnd[n] = '\0';
+        m_iUsed += n;
+        m_iRoom -= n;
+        return iFilled != 0;
+    }
+
+    int room() const { return m_iRoom; }
+    int used() const { return m_iUsed; }
+    const char* text() const { return m_pBlock ? m_pBlock.get() : ""; }
+
+  private:
+    std::unique_ptr<char[]> m_pBlock;
+    int m_iRoom;
+    int m_iUsed = 0;
+};
+
+// How one text sets one verse on the page: its reference, "<book> <chapter>,<verse>", on a
+// line of its own, then its text as far as it fits. False when the page is full or the text
+// gave nothing: then no more verses follow.
+bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt) {
+    if (!oPage.add(
+            pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book())))) {
+        return false;
+    }
+    char szHeading[40];
+    std::snprintf(szHeading, sizeof szHeading, " %d,%d\r\n", oAt.chapter() + 1, oAt.vers() + 1);
+    if (!oPage.add(szHeading) || oPage.room() == 0) {
+        return false;
+    }
+    return oPage.add_verse_text(pText, oAt);
+}
+
+// Sets the block of one verse (the verse at oAt) on the page; false when no more fit.
+using TVerseSetter = std::function<bool(TPageText& oPage, const TNavigator& oAt)>;
+
+// Which verses fill the page: oStart's verse and those after it, one block each, the blocks
+// set off by CR LF, until the page is full or the text ends. How a block looks is
+// setVerse's business. iFirstBlockEnd becomes the page offset where the second block
+// begins; a page of one block leaves it as it was.
+void fill_page(TPageText& oPage, const TNavigator& oStart, const TVerseSetter& setVerse,
+               int& iFirstBlockEnd) {
+    TNavigator oAt(oStart);
+    bool blFirst = true;
+    while (oPage.room() > 0) {
+        if (!setVerse(oPage, oAt) || !oAt.next() || !oPage.add("\r\n")) {
+            break;
+        }
+        if (blFirst) {
+            blFirst = false;
+            iFirstBlockEnd = oPage.used();
+        }
+    }
+}
+
+// Brings the part box and the book list in line with nav. False when nav stands in another
+// part: the book list is then rebuilt, which composes the page itself.
+bool selectors_follow(TMainWindow* hwnd, TNavigator* nav) {
+    TAppState& a = g_App;
+    QComboBox* pCombo = a.m_hPartCombo;
+    // Only when the combo box has that part, so that the inner call finds it selected and
+    // composes.
+    const int iPart = static_cast<int>(nav->absolute_part());
+    if (pCombo->currentIndex() != iPart && iPart >= 0 && iPart < pCombo->count()) {
+        {
+            const QSignalBlocker oBlock(pCombo);
+            pCombo->setCurrentIndex(iPart);
+        }
+        fill_book_list(hwnd, nav);
+        return false;
+    }
+    const QSignalBlocker oBlock(a.m_hBookList);
+    a.m_hBookList->setCurrentRow(nav->book());
+    return true;
+}
 
 }  // namespace
 
@@ -44,7 +144,6 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
         return;
     }
     TTextPane* pPane = a.m_hTextEdit;
-    QComboBox* pCombo = a.m_hPartCombo;
     // A pane with no whole line or no whole character holds no page. (Both counts negative
     // would give a positive product, so each is tested.)
     if (a.m_iLines <= 0 || a.m_iLineChars <= 0) {
@@ -57,74 +156,20 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
     const long long llSize =
         std::min(kMaxPageSize, static_cast<long long>(a.m_iLines) * a.m_iLineChars);
 
-    TNavigator oCopy(*nav);
     a.m_iPrevFirstBlockEnd = a.m_iFirstBlockEnd;
-
-    // Another part: rebuild the book list, which composes the page again. Only when the
-    // combo box has that part, so that the inner call finds it selected and composes.
-    const int iPart = static_cast<int>(nav->absolute_part());
-    if (pCombo->currentIndex() != iPart && iPart >= 0 && iPart < pCombo->count()) {
-        {
-            const QSignalBlocker oBlock(pCombo);
-            pCombo->setCurrentIndex(iPart);
-        }
-        fill_book_list(hwnd, nav);
+    if (!selectors_follow(hwnd, nav)) {
         return;
     }
-    {
-        const QSignalBlocker oBlock(a.m_hBookList);
-        a.m_hBookList->setCurrentRow(nav->book());
-    }
 
-    const int iSize = static_cast<int>(llSize);
-    std::unique_ptr<char[]> pPage(new (std::nothrow) char[iSize]);
-    int iRoom = pPage ? iSize - 1 : -1;
-    int iUsed = 0;
-    if (pPage) {
-        pPage[0] = '\0';
+    {
+        TPageText oPage(static_cast<int>(llSize));
+        IQuirnTextData* pText = a.m_pText;
+        fill_page(
+            oPage, *nav,
+            [pText](TPageText& oOn, const TNavigator& oAt) { return add_verse(oOn, pText, oAt); },
+            a.m_iFirstBlockEnd);
+        pPane->set_page_text(oPage.text());
     }
-    char* szPage = pPage.get();
-    IQuirnTextData* pText = a.m_pText;
-    bool blFirst = true;
-    while (iRoom > 0) {
-        if (!add_to_page(pText->book_name(static_cast<ulong32>(oCopy.part()),
-                                          static_cast<ulong32>(oCopy.book())),
-                         szPage, iRoom, iUsed)) {
-            break;
-        }
-        char szHeading[40];
-        std::snprintf(szHeading, sizeof szHeading, " %d,%d\r\n", oCopy.chapter() + 1,
-                      oCopy.vers() + 1);
-        if (!add_to_page(szHeading, szPage, iRoom, iUsed)) {
-            break;
-        }
-        if (iRoom == 0) {
-            break;
-        }
-        const int iFilled =
-            pText->fill_buffer(static_cast<ulong32>(iRoom), szPage + iUsed, &oCopy, 1);
-        // Whatever was written and terminated stays: a verse that does not fit is shown up
-        // to its last whole word.
-        const int n = static_cast<int>(strnlen(szPage + iUsed, static_cast<std::size_t>(iRoom)));
-        szPage[iUsed + std::min(n, iRoom - 1)] = '\0';
-        iUsed += std::min(n, iRoom - 1);
-        iRoom -= std::min(n, iRoom - 1);
-        if (iFilled == 0) {
-            break;
-        }
-        if (!oCopy.next()) {
-            break;
-        }
-        if (!add_to_page("\r\n", szPage, iRoom, iUsed)) {
-            break;
-        }
-        if (blFirst) {
-            blFirst = false;
-            a.m_iFirstBlockEnd = iUsed;
-        }
-    }
-    pPane->set_page_text(szPage != nullptr ? szPage : "");
-    pPage.reset();
 
     {
         const QSignalBlocker oBlock(a.m_hScrollBar);

@@ -40,7 +40,9 @@ enum : int {
 };
 
 // Composes the page at nav's position into the pane of hwnd and brings the part and book
-// selectors and the scroll bar in line with nav. Does not move nav.
+// selectors and the scroll bar in line with nav. Does not move nav. The page is composed in
+// two steps: which verses fill it (from nav's on, while there is room), and how one verse
+// of a text is set on it (its reference line, then its text).
 void show_page(TMainWindow* hwnd, TNavigator* nav);
 
 // Appends cszText to the page when it fits in iRoom with a byte to spare: returns 1 and
