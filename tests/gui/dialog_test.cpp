@@ -468,6 +468,36 @@ class TestDialogs : public QObject {
         QCOMPARE(page_first_line(), QStringLiteral("Ende 1,2"));
     }
 
+    // The four lists as a screen reader reads them: each named by its label, the entry shown
+    // its value and its selected entry, also after a choice above has refilled them.
+    void goto_lists_for_screen_readers() {
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(1);
+        ModalDriver driver;
+        auto lists = [](QDialog* d) {
+            QStringList all;
+            for (const char* name : {"PartList", "BookList", "ChapterList", "VersList"}) {
+                all << accessible_combo(d->findChild<QComboBox*>(name));
+            }
+            return all;
+        };
+        driver.on("GotoDialog", [&](QDialog* d) {
+            QCOMPARE(lists(d),
+                     QStringList({"'Abschnitt:' = 'Erster Teil': [Erster Teil], Zweiter Teil",
+                                  "'Buch:' = 'Anfang': [Anfang], Mitte", "'Kapitel' = '1': [1], 2",
+                                  "'Vers:' = '2': 1, [2], 3"}));
+            choose(d, "BookList", 1);  // Mitte: one chapter of two verses
+            QCOMPARE(lists(d),
+                     QStringList({"'Abschnitt:' = 'Erster Teil': [Erster Teil], Zweiter Teil",
+                                  "'Buch:' = 'Mitte': Anfang, [Mitte]", "'Kapitel' = '1': [1]",
+                                  "'Vers:' = '2': 1, [2]"}));
+            click(d, "OK");
+        });
+        command(IDM_GOTO);
+        QVERIFY(driver.done());
+    }
+
     // A preview shows the working position in the main window; only OK (by button or Return)
     // hands it to the reader's navigator.
     void goto_ends_data() {
