@@ -108,8 +108,9 @@ class TComboList : public TComboPart {
 
 // A combo box as GTK shows one to a screen reader: named by its label, its value the entry
 // shown, and one child, the list of its entries, in which the entry shown is selected. Qt's
-// combo box announces a new entry shown as a change of value; the entries that lose and gain
-// the selection, and new entries of the list, are announced here.
+// combo box announces a new entry shown as a change of value itself (the AT-SPI bridge
+// passes it on as the box's name and selection changing); the entries that lose and gain
+// the selection, and a refill of the list, are announced here.
 class TAccessibleComboBox : public QAccessibleWidget {
   public:
     explicit TAccessibleComboBox(QComboBox* pCombo)
