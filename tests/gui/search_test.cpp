@@ -23,6 +23,7 @@
 #include "window/pageview.h"
 #include "search/searchdialog.h"
 #include "search/searchmodel.h"
+#include "gui/accessibility.h"
 #include "sourcescan.h"
 #include "startup.h"
 #include "window/textpane.h"
@@ -218,6 +219,19 @@ class TestSearch : public QObject {
         d->input()->setText(QString::fromUtf8("\"the lord\u2019s house\""));
         QVERIFY(typed_hits > 0);
         QCOMPARE(d->model()->hit_count(), typed_hits);
+    }
+
+    // The scope as a screen reader reads it: named by its label, the scope chosen selected.
+    void scope_for_screen_readers() {
+        start();
+        TSearchDialog* d = search("light");
+        QCOMPARE(accessible_combo(d->scope()),
+                 QString("'Suchen in:' = 'Ganze Übersetzung': [Ganze Übersetzung], "
+                         "Dieser Abschnitt, Dieses Buch"));
+        d->scope()->setCurrentIndex(TSearchModel::kThisBook);
+        QCOMPARE(accessible_combo(d->scope()),
+                 QString("'Suchen in:' = 'Dieses Buch': Ganze Übersetzung, Dieser Abschnitt, "
+                         "[Dieses Buch]"));
     }
 
     // A query that reads as a reference gives a first row that goes there; Return takes it,
