@@ -55,6 +55,16 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Starts the program on the bundled texts with its own configuration and runtime directory;
+// QUIRN_FIRST_PAGE is first_page.
+void start_program(QProcess& reader, const QString& runtime, const QString& config,
+                   const char* first_page) {
+    QProcessEnvironment env = program_environment(runtime, config);
+    env.insert("QUIRN_FIRST_PAGE", first_page);
+    reader.setProcessEnvironment(env);
+    reader.start(QStringLiteral(QRN_OUT_DIR "/quirn32"), {});
+}
+
 // The first n positions of a settings file: "name=verse".
 QStringList stored_positions(const QString& file, int n) {
     QSettings written(file, QSettings::IniFormat);
@@ -141,11 +151,8 @@ class TestSettings : public QObject {
         qunsetenv("XDG_CONFIG_HOME");
 
         QTemporaryDir runtime;
-        QProcessEnvironment env = program_environment(runtime.path(), config.path());
-        env.insert("QUIRN_FIRST_PAGE", "quit");
         QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(QRN_OUT_DIR "/quirn32"), {});
+        start_program(reader, runtime.path(), config.path(), "quit");
         QVERIFY(reader.waitForFinished(20000));
         QCOMPARE(reader.exitCode(), 0);
         QVERIFY(!reader.readAllStandardError().contains("Fehler"));
@@ -407,11 +414,8 @@ class TestSettings : public QObject {
     void terminated_reader_writes_its_place() {
         QTemporaryDir config;
         QTemporaryDir runtime;
-        QProcessEnvironment env = program_environment(runtime.path(), config.path());
-        env.insert("QUIRN_FIRST_PAGE", "report");
         QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(QRN_OUT_DIR "/quirn32"), {});
+        start_program(reader, runtime.path(), config.path(), "report");
         QVERIFY(reader.waitForStarted(20000));
         QByteArray out;
         QTRY_VERIFY_WITH_TIMEOUT((out += reader.readAllStandardOutput()).contains("first-page"),
