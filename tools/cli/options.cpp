@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-
 namespace qrn::cli {
 namespace {
 
