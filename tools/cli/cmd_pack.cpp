@@ -1,45 +1,11 @@
 // qrn pack [-v] SOURCE OUT, qrn pack [-v] --install SOURCE
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "commands.h"
 #include "textdirs.h"
 #include "writer/pack.h"
 
 namespace qrn::cli {
-namespace {
-
-// The file name a source installs as: "data/kjv.tsv.gz" becomes "kjv.qrn".
-std::string installed_file_name(const std::string& source) {
-    std::string name = source.substr(source.find_last_of('/') + 1);
-    for (const char* suffix : {".gz", ".tsv"}) {
-        const std::string s = suffix;
-        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
-            name.resize(name.size() - s.size());
-        }
-    }
-    return name + ".qrn";
-}
-
-// The path in the user's texts directory, which is made if missing. False with a message.
-bool install_path(const std::string& source, std::string& out, std::string& error) {
-    const std::string dir = user_text_directory();
-    if (dir.empty()) {
-        error = "no directory for the user's texts: neither XDG_DATA_HOME nor HOME is set";
-        return false;
-    }
-    std::error_code failure;
-    std::filesystem::create_directories(dir, failure);
-    if (failure) {
-        error = dir + ": " + failure.message();
-        return false;
-    }
-    out = dir + "/" + installed_file_name(source);
-    return true;
-}
-
-}  // namespace
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
     bool verbose = false, install = false;
