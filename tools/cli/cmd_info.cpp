@@ -9,6 +9,7 @@
 #include "qrntext.h"
 #include "textfind.h"
 #include "view/bookcodes.h"
+#include "view/numbered.h"
 
 namespace qrn::cli {
 namespace {
@@ -82,7 +83,8 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     field("name:", cp1252_to_display(v.name()));
     field("copyright:", cp1252_to_display(v.copyright()));
     for (std::size_t i = 2; i < v.misc.size(); ++i) {
-        if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey) {
+        if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey &&
+            v.misc[i].substr(0, kNumberingKey.size()) != kNumberingKey) {
             field("extra:", cp1252_to_display(v.misc[i]));
         }
     }
@@ -92,6 +94,13 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
                                      [](const std::string& c) { return !c.empty(); });
     field("book codes:", std::to_string(coded) + " of " + std::to_string(v.book_count()) +
                              (has_codes ? ", stored in the file" : ", from the book names"));
+    Numbering numbering;
+    const bool has_numbering = stored_numbering(v.misc, numbering);
+    if (!has_numbering) {
+        numbering = numbered_text(text).numbering();
+    }
+    field("numbering:", std::string(numbering_name(numbering)) +
+                            (has_numbering ? ", stored in the file" : ", from the verse counts"));
     field("parts:", std::to_string(v.part_count()) + " (" + list(v.part_names) + ")");
     field("books:", std::to_string(v.book_count()));
     field("chapters:", std::to_string(v.chapter_count()));

@@ -1,4 +1,4 @@
-// qrn pack [-v] SOURCE OUT, qrn pack [-v] --install SOURCE
+// qrn pack [-v] [--versification NUMBERING] SOURCE OUT, qrn pack [-v] --install SOURCE
 #include <cstdio>
 
 #include "commands.h"
@@ -9,9 +9,12 @@
 namespace qrn::cli {
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
-    bool verbose = false, install = false;
+    bool verbose = false, install = false, numbered = false;
+    std::string numbering_arg;
     Options options;
-    options.flag("verbose", 'v', verbose).flag("install", 0, install);
+    options.flag("verbose", 'v', verbose)
+        .flag("install", 0, install)
+        .value("versification", 0, numbering_arg, &numbered);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
@@ -22,6 +25,15 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
                                  : install                ? "expected SOURCE"
                                                           : "expected SOURCE and OUT");
     }
+    std::optional<Numbering> numbering;
+    if (numbered) {
+        Numbering n;
+        if (!numbering_by_name(numbering_arg, n)) {
+            return usage_error(self, "--versification: '" + numbering_arg +
+                                         "' is no numbering (english or german)");
+        }
+        numbering = n;
+    }
     BuildStats stats;
     std::string error;
     if (install) {
@@ -31,7 +43,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
         }
         operands.push_back(out);
     }
-    if (!pack_file(operands[0], operands[1], error, &stats)) {
+    if (!pack_file(operands[0], operands[1], error, &stats, numbering)) {
         return input_error(self, error);
     }
     if (verbose) {

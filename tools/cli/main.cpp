@@ -47,8 +47,14 @@ const Command kCommands[] = {
      "  --books   print one line per book instead, separated by tabs: its canonical\n"
      "            code (\"GEN\", \"MAT\"; \"-\" for none), name, chapters and verses\n",
      run_info},
-    {"read", "print verses with their references", "qrn read [--plain] TEXT RANGE...",
+    {"read", "print verses with their references", "qrn read [--plain] TEXT[,TEXT...] RANGE...",
      "Prints every verse of each RANGE, one per line, preceded by its reference.\n"
+     "With several texts (\"kjv,web\") the texts are read side by side, verse by verse,\n"
+     "matched by book, chapter and verse, across the English and German numberings:\n"
+     "each verse's reference in the first text on a line of its own, then one line per\n"
+     "text, indented, with the text's name and its verse; a verse numbered otherwise\n"
+     "in that text is preceded by its own reference in brackets, and a text that lacks\n"
+     "the verse gives a line with its name alone. RANGE is read in the first text.\n"
      "RANGE is a book, a chapter, a verse, or a run from one to another:\n"
      "  \"John\"  \"John 3\"  \"John 3:16\"  \"John 3,16\"  \"John 3:16-18\"  \"John 3-4\"\n"
      "  \"Genesis 1:1-Revelation 22:21\"  \"1 Cor 13\"  \"Ps 23\"\n"
@@ -71,7 +77,8 @@ const Command kCommands[] = {
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
     {"pack", "pack a source text (.tsv or .tsv.gz) into a .qrn file",
-     "qrn pack [-v] SOURCE OUT\n       qrn pack [-v] --install SOURCE",
+     "qrn pack [-v] [--versification NUMBERING] SOURCE OUT\n"
+     "       qrn pack [-v] [--versification NUMBERING] --install SOURCE",
      "Reads SOURCE, a tab-separated text (gzip-compressed or plain, UTF-8), and writes\n"
      "OUT, a .qrn file. OUT is written only if the whole text packs; an existing OUT is\n"
      "then replaced.\n"
@@ -80,7 +87,12 @@ const Command kCommands[] = {
      "      --install   write the user's own text NAME.qrn into $XDG_DATA_HOME/quirn\n"
      "                  (default ~/.local/share/quirn), made if missing, where 'qrn'\n"
      "                  and the reader find it; NAME is SOURCE's file name without\n"
-     "                  .tsv and .gz. Prints the path written.\n",
+     "                  .tsv and .gz. Prints the path written.\n"
+     "      --versification NUMBERING\n"
+     "                  store the verse numbering the text follows: 'english' (as the\n"
+     "                  King James Bible) or 'german' (as the Luther Bible: Joel with\n"
+     "                  four chapters, Psalm titles counted as verses). Without it the\n"
+     "                  numbering is recognised from the text's chapter and verse counts.\n",
      run_pack},
     {"check", "verify .qrn files and name every fault", "qrn check FILE...",
      "Reads each FILE as a .qrn text and prints one line per departure from the format\n"
