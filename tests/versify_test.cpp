@@ -118,6 +118,15 @@ TEST(GermanTable, MapsEachRangeBothWays) {
     }
 }
 
+TEST(GermanTable, GivesTheCanonicalKeyOfACodedVerse) {
+    VerseKey key;
+    ASSERT_TRUE(canonical_key("jol", {3, 1}, Numbering::kGerman, key));
+    EXPECT_EQ(key, (VerseKey{book("JOL"), {2, 28}}));
+    ASSERT_TRUE(canonical_key("JOL", {3, 1}, Numbering::kEnglish, key));
+    EXPECT_EQ(key, (VerseKey{book("JOL"), {3, 1}}));
+    EXPECT_FALSE(canonical_key("XYZ", {1, 1}, Numbering::kEnglish, key));
+}
+
 // Every verse the table moves goes to the other numbering and back to itself, except where two
 // verses of one numbering are one of the other: a line that overlaps another shows here.
 TEST(GermanTable, RoundTripsEveryVerseButTheMergedOnes) {

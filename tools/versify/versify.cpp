@@ -207,6 +207,16 @@ const VerseMap& german_map() {
     return map;
 }
 
+bool canonical_key(std::string_view code, ChapterVerse place, Numbering numbering, VerseKey& key) {
+    const BookInfo* book = book_by_code(code);
+    if (book == nullptr) {
+        return false;
+    }
+    key.book = std::uint32_t(canonical_index(*book));
+    key.place = german_map().convert(key.book, place, numbering, Numbering::kEnglish);
+    return true;
+}
+
 bool stored_numbering(const std::vector<std::string_view>& misc, Numbering& numbering) {
     for (std::size_t i = 2; i < misc.size(); ++i) {
         if (misc[i].substr(0, kNumberingKey.size()) == kNumberingKey) {

@@ -84,6 +84,10 @@ class VerseMap {
 // The German table of the tree, parsed on first use (thread-safe).
 const VerseMap& german_map();
 
+// The canonical key of a verse given by book code ("JOL", case ignored), chapter and verse in
+// `numbering`: what marks and columns key on. False for a code that names no book.
+bool canonical_key(std::string_view code, ChapterVerse place, Numbering numbering, VerseKey& key);
+
 // What a stored numbering's misc string starts with: "versification=german".
 constexpr std::string_view kNumberingKey = "versification=";
 
