@@ -1,26 +1,16 @@
-// qrn pack [-v] SOURCE OUT, qrn pack [-v] --install SOURCE
+// qrn pack [-v] [OPTIONS] SOURCE OUT, qrn pack [-v] [OPTIONS] --install SOURCE
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "commands.h"
+#include "sources/read.h"
 #include "textdirs.h"
 #include "writer/pack.h"
+#include "writer/qrnfile.h"
 
 namespace qrn::cli {
 namespace {
-
-// The file name a source installs as: "data/kjv.tsv.gz" becomes "kjv.qrn".
-std::string installed_file_name(const std::string& source) {
-    std::string name = source.substr(source.find_last_of('/') + 1);
-    for (const char* suffix : {".gz", ".tsv"}) {
-        const std::string s = suffix;
-        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
-            name.resize(name.size() - s.size());
-        }
-    }
-    return name + ".qrn";
-}
 
 // The path in the user's texts directory, which is made if missing. False with a message.
 bool install_path(const std::string& source, std::string& out, std::string& error) {
@@ -35,7 +25,8 @@ bool install_path(const std::string& source, std::string& out, std::string& erro
         error = dir + ": " + failure.message();
         return false;
     }
-    out = dir + "/" + installed_file_name(source);
+    // "data/kjv.tsv.gz" installs as "kjv.qrn".
+    out = dir + "/" + sources::source_stem(source) + ".qrn";
     return true;
 }
 
@@ -43,19 +34,54 @@ bool install_path(const std::string& source, std::string& out, std::string& erro
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
     bool verbose = false, install = false;
+    sources::ReadOptions options;
     std::vector<std::string> operands;
     bool options_done = false;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && (a == "-v" || a == "--verbose")) {
-            verbose = true;
-        } else if (!options_done && a == "--install") {
-            install = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        // "--name VALUE" or "--name=VALUE".
+        auto value_of = [&](const char* option, std::string& value, bool& bad) {
+            const std::string o = option;
+            if (a == o) {
+                if (i + 1 >= args.size()) {
+                    bad = true;
+                    return true;
+                }
+                value = args[++i];
+                return true;
+            }
+            if (a.compare(0, o.size() + 1, o + "=") == 0) {
+                value = a.substr(o.size() + 1);
+                return true;
+            }
+            return false;
+        };
+        bool missing = false;
+        std::string format;
+        if (options_done || a.size() < 2 || a[0] != '-') {
             operands.push_back(a);
+        } else if (a == "--") {
+            options_done = true;
+        } else if (a == "-v" || a == "--verbose") {
+            verbose = true;
+        } else if (a == "--install") {
+            install = true;
+        } else if (value_of("--format", format, missing)) {
+            if (!missing) {
+                options.format = sources::format_by_name(format);
+                if (!options.format) {
+                    return usage_error(self,
+                                       "unknown format '" + format +
+                                           "'; the formats are tsv, usfm, osis, zefania, usfx");
+                }
+            }
+        } else if (!value_of("--name", options.name, missing) &&
+                   !value_of("--copyright", options.copyright, missing) &&
+                   !value_of("--language", options.language, missing)) {
+            return usage_error(self, "unknown option '" + a + "'");
+        }
+        if (missing) {
+            return usage_error(self, "option '" + a + "' needs a value");
         }
     }
     const std::size_t wanted = install ? 1 : 2;
@@ -64,7 +90,6 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
                                  : install                ? "expected SOURCE"
                                                           : "expected SOURCE and OUT");
     }
-    BuildStats stats;
     std::string error;
     if (install) {
         std::string out;
@@ -73,10 +98,19 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
         }
         operands.push_back(out);
     }
-    if (!pack_file(operands[0], operands[1], error, &stats)) {
+    SourceText text;
+    std::vector<std::string> notes;
+    std::string bytes;
+    BuildStats stats;
+    if (!sources::read_text(operands[0], options, text, notes, error) ||
+        !build_qrn(text, bytes, error, &stats) ||
+        !write_file_atomically(operands[1], bytes, error)) {
         return input_error(self, error);
     }
     if (verbose) {
+        for (const std::string& note : notes) {
+            std::printf("%s\n", note.c_str());
+        }
         std::printf(
             "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
             "verse %u bytes of codes, %zu bytes\n",
