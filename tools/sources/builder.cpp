@@ -3,7 +3,9 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "charset/cp1252.h"
@@ -186,7 +188,7 @@ bool TextBuilder::begin_chapter(std::uint32_t n, Place place, std::string& error
         return false;
     }
     if (n == 0 || n > kMaxNumber) {
-        error = where(place) + reference(n, 0) + ": chapter number out of range (1 to " +
+        error = where(place) + m_book->info->code + ": chapter number out of range (1 to " +
                 std::to_string(kMaxNumber) + ")";
         return false;
     }
@@ -230,7 +232,7 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
         return true;
     }
     if (n > kMaxNumber || last < n || last > kMaxNumber) {
-        error = where(place) + reference(m_book->chapter, n) +
+        error = where(place) + reference(m_book->chapter, 0) +
                 ": verse number out of range (1 to " + std::to_string(kMaxNumber) + ")";
         return false;
     }
@@ -274,8 +276,19 @@ void TextBuilder::add_text(std::string_view text, Place place) {
     if (!m_in_verse || text.empty()) {
         return;
     }
-    if (m_cut && !m_raw.empty() && m_raw.back() != ' ' && starts_word(text)) {
-        m_raw += ' ';
+    if (m_cut && !m_raw.empty()) {
+        const bool space_before = std::isspace(static_cast<unsigned char>(m_raw.back())) != 0;
+        if (!space_before && starts_word(text)) {
+            m_raw += ' ';
+        } else if (space_before && std::strchr(",.;:!?)]", text[0]) != nullptr) {
+            // "out <note/>, but": the space was the note's; the comma goes back to its word.
+            while (!m_raw.empty() && std::isspace(static_cast<unsigned char>(m_raw.back()))) {
+                m_raw.pop_back();
+            }
+            while (!m_anchors.empty() && m_anchors.back().first > m_raw.size()) {
+                m_anchors.pop_back();
+            }
+        }
     }
     m_cut = false;
     m_anchors.push_back({m_raw.size(), place});
