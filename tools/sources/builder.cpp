@@ -59,6 +59,59 @@ bool starts_word(std::string_view text) {
            (cat >= UTF8PROC_CATEGORY_ND && cat <= UTF8PROC_CATEGORY_NO);
 }
 
+// The text of a verse with its spaces made single, when it holds only characters that are
+// already composed and all have a Windows-1252 byte: ASCII, U+00A0-U+00FF, and the
+// typographic dashes, quotes and ellipsis. Most verses of most texts are so, and skip the
+// normaliser. False (out unspecified) for any other text.
+bool plain_text(std::string_view raw, std::string& out) {
+    out.clear();
+    out.reserve(raw.size());
+    bool space = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c < 0x80) {
+            if (c <= 0x20 || c == 0x7F) {
+                space = !out.empty();
+                continue;
+            }
+            if (space) {
+                out += ' ';
+            }
+            space = false;
+            // The run of printable ASCII that starts here, in one piece.
+            std::size_t end = i + 1;
+            while (end < raw.size() && static_cast<unsigned char>(raw[end]) > 0x20 &&
+                   static_cast<unsigned char>(raw[end]) < 0x7F) {
+                ++end;
+            }
+            out.append(raw.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
+        std::size_t len = 0;
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < raw.size()) {
+            const unsigned char c2 = static_cast<unsigned char>(raw[i + 1]);
+            len = (c2 >= (c == 0xC2 ? 0xA0 : 0x80) && c2 <= 0xBF) ? 2 : 0;
+        } else if (c == 0xE2 && i + 2 < raw.size() && raw[i + 1] == '\x80') {
+            const unsigned char c3 = static_cast<unsigned char>(raw[i + 2]);
+            len = (c3 == 0x93 || c3 == 0x94 || c3 == 0x98 || c3 == 0x99 || c3 == 0x9A ||
+                   c3 == 0x9C || c3 == 0x9D || c3 == 0x9E || c3 == 0xA6)
+                      ? 3
+                      : 0;
+        }
+        if (len == 0) {
+            return false;
+        }
+        if (space) {
+            out += ' ';
+        }
+        space = false;
+        out.append(raw.substr(i, len));
+        i += len - 1;
+    }
+    return true;
+}
+
 std::string code_point_name(std::int32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
@@ -182,6 +235,15 @@ void TextBuilder::offer_book_name(std::string_view name, int rank) {
     }
 }
 
+bool TextBuilder::room_for(std::uint64_t verses, Place place, std::string& error) const {
+    if (m_verse_count + verses <= kMaxVerses) {
+        return true;
+    }
+    error = where(place) + "more than " + std::to_string(kMaxVerses) +
+            " verses (counting those kept empty); no text has so many";
+    return false;
+}
+
 bool TextBuilder::begin_chapter(std::uint32_t n, Place place, std::string& error) {
     if (!m_book) {
         error = where(place) + "chapter " + std::to_string(n) + " comes before any book";
@@ -198,6 +260,9 @@ bool TextBuilder::begin_chapter(std::uint32_t n, Place place, std::string& error
                 "; chapters must go up";
         return false;
     }
+    if (!room_for(n - m_book->chapter, place, error)) {
+        return false;
+    }
     close_chapter();
     if (n > m_book->chapter + 1) {
         note(place, "chapter" + std::string(n > m_book->chapter + 2 ? "s " : " ") +
@@ -206,6 +271,7 @@ bool TextBuilder::begin_chapter(std::uint32_t n, Place place, std::string& error
                         " missing; kept as empty");
         for (std::uint32_t c = m_book->chapter + 1; c < n; ++c) {
             m_book->verses.push_back({c, 1, place.line, {}});
+            ++m_verse_count;
         }
     }
     m_book->chapter = n;
@@ -242,6 +308,9 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
                 reference(b.chapter, b.verse) + "; verses must go up";
         return false;
     }
+    if (n > b.verse && !room_for(last - b.verse, place, error)) {
+        return false;
+    }
     m_raw.clear();
     m_anchors.clear();
     m_in_verse = true;
@@ -260,9 +329,11 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
                         " missing; kept as empty");
         for (std::uint32_t v = b.verse + 1; v < n; ++v) {
             b.verses.push_back({b.chapter, v, place.line, {}});
+            ++m_verse_count;
         }
     }
     b.verses.push_back({b.chapter, n, place.line, {}});
+    ++m_verse_count;
     b.verse = n;
     b.range_last = last;
     return true;
@@ -291,6 +362,15 @@ void TextBuilder::add_text(std::string_view text, Place place) {
         }
     }
     m_cut = false;
+    if (m_raw.size() + text.size() > kMaxVerseBytes) {
+        // No verse this long can be packed; its text is not kept growing.
+        if (m_charset_error.empty()) {
+            m_charset_error = where(m_verse_place) + reference(m_book->chapter, m_book->verse) +
+                              ": the verse is longer than " + std::to_string(kMaxVerseBytes) +
+                              " bytes";
+        }
+        return;
+    }
     m_anchors.push_back({m_raw.size(), place});
     m_raw.append(text);
 }
@@ -311,12 +391,18 @@ void TextBuilder::close_verse() {
     }
     m_in_verse = false;
     Book& b = *m_book;
+    std::string text;
+    if (plain_text(m_raw, text)) {
+        b.verses.back().text = std::move(text);
+        close_range();
+        return;
+    }
+    text.clear();
     // Composed to NFC first: "e" and a combining accent become "é", which Windows-1252 has.
     utf8proc_uint8_t* composed = nullptr;
     const utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(m_raw.data()),
                                             utf8proc_ssize_t(m_raw.size()), &composed,
                                             utf8proc_option_t(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
-    std::string text;
     if (n < 0) {
         // Not UTF-8: name the first byte that does not start a character.
         std::size_t at = 0;
@@ -363,9 +449,15 @@ void TextBuilder::close_verse() {
     }
     std::free(composed);
     b.verses.back().text = std::move(text);
-    // A range (1-2) keeps its text at its first number; the others stay empty.
+    close_range();
+}
+
+// A range (1-2) keeps its text at its first number; the others stay empty.
+void TextBuilder::close_range() {
+    Book& b = *m_book;
     for (std::uint32_t v = b.verse + 1; v <= b.range_last; ++v) {
         b.verses.push_back({b.chapter, v, m_verse_place.line, {}});
+        ++m_verse_count;
     }
     b.verse = std::max(b.verse, b.range_last);
 }
@@ -444,6 +536,7 @@ void TextBuilder::close_chapter() {
         note({m_book->verses.empty() ? m_book->place.line : m_book->verses.back().line, 0},
              "chapter " + reference(m_book->chapter, 0) + " has no verses; kept as empty");
         m_book->verses.push_back({m_book->chapter, 1, 0, {}});
+        ++m_verse_count;
         m_book->verse = 1;
     }
 }
@@ -473,6 +566,7 @@ bool TextBuilder::finish(std::string_view language, SourceText& out, std::string
         return canonical_index(*a->info) < canonical_index(*b->info);
     });
     out.verses.clear();
+    out.verses.reserve(std::size_t(m_verse_count));
     out.book_codes.clear();
     for (Book* b : books) {
         const std::string part = part_name(b->info->part, language);

@@ -24,6 +24,11 @@ struct Place {
 // The highest chapter or verse number taken: gaps are filled with empty verses, so a wild
 // number must not make millions of them.
 constexpr std::uint32_t kMaxNumber = 1000;
+// The most verses a text may have, those kept empty included: a whole Bible with the
+// deuterocanonical books has about 41,000.
+constexpr std::uint64_t kMaxVerses = 200000;
+// The most bytes of source text one verse may have; far more than any verse that packs.
+constexpr std::size_t kMaxVerseBytes = std::size_t(1) << 20;
 
 // A chapter or verse number as sources write it: "12", a range "1-2", a part "12a" (taken
 // as 12). Sets first and last (last == first when not a range); false if s does not start
@@ -85,23 +90,27 @@ class TextBuilder {
   private:
     struct Book;
     void close_verse();
+    void close_range();
     void close_chapter();
     void note(Place place, const std::string& what);
     std::string reference(std::uint32_t chapter, std::uint32_t verse) const;
     void check_characters(const std::string& composed);
     Place place_in_raw(std::size_t pos) const;
+    bool room_for(std::uint64_t verses, Place place, std::string& error) const;
 
     std::vector<std::string>* m_notes;
     std::string m_file;
     std::vector<std::unique_ptr<Book>> m_books;
     Book* m_book = nullptr;
+    std::uint64_t m_verse_count = 0;
     bool m_in_verse = false;
     bool m_cut = false;
     // The raw text of the open verse and where its pieces came from.
     std::string m_raw;
     std::vector<std::pair<std::size_t, Place>> m_anchors;
     Place m_verse_place;
-    // The first character that has no Windows-1252 byte, and how many more there are.
+    // The first character that has no Windows-1252 byte (or the first verse too long to
+    // keep), and how many more there are.
     std::string m_charset_error;
     std::uint64_t m_charset_more = 0;
 };

@@ -192,6 +192,9 @@ class OsisHandler : public XmlHandler {
 
     // Moves to the book of ref if the text is not in it yet.
     bool to_book(const OsisRef& ref, Place place, std::string& error) {
+        if (m_b.book() && ref.book == m_b.book()->osis) {
+            return true;  // the usual case, without a search of the table
+        }
         const BookInfo* book = book_by_any_name(ref.book);
         if (!book) {
             error = m_b.where(place) + "'" + std::string(ref.book) +
