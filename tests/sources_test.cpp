@@ -236,6 +236,22 @@ TEST(Books, CanonicalOrderCodesAndNamesFromDirectoriesAndZips) {
     }
 }
 
+// An XML file cannot make the reader open anything: an external document type that would
+// define an entity is never loaded, so its text never appears.
+TEST(Markup, ExternalEntitiesAreNeverLoaded) {
+    TempDir dir;
+    dir.write("evil.dtd", "<!ENTITY secret 'SECRET'>");
+    const Result r = read(dir.write("x.xml", "<?xml version='1.0'?><!DOCTYPE osis SYSTEM '" +
+                                                 dir.file("evil.dtd") +
+                                                 "'><osis><verse osisID='Gen.1.1'>a &secret; "
+                                                 "b</verse></osis>"));
+    if (r.ok) {
+        EXPECT_EQ(all_verses(r.text), std::vector<std::string>{"1:1 a b"});
+    } else {
+        EXPECT_EQ(r.error.find("SECRET"), std::string::npos) << r.error;
+    }
+}
+
 TEST(Detection, RecognisesTheFormatByContent) {
     const struct {
         std::string head;

@@ -111,15 +111,26 @@ bool read_zip(const std::string& path, const std::vector<std::string>& suffixes,
     return true;
 }
 
+using GzFile = std::unique_ptr<gzFile_s, int (*)(gzFile)>;
+
+// A file opened for reading, decompressed if it is gzip-compressed; empty with a message.
+GzFile open_gz(const std::string& path, std::string& error) {
+    errno = 0;
+    GzFile f(gzopen(path.c_str(), "rb"), gzclose_r);
+    if (!f) {
+        error = utf8_for_display(path) +
+                ": cannot open: " + (errno ? std::strerror(errno) : "out of memory");
+    }
+    return f;
+}
+
 }  // namespace
 
 bool read_chunks(const std::string& path, std::size_t* budget,
                  const std::function<bool(std::string_view)>& take, std::string& error) {
     const std::string shown = utf8_for_display(path);
-    errno = 0;
-    std::unique_ptr<gzFile_s, int (*)(gzFile)> f(gzopen(path.c_str(), "rb"), gzclose_r);
+    const GzFile f = open_gz(path, error);
     if (!f) {
-        error = shown + ": cannot open: " + (errno ? std::strerror(errno) : "out of memory");
         return false;
     }
     std::vector<char> chunk(std::size_t(1) << 18);
@@ -154,10 +165,8 @@ bool read_chunks(const std::string& path, std::size_t* budget,
 
 bool read_head(const std::string& path, std::size_t n, std::string& head, std::string& error) {
     const std::string shown = utf8_for_display(path);
-    errno = 0;
-    std::unique_ptr<gzFile_s, int (*)(gzFile)> f(gzopen(path.c_str(), "rb"), gzclose_r);
+    const GzFile f = open_gz(path, error);
     if (!f) {
-        error = shown + ": cannot open: " + (errno ? std::strerror(errno) : "out of memory");
         return false;
     }
     head.resize(n);

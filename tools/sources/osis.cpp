@@ -42,19 +42,10 @@ bool parse_ref(std::string_view id, OsisRef& ref) {
            parse_verse_number(rest.substr(dot2 + 1), ref.verse, last);
 }
 
-bool is_one_of(std::string_view name, std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-        if (name == n) {
-            return true;
-        }
-    }
-    return false;
-}
-
-class OsisHandler : public XmlHandler {
+class OsisHandler : public TextHandler {
   public:
     OsisHandler(TextBuilder& builder, SourceMeta& meta, std::vector<std::string>* notes)
-        : m_b(builder), m_meta(meta), m_notes(notes) {}
+        : TextHandler(builder), m_meta(meta), m_notes(notes) {}
 
     bool start(std::string_view name, const Attributes& a, Place place,
                std::string& error) override {
@@ -151,22 +142,7 @@ class OsisHandler : public XmlHandler {
         return true;
     }
 
-    void text(std::string_view text, Place place) override {
-        m_e.take(text);
-        if (!m_e.skipping()) {
-            m_b.add_text(text, place);
-        }
-    }
-
   private:
-    static std::string trimmed(std::string_view s) {
-        const std::size_t begin = s.find_first_not_of(" \t\r\n");
-        if (begin == std::string_view::npos) {
-            return {};
-        }
-        return std::string(s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1));
-    }
-
     bool start_div(const Attributes& a, Place place, std::string& error) {
         const std::string_view type = a.get("type");
         if (type == "book") {
@@ -236,10 +212,8 @@ class OsisHandler : public XmlHandler {
         return m_b.begin_verse(first.verse, last.verse, place, error);
     }
 
-    TextBuilder& m_b;
     SourceMeta& m_meta;
     std::vector<std::string>* m_notes;
-    ElementTracker m_e;
     bool m_in_header = false;
     int m_works = 0;
     int m_verse_depth = 0;

@@ -139,31 +139,26 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
         }
     }
     // The name and the copyright line: given, else the source's, else the file name and none.
-    const auto from_source = [&](const Place& place) {
-        return "from " + shown + (place.line ? ":" + std::to_string(place.line) : "");
+    const auto choose = [&](const char* what, const std::string& given, const std::string& found,
+                            Place place, const std::string& fallback, const char* fallback_from,
+                            std::string& field) {
+        std::string from;
+        if (!given.empty()) {
+            field = given;
+            from = std::string("from --") + what;
+        } else if (!found.empty()) {
+            field = found;
+            from = "from " + shown + (place.line ? ":" + std::to_string(place.line) : "");
+        } else {
+            field = fallback;
+            from = fallback_from;
+        }
+        notes.push_back(std::string(what) + " '" + utf8_for_display(field) + "': " + from);
     };
-    if (!options.name.empty()) {
-        text.name = options.name;
-        notes.push_back("name '" + utf8_for_display(text.name) + "': from --name");
-    } else if (!meta.name.empty()) {
-        text.name = meta.name;
-        notes.push_back("name '" + utf8_for_display(text.name) +
-                        "': " + from_source(meta.name_place));
-    } else {
-        text.name = source_stem(path);
-        notes.push_back("name '" + utf8_for_display(text.name) + "': from the file name");
-    }
-    if (!options.copyright.empty()) {
-        text.copyright = options.copyright;
-        notes.push_back("copyright '" + utf8_for_display(text.copyright) + "': from --copyright");
-    } else if (!meta.copyright.empty()) {
-        text.copyright = meta.copyright;
-        notes.push_back("copyright '" + utf8_for_display(text.copyright) +
-                        "': " + from_source(meta.copyright_place));
-    } else {
-        text.copyright.clear();
-        notes.push_back("copyright: none (the source has none; see --copyright)");
-    }
+    choose("name", options.name, meta.name, meta.name_place, source_stem(path),
+           "from the file name", text.name);
+    choose("copyright", options.copyright, meta.copyright, meta.copyright_place, "",
+           "none in the source (see --copyright)", text.copyright);
     // A name or copyright given or found elsewhere is not on a line of the source.
     if (!options.name.empty() || format != Format::Tsv) {
         text.name_line = 0;

@@ -10,15 +10,6 @@
 namespace qrn::sources {
 namespace {
 
-bool is_one_of(std::string_view name, std::initializer_list<const char*> names) {
-    for (const char* n : names) {
-        if (name == n) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A paragraph whose original marker is a heading or introduction ("mt1", "is", "ip", ...).
 bool is_heading_marker(std::string_view sfm) {
     return !sfm.empty() && (sfm[0] == 'i' || sfm.substr(0, 2) == "mt" || sfm.substr(0, 2) == "ms" ||
@@ -26,17 +17,9 @@ bool is_heading_marker(std::string_view sfm) {
                             sfm == "rem" || sfm == "cl" || sfm == "sp");
 }
 
-std::string trimmed(std::string_view s) {
-    const std::size_t begin = s.find_first_not_of(" \t\r\n");
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    return std::string(s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1));
-}
-
-class UsfxHandler : public XmlHandler {
+class UsfxHandler : public TextHandler {
   public:
-    UsfxHandler(TextBuilder& builder, SourceMeta& meta) : m_b(builder), m_meta(meta) {}
+    UsfxHandler(TextBuilder& builder, SourceMeta& meta) : TextHandler(builder), m_meta(meta) {}
 
     bool start(std::string_view name, const Attributes& a, Place place,
                std::string& error) override {
@@ -109,17 +92,8 @@ class UsfxHandler : public XmlHandler {
         return true;
     }
 
-    void text(std::string_view text, Place place) override {
-        m_e.take(text);
-        if (!m_e.skipping()) {
-            m_b.add_text(text, place);
-        }
-    }
-
   private:
-    TextBuilder& m_b;
     SourceMeta& m_meta;
-    ElementTracker m_e;
     int m_field = 0;  // what the capture is for: 0 toc2, 1 h (ranks of the book's name), 3 language
 };
 

@@ -28,6 +28,23 @@ bool same_name(std::string_view a, std::string_view b) {
     return true;
 }
 
+bool is_one_of(std::string_view name, std::initializer_list<const char*> names) {
+    for (const char* n : names) {
+        if (name == n) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string trimmed(std::string_view s) {
+    const std::size_t begin = s.find_first_not_of(" \t\r\n");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    return std::string(s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1));
+}
+
 std::string_view Attributes::get(std::string_view name) const {
     for (const char** a = m_list; a && a[0]; a += 2) {
         if (local_name(a[0]) == name) {

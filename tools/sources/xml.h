@@ -8,6 +8,7 @@
 #define QRN_SOURCES_XML_H
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,29 @@ class ElementTracker {
 
 // Whether two element names are equal, case ignored (real files vary).
 bool same_name(std::string_view a, std::string_view b);
+
+// Whether name is one of names.
+bool is_one_of(std::string_view name, std::initializer_list<const char*> names);
+
+// s without the white space around it.
+std::string trimmed(std::string_view s);
+
+// A handler of one of the XML formats: text goes to the builder unless an element being
+// left out holds it, and to a capture if one is running.
+class TextHandler : public XmlHandler {
+  public:
+    explicit TextHandler(TextBuilder& builder) : m_b(builder) {}
+    void text(std::string_view text, Place place) override {
+        m_e.take(text);
+        if (!m_e.skipping()) {
+            m_b.add_text(text, place);
+        }
+    }
+
+  protected:
+    TextBuilder& m_b;
+    ElementTracker m_e;
+};
 
 // Reads the XML file at path into handler. Messages start "FILE:LINE:COLUMN: ".
 bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,

@@ -9,9 +9,9 @@
 namespace qrn::sources {
 namespace {
 
-class ZefaniaHandler : public XmlHandler {
+class ZefaniaHandler : public TextHandler {
   public:
-    ZefaniaHandler(TextBuilder& builder, SourceMeta& meta) : m_b(builder), m_meta(meta) {}
+    ZefaniaHandler(TextBuilder& builder, SourceMeta& meta) : TextHandler(builder), m_meta(meta) {}
 
     bool start(std::string_view name, const Attributes& a, Place place,
                std::string& error) override {
@@ -83,21 +83,7 @@ class ZefaniaHandler : public XmlHandler {
         return true;
     }
 
-    void text(std::string_view text, Place place) override {
-        m_e.take(text);
-        if (!m_e.skipping()) {
-            m_b.add_text(text, place);
-        }
-    }
-
   private:
-    static std::string trimmed(std::string_view s) {
-        const std::size_t begin = s.find_first_not_of(" \t\r\n");
-        if (begin == std::string_view::npos) {
-            return {};
-        }
-        return std::string(s.substr(begin, s.find_last_not_of(" \t\r\n") - begin + 1));
-    }
     void set_once(std::string& field, Place& place) {
         if (field.empty()) {
             field = trimmed(m_e.captured());
@@ -129,9 +115,7 @@ class ZefaniaHandler : public XmlHandler {
         return true;
     }
 
-    TextBuilder& m_b;
     SourceMeta& m_meta;
-    ElementTracker m_e;
     bool m_in_information = false;
     std::string m_field;
     Place m_field_place;
