@@ -15,17 +15,17 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "appstate.h"
-#include "history.h"
-#include "language.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "state/history.h"
+#include "state/language.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
-#include "searchdialog.h"
-#include "searchmodel.h"
+#include "window/pageview.h"
+#include "search/searchdialog.h"
+#include "search/searchmodel.h"
 #include "sourcescan.h"
 #include "startup.h"
-#include "textpane.h"
+#include "window/textpane.h"
 #include "gui/guimain.h"
 
 namespace {

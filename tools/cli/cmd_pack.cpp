@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "options.h"
 #include "sources/read.h"
 #include "textdirs.h"
 #include "writer/pack.h"
@@ -33,55 +34,25 @@ bool install_path(const std::string& source, std::string& out, std::string& erro
 }  // namespace
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
-    bool verbose = false, install = false;
-    sources::ReadOptions options;
+    bool verbose = false, install = false, format_given = false;
+    std::string format;
+    sources::ReadOptions read_options;
+    Options options;
+    options.flag("verbose", 'v', verbose)
+        .flag("install", 0, install)
+        .value("format", 0, format, &format_given)
+        .value("name", 0, read_options.name)
+        .value("copyright", 0, read_options.copyright)
+        .value("language", 0, read_options.language);
     std::vector<std::string> operands;
-    bool options_done = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        // "--name VALUE" or "--name=VALUE".
-        auto value_of = [&](const char* option, std::string& value, bool& bad) {
-            const std::string o = option;
-            if (a == o) {
-                if (i + 1 >= args.size()) {
-                    bad = true;
-                    return true;
-                }
-                value = args[++i];
-                return true;
-            }
-            if (a.compare(0, o.size() + 1, o + "=") == 0) {
-                value = a.substr(o.size() + 1);
-                return true;
-            }
-            return false;
-        };
-        bool missing = false;
-        std::string format;
-        if (options_done || a.size() < 2 || a[0] != '-') {
-            operands.push_back(a);
-        } else if (a == "--") {
-            options_done = true;
-        } else if (a == "-v" || a == "--verbose") {
-            verbose = true;
-        } else if (a == "--install") {
-            install = true;
-        } else if (value_of("--format", format, missing)) {
-            if (!missing) {
-                options.format = sources::format_by_name(format);
-                if (!options.format) {
-                    return usage_error(self,
-                                       "unknown format '" + format +
-                                           "'; the formats are tsv, usfm, osis, zefania, usfx");
-                }
-            }
-        } else if (!value_of("--name", options.name, missing) &&
-                   !value_of("--copyright", options.copyright, missing) &&
-                   !value_of("--language", options.language, missing)) {
-            return usage_error(self, "unknown option '" + a + "'");
-        }
-        if (missing) {
-            return usage_error(self, "option '" + a + "' needs a value");
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
+        return *done;
+    }
+    if (format_given) {
+        read_options.format = sources::format_by_name(format);
+        if (!read_options.format) {
+            return usage_error(self, "unknown format '" + format +
+                                         "'; the formats are tsv, usfm, osis, zefania, usfx");
         }
     }
     const std::size_t wanted = install ? 1 : 2;
@@ -102,7 +73,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> notes;
     std::string bytes;
     BuildStats stats;
-    if (!sources::read_text(operands[0], options, text, notes, error) ||
+    if (!sources::read_text(operands[0], read_options, text, notes, error) ||
         !build_qrn(text, bytes, error, &stats) ||
         !write_file_atomically(operands[1], bytes, error)) {
         return input_error(self, error);
@@ -120,7 +91,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     if (install) {
         std::printf("%s\n", operands[1].c_str());
     }
-    return kExitOk;
+    return finish_stdout(self.name, kExitOk);
 }
 
 }  // namespace qrn::cli
