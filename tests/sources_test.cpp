@@ -172,6 +172,12 @@ TEST(Markup, KeepsVerseTextAndDropsTheRest) {
          zef + "<VERS vnumber='1'>a<NOTE>n</NOTE>b <STYLE css='x'>c</STYLE><BR/>d "
                "<gr str='1'>e</gr></VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>",
          {"1:1 a b c d e"}},
+        // A book outside the table is left out.
+        {"zefania",
+         zef + "<VERS vnumber='1'>x</VERS></CHAPTER></BIBLEBOOK><BIBLEBOOK bnumber='99' "
+               "bname='Anhang'><CHAPTER cnumber='1'><VERS vnumber='1'>y</VERS></CHAPTER>"
+               "</BIBLEBOOK></XMLBIBLE>",
+         {"1:1 x"}},
         {"usfx",
          usfx + "<s>Heading</s><p><v id='1'/>one<f caller='+'>note</f> two <nd>Lord</nd>"
                 "<ve/></p><q><v id='2'/>three</q><q>four<ve/></q></book></usfx>",

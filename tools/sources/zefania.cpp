@@ -104,9 +104,15 @@ class ZefaniaHandler : public TextHandler {
             }
         }
         if (!book) {
-            error = m_b.where(place) + "BIBLEBOOK " + std::string(a.get("bnumber")) + " '" +
-                    std::string(a.get("bname")) + "' is not a book this program knows";
-            return false;
+            // A book outside the table (a Bible's appendix, say) has no code: left out.
+            if (m_b.notes()) {
+                m_b.notes()->push_back(m_b.where(place) + "BIBLEBOOK " +
+                                       std::string(a.get("bnumber")) + " '" +
+                                       std::string(a.get("bname")) +
+                                       "' is not a book of the Bible this program knows; left out");
+            }
+            m_e.skip();
+            return true;
         }
         if (!m_b.begin_book(*book, place, error)) {
             return false;
