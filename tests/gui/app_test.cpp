@@ -594,6 +594,29 @@ class TestReader : public QObject {
         QCOMPARE(text->text(start, end), QString("1,2"));
     }
 
+    // The part box as a screen reader reads it: named by its label, its entries the parts,
+    // the part shown its value and its selected entry, whether the user chose it or the
+    // page moved into it, and its entries those of the text shown.
+    void accessible_part_box() {
+        start_fixtures();
+        go(1);
+        auto* combo = app().m_hMainWnd->findChild<QComboBox*>("PartCombo");
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Erster Teil': [Erster Teil], Zweiter Teil"));
+        go(8);
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Zweiter Teil': Erster Teil, [Zweiter Teil]"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(verse(), 0);
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Erster Teil': [Erster Teil], Zweiter Teil"));
+        action(121)->trigger();
+        QCOMPARE(accessible_combo(combo), QString("'Abschnitt' = 'Única': [Única]"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(combo)->child(0);
+        QCOMPARE(list->child(1), nullptr);  // past the entries
+    }
+
     // ---- Page view and keys ---------------------------------------------------------------
 
     void page_keys_data() {
