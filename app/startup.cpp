@@ -13,14 +13,15 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-#include "appstate.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
-#include "readersettings.h"
-#include "searchdialog.h"
-#include "textlist.h"
+#include "search/searchdialog.h"
+#include "state/readersettings.h"
+#include "state/textlist.h"
+#include "textshelf.h"
 #include "winapi.h"
 
 namespace {
@@ -170,7 +171,8 @@ int start_up(const TStartOptions& options) {
     // 7., 8. The main window, where it was left; else 600 x 400, centred on the screen, and
     // once the window system has framed it, it fits itself with its frame into that place.
     a.m_hMainWnd = new TMainWindow();
-    if (!restore_window(a.m_hMainWnd)) {
+    new TTextShelf(a.m_hMainWnd);
+    if (!a.m_hMainWnd->restore(stored_window())) {
         a.m_hMainWnd->move(centred_position());
     }
     // 9.
@@ -193,7 +195,7 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     TAppState& a = g_App;
     // The positions go through the settings, which find them again by the texts' names;
     // the histories are carried over by name here.
-    write_settings(hwnd);
+    write_settings(hwnd->settings_to_keep());
     std::vector<std::pair<std::string, THistory>> aHistories;
     for (int i = 0; i < a.m_iNavigatorCount; ++i) {
         aHistories.emplace_back(a.m_pList->data(static_cast<unsigned>(i))->name(),

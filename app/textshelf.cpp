@@ -16,13 +16,13 @@
 #include <QThread>
 #include <QTimer>
 
-#include "appstate.h"
-#include "charset1252.h"
 #include "cli/textdirs.h"
-#include "mainwindow.h"
 #include "qrntext.h"
 #include "startup.h"
+#include "state/appstate.h"
+#include "state/charset1252.h"
 #include "view/opentext.h"
+#include "window/mainwindow.h"
 #include "writer/pack.h"
 
 namespace {
@@ -57,7 +57,13 @@ void pack_for_install(TInstallJob& job) {
     job.name = std::string(oText.view().name());
 }
 
-TTextShelf::TTextShelf(TMainWindow* pWindow) : QObject(pWindow), m_pWindow(pWindow) {}
+TTextShelf::TTextShelf(TMainWindow* pWindow) : QObject(pWindow), m_pWindow(pWindow) {
+    setObjectName("TextShelf");
+    connect(pWindow->command_action(IDM_ADD_TEXT), &QAction::triggered, this,
+            [this] { choose_and_add(); });
+    connect(pWindow->command_action(IDM_REMOVE_TEXT), &QAction::triggered, this,
+            [this] { choose_and_remove(); });
+}
 
 TTextShelf::~TTextShelf() {
     if (m_pWorker != nullptr) {

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 
@@ -29,9 +28,11 @@ struct TInstallJob {
 void pack_for_install(TInstallJob& job);
 
 class TTextShelf : public QObject {
-    Q_DECLARE_TR_FUNCTIONS(TTextShelf)
+    Q_OBJECT
 
   public:
+    // Becomes a child of the window and takes on its items "Text hinzufügen..." and "Text
+    // entfernen...".
     explicit TTextShelf(TMainWindow* pWindow);
     // Waits for a pack still running and drops what it made.
     ~TTextShelf() override;

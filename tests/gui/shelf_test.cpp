@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "appstate.h"
-#include "mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
 #include "qrntext.h"
 #include "startup.h"
-#include "textcodes.h"
+#include "state/appstate.h"
+#include "state/textcodes.h"
 #include "textshelf.h"
+#include "window/mainwindow.h"
+#include "window/pageview.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 
@@ -63,7 +63,7 @@ class TestShelf : public QObject {
     std::vector<QString> m_boxes;
     int m_iAnswer = kBoxIdOk;
 
-    TTextShelf* shelf() { return app().m_hMainWnd->text_shelf(); }
+    TTextShelf* shelf() { return app().m_hMainWnd->findChild<TTextShelf*>("TextShelf"); }
     // Adds a source and waits until the pack has ended.
     void add(const QString& source) {
         shelf()->add(source);

@@ -4,6 +4,7 @@
 
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "options.h"
 #include "output.h"
 #include "qrntext.h"
 #include "textfind.h"
@@ -47,14 +48,9 @@ int print_books(const Command& self, const OpenText& text) {
 int run_info(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> operands;
     bool books = false;
-    for (const std::string& a : args) {
-        if (a == "--books") {
-            books = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
-            operands.push_back(a);
-        }
+    if (const std::optional<int> done =
+            Options().flag("books", 0, books).parse(self, args, operands)) {
+        return *done;
     }
     if (operands.size() != 1) {
         return usage_error(self, operands.empty() ? "expected TEXT" : "too many arguments");

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "options.h"
 #include "textdirs.h"
 #include "writer/pack.h"
 
@@ -9,20 +10,11 @@ namespace qrn::cli {
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
     bool verbose = false, install = false;
+    Options options;
+    options.flag("verbose", 'v', verbose).flag("install", 0, install);
     std::vector<std::string> operands;
-    bool options_done = false;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && (a == "-v" || a == "--verbose")) {
-            verbose = true;
-        } else if (!options_done && a == "--install") {
-            install = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
-            operands.push_back(a);
-        }
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
+        return *done;
     }
     const std::size_t wanted = install ? 1 : 2;
     if (operands.size() != wanted) {
@@ -52,7 +44,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     if (install) {
         std::printf("%s\n", operands[1].c_str());
     }
-    return kExitOk;
+    return finish_stdout(self.name, kExitOk);
 }
 
 }  // namespace qrn::cli
