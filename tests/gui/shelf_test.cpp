@@ -147,6 +147,19 @@ class TestShelf : public QObject {
         QVERIFY(TTextShelf::user_texts().empty());
     }
 
+    void adds_a_text_in_a_published_format() {
+        // The reader packs through the same entry point as `qrn pack`: a USFM book adds too,
+        // with its name and code from the source.
+        const QString source = m_dir.filePath("ruth.usfm");
+        QVERIFY(QFile::copy(QRN_FIXTURES "/sources/ruth-brenton.usfm", source));
+        add(source);
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(user_files(), QStringList({"ruth.qrn"}));
+        QCOMPARE(app().m_pList->count(), 2);
+        QCOMPARE(text_book_codes(*static_cast<TQuirnTextData*>(app().m_pList->data(1))),
+                 std::vector<std::string>({"RUT"}));
+    }
+
     void keeps_positions_and_the_shown_text_when_the_list_changes() {
         // Alpha at its fifth verse; adding Gamma shows Gamma, and Alpha is still there.
         app().m_pNavigator->set_absolute_vers(4);
