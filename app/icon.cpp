@@ -1,6 +1,8 @@
 #include "icon.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QResource>
 
 namespace {
 
@@ -184,10 +187,32 @@ QByteArray app_icon_svg() {
 
 namespace {
 
-// The icon as a window shows it: each size is drawn the first time it is asked for, so a
-// start pays only for the sizes the window system takes (on X11 all of sizes(), under
-// Wayland none). Every mode and state looks the same.
-class TDrawnIconEngine : public QIconEngine {
+// Size iSize of the icon from the pixels built into the program, or a null image.
+QImage prebuilt_image(int iSize) {
+    const QResource pixels(QStringLiteral(":/icon/window.argb"));
+    qint64 llOffset = 0;
+    qint64 llTotal = 0;
+    for (int iEach : kWindowIconSizes) {
+        if (iEach < iSize) {
+            llOffset += qint64(iEach) * iEach * 4;
+        }
+        llTotal += qint64(iEach) * iEach * 4;
+    }
+    const int* pEnd = std::end(kWindowIconSizes);
+    if (std::find(std::begin(kWindowIconSizes), pEnd, iSize) == pEnd || !pixels.isValid() ||
+        pixels.compressionAlgorithm() != QResource::NoCompression || pixels.size() != llTotal) {
+        return QImage();
+    }
+    // A copy: the resource's bytes need not be aligned as an image's rows must be.
+    QImage image(iSize, iSize, QImage::Format_ARGB32_Premultiplied);
+    std::memcpy(image.bits(), pixels.data() + llOffset, image.sizeInBytes());
+    return image;
+}
+
+// The icon as a window shows it: each size is made the first time it is asked for, so a
+// start pays only for the sizes the window system takes (on X11 all of kWindowIconSizes,
+// under Wayland none). Every mode and state looks the same.
+class TWindowIconEngine : public QIconEngine {
   public:
     void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -200,31 +225,42 @@ class TDrawnIconEngine : public QIconEngine {
         if (iSize <= 0) {
             return QPixmap();
         }
-        QPixmap& cached = m_aDrawn[iSize];
-        if (cached.isNull()) {
-            cached = QPixmap::fromImage(app_icon_image(iSize));
+        QPixmap& made = m_aMade[iSize];
+        if (made.isNull()) {
+            QImage image = prebuilt_image(iSize);
+            made = QPixmap::fromImage(image.isNull() ? app_icon_image(iSize) : image);
         }
-        return cached;
+        return made;
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
-        // From a title bar's 16 pixels to a task switcher's 128. Larger views (the desktop's
-        // launcher) take the installed theme icons of the desktop entry instead.
-        return {QSize(16, 16), QSize(24, 24), QSize(32, 32),
-                QSize(48, 48), QSize(64, 64), QSize(128, 128)};
+        QList<QSize> sizes;
+        for (int iSize : kWindowIconSizes) {
+            sizes.append(QSize(iSize, iSize));
+        }
+        return sizes;
     }
 
-    QIconEngine* clone() const override { return new TDrawnIconEngine(*this); }
+    QIconEngine* clone() const override { return new TWindowIconEngine(*this); }
 
-    QString key() const override { return QStringLiteral("TDrawnIconEngine"); }
+    QString key() const override { return QStringLiteral("TWindowIconEngine"); }
 
   private:
-    std::map<int, QPixmap> m_aDrawn;
+    std::map<int, QPixmap> m_aMade;
 };
 
 }  // namespace
 
 QIcon app_icon() {
-    static const QIcon icon(new TDrawnIconEngine);
+    static const QIcon icon(new TWindowIconEngine);
     return icon;
+}
+
+QByteArray app_icon_window_pixels() {
+    QByteArray pixels;
+    for (int iSize : kWindowIconSizes) {
+        const QImage image = app_icon_image(iSize);
+        pixels.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    }
+    return pixels;
 }
