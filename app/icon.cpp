@@ -209,15 +209,18 @@ QImage prebuilt_image(int iSize) {
     return image;
 }
 
-// The icon as a window shows it: each size is made the first time it is asked for, so a
-// start pays only for the sizes the window system takes (on X11 all of kWindowIconSizes,
-// under Wayland none). Every mode and state looks the same.
+// The icon as a window shows it: a size of kWindowIconSizes is copied from the program the
+// first time it is asked for and kept, so a start pays only for the sizes the window system
+// takes (on X11 all of them, under Wayland none); any other size is drawn. Every mode and
+// state looks the same.
 class TWindowIconEngine : public QIconEngine {
   public:
     void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
         const int iSize = std::min(rect.width(), rect.height());
-        pPainter->drawPixmap(rect.topLeft(), pixmap(QSize(iSize, iSize), mode, state));
+        QRect square(0, 0, iSize, iSize);
+        square.moveCenter(rect.center());
+        pPainter->drawPixmap(square.topLeft(), pixmap(square.size(), mode, state));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
@@ -225,12 +228,15 @@ class TWindowIconEngine : public QIconEngine {
         if (iSize <= 0) {
             return QPixmap();
         }
-        QPixmap& made = m_aMade[iSize];
-        if (made.isNull()) {
-            QImage image = prebuilt_image(iSize);
-            made = QPixmap::fromImage(image.isNull() ? app_icon_image(iSize) : image);
+        const auto kept = m_aMade.find(iSize);
+        if (kept != m_aMade.end()) {
+            return kept->second;
         }
-        return made;
+        const QImage prebuilt = prebuilt_image(iSize);
+        if (prebuilt.isNull()) {
+            return QPixmap::fromImage(app_icon_image(iSize));  // a rare size: drawn each time
+        }
+        return m_aMade[iSize] = QPixmap::fromImage(prebuilt);
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
