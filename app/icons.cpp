@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "icon.h"
+#include "look/icon.h"
 
 namespace {
 
