@@ -292,8 +292,12 @@ void TMainWindow::set_text_point_size(int iPoints) {
     QFont oFont = g_App.m_hTextEdit->font();
     oFont.setPointSize(iPoints);
     g_App.m_hTextEdit->setFont(oFont);
-    // As after a resize: the lines and characters that fit now, and the page for them.
-    static_cast<TClientArea*>(centralWidget())->lay_out();
+    // As after a resize: the lines and characters that fit now, and the page for them. A
+    // window still to be shown does that once, with its first resize (a restored start).
+    TClientArea* pClient = static_cast<TClientArea*>(centralWidget());
+    if (!pClient->testAttribute(Qt::WA_PendingResizeEvent)) {
+        pClient->lay_out();
+    }
 }
 
 bool TMainWindow::restore(const TWindowSettings& oKept) {

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QResource>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -26,6 +27,7 @@
 #include "state/appstate.h"
 #include "look/colours.h"
 #include "faults.h"
+#include "look/icon.h"
 #include "window/keyhook.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
@@ -367,6 +369,24 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(m_boxes[0].caption, QString("Hilfe -> Inhalt"));
         QCOMPARE(m_boxes[0].text, QString("Comes later.."));
+    }
+
+    // The window's sizes of the icon come built into the program, pixel for pixel the
+    // drawing; a size it does not hold is drawn when it is asked for.
+    void window_icon() {
+        QVERIFY(QResource(":/icon/window.argb").isValid());
+        const QIcon icon = app_icon();
+        QList<QSize> sizes;
+        for (int iSize : kWindowIconSizes) {
+            sizes.append(QSize(iSize, iSize));
+        }
+        QCOMPARE(icon.availableSizes(), sizes);
+        for (int iSize : {16, 24, 32, 48, 64, 128, 20, 256}) {
+            const QImage shown = icon.pixmap(iSize, iSize)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(shown, app_icon_image(iSize));
+        }
     }
 
     void switching_texts_keeps_positions() {
