@@ -169,6 +169,7 @@ class MarksStore::Statement {
         }
         if (sqlite3_prepare_v3(store.m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) !=
             SQLITE_OK) {
+            store.m_sqlite_error = sqlite3_errmsg(store.m_db);
             m_stmt = nullptr;
             return;
         }
@@ -200,8 +201,14 @@ class MarksStore::Statement {
     Statement& bind_key(const VerseKey& key) {
         return bind(1, key.book).bind(2, key.chapter).bind(3, key.verse);
     }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+    // SQLITE_ROW, SQLITE_DONE or an error code, whose message the store keeps.
+    int step() {
+        const int code = m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR;
+        if (code != SQLITE_ROW && code != SQLITE_DONE) {
+            m_store.m_sqlite_error = sqlite3_errmsg(m_store.m_db);
+        }
+        return code;
+    }
     // Runs a statement that returns no rows; false on an error.
     bool run() { return step() == SQLITE_DONE; }
     std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
@@ -239,7 +246,11 @@ class MarksStore::Transaction {
 
     bool begun() const { return m_begun; }
     bool commit() {
-        return sqlite3_exec(m_store.m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (sqlite3_exec(m_store.m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
+        m_store.m_sqlite_error = sqlite3_errmsg(m_store.m_db);
+        return false;
     }
 
   private:
@@ -466,7 +477,9 @@ MarksStore::~MarksStore() {
 }
 
 bool MarksStore::fail(const std::string& what) {
-    m_error = m_path + ": " + what + ": " + sqlite3_errmsg(m_db);
+    m_error = m_path + ": " + what + ": " +
+              (m_sqlite_error.empty() ? std::string(sqlite3_errmsg(m_db)) : m_sqlite_error);
+    m_sqlite_error.clear();
     return false;
 }
 

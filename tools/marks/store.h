@@ -135,6 +135,7 @@ class MarksStore {
     std::vector<std::pair<const char*, sqlite3_stmt*>> m_statements;  // prepared once
     std::string m_path;
     std::string m_error;
+    std::string m_sqlite_error;  // SQLite's message for the last statement that failed
     std::int64_t m_data_version = 0;
 };
 
