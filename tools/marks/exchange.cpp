@@ -129,7 +129,7 @@ bool read_json_mark(const Json& j, const std::string& where, JsonReader& r, Vers
         return false;
     }
     if (!valid_key(m.key)) {
-        return r.fail(where + ".book", "not a book code: \"" + m.key.book + "\"");
+        return r.fail(where + ".book", "not a book code: " + quote(m.key.book));
     }
     const Json* part = nullptr;
     if (!r.object(j, "bookmark", where, part)) {
@@ -153,9 +153,9 @@ bool read_json_mark(const Json& j, const std::string& where, JsonReader& r, Vers
             return false;
         }
         if (!colour_from_name(colour, m.highlight)) {
-            return r.fail(
-                where + ".highlight.colour",
-                "not a colour: \"" + colour + "\" (yellow, green, blue, pink, orange or violet)");
+            return r.fail(where + ".highlight.colour",
+                          "not a colour: " + quote(colour) +
+                              " (yellow, green, blue, pink, orange or violet)");
         }
     }
     if (!r.object(j, "note", where, part)) {
@@ -348,8 +348,8 @@ bool read_csv(std::string_view text, MarksSet& out, std::string& error) {
         VerseMarks m;
         m.key.book = cell(kBook);
         if (!number(kChapter, m.key.chapter) || !number(kVerse, m.key.verse) || !valid_key(m.key)) {
-            error = where + ": not a verse: \"" + cell(kBook) + "\", \"" + cell(kChapter) +
-                    "\", \"" + cell(kVerse) + "\"";
+            error = where + ": not a verse: " + quote(cell(kBook)) + ", " + quote(cell(kChapter)) +
+                    ", " + quote(cell(kVerse));
             return false;
         }
         const std::string bookmark = cell(kBookmarkColumn);
@@ -374,7 +374,7 @@ bool read_csv(std::string_view text, MarksSet& out, std::string& error) {
         }
         const std::string colour = cell(kHighlightColumn);
         if (!colour.empty() && !colour_from_name(colour, m.highlight)) {
-            error = where + ": highlight: not a colour: \"" + colour + "\"";
+            error = where + ": highlight: not a colour: " + quote(colour);
             return false;
         }
         m.note = cell(kNoteColumn);

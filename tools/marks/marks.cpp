@@ -86,6 +86,20 @@ bool valid_label(std::string_view name) {
     return true;
 }
 
+std::string quote(std::string_view text) {
+    constexpr std::size_t kLongest = 40;
+    std::string out = "\"";
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (i >= kLongest && (c & 0xC0) != 0x80) {
+            break;
+        }
+        out += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    return out + (i < text.size() ? "...\"" : "\"");
+}
+
 std::string fold_case(std::string_view text) {
     utf8proc_uint8_t* folded = nullptr;
     const utf8proc_ssize_t n = utf8proc_map(

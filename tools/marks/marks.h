@@ -57,6 +57,10 @@ bool valid_utf8(std::string_view text);
 // searching; ill-formed UTF-8 is left as it is.
 std::string fold_case(std::string_view text);
 
+// Text from a file or the user quoted for a one-line message: in double quotes, control
+// characters as '?', cut after 40 bytes (at a character's start) with "...".
+std::string quote(std::string_view text);
+
 // Everything marked on one verse. Times are seconds since 1970 (UTC).
 struct VerseMarks {
     VerseKey key;

@@ -512,7 +512,7 @@ bool MarksStore::set_labels(const VerseKey& key, const std::vector<std::string>&
     }
     for (const std::string& name : labels) {
         if (!valid_label(name)) {
-            return refuse("not a label name: \"" + name + "\"");
+            return refuse("not a label name: " + quote(name));
         }
     }
     Transaction t(*this, true);
@@ -535,7 +535,7 @@ bool MarksStore::set_labels(const VerseKey& key, const std::vector<std::string>&
 
 bool MarksStore::rename_label(const std::string& from, const std::string& to) {
     if (!valid_label(to)) {
-        return refuse("not a label name: \"" + to + "\"");
+        return refuse("not a label name: " + quote(to));
     }
     Transaction t(*this, true);
     if (!t.begun()) {
@@ -545,7 +545,7 @@ bool MarksStore::rename_label(const std::string& from, const std::string& to) {
     {
         Statement find(*this, "SELECT id FROM label WHERE name = ?1");
         if (find.bind(1, from).step() != SQLITE_ROW) {
-            return refuse("no label \"" + from + "\"");
+            return refuse("no label " + quote(from));
         }
         from_id = find.integer(0);
     }
@@ -731,7 +731,7 @@ bool MarksStore::restore(const std::vector<VerseMarks>& marks) {
 bool MarksStore::import(const MarksSet& set, ImportCounts* counts) {
     for (const std::string& name : set.labels) {
         if (!valid_label(name)) {
-            return refuse("not a label name: \"" + name + "\"");
+            return refuse("not a label name: " + quote(name));
         }
     }
     for (const VerseMarks& m : set.verses) {
@@ -740,7 +740,7 @@ bool MarksStore::import(const MarksSet& set, ImportCounts* counts) {
         }
         for (const std::string& name : m.labels) {
             if (!valid_label(name)) {
-                return refuse("not a label name: \"" + name + "\"");
+                return refuse("not a label name: " + quote(name));
             }
         }
         if (!valid_utf8(m.note)) {
