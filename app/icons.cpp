@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "icon.h"
+#include "look/icon.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

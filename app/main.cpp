@@ -15,14 +15,14 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "appstate.h"
+#include "state/appstate.h"
 #include "firstpage.h"
-#include "icon.h"
-#include "language.h"
-#include "mainwindow.h"
-#include "readersettings.h"
+#include "look/icon.h"
+#include "state/language.h"
+#include "window/mainwindow.h"
+#include "state/readersettings.h"
 #include "startup.h"
-#include "textpane.h"
+#include "window/textpane.h"
 
 #ifndef QRN_VERSION
 #define QRN_VERSION "unknown"

@@ -23,17 +23,17 @@
 #include <QThread>
 #include <QWindow>
 
-#include "appstate.h"
-#include "colours.h"
-#include "dialogs.h"
-#include "language.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "look/colours.h"
+#include "dialogs/dialogs.h"
+#include "state/language.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
+#include "window/pageview.h"
 #include "qrnimp.h"
-#include "searchdialog.h"
+#include "search/searchdialog.h"
 #include "startup.h"
-#include "textpane.h"
+#include "window/textpane.h"
 
 namespace {
 

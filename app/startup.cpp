@@ -13,13 +13,13 @@
 #include <QScreen>
 #include <QStandardPaths>
 
-#include "appstate.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
-#include "readersettings.h"
-#include "textlist.h"
+#include "state/readersettings.h"
+#include "state/textlist.h"
 #include "winapi.h"
 
 namespace {
@@ -145,7 +145,7 @@ int start_up(const TStartOptions& options) {
     // 7., 8. The main window, where it was left; else 600 x 400, centred on the screen, and
     // once the window system has framed it, it fits itself with its frame into that place.
     a.m_hMainWnd = new TMainWindow();
-    if (!restore_window(a.m_hMainWnd)) {
+    if (!a.m_hMainWnd->restore(stored_window())) {
         a.m_hMainWnd->move(centred_position());
     }
     // 9.

@@ -1,3 +1,9 @@
+// app/ itself: the program's entry (main.cpp), start-up and shutdown, and the tools built
+// beside it (the screenshot, the icon files). It is the one room that puts the others
+// together; no other room includes from here. The rooms below it, each including only
+// rooms further down: window/ (the main window and its page), dialogs/, search/, look/
+// (icon and colours) and state/ (what the reader knows and keeps).
+//
 // Start-up and shutdown of the reader: the single-instance lock, the texts and their
 // navigators, the main window, the message loop.
 #ifndef QRN_APP_STARTUP_H

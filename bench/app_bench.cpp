@@ -9,12 +9,12 @@
 #include <QApplication>
 #include <QDir>
 
-#include "appstate.h"
-#include "dialogs.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "dialogs/dialogs.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
-#include "searchmodel.h"
+#include "window/pageview.h"
+#include "search/searchmodel.h"
 #include "startup.h"
 
 namespace {

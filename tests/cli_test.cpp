@@ -432,6 +432,63 @@ TEST(UserTexts, MissingOrBrokenDirectory) {
     EXPECT_EQ(r.out, dir.file("home") + "/.local/share/quirn/probe.qrn\n") << r.err;
 }
 
+// Options by the rules of GNU tools, in every command: values joined or apart, grouped short
+// options, options after operands, abbreviated long options, "--" ending the options.
+TEST(Options, GnuForms) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string out, err;
+    };
+    const std::string john = "John 11:35 Jesus wept.\n";
+    const Case cases[] = {
+        {"search kjv --max=1 --book John wept", 0, john, ""},
+        {"search kjv --max 1 --book=John wept", 0, john, ""},
+        {"search -m1 -bJohn kjv wept", 0, john, ""},
+        {"search -m 1 -b John kjv wept", 0, john, ""},
+        {"search -cm3 kjv god", 0, "3\n", ""},
+        {"search kjv god -c -m 3", 0, "3\n", ""},
+        {"search --co --pl -bJohn kjv jesus wept", 0, "1\n", ""},
+        {"read kjv 'John 11:35' --plain", 0, "Jesus wept.\n", ""},
+        {"read --plain -- kjv 'John 11:35'", 0, "Jesus wept.\n", ""},
+        {"read kjv -- --plain", 2, "", "qrn: read: no book named '--plain'\n"},
+        {"list -- -x", 2, "", "qrn: list: -x: no such directory\n"},
+        {"list --names -- -", 2, "", "qrn: list: -: no such directory\n"},
+        {"check -- -", 2, "", "qrn: check: -: no such file\n"},
+        {"search kjv god --max", 2, "", "qrn: search: option '--max' needs a value\nusage: "},
+        {"search kjv god -m", 2, "", "qrn: search: option '-m' needs a value\nusage: "},
+        {"search -cx kjv god", 2, "", "qrn: search: unknown option '-x'\nusage: "},
+        {"read --plain=yes kjv Gen", 2, "", "qrn: read: option '--plain' takes no value\n"},
+        {"read --bold=x kjv Gen", 2, "", "qrn: read: unknown option '--bold'\nusage: "},
+        {"info --names kjv", 2, "", "qrn: info: unknown option '--names'\nusage: "},
+        {"search -m -3 kjv god", 2, "", "qrn: search: --max needs a number, not '-3'\n"},
+        {"pack -vx a b", 2, "", "qrn: pack: unknown option '-x'\nusage: "},
+    };
+    for (const Case& c : cases) {
+        const QrnRun r = qrn(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+        EXPECT_EQ(r.err.compare(0, c.err.size(), c.err), 0) << c.args << ": " << r.err;
+    }
+}
+
+// Output that cannot be written (a full disk) is an error of every command, help and version
+// included: one line on stderr and status 2.
+TEST(Output, FailedWriteIsAnError) {
+    qrntest::TempDir dir;
+    const std::string install = "env XDG_DATA_HOME=" + dir.path() + " " + kQrn +
+                                " pack --install " QRN_FIXTURES "/probe.tsv";
+    for (const std::string& line :
+         {kQrn + " --help", kQrn + " --version", kQrn + " help read", kQrn + " read --help",
+          kQrn + " read kjv 'Gen 1'", kQrn + " list", kQrn + " search --count kjv god", install}) {
+        const QrnRun r = shell(line + " >/dev/full");
+        EXPECT_EQ(r.status, 2) << line;
+        EXPECT_EQ(lines(r.err).size(), 1u) << line << ": " << r.err;
+        EXPECT_NE(r.err.find("write error: No space left on device"), std::string::npos)
+            << line << ": " << r.err;
+    }
+}
+
 TEST(Help, EveryCommandDescribesItself) {
     QrnRun r = qrn("--help");
     EXPECT_EQ(r.status, 0);

@@ -8,7 +8,7 @@
 #include "cli/textdirs.h"
 #include "qrntext.h"
 #include "testutil.h"
-#include "textlist.h"
+#include "state/textlist.h"
 
 namespace {
 

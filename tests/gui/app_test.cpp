@@ -23,20 +23,20 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "appstate.h"
-#include "colours.h"
+#include "state/appstate.h"
+#include "look/colours.h"
 #include "faults.h"
-#include "keyhook.h"
-#include "language.h"
-#include "mainwindow.h"
+#include "window/keyhook.h"
+#include "state/language.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
+#include "window/pageview.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "startup.h"
 #include "testutil.h"
-#include "textpane.h"
-#include "versescrollbar.h"
+#include "window/textpane.h"
+#include "window/versescrollbar.h"
 #include "gui/accessibility.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
@@ -592,6 +592,29 @@ class TestReader : public QObject {
         QCOMPARE(text->selectionCount(), 1);
         text->selection(0, &start, &end);
         QCOMPARE(text->text(start, end), QString("1,2"));
+    }
+
+    // The part box as a screen reader reads it: named by its label, its entries the parts,
+    // the part shown its value and its selected entry, whether the user chose it or the
+    // page moved into it, and its entries those of the text shown.
+    void accessible_part_box() {
+        start_fixtures();
+        go(1);
+        auto* combo = app().m_hMainWnd->findChild<QComboBox*>("PartCombo");
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Erster Teil': [Erster Teil], Zweiter Teil"));
+        go(8);
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Zweiter Teil': Erster Teil, [Zweiter Teil]"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(verse(), 0);
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Erster Teil': [Erster Teil], Zweiter Teil"));
+        action(121)->trigger();
+        QCOMPARE(accessible_combo(combo), QString("'Abschnitt' = 'Única': [Única]"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(combo)->child(0);
+        QCOMPARE(list->child(1), nullptr);  // past the entries
     }
 
     // ---- Page view and keys ---------------------------------------------------------------

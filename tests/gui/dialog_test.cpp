@@ -23,17 +23,17 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "appstate.h"
-#include "charset1252.h"
-#include "dialogs.h"
+#include "state/appstate.h"
+#include "state/charset1252.h"
+#include "dialogs/dialogs.h"
 #include "faults.h"
-#include "language.h"
-#include "mainwindow.h"
+#include "state/language.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
+#include "window/pageview.h"
 #include "qrnimp.h"
 #include "startup.h"
-#include "textpane.h"
+#include "window/textpane.h"
 #include "winapi.h"
 #include "writer/pack.h"
 #include "writer/qrnfile.h"
@@ -93,6 +93,15 @@ QStringList entries(const QComboBox* combo) {
         list << combo->itemText(i);
     }
     return list;
+}
+
+// Each of the go-to dialog's lists, from part to verse, as read() reads it.
+QStringList goto_lists(QDialog* dialog, const std::function<QString(QComboBox*)>& read) {
+    QStringList all;
+    for (const char* name : {"PartList", "BookList", "ChapterList", "VersList"}) {
+        all << read(dialog->findChild<QComboBox*>(name));
+    }
+    return all;
 }
 
 // A user's choice in a drop-down list.
@@ -432,12 +441,12 @@ class TestDialogs : public QObject {
         go(1);
         ModalDriver driver;
         auto lists = [](QDialog* d) {
-            QStringList all;
-            for (const char* name : {"PartList", "BookList", "ChapterList", "VersList"}) {
-                const QComboBox* c = d->findChild<QComboBox*>(name);
-                all << entries(c).join(',') + "@" + QString::number(c->currentIndex());
-            }
-            return all.join(" | ");
+            return goto_lists(d,
+                              [](QComboBox* c) {
+                                  return entries(c).join(',') + "@" +
+                                         QString::number(c->currentIndex());
+                              })
+                .join(" | ");
         };
         driver.on("GotoDialog", [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Gehe zu..."));
@@ -466,6 +475,30 @@ class TestDialogs : public QObject {
         QVERIFY(driver.done());
         QCOMPARE(verse(), 9);  // Ende 1,2
         QCOMPARE(page_first_line(), QStringLiteral("Ende 1,2"));
+    }
+
+    // The four lists as a screen reader reads them: each named by its label, the entry shown
+    // its value and its selected entry, also after a choice above has refilled them.
+    void goto_lists_for_screen_readers() {
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(1);
+        ModalDriver driver;
+        auto lists = [](QDialog* d) { return goto_lists(d, accessible_combo); };
+        driver.on("GotoDialog", [&](QDialog* d) {
+            QCOMPARE(lists(d),
+                     QStringList({"'Abschnitt:' = 'Erster Teil': [Erster Teil], Zweiter Teil",
+                                  "'Buch:' = 'Anfang': [Anfang], Mitte", "'Kapitel' = '1': [1], 2",
+                                  "'Vers:' = '2': 1, [2], 3"}));
+            choose(d, "BookList", 1);  // Mitte: one chapter of two verses
+            QCOMPARE(lists(d),
+                     QStringList({"'Abschnitt:' = 'Erster Teil': [Erster Teil], Zweiter Teil",
+                                  "'Buch:' = 'Mitte': Anfang, [Mitte]", "'Kapitel' = '1': [1]",
+                                  "'Vers:' = '2': 1, [2]"}));
+            click(d, "OK");
+        });
+        command(IDM_GOTO);
+        QVERIFY(driver.done());
     }
 
     // A preview shows the working position in the main window; only OK (by button or Return)

@@ -15,17 +15,18 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "appstate.h"
-#include "history.h"
-#include "language.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "state/history.h"
+#include "state/language.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
-#include "searchdialog.h"
-#include "searchmodel.h"
+#include "window/pageview.h"
+#include "search/searchdialog.h"
+#include "search/searchmodel.h"
+#include "gui/accessibility.h"
 #include "sourcescan.h"
 #include "startup.h"
-#include "textpane.h"
+#include "window/textpane.h"
 #include "gui/guimain.h"
 
 namespace {
@@ -159,6 +160,19 @@ class TestSearch : public QObject {
         const int part = d->model()->hit_count();
         QVERIFY(book > 0 && book < part && part < whole);
         QVERIFY(!rows(d).join('\n').contains("Genesis"));
+    }
+
+    // The scope as a screen reader reads it: named by its label, the scope chosen selected.
+    void scope_for_screen_readers() {
+        start();
+        TSearchDialog* d = search("light");
+        QCOMPARE(accessible_combo(d->scope()),
+                 QString("'Suchen in:' = 'Ganze Übersetzung': [Ganze Übersetzung], "
+                         "Dieser Abschnitt, Dieses Buch"));
+        d->scope()->setCurrentIndex(TSearchModel::kThisBook);
+        QCOMPARE(accessible_combo(d->scope()),
+                 QString("'Suchen in:' = 'Dieses Buch': Ganze Übersetzung, Dieser Abschnitt, "
+                         "[Dieses Buch]"));
     }
 
     // A query that reads as a reference gives a first row that goes there; Return takes it,

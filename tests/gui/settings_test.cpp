@@ -15,14 +15,14 @@
 #include <QTextBlock>
 #include <QtTest>
 
-#include "appstate.h"
-#include "mainwindow.h"
+#include "state/appstate.h"
+#include "window/mainwindow.h"
 #include "navigat.h"
-#include "pageview.h"
+#include "window/pageview.h"
 #include "qrnimp.h"
-#include "readersettings.h"
+#include "state/readersettings.h"
 #include "startup.h"
-#include "textpane.h"
+#include "window/textpane.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 

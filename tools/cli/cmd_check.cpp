@@ -4,6 +4,7 @@
 #include "view/qrnview.h"
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "options.h"
 #include "output.h"
 #include "textfind.h"
 
@@ -11,15 +12,8 @@ namespace qrn::cli {
 
 int run_check(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> files;
-    bool options_done = false;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
-            files.push_back(a);
-        }
+    if (const std::optional<int> done = Options().parse(self, args, files)) {
+        return *done;
     }
     if (files.empty()) {
         return usage_error(self, "expected FILE");

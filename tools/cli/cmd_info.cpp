@@ -3,6 +3,7 @@
 
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "options.h"
 #include "output.h"
 #include "qrntext.h"
 #include "textfind.h"
@@ -28,11 +29,8 @@ unsigned long store_memory(const std::string& path, std::size_t file_size) {
 
 int run_info(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> operands;
-    for (const std::string& a : args) {
-        if (a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        }
-        operands.push_back(a);
+    if (const std::optional<int> done = Options().parse(self, args, operands)) {
+        return *done;
     }
     if (operands.size() != 1) {
         return usage_error(self, operands.empty() ? "expected TEXT" : "too many arguments");

@@ -8,6 +8,7 @@
 
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "options.h"
 #include "output.h"
 #include "textdirs.h"
 #include "textfind.h"
@@ -79,16 +80,12 @@ Row describe(const std::string& shown, const std::string& path) {
 }  // namespace
 
 int run_list(const Command& self, const std::vector<std::string>& args) {
-    std::vector<std::string> operands;
     bool names_only = false;
-    for (const std::string& a : args) {
-        if (a == "--names") {
-            names_only = true;
-        } else if (a.size() > 1 && a[0] == '-' && a != "--") {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else if (a != "--") {
-            operands.push_back(a);
-        }
+    Options options;
+    options.flag("names", 0, names_only);
+    std::vector<std::string> operands;
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
+        return *done;
     }
     if (operands.size() > 1) {
         return usage_error(self, "too many arguments");

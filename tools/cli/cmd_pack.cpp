@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "options.h"
 #include "textdirs.h"
 #include "writer/pack.h"
 
@@ -43,20 +44,11 @@ bool install_path(const std::string& source, std::string& out, std::string& erro
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
     bool verbose = false, install = false;
+    Options options;
+    options.flag("verbose", 'v', verbose).flag("install", 0, install);
     std::vector<std::string> operands;
-    bool options_done = false;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && (a == "-v" || a == "--verbose")) {
-            verbose = true;
-        } else if (!options_done && a == "--install") {
-            install = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
-            operands.push_back(a);
-        }
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
+        return *done;
     }
     const std::size_t wanted = install ? 1 : 2;
     if (operands.size() != wanted) {
@@ -86,7 +78,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     if (install) {
         std::printf("%s\n", operands[1].c_str());
     }
-    return kExitOk;
+    return finish_stdout(self.name, kExitOk);
 }
 
 }  // namespace qrn::cli

@@ -1,5 +1,6 @@
 // qrn read [--plain] TEXT RANGE...
 #include "commands.h"
+#include "options.h"
 #include "output.h"
 #include "view/reference.h"
 #include "textfind.h"
@@ -8,18 +9,11 @@ namespace qrn::cli {
 
 int run_read(const Command& self, const std::vector<std::string>& args) {
     bool plain = false;
-    bool options_done = false;
+    Options options;
+    options.flag("plain", 0, plain);
     std::vector<std::string> operands;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && a == "--plain") {
-            plain = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-' && operands.empty()) {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
-            operands.push_back(a);
-        }
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
+        return *done;
     }
     if (operands.size() < 2) {
         return usage_error(self, "expected TEXT and at least one RANGE");

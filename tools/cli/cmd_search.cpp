@@ -3,6 +3,7 @@
 
 #include "view/search.h"
 #include "commands.h"
+#include "options.h"
 #include "output.h"
 #include "view/reference.h"
 #include "textfind.h"
@@ -21,35 +22,20 @@ bool parse_count(const std::string& s, std::size_t& n) {
 }  // namespace
 
 int run_search(const Command& self, const std::vector<std::string>& args) {
-    bool count_only = false, plain = false, options_done = false;
-    std::size_t max = SIZE_MAX;
-    std::string book_name;
-    bool have_book = false;
+    bool count_only = false, plain = false, have_max = false, have_book = false;
+    std::string max_text, book_name;
+    Options options;
+    options.flag("count", 'c', count_only)
+        .value("max", 'm', max_text, &have_max)
+        .value("book", 'b', book_name, &have_book)
+        .flag("plain", 0, plain);
     std::vector<std::string> operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (options_done || a.size() < 2 || a[0] != '-') {
-            operands.push_back(a);
-        } else if (a == "--") {
-            options_done = true;
-        } else if (a == "--count" || a == "-c") {
-            count_only = true;
-        } else if (a == "--plain") {
-            plain = true;
-        } else if (a == "--max" || a == "-m" || a == "--book" || a == "-b") {
-            if (i + 1 == args.size()) {
-                return usage_error(self, "option '" + a + "' needs a value");
-            }
-            const std::string& value = args[++i];
-            if (a == "--book" || a == "-b") {
-                book_name = value;
-                have_book = true;
-            } else if (!parse_count(value, max)) {
-                return usage_error(self, "--max needs a number, not '" + value + "'");
-            }
-        } else {
-            return usage_error(self, "unknown option '" + a + "'");
-        }
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
+        return *done;
+    }
+    std::size_t max = SIZE_MAX;
+    if (have_max && !parse_count(max_text, max)) {
+        return usage_error(self, "--max needs a number, not '" + max_text + "'");
     }
     if (operands.size() < 2) {
         return usage_error(self, "expected TEXT and at least one WORD");

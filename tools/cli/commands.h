@@ -29,6 +29,14 @@ int usage_error(const Command& command, const std::string& what);
 // Prints "qrn: NAME: what" to stderr; returns kExitError.
 int input_error(const Command& command, const std::string& what);
 
+// Prints the help of a command to stdout.
+void print_command_help(const Command& command);
+
+// Flushes stdout and returns `status` when all was written or the reader went away (a closed
+// pipe); after any other write error (a full disk) prints "qrn: WHO: write error: ..." (or
+// "qrn: write error: ..." when `who` is null) and returns kExitError.
+int finish_stdout(const char* who, int status);
+
 int run_pack(const Command& self, const std::vector<std::string>& args);
 int run_read(const Command& self, const std::vector<std::string>& args);
 int run_list(const Command& self, const std::vector<std::string>& args);

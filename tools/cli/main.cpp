@@ -124,17 +124,12 @@ void print_overview(std::FILE* to) {
     std::fprintf(to,
                  "\n'qrn help COMMAND' or 'qrn COMMAND --help' describes a command.\n"
                  "'qrn --version' prints the version.\n"
+                 "\nOptions may come before or after the operands: --max=3, --max 3, -m3, -m 3,\n"
+                 "grouped short options (-cm3); '--' ends the options.\n"
                  "\nTexts are read in Windows-1252 and printed in UTF-8.\n"
                  "\nexit status: 0 success, 1 nothing found or text not sound, 2 usage or "
                  "input error.\nWhen the reader of the output goes away (a closed pipe), "
                  "qrn stops quietly with\nthe status it would have had.\n");
-}
-
-void print_command_help(const Command& c) {
-    std::printf("usage: %s\n\n%s.\n", c.usage, c.summary);
-    if (c.details && *c.details) {
-        std::printf("\n%s", c.details);
-    }
 }
 
 bool is_help_option(const std::string& a) {
@@ -152,6 +147,13 @@ void on_file_shrunk(int) {
 }
 
 }  // namespace
+
+void print_command_help(const Command& c) {
+    std::printf("usage: %s\n\n%s.\n", c.usage, c.summary);
+    if (c.details && *c.details) {
+        std::printf("\n%s", c.details);
+    }
+}
 
 int usage_error(const Command& command, const std::string& what) {
     std::fprintf(stderr, "qrn: %s: %s\nusage: %s\n", command.name, what.c_str(), command.usage);
@@ -182,16 +184,16 @@ int main(int argc, char** argv) {
     const std::string& first = args[0];
     if (is_help_option(first)) {
         print_overview(stdout);
-        return kExitOk;
+        return finish_stdout(nullptr, kExitOk);
     }
     if (first == "--version") {
         std::printf("qrn %s\n", QRN_VERSION);
-        return kExitOk;
+        return finish_stdout(nullptr, kExitOk);
     }
     if (first == "help") {
         if (args.size() == 1) {
             print_overview(stdout);
-            return kExitOk;
+            return finish_stdout(nullptr, kExitOk);
         }
         const Command* c = find_command(args[1]);
         if (!c || args.size() > 2) {
@@ -203,7 +205,7 @@ int main(int argc, char** argv) {
             return kExitError;
         }
         print_command_help(*c);
-        return kExitOk;
+        return finish_stdout("help", kExitOk);
     }
     if (!first.empty() && first[0] == '-') {
         std::fprintf(stderr, "qrn: unknown option '%s'\nusage: qrn COMMAND [ARGUMENTS]\n",
@@ -217,15 +219,6 @@ int main(int argc, char** argv) {
         return kExitError;
     }
     args.erase(args.begin());
-    for (const std::string& a : args) {
-        if (a == "--") {
-            break;
-        }
-        if (is_help_option(a)) {
-            print_command_help(*c);
-            return kExitOk;
-        }
-    }
     // Memory is bounded by what a text holds, but a text may hold more than the process is
     // given: a failed allocation anywhere ends the command with one line, not an abort.
     try {

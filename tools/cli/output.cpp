@@ -59,7 +59,22 @@ int Output::finish(const Command& command, int status) {
     if (m_errno) {
         return input_error(command, std::string("write error: ") + std::strerror(m_errno));
     }
-    return status;
+    return finish_stdout(command.name, status);
+}
+
+int finish_stdout(const char* who, int status) {
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed || errno == EPIPE) {
+        return status;
+    }
+    const char* reason = std::strerror(errno ? errno : EIO);
+    if (who) {
+        std::fprintf(stderr, "qrn: %s: write error: %s\n", who, reason);
+    } else {
+        std::fprintf(stderr, "qrn: write error: %s\n", reason);
+    }
+    return kExitError;
 }
 
 }  // namespace qrn::cli

@@ -289,7 +289,11 @@ bool parse_range(const OpenText& text, const std::string& typed, VerseRange& ran
                  std::string& error) {
     const std::string s = trim(typed);
     // A dash after the first character separates the ends (a book name does not start with
-    // one).
+    // one, so a range that does is no reference at all: "--plain" names no book "-").
+    if (!s.empty() && s[0] == '-') {
+        error = "no book named '" + s + "'";
+        return false;
+    }
     const std::size_t dash = s.find('-', 1);
     Ref from;
     std::uint32_t from_book = 0;

@@ -1,0 +1,266 @@
+// Copy to the clipboard: a small dialog with the two ends of a range (each chosen with the
+// go-to dialog), then the decoded verses of the range as plain text on the clipboard.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QLabel>
+
+#include "state/appstate.h"
+#include "state/charset1252.h"
+#include "dialogs/dialogs.h"
+#include "dialogs/dlgtemplate.h"
+#include "navigat.h"
+#include "qrnimp.h"
+#include "winapi.h"
+
+namespace {
+
+enum : int {
+    IDC_COPY_FROM = 201,
+    IDC_COPY_FROM_FIND = 202,
+    IDC_COPY_TO = 203,
+    IDC_COPY_TO_FIND = 204,
+};
+
+const char kNoMemory[] =
+    QT_TRANSLATE_NOOP("Message", "Speicher zum Kopieren kann nicht erzeugt werden.");
+const char kNoClipboard[] =
+    QT_TRANSLATE_NOOP("Message", "Die Zwischenablage kann nicht geöffnet werden!");
+const char kUnreadable[] = QT_TRANSLATE_NOOP(
+    "Message", "Der Text kann nicht aus seiner Datei gelesen werden; es wurde nichts kopiert.");
+const char kTooLarge[] = QT_TRANSLATE_NOOP(
+    "Message",
+    "Der gewählte Bereich ist zu groß für die Zwischenablage (mehr als 64 MiB Text); es wurde "
+    "nichts kopiert. Bitte einen kleineren Bereich wählen.");
+const char kErrorCaption[] = QT_TRANSLATE_NOOP("Message", "Fehler");
+
+// The first block; a few verses fit into it.
+constexpr std::uint64_t kFirstBlock = 1024;
+// A byte of word codes decodes to about 3.5 characters in the bundled texts (a one-byte
+// code names one of the 128 commonest words, which are short). A second block with room for
+// 8 per byte takes almost any range at once; should it still be too small, the block doubles.
+constexpr std::uint64_t kExpectedExpansion = 8;
+// The text of the largest copy and its terminating zero.
+constexpr std::uint64_t kLargestBlock = kLargestCopy + 1;
+// Written before each attempt: the store changes it as soon as it decodes anything, so a
+// call that returns 0 and leaves it has failed before decoding (file unreadable).
+constexpr char kUntouched = '\x01';
+
+// The pair of ends of the open copy dialog.
+struct TRange {
+    TNavigator* m_pFrom;
+    TNavigator* m_pTo;
+};
+TRange* g_pCopyRange = nullptr;
+
+class TCopyDialog : public TTemplateDialog {
+    Q_DECLARE_TR_FUNCTIONS(TCopyDialog)
+
+  public:
+    TCopyDialog(QWidget* pParent, TRange* pRange, const TShowPreview& preview)
+        : TTemplateDialog(pParent, "CopyDialog", tr("In Zwischenablage kopieren:"), 49, 53, 207,
+                          122),
+          m_preview(preview) {
+        add_standard_buttons(QRect(152, 8, 50, 14), QRect(152, 28, 50, 14), QRect(152, 48, 50, 14));
+        add_group(tr("Von:"), QRect(4, 4, 140, 52));
+        QLabel* pFrom = add_static(IDC_COPY_FROM, QString(), QRect(12, 16, 128, 16), "From");
+        add_group(tr("Bis:"), QRect(4, 64, 140, 52));
+        QLabel* pTo = add_static(IDC_COPY_TO, QString(), QRect(12, 76, 128, 16), "To");
+        // Both buttons say the same; their names tell a screen reader which end they choose.
+        QPushButton* pFromFind = add_button(IDC_COPY_FROM_FIND, tr("&Suchen"),
+                                            QRect(12, 36, 50, 14), false, "FromSuchen");
+        pFromFind->setAccessibleName(tr("Anfang suchen"));
+        pFrom->setBuddy(pFromFind);
+        QPushButton* pToFind =
+            add_button(IDC_COPY_TO_FIND, tr("S&uchen"), QRect(12, 96, 50, 14), false, "ToSuchen");
+        pToFind->setAccessibleName(tr("Ende suchen"));
+        pTo->setBuddy(pToFind);
+        add_icon(QRect(168, 80, 21, 20));
+        g_pCopyRange = pRange;
+        show_position(static_cast<QLabel*>(item(IDC_COPY_FROM)), pRange->m_pFrom);
+        show_position(static_cast<QLabel*>(item(IDC_COPY_TO)), pRange->m_pTo);
+    }
+    ~TCopyDialog() override { g_pCopyRange = nullptr; }
+
+  protected:
+    void on_command(int iId, unsigned /*uCode*/) override {
+        TRange* pRange = g_pCopyRange;
+        QLabel* pFromName = static_cast<QLabel*>(item(IDC_COPY_FROM));
+        QLabel* pToName = static_cast<QLabel*>(item(IDC_COPY_TO));
+        switch (iId) {
+            case IDC_COPY_FROM_FIND:
+                find_end(pRange->m_pFrom, pFromName,
+                         QT_TRANSLATE_NOOP("TGotoDialog", "Kopieren von..."), pRange->m_pTo,
+                         pToName);
+                break;
+            case IDC_COPY_TO_FIND:
+                find_end(pRange->m_pTo, pToName,
+                         QT_TRANSLATE_NOOP("TGotoDialog", "Kopieren bis..."), pRange->m_pFrom,
+                         pFromName);
+                break;
+            default:
+                on_standard_button(iId);
+                break;
+        }
+    }
+
+  private:
+    // Runs the go-to dialog for one end of the range. When the ends then cross, the other
+    // end moves onto the chosen one, so From never lies after To.
+    void find_end(TNavigator* pEnd, QLabel* pEndName, const char* cszTitle, TNavigator* pOther,
+                  QLabel* pOtherName) {
+        if (goto_dialog(this, pEnd, cszTitle, m_preview) != 1) {
+            return;
+        }
+        show_position(pEndName, pEnd);
+        if (g_pCopyRange->m_pFrom->absolute_vers() > g_pCopyRange->m_pTo->absolute_vers()) {
+            pOther->set_pos(pEnd);
+            show_position(pOtherName, pOther);
+        }
+    }
+
+    const TShowPreview& m_preview;
+};
+
+// Restores the cursor when the transfer ends, however it ends.
+class TWaitCursor {
+  public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { restore(); }
+    void restore() {
+        if (m_blShown) {
+            QGuiApplication::restoreOverrideCursor();
+            m_blShown = false;
+        }
+    }
+
+  private:
+    bool m_blShown = true;
+};
+
+// A moveable block, locked while it is held.
+class TTransferBlock {
+  public:
+    // Allocates and locks dwSize bytes; data() is null when either fails.
+    explicit TTransferBlock(std::uint64_t uSize) {
+        m_hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<std::size_t>(uSize));
+        if (m_hBlock != nullptr) {
+            m_pData = static_cast<char*>(GlobalLock(m_hBlock));
+        }
+    }
+    ~TTransferBlock() {
+        if (m_pData != nullptr) {
+            GlobalUnlock(m_hBlock);
+        }
+        if (m_hBlock != nullptr) {
+            GlobalFree(m_hBlock);
+        }
+    }
+    TTransferBlock(const TTransferBlock&) = delete;
+    TTransferBlock& operator=(const TTransferBlock&) = delete;
+    char* data() const { return m_pData; }
+
+  private:
+    HGLOBAL m_hBlock = nullptr;
+    char* m_pData = nullptr;
+};
+
+}  // namespace
+
+void show_position(QLabel* pStatic, TNavigator* pNav) {
+    char szName[256] = "";
+    // What was written is shown, also a name cut short.
+    pNav->position_name(szName, sizeof szName);
+    pStatic->setText(from_cp1252(szName));
+}
+
+TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
+                         QString& strText) {
+    const std::uint64_t uFirst = pFrom->absolute_vers();
+    if (lVersCount == 0 || uFirst + lVersCount > pText->absolute_vers_count()) {
+        return TCopyResult::Unreadable;
+    }
+    // No word is longer than the word list, which mem_size() counts; every code is at least
+    // one byte and adds at most one space to its word. So no text of the range is longer
+    // than uBound - 1 characters.
+    const std::uint64_t uCodeBytes =
+        static_cast<std::uint64_t>(pText->vers_index(static_cast<ulong32>(uFirst + lVersCount)) -
+                                   pText->vers_index(static_cast<ulong32>(uFirst)));
+    const std::uint64_t uLongestWord = pText->mem_size();
+    const std::uint64_t uBound = uCodeBytes * (uLongestWord + 1) + 1;
+
+    std::uint64_t uSize = std::min(kFirstBlock, uBound);
+    for (;;) {
+        TTransferBlock oBlock(uSize);
+        char* pBuffer = oBlock.data();
+        if (pBuffer == nullptr) {
+            return TCopyResult::NoMemory;
+        }
+        pBuffer[0] = kUntouched;
+        if (pText->fill_buffer(static_cast<ulong32>(uSize), pBuffer, pFrom, lVersCount) != 0) {
+            strText = from_cp1252(pBuffer);
+            return TCopyResult::Copied;
+        }
+        // Out of room, the store has written the words that fitted, and the next word is
+        // longer than the room left. Anything else is a failure that a bigger block cannot
+        // mend: nothing written, or a stop far from the block's end.
+        if (pBuffer[0] == kUntouched) {
+            return TCopyResult::Unreadable;
+        }
+        const std::uint64_t uWritten = std::strlen(pBuffer);
+        if (uSize - 1 - uWritten > uLongestWord || uSize >= uBound) {
+            return TCopyResult::Unreadable;
+        }
+        if (uSize >= kLargestBlock) {
+            return TCopyResult::TooLarge;
+        }
+        std::uint64_t uNext = uSize == kFirstBlock
+                                  ? std::max(uSize * 2, uCodeBytes * kExpectedExpansion + 1024)
+                                  : uSize * 2;
+        uSize = std::min({uNext, uBound, kLargestBlock});
+    }
+}
+
+int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo) {
+    IQuirnTextData* pText = pFrom->text_data();
+    const ulong32 lVersCount = pTo->absolute_vers() - pFrom->absolute_vers() + 1;
+    TWaitCursor oWait;
+    QString strText;
+    const TCopyResult eResult = decode_range(pText, pFrom, lVersCount, strText);
+    if (eResult != TCopyResult::Copied) {
+        oWait.restore();
+        const char* cszMessage = eResult == TCopyResult::NoMemory   ? kNoMemory
+                                 : eResult == TCopyResult::TooLarge ? kTooLarge
+                                                                    : kUnreadable;
+        message_box(pParent, cszMessage, kErrorCaption, kBoxOk | kBoxIconError);
+        return 0;
+    }
+    QClipboard* pClipboard = QGuiApplication::clipboard();
+    if (pClipboard == nullptr) {
+        oWait.restore();
+        message_box(pParent, kNoClipboard, kErrorCaption, kBoxOk | kBoxIconError);
+        return 0;
+    }
+    pClipboard->setText(strText);
+    return 1;
+}
+
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview) {
+    TNavigator oFrom(*pNav);
+    TNavigator oTo(*pNav);
+    TRange oRange{&oFrom, &oTo};
+    int iResult;
+    {
+        TCopyDialog oDialog(pParent, &oRange, preview);
+        iResult = oDialog.exec();
+    }
+    if (iResult != 1) {
+        return;
+    }
+    copy_range(pParent, &oFrom, &oTo);
+}

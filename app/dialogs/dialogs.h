@@ -1,0 +1,69 @@
+// app/dialogs/: the modal dialogs built from templates in dialog units (dlgtemplate) and the
+// go-to, copy and info dialogs. They work on navigators and the shared state and reach the
+// main window only through what its commands pass in (the page preview).
+//
+// The dialogs the main window's commands open: go to, copy to the clipboard, text info and
+// about. Each returns to the main window, which then shows its page again.
+#ifndef QRN_APP_DIALOGS_DIALOGS_H
+#define QRN_APP_DIALOGS_DIALOGS_H
+
+#include <cstdint>
+#include <functional>
+
+#include <QString>
+
+#include "QRNDLL.h"
+
+class IQuirnTextData;
+class QComboBox;
+class QLabel;
+class QWidget;
+class TNavigator;
+
+// Shows the page at a navigator's position behind a dialog, so that the user sees where a
+// choice leads before confirming it. The window that opens the dialog gives it; the dialogs
+// know nothing else of that window.
+using TShowPreview = std::function<void(TNavigator*)>;
+
+// Lets the user pick a position; pNav takes it when the user confirms. "Vorschau" hands
+// the position picked so far to preview. Returns 1 (OK), 0 (cancelled) or -1 (the dialog
+// could not be made).
+int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
+                const TShowPreview& preview);
+// Rebuild one list of the go-to dialog from nav: all parts, the books of its part, the
+// chapters of its book, the verses of its chapter; the entry of nav's number is selected.
+void fill_part_combo(TNavigator* nav, QComboBox* pCombo);
+void fill_book_combo(TNavigator* nav, QComboBox* pCombo);
+void fill_chapter_combo(TNavigator* nav, QComboBox* pCombo);
+void fill_vers_combo(TNavigator* nav, QComboBox* pCombo);
+
+// Copies a range of verses, both ends starting at pNav's position, to the clipboard. The
+// go-to dialogs that choose the ends preview through preview.
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview);
+// Shows pNav's position name in a static text.
+void show_position(QLabel* pStatic, TNavigator* pNav);
+
+enum class TCopyResult {
+    Copied,
+    NoMemory,    // no block big enough could be had
+    Unreadable,  // the store could not decode the range (file unreadable or damaged)
+    TooLarge,    // the range decodes to more than kLargestCopy characters
+};
+// The most characters a copy takes, about fifteen times a whole bundled text. A text can
+// decode to far more (one long word used many times), and no clipboard wants that.
+constexpr std::uint64_t kLargestCopy = std::uint64_t(64) << 20;
+// Decodes lVersCount verses of pText from pFrom's verse into strText. The block grows until
+// the text fits, but never past the longest text the range can decode to nor past
+// kLargestCopy + 1 bytes.
+TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
+                         QString& strText);
+// The transfer after the copy dialog's OK: decodes pFrom..pTo under the wait cursor and puts
+// the text on the clipboard. Returns 1, or 0 after a message box over pParent.
+int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo);
+
+// Name, copyright and statistics of the shown text.
+void info_dialog(QWidget* pParent);
+// The program's about box with the text rights of every installed text.
+void about_dialog(QWidget* pParent);
+
+#endif

@@ -1,0 +1,21 @@
+// The colours of the main window. On a light desktop palette the client area is the classic
+// light grey and the pane white with black text; on a dark one both take the desktop's own
+// colours, so a dark theme gives light text on a dark pane. The selection keeps the
+// desktop's highlight colours either way.
+#ifndef QRN_APP_LOOK_COLOURS_H
+#define QRN_APP_LOOK_COLOURS_H
+
+#include <QPalette>
+
+class QWidget;
+
+// Whether a palette is dark: its window text is lighter than its window.
+bool palette_is_dark(const QPalette& pal);
+
+// Gives the client area and the pane their colours for the desktop palette `desktop`.
+void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& desktop);
+
+// A dark desktop palette of the usual kind, to show and test the window in dark colours.
+QPalette sample_dark_palette();
+
+#endif

@@ -1,0 +1,106 @@
+#include "search/searchdialog.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QVBoxLayout>
+
+#include "state/appstate.h"
+#include "navigat.h"
+#include "qrntext.h"
+#include "search/searchmodel.h"
+
+TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo)
+    : QDialog(pParent), m_fnGo(std::move(fnGo)), m_pModel(new TSearchModel(this)) {
+    setObjectName("SearchDialog");
+    setWindowTitle(tr("Textsuche"));
+    setModal(false);
+
+    m_pInput = new QLineEdit(this);
+    m_pInput->setObjectName("SearchInput");
+    m_pInput->setClearButtonEnabled(true);
+    m_pInput->setPlaceholderText(tr("Wörter, \"Wortfolge\" oder Stelle (John 3,16)"));
+    m_pScope = new QComboBox(this);
+    m_pScope->setObjectName("SearchScope");
+    m_pScope->addItems({tr("Ganze Übersetzung"), tr("Dieser Abschnitt"), tr("Dieses Buch")});
+    m_pCount = new QLabel(this);
+    m_pCount->setObjectName("SearchCount");
+    m_pResults = new QListView(this);
+    m_pResults->setObjectName("SearchResults");
+    m_pResults->setModel(m_pModel);
+    m_pResults->setUniformItemSizes(true);  // only the rows in sight are decoded
+    m_pResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_pResults->setTextElideMode(Qt::ElideRight);
+    m_pResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* pForm = new QFormLayout;
+    QLabel* pInputLabel = new QLabel(tr("&Suchen nach:"), this);
+    pInputLabel->setBuddy(m_pInput);
+    pForm->addRow(pInputLabel, m_pInput);
+    QLabel* pScopeLabel = new QLabel(tr("Suchen &in:"), this);
+    pScopeLabel->setBuddy(m_pScope);
+    pForm->addRow(pScopeLabel, m_pScope);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pForm);
+    pLayout->addWidget(m_pCount);
+    pLayout->addWidget(m_pResults, 1);
+    m_pResults->setAccessibleName(tr("Fundstellen"));
+    resize(420, 360);
+
+    connect(m_pInput, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(m_pScope, &QComboBox::activated, this, [this] { search(); });
+    connect(m_pResults, &QListView::activated, this,
+            [this](const QModelIndex& index) { go_to_row(index.row()); });
+    m_pInput->installEventFilter(this);
+    search();
+}
+
+void TSearchDialog::set_text(IQuirnTextData* pText) {
+    auto* pData = static_cast<TQuirnTextData*>(pText);
+    m_pModel->open(pData != nullptr ? pData->file_name() : nullptr);
+    search();
+}
+
+void TSearchDialog::search() {
+    const TNavigator* nav = g_App.m_pNavigator;
+    const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
+    m_pModel->set_query(m_pInput->text(), eScope,
+                        nav != nullptr ? static_cast<ulong32>(nav->part()) : 0,
+                        nav != nullptr ? nav->absolute_book() : 0);
+    m_pCount->setText(m_pModel->count_text());
+    if (m_pModel->rowCount() > 0) {
+        m_pResults->setCurrentIndex(m_pModel->index(0));
+    }
+}
+
+void TSearchDialog::go_to_row(int iRow) {
+    if (iRow >= 0 && iRow < m_pModel->rowCount() && m_fnGo) {
+        m_fnGo(m_pModel->verse_of_row(iRow));
+    }
+}
+
+bool TSearchDialog::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // In the input line, Return goes to the chosen row and the arrows choose one.
+    if (pWatched == m_pInput && pEvent->type() == QEvent::KeyPress) {
+        const auto* pKey = static_cast<QKeyEvent*>(pEvent);
+        switch (pKey->key()) {
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                go_to_row(m_pResults->currentIndex().isValid() ? m_pResults->currentIndex().row()
+                                                               : 0);
+                return true;
+            case Qt::Key_Down:
+            case Qt::Key_Up:
+            case Qt::Key_PageDown:
+            case Qt::Key_PageUp:
+                QCoreApplication::sendEvent(m_pResults, pEvent);
+                return true;
+            default:
+                break;
+        }
+    }
+    return QDialog::eventFilter(pWatched, pEvent);
+}

@@ -1,0 +1,57 @@
+// app/search/: the search dialog and the model of its rows, over the command line's search
+// engine. It moves the reader through the callback the main window gives it.
+//
+// "Textsuche": a dialog beside the main window (not modal) with one input line, a choice of
+// where to search, the count and the list of what was found. The results follow each
+// keystroke; Return or a double-click on a row moves the reader there, and the dialog stays
+// open for the next one. Escape closes it.
+#ifndef QRN_APP_SEARCH_SEARCHDIALOG_H
+#define QRN_APP_SEARCH_SEARCHDIALOG_H
+
+#include <functional>
+
+#include <QCoreApplication>
+#include <QDialog>
+
+#include "QRNDLL.h"
+
+class IQuirnTextData;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class TSearchModel;
+
+class TSearchDialog : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(TSearchDialog)
+
+  public:
+    // fnGo moves the reader to an absolute verse of the shown text.
+    TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo);
+
+    // Searches pText from now on (the text the main window shows); null: nothing to search.
+    void set_text(IQuirnTextData* pText);
+    // Runs the query again, for the text and the reader's position as they are now.
+    void search();
+    // Moves the reader to what row iRow names.
+    void go_to_row(int iRow);
+
+    TSearchModel* model() const { return m_pModel; }
+    QLineEdit* input() const { return m_pInput; }
+    QComboBox* scope() const { return m_pScope; }
+    QLabel* count() const { return m_pCount; }
+    QListView* results() const { return m_pResults; }
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
+
+  private:
+    std::function<void(ulong32)> m_fnGo;
+    TSearchModel* m_pModel;
+    QLineEdit* m_pInput;
+    QComboBox* m_pScope;
+    QLabel* m_pCount;
+    QListView* m_pResults;
+};
+
+#endif

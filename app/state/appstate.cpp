@@ -1,0 +1,56 @@
+#include "state/appstate.h"
+
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+TAppState g_App;
+
+namespace {
+
+int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
+    QMessageBox box((type & 0xF0) == kBoxIconError ? QMessageBox::Critical : QMessageBox::NoIcon,
+                    caption, text, QMessageBox::Ok, owner);
+    box.exec();
+    return 1;
+}
+
+TMessageBoxHandler& handler() {
+    static TMessageBoxHandler h = qt_box;
+    return h;
+}
+
+// An address inside no loaded module: the base list, asked for the directory of such a
+// module, finds none and lists nothing, so only the directory searched afterwards counts.
+HINSTANCE no_module() {
+    static const std::unique_ptr<char> marker(new char(0));
+    return marker.get();
+}
+
+}  // namespace
+
+int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType) {
+    return handler()(owner, QCoreApplication::translate("Message", cszText),
+                     QCoreApplication::translate("Message", cszCaption), uType);
+}
+
+TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
+    TMessageBoxHandler previous = handler();
+    handler() = h ? std::move(h) : TMessageBoxHandler(qt_box);
+    return previous;
+}
+
+EMiscError::EMiscError(const char* cszText) {
+    message_box(nullptr, cszText, QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:"),
+                kBoxOk | kBoxIconError);
+}
+
+TQuirnDirList::TQuirnDirList(const char* cszDir) : TQuirnList(no_module()) {
+    std::string strDir = cszDir != nullptr ? cszDir : "";
+    if (strDir.empty() || strDir.back() != '/') {
+        strDir += '/';
+    }
+    search_in_path(strDir.c_str());
+}

@@ -1,0 +1,100 @@
+// app/state/: what the reader knows and keeps, below every other room: the shared state
+// (g_App), the message box, the texts' Windows-1252 as Qt strings, the list of texts, the
+// history of jumps, the interface language and the settings file. It includes from no
+// other room; the window applies what the settings read (TWindowSettings).
+//
+// The reader's program-wide state, the start-up error EMiscError, the title buffer TBuffer and
+// the one function every message box of the reader goes through.
+#ifndef QRN_APP_STATE_APPSTATE_H
+#define QRN_APP_STATE_APPSTATE_H
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "state/history.h"
+#include "quirnlist.h"
+
+class IQuirnTextData;
+class TNavigator;
+class TMainWindow;
+class TTextPane;
+class TKeyHook;
+class QComboBox;
+class QListWidget;
+class QScrollBar;
+class QWidget;
+
+// Everything the windows of the reader share. One instance, g_App; start_up() fills it and
+// shut_down() empties it again.
+struct TAppState {
+    HINSTANCE m_hInstance = nullptr;
+    TQuirnList* m_pList = nullptr;         // owns the texts
+    TNavigator** m_pNavigators = nullptr;  // one reading position per text, for the whole run
+    int m_iNavigatorCount = 0;             // entries of m_pNavigators
+    std::vector<THistory> m_aHistories;    // one per text: the positions jumped away from
+    TMainWindow* m_hMainWnd = nullptr;
+    int m_iCurrent = 0;                  // index of the shown text
+    IQuirnTextData* m_pText = nullptr;   // the shown text
+    TNavigator* m_pNavigator = nullptr;  // its navigator
+    QComboBox* m_hPartCombo = nullptr;   // child 3004
+    QListWidget* m_hBookList = nullptr;  // child 3001
+    TTextPane* m_hTextEdit = nullptr;    // child 3002
+    QScrollBar* m_hScrollBar = nullptr;  // the main window's vertical scroll bar
+    TKeyHook* m_hHook = nullptr;         // key filter of the pane
+    int m_iLines = 0;                    // whole lines the pane shows
+    int m_iLineChars = 0;                // average characters per pane line
+    int m_iLastVisibleEnd = 0;           // page offset of the end of the last visible line
+    int m_iFirstBlockEnd = 0;            // page offset where the second verse block begins
+    int m_iPrevFirstBlockEnd = 0;        // m_iFirstBlockEnd of the page shown before
+    bool m_blTextLocked = false;         // the reader holds its lock on m_pText
+    bool m_blTextReadable = false;       // m_pText loaded and has verses to show
+    bool m_blShuttingDown = false;       // the main window is closing: ignore late events
+};
+
+extern TAppState g_App;
+
+// Message box types, as the platform layer numbers them.
+constexpr unsigned kBoxOk = 0x00;
+constexpr unsigned kBoxIconError = 0x10;
+
+// Shows a modal message box and returns the button pressed (1 = OK). Everything the reader
+// reports goes through here; tests install their own handler. Text and caption are German
+// source texts in UTF-8, shown in the interface's language: mark them where they are
+// written with QT_TRANSLATE_NOOP("Message", ...).
+int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType);
+using TMessageBoxHandler =
+    std::function<int(QWidget* owner, const QString& text, const QString& caption, unsigned type)>;
+// Installs a handler (an empty one restores the Qt box) and returns the previous one.
+TMessageBoxHandler set_message_box_handler(TMessageBoxHandler handler);
+
+// A start-up failure. The constructor shows the text in a box captioned
+// "Allgemeiner Fehler:" and returns when the user has closed it; the text is not kept.
+// Raised as a pointer: throw new EMiscError("...").
+class EMiscError {
+  public:
+    explicit EMiscError(const char* cszText);
+};
+
+// One character array of a given length, freed with the buffer.
+class TBuffer {
+  public:
+    explicit TBuffer(std::size_t uLength) : m_szData(new char[uLength]) {}
+    ~TBuffer() { delete[] m_szData; }
+    TBuffer(const TBuffer&) = delete;
+    TBuffer& operator=(const TBuffer&) = delete;
+    char* data() const { return m_szData; }
+
+  private:
+    char* m_szData;
+};
+
+// The texts of one directory rather than of the running program's (tests and tools).
+class TQuirnDirList : public TQuirnList {
+  public:
+    // cszDir: a directory, with or without the closing '/'.
+    explicit TQuirnDirList(const char* cszDir);
+};
+
+#endif

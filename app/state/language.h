@@ -1,0 +1,23 @@
+// The language of the reader's interface. The texts in the sources are German; an English
+// translation (a Qt .qm file built into the program) is loaded for English locales only, so
+// that a German start loads nothing.
+#ifndef QRN_APP_STATE_LANGUAGE_H
+#define QRN_APP_STATE_LANGUAGE_H
+
+#include <QProcessEnvironment>
+#include <QString>
+
+// "en" when the environment asks for English messages, else "de" (the language of the
+// sources), also for the C and POSIX locales. The first English or German entry of
+// LANGUAGE (a list such as "fr:en") decides; without one, the first of LC_ALL, LC_MESSAGES
+// and LANG that is set.
+QString interface_language(const QProcessEnvironment& env);
+
+// Makes the interface speak `language` ("de" or "en") from now on; the texts of windows
+// already made stay. Returns false when the translation cannot be loaded (German then).
+bool set_interface_language(const QString& strLanguage);
+
+// The language of the running process's environment, installed at start-up.
+bool install_interface_language();
+
+#endif

@@ -1,0 +1,54 @@
+// The place where the user left off: the shown text, each text's position, the window's
+// place, size and state and the pane's type size, kept in an INI file with QSettings.
+//
+// Nothing here reports anything. A file that is missing, unreadable or damaged leaves every
+// value it cannot give at its default, so the reader then starts as it would without one.
+#ifndef QRN_APP_STATE_READERSETTINGS_H
+#define QRN_APP_STATE_READERSETTINGS_H
+
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+
+// The range of the pane's type, in points; a stored size outside it is damage.
+constexpr int kMinTextPoints = 6;
+constexpr int kMaxTextPoints = 48;
+
+// The main window as it is kept: the settings read and write this plain record, and the
+// window applies it at start and fills it at exit. So the settings need not know the window.
+struct TWindowSettings {
+    int m_iTextPoints = 0;  // the pane's type size; 0: none
+    // m_rGeometry is the window's normal geometry, without its frame; without one (none
+    // stored, or it would lie off every screen) the window is placed as without settings.
+    bool m_blHasGeometry = false;
+    QRect m_rGeometry;
+    bool m_blMaximized = false;
+    QByteArray m_aState;  // the window's toolbars and docks as it saves them; empty: none
+};
+
+// The per-user file: "quirn/quirn32.ini" in the user's configuration directory
+// ($XDG_CONFIG_HOME, else ~/.config).
+QString default_settings_file();
+
+// Reads strFile (empty: no file at all) and chooses the text to show: g_App.m_iCurrent
+// becomes the stored text when it is still installed. Call once the navigators exist and
+// before the main window is built.
+void read_settings(const QString& strFile);
+
+// The window as read from the file, for the built, not yet shown main window. A stored
+// geometry that would lie off every screen now counts as none.
+TWindowSettings stored_window();
+
+// Moves the navigator of text iIndex to its stored verse, clamped to the text's last verse.
+// Called when the text has just been locked for showing; only the first showing in a run
+// restores, so that the text loads only when it is shown.
+void restore_position(int iIndex);
+
+// Writes the shown text, every text's position and the window oWindow to the file read at
+// start. Call while the shown text is still held.
+void write_settings(const TWindowSettings& oWindow);
+
+// Forgets what was read (at shutdown).
+void forget_settings();
+
+#endif

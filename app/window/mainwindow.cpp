@@ -1,0 +1,641 @@
+#include "window/mainwindow.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QWindow>
+
+#include "window/accessiblecombo.h"
+#include "state/appstate.h"
+#include "state/charset1252.h"
+#include "look/colours.h"
+#include "dialogs/dialogs.h"
+#include "look/icon.h"
+#include "window/keyhook.h"
+#include "navigat.h"
+#include "window/pageview.h"
+#include "qrnimp.h"
+#include "state/readersettings.h"
+#include "search/searchdialog.h"
+#include "window/textpane.h"
+#include "window/versescrollbar.h"
+
+namespace {
+
+// The client area with the scroll bar at its right edge; every resize lays out the
+// children anew.
+class TClientArea : public QWidget {
+  public:
+    TClientArea(TMainWindow* pMain) : QWidget(pMain), m_pMain(pMain) {
+        setObjectName("ClientArea");
+        setAutoFillBackground(true);
+    }
+
+    void lay_out() {
+        QScrollBar* pBar = g_App.m_hScrollBar;
+        if (pBar == nullptr || pBar->parentWidget() != this) {
+            return;
+        }
+        const int iBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, pBar);
+        pBar->setGeometry(width() - iBar, 0, iBar, height());
+        on_size(m_pMain, width() - iBar, height());
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent*) override { lay_out(); }
+
+  private:
+    TMainWindow* m_pMain;
+};
+
+// Whether the text just locked can be shown at nav: it loaded, and nav names a verse of it.
+// The quiet text store answers a text that failed to load with null names and zero counts.
+bool text_readable(IQuirnTextData* pText, TNavigator* nav) {
+    return pText->part_count() > 0 && pText->part_name(0) != nullptr &&
+           pText->absolute_vers_count() > 0 &&
+           pText->book_name(static_cast<ulong32>(nav->part()), static_cast<ulong32>(nav->book())) !=
+               nullptr;
+}
+
+// The history of the shown text.
+THistory* shown_history() {
+    TAppState& a = g_App;
+    return a.m_iCurrent >= 0 && static_cast<std::size_t>(a.m_iCurrent) < a.m_aHistories.size()
+               ? &a.m_aHistories[static_cast<std::size_t>(a.m_iCurrent)]
+               : nullptr;
+}
+
+// Remembers a jump of the shown text from dwFrom to where its navigator is now.
+void record_jump(ulong32 dwFrom) {
+    if (THistory* pHistory = shown_history()) {
+        pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
+    }
+}
+
+// What the dialogs' "Vorschau" shows: the page at the position picked so far, in this window.
+TShowPreview page_preview(TMainWindow* hwnd) {
+    return [hwnd](TNavigator* pAt) { show_page(hwnd, pAt); };
+}
+
+// Win32 rectangles end one past their last pixel.
+int rect_bottom(const QWidget* w) {
+    return w->geometry().y() + w->geometry().height();
+}
+
+}  // namespace
+
+QString unreadable_text_notice(const char* cszName) {
+    return TMainWindow::tr(
+               "Die Übersetzung „%1“ kann nicht angezeigt werden: Die Datei fehlt, "
+               "ist beschädigt oder enthält keine Verse.")
+        .arg(from_cp1252(cszName));
+}
+
+QPoint centred_position() {
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    const QRect rScreen =
+        pScreen != nullptr ? pScreen->geometry() : QRect(0, 0, kMainWidth, kMainHeight);
+    return QPoint((rScreen.width() - kMainWidth) / 2, (rScreen.height() - kMainHeight) / 2);
+}
+
+TMainWindow::TMainWindow() {
+    setObjectName("DieQuirn");
+    setWindowTitle(tr("Die Quirn"));
+    setWindowIcon(app_icon());
+    install_accessible_combo_boxes();
+    create_menu();
+    create_controls();
+    create_type_size_keys();
+    g_App.m_hHook = new TKeyHook(g_App.m_hTextEdit);
+    resize(kMainWidth, kMainHeight);
+    qApp->installEventFilter(this);
+    select_text(this, g_App.m_iCurrent);
+}
+
+TMainWindow::~TMainWindow() {
+    qApp->removeEventFilter(this);
+    delete g_App.m_hHook;
+    g_App.m_hHook = nullptr;
+    g_App.m_hPartCombo = nullptr;
+    g_App.m_hBookList = nullptr;
+    g_App.m_hTextEdit = nullptr;
+    g_App.m_hScrollBar = nullptr;
+}
+
+void TMainWindow::create_menu() {
+    QMenuBar* pBar = menuBar();
+    auto add = [this](QMenu* pMenu, const QString& text, unsigned uId) {
+        QAction* pAction = pMenu->addAction(text);
+        pAction->setData(uId);
+        pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
+        connect(pAction, &QAction::triggered, this,
+                [this, uId] { on_command(this, uId, nullptr, 0); });
+        return pAction;
+    };
+
+    QMenu* pProgram = pBar->addMenu(tr("&Programm"));
+    pProgram->setObjectName("menuProgramm");
+    add(pProgram, tr("&Gehe zu"), IDM_GOTO);
+    add(pProgram, tr("&Textsuche..."), IDM_SEARCH)->setShortcut(QKeySequence::Find);
+    add(pProgram, tr("&Kopieren..."), IDM_COPY);
+    pProgram->addSeparator();
+    QAction* pBack = add(pProgram, tr("&Zurück"), IDM_BACK);
+    pBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    pBack->setEnabled(false);
+    QAction* pForward = add(pProgram, tr("&Vor"), IDM_FORWARD);
+    pForward->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    pForward->setEnabled(false);
+    pProgram->addSeparator();
+    add(pProgram, tr("&Beenden"), IDM_QUIT);
+
+    QMenu* pTexts = pBar->addMenu(tr("&Übersetzung"));
+    pTexts->setObjectName("menuUebersetzung");
+    QAction* pPlaceholder = add(pTexts, QStringLiteral("Dummy"), IDM_PLACEHOLDER);
+    pTexts->addSeparator();
+    add(pTexts, tr("&Info"), IDM_TEXT_INFO);
+
+    QMenu* pHelp = pBar->addMenu(tr("&Hilfe"));
+    pHelp->setObjectName("menuHilfe");
+    // The "F1" after the tab is a label only: the program has no accelerators.
+    add(pHelp, tr("&Inhalt\tF1"), IDM_HELP);
+    pHelp->addSeparator();
+    add(pHelp, tr("&Info über..."), IDM_ABOUT);
+
+    // One checkable item per text, in list order, in front of the placeholder. The ids end
+    // at 1000, so a menu has room for 881 texts; further texts get no item rather than one
+    // that does nothing.
+    const int iCount =
+        std::min(g_App.m_pList->count(), static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
+    for (int i = 0; i < iCount; ++i) {
+        const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
+        QAction* pAction = new QAction(from_cp1252(g_App.m_pList->data(i)->name()), pTexts);
+        pAction->setData(uId);
+        pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
+        pAction->setCheckable(true);
+        connect(pAction, &QAction::triggered, this, [this, uId, i, pAction] {
+            on_command(this, uId, nullptr, 0);
+            // Qt toggles the mark itself; only the shown text keeps it.
+            pAction->setChecked(!g_App.m_blShuttingDown && g_App.m_iCurrent == i);
+        });
+        pTexts->insertAction(pPlaceholder, pAction);
+        m_aTextActions.push_back(pAction);
+    }
+    pTexts->removeAction(pPlaceholder);
+    delete pPlaceholder;
+}
+
+void TMainWindow::create_controls() {
+    TClientArea* pClient = new TClientArea(this);
+
+    QComboBox* pCombo = new QComboBox(pClient);
+    pCombo->setObjectName("PartCombo");
+    pCombo->setAccessibleName(tr("Abschnitt"));
+    pCombo->setProperty("controlId", IDC_PARTCOMBO);
+    pCombo->setEditable(false);
+    connect(pCombo, &QComboBox::activated, this,
+            [this, pCombo] { on_command(this, IDC_PARTCOMBO, pCombo, CBN_SELCHANGE); });
+
+    QListWidget* pList = new QListWidget(pClient);
+    pList->setObjectName("BookList");
+    pList->setAccessibleName(tr("Buch"));
+    pList->setProperty("controlId", IDC_BOOKLIST);
+    pList->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A choice by keyboard or mouse jumps to the book; so does a click on the chosen one.
+    connect(pList, &QListWidget::currentRowChanged, this, [this, pList](int iRow) {
+        if (iRow < 0) {
+            return;
+        }
+        m_iMouseChangedRow = QGuiApplication::mouseButtons() != Qt::NoButton ? iRow : -1;
+        on_command(this, IDC_BOOKLIST, pList, LBN_SELCHANGE);
+    });
+    connect(pList, &QListWidget::itemClicked, this, [this, pList](QListWidgetItem* pItem) {
+        const int iRow = pList->row(pItem);
+        if (iRow == m_iMouseChangedRow) {
+            m_iMouseChangedRow = -1;  // the press that chose it has jumped already
+            return;
+        }
+        on_command(this, IDC_BOOKLIST, pList, LBN_SELCHANGE);
+    });
+
+    TTextPane* pPane = new TTextPane(pClient);
+    pPane->setObjectName("TextEdit");
+    pPane->setAccessibleName(tr("Text"));
+    pPane->setProperty("controlId", IDC_TEXTEDIT);
+
+    TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
+    apply_window_colours(pClient, pPane, QApplication::palette());
+
+    g_App.m_hPartCombo = pCombo;
+    g_App.m_hBookList = pList;
+    g_App.m_hTextEdit = pPane;
+    g_App.m_hScrollBar = pBar;
+    setCentralWidget(pClient);
+    pPane->setFocus();
+}
+
+void TMainWindow::create_type_size_keys() {
+    // Keys without menu items, as the menu has no room for them; they work wherever the
+    // focus is in the window.
+    const struct {
+        QList<QKeySequence> aKeys;
+        int iChange;  // points; 0: back to normal
+    } aSizeKeys[] = {
+        {{QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1},
+        {{QKeySequence::ZoomOut}, -1},
+        {{QKeySequence(Qt::CTRL | Qt::Key_0)}, 0},
+    };
+    for (const auto& k : aSizeKeys) {
+        QAction* pAction = new QAction(this);
+        pAction->setShortcuts(k.aKeys);
+        pAction->setShortcutContext(Qt::WindowShortcut);
+        const int iChange = k.iChange;
+        connect(pAction, &QAction::triggered, this, [this, iChange] {
+            set_text_point_size(iChange == 0 ? m_iNormalTextPoints : m_iTextPoints + iChange);
+        });
+        addAction(pAction);
+    }
+    const QFontInfo oNormal(g_App.m_hTextEdit->font());
+    m_iNormalTextPoints = std::clamp(oNormal.pointSize(), kMinTextPoints, kMaxTextPoints);
+    m_iTextPoints = m_iNormalTextPoints;
+}
+
+void TMainWindow::set_text_point_size(int iPoints) {
+    iPoints = std::clamp(iPoints, kMinTextPoints, kMaxTextPoints);
+    if (iPoints == m_iTextPoints) {
+        return;
+    }
+    m_iTextPoints = iPoints;
+    QFont oFont = g_App.m_hTextEdit->font();
+    oFont.setPointSize(iPoints);
+    g_App.m_hTextEdit->setFont(oFont);
+    // As after a resize: the lines and characters that fit now, and the page for them.
+    static_cast<TClientArea*>(centralWidget())->lay_out();
+}
+
+bool TMainWindow::restore(const TWindowSettings& oKept) {
+    if (oKept.m_iTextPoints != 0) {
+        set_text_point_size(oKept.m_iTextPoints);
+    }
+    if (!oKept.m_aState.isEmpty()) {
+        restoreState(oKept.m_aState);
+    }
+    if (!oKept.m_blHasGeometry) {
+        return false;
+    }
+    setGeometry(oKept.m_rGeometry);
+    m_blFrameFitted = true;  // the first frame leaves a kept geometry as it is
+    if (oKept.m_blMaximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+    return true;
+}
+
+TWindowSettings TMainWindow::settings_to_keep() const {
+    TWindowSettings o;
+    o.m_iTextPoints = m_iTextPoints;
+    o.m_blHasGeometry = true;
+    o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
+    o.m_blMaximized = isMaximized();
+    o.m_aState = saveState();
+    return o;
+}
+
+void TMainWindow::fit_into_frame() {
+    QWindow* pWindow = windowHandle();
+    if (m_blFrameFitted || pWindow == nullptr || !isVisible()) {
+        return;
+    }
+    const QMargins m = pWindow->frameMargins();
+    if (m.isNull()) {
+        return;
+    }
+    m_blFrameFitted = true;
+    resize(kMainWidth - m.left() - m.right(), kMainHeight - m.top() - m.bottom());
+    move(centred_position());  // a window's position is that of its frame
+}
+
+void TMainWindow::jump_to(ulong32 dwVerse) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown || !a.m_blTextReadable) {
+        return;
+    }
+    const ulong32 dwFrom = a.m_pNavigator->absolute_vers();
+    if (!a.m_pNavigator->set_absolute_vers(dwVerse)) {
+        return;
+    }
+    record_jump(dwFrom);
+    show_page(this, a.m_pNavigator);
+    update_history_actions();
+}
+
+void TMainWindow::update_history_actions() {
+    const THistory* pHistory = shown_history();
+    const bool blReadable = g_App.m_blTextReadable && pHistory != nullptr;
+    if (QAction* pBack = command_action(IDM_BACK)) {
+        pBack->setEnabled(blReadable && pHistory->can_back());
+    }
+    if (QAction* pForward = command_action(IDM_FORWARD)) {
+        pForward->setEnabled(blReadable && pHistory->can_forward());
+    }
+}
+
+void TMainWindow::open_search_dialog() {
+    if (m_pSearch == nullptr) {
+        m_pSearch = new TSearchDialog(this, [this](ulong32 dwVerse) { jump_to(dwVerse); });
+        m_pSearch->set_text(g_App.m_blTextReadable ? g_App.m_pText : nullptr);
+    }
+    m_pSearch->show();
+    m_pSearch->raise();
+    m_pSearch->activateWindow();
+    m_pSearch->input()->setFocus();
+    m_pSearch->input()->selectAll();
+}
+
+bool TMainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pEvent->type() == QEvent::MouseButtonPress && pWatched->isWidgetType() &&
+        static_cast<QWidget*>(pWatched)->window() == this) {
+        const Qt::MouseButton eButton = static_cast<QMouseEvent*>(pEvent)->button();
+        if (eButton == Qt::BackButton || eButton == Qt::ForwardButton) {
+            on_command(this, eButton == Qt::BackButton ? IDM_BACK : IDM_FORWARD, nullptr, 0);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
+}
+
+QAction* TMainWindow::text_action(int iIndex) const {
+    if (iIndex < 0 || iIndex >= static_cast<int>(m_aTextActions.size())) {
+        return nullptr;
+    }
+    return m_aTextActions[static_cast<std::size_t>(iIndex)];
+}
+
+QAction* TMainWindow::command_action(unsigned uId) const {
+    return findChild<QAction*>(QStringLiteral("cmd%1").arg(uId));
+}
+
+bool TMainWindow::event(QEvent* pEvent) {
+    if (pEvent->type() == TVerseStepEvent::type_id()) {
+        const auto* pStep = static_cast<TVerseStepEvent*>(pEvent);
+        on_verse_step(this, pStep->m_iDirection, pStep->m_iStart, pStep->m_iEnd);
+        return true;
+    }
+    const bool blHandled = QMainWindow::event(pEvent);
+    switch (pEvent->type()) {
+        // The window system frames a shown window, and then moves or activates it.
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::WindowActivate:
+            fit_into_frame();
+            break;
+        default:
+            break;
+    }
+    return blHandled;
+}
+
+void TMainWindow::changeEvent(QEvent* pEvent) {
+    // The desktop's palette changed (the window has none of its own, so it follows).
+    if (pEvent->type() == QEvent::PaletteChange && g_App.m_hTextEdit != nullptr) {
+        apply_window_colours(centralWidget(), g_App.m_hTextEdit, palette());
+    }
+    QMainWindow::changeEvent(pEvent);
+}
+
+void TMainWindow::closeEvent(QCloseEvent* pEvent) {
+    on_destroy(this);
+    pEvent->accept();
+}
+
+void on_destroy(TMainWindow* hwnd) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    // While the window still has its place and the shown text is still held.
+    write_settings(hwnd->settings_to_keep());
+    deselect_text(hwnd, a.m_iCurrent);
+    a.m_blShuttingDown = true;
+    delete a.m_hHook;
+    a.m_hHook = nullptr;
+    QCoreApplication::exit(0);
+}
+
+void on_size(TMainWindow* hwnd, int W, int H) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    QComboBox* pCombo = a.m_hPartCombo;
+    QListWidget* pList = a.m_hBookList;
+    TTextPane* pPane = a.m_hTextEdit;
+    const int T = W / 3;
+    // A closed combo box is as high as it wants; the 80 pixels of the Win32 layout include
+    // the drop-down list, which Qt opens on its own.
+    pCombo->setGeometry(4, 4, std::max(0, T - 8), pCombo->sizeHint().height());
+    int iTop = pCombo->geometry().y();
+    int iBottom = rect_bottom(pCombo);
+    pList->setGeometry(4, iBottom + 8, std::max(0, T - 8), std::max(0, H - 4 - iBottom - iTop));
+    iBottom = rect_bottom(pList);
+    pPane->setGeometry(T + 2, 4, std::max(0, 2 * T - 8), std::max(0, iBottom - 4));
+    pPane->flush_pending_resize();
+
+    const QFontMetrics fm = pPane->fontMetrics();
+    const QRect F = pPane->formatting_rect();
+    a.m_iLines = F.height() / std::max(1, fm.height());
+    a.m_iLineChars = F.width() / std::max(1, fm.averageCharWidth());
+    show_page(hwnd, a.m_pNavigator);
+}
+
+void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned uCode) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    if (uId >= IDM_FIRST_TEXT && uId <= IDM_LAST_TEXT) {
+        const int iNew = static_cast<int>(uId - IDM_FIRST_TEXT);
+        if (iNew == a.m_iCurrent || iNew >= a.m_iNavigatorCount) {
+            return;
+        }
+        deselect_text(hwnd, a.m_iCurrent);
+        a.m_iCurrent = iNew;
+        select_text(hwnd, iNew);
+        return;
+    }
+    TNavigator* nav = a.m_pNavigator;
+    switch (uId) {
+        case IDM_COPY:
+            if (a.m_blTextReadable) {
+                copy_to_clipboard(hwnd, nav, page_preview(hwnd));
+                show_page(a.m_hMainWnd, nav);
+            }
+            break;
+        case IDM_GOTO:
+            if (a.m_blTextReadable) {
+                const ulong32 dwFrom = nav->absolute_vers();
+                goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."),
+                            page_preview(hwnd));
+                record_jump(dwFrom);
+                show_page(a.m_hMainWnd, nav);
+            }
+            break;
+        case IDM_SEARCH:
+            hwnd->open_search_dialog();
+            break;
+        case IDM_BACK:
+        case IDM_FORWARD:
+            if (THistory* pHistory = shown_history(); pHistory != nullptr && a.m_blTextReadable) {
+                const ulong32 dwHere = nav->absolute_vers();
+                if (uId == IDM_BACK ? pHistory->can_back() : pHistory->can_forward()) {
+                    nav->set_absolute_vers(uId == IDM_BACK ? pHistory->back(dwHere)
+                                                           : pHistory->forward(dwHere));
+                    show_page(hwnd, nav);
+                }
+            }
+            break;
+        case IDM_TEXT_INFO:
+            info_dialog(hwnd);
+            break;
+        case IDM_ABOUT:
+            about_dialog(hwnd);
+            break;
+        case IDM_HELP:
+            message_box(hwnd, QT_TRANSLATE_NOOP("Message", "Comes later.."),
+                        QT_TRANSLATE_NOOP("Message", "Hilfe -> Inhalt"), kBoxOk);
+            break;
+        case IDM_QUIT:
+            // Close the window for real: it stops handling steps and scrolling once the
+            // text is given back.
+            hwnd->close();
+            break;
+        case IDC_PARTCOMBO:
+            if (uCode == CBN_SELCHANGE) {
+                const ulong32 dwFrom = nav->absolute_vers();
+                const int iSel = a.m_hPartCombo->currentIndex();
+                nav->set_part(iSel);
+                nav->set_book(0);
+                nav->set_chapter(0);
+                nav->set_vers(0);
+                record_jump(dwFrom);
+                fill_book_list(hwnd, nav);
+            }
+            break;
+        case IDC_BOOKLIST:
+            if (uCode == LBN_SELCHANGE) {
+                const ulong32 dwFrom = nav->absolute_vers();
+                const int iSel = a.m_hBookList->currentRow();
+                nav->set_book(iSel);
+                nav->set_chapter(0);
+                nav->set_vers(0);
+                record_jump(dwFrom);
+                show_page(hwnd, nav);
+            }
+            break;
+        default:
+            break;
+    }
+    hwnd->update_history_actions();
+}
+
+void select_text(TMainWindow* hwnd, int iIndex) {
+    TAppState& a = g_App;
+    QComboBox* pCombo = a.m_hPartCombo;
+    a.m_pText = a.m_pList->data(static_cast<unsigned>(iIndex));
+    // The first lock loads the text: show the wait cursor meanwhile.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    a.m_pText->lock();
+    QGuiApplication::restoreOverrideCursor();
+    a.m_blTextLocked = true;
+    a.m_pNavigator = a.m_pNavigators[iIndex];
+    restore_position(iIndex);
+
+    const char* cszName = a.m_pText->name();
+    // The title's prefix in the interface's language; its translations are ASCII, as the
+    // buffer holds Windows-1252.
+    const QByteArray aTitle = TMainWindow::tr("Die Quirn - ").toLatin1();
+    TBuffer oTitle(static_cast<std::size_t>(aTitle.size()) + std::strlen(cszName) + 1);
+    std::strcpy(oTitle.data(), aTitle.constData());
+    std::strcat(oTitle.data(), cszName);
+    hwnd->setWindowTitle(from_cp1252(oTitle.data()));
+
+    if (QAction* pAction = hwnd->text_action(iIndex)) {
+        pAction->setChecked(true);
+    }
+
+    a.m_blTextReadable = text_readable(a.m_pText, a.m_pNavigator);
+    if (!a.m_blTextReadable) {
+        // Nothing to select or scroll; the pane says why, and the menu still switches.
+        a.m_hScrollBar->setRange(0, 0);
+        a.m_hScrollBar->setEnabled(false);
+        a.m_hTextEdit->set_notice(unreadable_text_notice(cszName));
+        a.m_iFirstBlockEnd = a.m_iPrevFirstBlockEnd = a.m_iLastVisibleEnd = 0;
+        hwnd->update_history_actions();
+        if (TSearchDialog* pSearch = hwnd->search_dialog()) {
+            pSearch->set_text(nullptr);
+        }
+        return;
+    }
+
+    {
+        const QSignalBlocker oBlock(pCombo);
+        const ulong32 n = a.m_pText->part_count();
+        for (ulong32 u = 0; u < n; ++u) {
+            pCombo->addItem(from_cp1252(a.m_pText->part_name(u)));
+        }
+        pCombo->setCurrentIndex(a.m_pNavigator->part());
+    }
+    {
+        const QSignalBlocker oBlock(a.m_hScrollBar);
+        a.m_hScrollBar->setEnabled(true);
+        a.m_hScrollBar->setRange(0, static_cast<int>(a.m_pText->absolute_vers_count() - 1));
+    }
+    fill_book_list(hwnd, a.m_pNavigator);
+    hwnd->update_history_actions();
+    if (TSearchDialog* pSearch = hwnd->search_dialog()) {
+        pSearch->set_text(a.m_pText);
+    }
+}
+
+void deselect_text(TMainWindow* hwnd, int iIndex) {
+    TAppState& a = g_App;
+    if (QAction* pAction = hwnd->text_action(iIndex)) {
+        pAction->setChecked(false);
+    }
+    if (a.m_blTextLocked) {
+        a.m_pText->unlock();
+        a.m_blTextLocked = false;
+    }
+    // Nothing may decode the text from here until the next select_text.
+    a.m_blTextReadable = false;
+    const QSignalBlocker oCombo(a.m_hPartCombo);
+    const QSignalBlocker oList(a.m_hBookList);
+    a.m_hPartCombo->clear();
+    a.m_hBookList->clear();
+}
+
+void fill_book_list(TMainWindow* hwnd, TNavigator* nav) {
+    TAppState& a = g_App;
+    {
+        const QSignalBlocker oBlock(a.m_hBookList);
+        a.m_hBookList->clear();
+        const ulong32 p = static_cast<ulong32>(nav->part());
+        const ulong32 n = a.m_pText->book_count(p);
+        for (ulong32 u = 0; u < n; ++u) {
+            a.m_hBookList->addItem(from_cp1252(a.m_pText->book_name(p, u)));
+        }
+    }
+    show_page(hwnd, nav);
+}

@@ -1,0 +1,52 @@
+// The read-only text pane and the questions the page view asks of it, answered in the units
+// of the page text: offsets count a CR LF line break as two characters (the document holds
+// one), and line numbers count visual, wrapped lines from the top of the page.
+#ifndef QRN_APP_WINDOW_TEXTPANE_H
+#define QRN_APP_WINDOW_TEXTPANE_H
+
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QRect>
+
+class TTextPane : public QPlainTextEdit {
+  public:
+    explicit TTextPane(QWidget* parent);
+
+    // Replaces the text with a page in Windows-1252 with CR LF line breaks; the selection
+    // goes to the start and the view to the top.
+    void set_page_text(const char* cszPage);
+    int page_length() const { return m_iPageLength; }
+    // Replaces the text with a one-line notice (no page).
+    void set_notice(const QString& text);
+
+    // The selection as start <= end.
+    void get_sel(int& iStart, int& iEnd) const;
+    // Selects from iAnchor to iCaret (either order; clamped to the page).
+    void set_sel(int iAnchor, int iCaret);
+    // The visual line holding the character at iOffset.
+    int line_from_char(int iOffset);
+    // The offset of the first character of visual line iLine, or -1 when there is none.
+    int line_index(int iLine);
+    // The length of the visual line holding iOffset, without its line break and, where the
+    // line was wrapped, without the blanks at the wrap.
+    int line_length(int iOffset);
+    // The rectangle the text is laid out in, in viewport coordinates.
+    QRect formatting_rect() const;
+
+    // Gives the pane the size it was last given before it is shown, so that its lines wrap
+    // at the right width at once (Qt delivers a hidden widget's resize only when it shows).
+    void flush_pending_resize();
+
+    int doc_position(int iOffset) const;
+    int page_offset(int iPosition) const;
+
+  private:
+    // Lays out a block if it is not yet and returns its layout.
+    class QTextLayout* laid_out(const class QTextBlock& block);
+
+    std::vector<int> m_aBlockStart;  // page offset of the first character of each block
+    int m_iPageLength = 0;
+};
+
+#endif
