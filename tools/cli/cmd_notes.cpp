@@ -6,10 +6,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "commands.h"
 #include "marks/exchange.h"
@@ -65,28 +61,31 @@ bool write_whole(const std::string& path, const std::string& bytes, std::string&
     return true;
 }
 
+// The whole of a file, or of standard input for "-".
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
+    const bool standard_input = path == "-";
+    const int fd = standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = path + ": " + std::strerror(EISDIR);
+    int failure = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    char buffer[1 << 16];
+    while (failure == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failure = errno;
+        }
+    }
+    if (fd >= 0 && !standard_input) {
+        ::close(fd);
+    }
+    if (failure != 0) {
+        error =
+            (standard_input ? std::string("standard input") : path) + ": " + std::strerror(failure);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    bytes = whole.str();
     return true;
 }
 

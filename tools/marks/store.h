@@ -124,6 +124,9 @@ class MarksStore {
     // False with error() = what: a request refused before the database was asked.
     bool refuse(const std::string& what);
     bool merge(const VerseMarks& m, ImportCounts& counts);
+    template <typename Value>
+    bool merge_later(const char* find, const char* write, const VerseKey& key, const Value& value,
+                     std::int64_t modified, ImportCounts& counts);
     bool label_id(const std::string& name, std::int64_t& id);
     bool bookmark_id(const VerseKey& key, bool make, std::int64_t created, std::int64_t& id,
                      bool* made = nullptr);
