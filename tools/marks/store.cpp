@@ -376,8 +376,10 @@ Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
             return Outcome::Failed;
         }
     }
+    // A store is used by one thread at a time: SQLite need not lock the connection at each call.
     int code =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyMilliseconds);

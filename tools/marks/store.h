@@ -7,6 +7,9 @@
 // state. A database that does not open as one of ours (not a database, damaged, made by a
 // newer version of the program, a directory or another non-file in its place) is never
 // written: open() either sets it aside under a new name and starts an empty one, or refuses.
+//
+// A store is used by one thread at a time; another thread or program opens a store of its own
+// on the same file.
 #ifndef QRN_MARKS_STORE_H
 #define QRN_MARKS_STORE_H
 
