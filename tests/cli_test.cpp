@@ -116,12 +116,17 @@ TEST(Read, WrongRangesTextsAndArguments) {
         {"read nosuchtext 'Genesis 1:1'", "qrn: read: no text named 'nosuchtext' in "},
         {"read " + probe + " 'Genesis 1:1'", "qrn: read: " + probe + ": not a readable .qrn text"},
         {"read kjv", "qrn: read: expected TEXT and at least one RANGE\nusage: qrn read "},
+        {"read kjv,nosuchtext 'John 3:16'", "qrn: read: no text named 'nosuchtext' in "},
+        {"read kjv,,web 'John 3:16'", "qrn: read: empty text name in 'kjv,,web'\n"},
+        {"read kjv,web 'Tobit 1:1'", "qrn: read: no book named 'Tobit'\n"},  // in the first
+        {"pack --versification luther a.tsv b.qrn",
+         "qrn: pack: --versification: 'luther' is no numbering (english or german)\n"},
         {"read --bold kjv 'Gen 1:1'", "qrn: read: unknown option '--bold'\nusage: qrn read "},
         {"search kjv", "qrn: search: expected TEXT and at least one WORD\nusage: "},
         {"search --max x kjv god", "qrn: search: --max needs a number, not 'x'\nusage: "},
         {"search kjv '...'", "qrn: search: '...' holds no letter or digit\nusage: "},
         {"search --book Hezekiah kjv god", "qrn: search: no book named 'Hezekiah'\n"},
-        {"info", "qrn: info: expected TEXT\nusage: qrn info TEXT\n"},
+        {"info", "qrn: info: expected TEXT\nusage: qrn info [--books] TEXT\n"},
         {"check", "qrn: check: expected FILE\nusage: qrn check FILE...\n"},
         {"list /nonexistent", "qrn: list: /nonexistent: no such directory\n"},
         {"frobnicate", "qrn: unknown command 'frobnicate'"},
@@ -133,6 +138,106 @@ TEST(Read, WrongRangesTextsAndArguments) {
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err.compare(0, c.err.size(), c.err), 0) << c.args << ": " << r.err;
     }
+}
+
+// Several texts side by side: a line with the reference of the first text's verse, then one
+// line per text, its name padded; a text that lacks the book gives its name alone.
+TEST(Read, SeveralTextsSideBySide) {
+    QrnRun r = qrn("read kjv,web,rv1909 'John 3:16-17'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 8u) << r.out;
+    const char* starts[] = {"John 3:16",
+                            "  kjv     For God so loved the world, that he gave his only begotten",
+                            "  web     For God so loved the world, that he gave his only born Son",
+                            "  rv1909  Porque de tal manera amó Dios al mundo",
+                            "John 3:17",
+                            "  kjv     For God sent not his Son",
+                            "  web     For God didn’t send his Son",
+                            "  rv1909  Porque no envió Dios"};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].rfind(starts[i], 0), 0u) << got[i];
+    }
+    EXPECT_EQ(got[0], "John 3:16");
+
+    r = qrn("read web,kjv 'Tob 1:1' 'Jude 1:25'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lacking = lines(r.out);
+    ASSERT_EQ(lacking.size(), 6u) << r.out;
+    EXPECT_EQ(lacking[0], "Tobit 1:1");
+    EXPECT_EQ(lacking[2], "  kjv");
+    EXPECT_EQ(lacking[3], "Jude 1:25");
+    EXPECT_EQ(lacking[5].rfind("  kjv  To the only wise God", 0), 0u) << lacking[5];
+
+    r = qrn("read --plain kjv,web 'John 11:35'");
+    EXPECT_EQ(r.out, "  kjv  Jesus wept.\n  web  Jesus wept.\n") << r.err;
+}
+
+// A text in German numbering, packed with its numbering stored or recognised from its counts,
+// read beside the English one: each verse beside the verse of the same meaning, with its own
+// reference where that differs.
+TEST(Read, TextsOfTheGermanAndTheEnglishNumbering) {
+    qrntest::TempDir dir;
+    std::string source =
+        "# name\tLuther Probe\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    const std::uint32_t joel[] = {20, 27, 5, 21};
+    for (std::uint32_t c = 1; c <= 4; ++c) {
+        for (std::uint32_t v = 1; v <= joel[c - 1]; ++v) {
+            source += "AT\tJoel\t" + std::to_string(c) + "\t" + std::to_string(v) + "\tJoel " +
+                      std::to_string(c) + "," + std::to_string(v) + "\n";
+        }
+    }
+    const std::string src = dir.write("luther.tsv", source);
+    const std::string counted = dir.file("luther.qrn"), stored = dir.file("stored.qrn"),
+                      english = dir.file("english.qrn");
+    ASSERT_EQ(qrn("pack " + src + " " + counted).status, 0);
+    ASSERT_EQ(qrn("pack --versification german " + src + " " + stored).status, 0);
+    ASSERT_EQ(qrn("pack --versification=english " + src + " " + english).status, 0);
+    const struct {
+        std::string file, numbering;
+    } infos[] = {{counted, "german, from the verse counts"},
+                 {stored, "german, stored in the file"},
+                 {english, "english, stored in the file"}};
+    for (const auto& c : infos) {
+        const QrnRun r = qrn("info " + c.file);
+        EXPECT_NE(r.out.find("\nnumbering:   " + c.numbering + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("extra:"), std::string::npos) << r.out;
+    }
+
+    const std::pair<std::string, std::string> germans[] = {{counted, "luther"}, {stored, "stored"}};
+    for (const auto& [file, label] : germans) {
+        QrnRun r = qrn("read kjv," + file + " 'Joel 2:32-3:1' 'John 3:16'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(
+            r.out,
+            "Joel 2:32\n"
+            "  kjv     And it shall come to pass, that whosoever shall call on the name of "
+            "the LORD shall be delivered: for in mount Zion and in Jerusalem shall be "
+            "deliverance, as the LORD hath said, and in the remnant whom the LORD shall "
+            "call.\n"
+            "  " +
+                label +
+                "  [Joel 3:5] Joel 3,5\n"
+                "Joel 3:1\n"
+                "  kjv     For, behold, in those days, and in that time, when I shall bring "
+                "again the captivity of Judah and Jerusalem,\n"
+                "  " +
+                label +
+                "  [Joel 4:1] Joel 4,1\n"
+                "John 3:16\n"
+                "  kjv     For God so loved the world, that he gave his only begotten Son, that "
+                "whosoever believeth in him should not perish, but have everlasting life.\n"
+                "  " +
+                label + "\n");
+        r = qrn("read --plain " + file + ",kjv 'Joel 3:1'");
+        const std::vector<std::string> got = lines(r.out);
+        ASSERT_EQ(got.size(), 2u) << r.out;
+        EXPECT_EQ(got[0], "  " + label + "  Joel 3,1");
+        EXPECT_EQ(got[1].rfind("  kjv     And it shall come to pass afterward", 0), 0u) << got[1];
+    }
+    // Stored as English, its verses pair by number.
+    const QrnRun r = qrn("read --plain kjv," + english + " 'Joel 3:1'");
+    EXPECT_EQ(lines(r.out).at(1), "  english  Joel 3,1") << r.out;
 }
 
 // Installed texts are found beside the program by file name, text name or a unique prefix;
@@ -150,11 +255,16 @@ TEST(Texts, FoundByNameBesideTheProgram) {
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(r.out, "Jesus wept.\n") << name;
     }
-    QrnRun r = shell(local + " read 'king james' 'John 11:35'");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
-              "James Version)\n");
+    for (const char* texts : {"'king james'", "kjv2,'king james'"}) {
+        const QrnRun r = shell(local + " read " + texts + " 'John 11:35'");
+        EXPECT_EQ(r.status, 2) << texts;
+        EXPECT_EQ(r.err,
+                  "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
+                  "James Version)\n")
+            << texts;
+    }
+    QrnRun r = shell(local + " read --plain kjv,kjv2 'John 11:35'");
+    EXPECT_EQ(r.out, "  kjv   Jesus wept.\n  kjv2  Jesus wept.\n") << r.err;
     r = shell(local + " list");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines(r.out).size(), 3u) << r.out;
@@ -187,11 +297,21 @@ TEST(Texts, ListAndInfo) {
 
     r = qrn("info web");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* field : {"name:        World English Bible\n",
-                              "parts:       3 (Old Testament, Deuterocanon, New Testament)\n",
-                              "books:       82\n", "verses:      37519\n", "memory:      "}) {
+    for (const char* field :
+         {"name:        World English Bible\n",
+          "parts:       3 (Old Testament, Deuterocanon, New Testament)\n", "books:       82\n",
+          "verses:      37519\n", "memory:      ", "book codes:  82 of 82, stored in the file\n"}) {
         EXPECT_NE(r.out.find(field), std::string::npos) << field << "\n" << r.out;
     }
+    EXPECT_EQ(r.out.find("extra:"), std::string::npos) << r.out;
+
+    r = qrn("info --books web");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> books = lines(r.out);
+    ASSERT_EQ(books.size(), 82u) << r.out;
+    EXPECT_EQ(books[0], "GEN\tGenesis\t50\t1533");
+    EXPECT_EQ(books[51], "PS2\tAdditional Psalm\t1\t7");
+    EXPECT_EQ(books[81], "REV\tRevelation of John\t22\t405");
 }
 
 TEST(Search, AgreesWithAPlainScanOfTheSource) {

@@ -31,6 +31,12 @@ std::string file_stem(const std::string& file) {
 
 }  // namespace
 
+std::string text_label(const std::string& path) {
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const bool qrn = file.size() > 4 && file.compare(file.size() - 4, 4, ".qrn") == 0;
+    return qrn ? file_stem(file) : file;
+}
+
 std::string program_directory() {
     char path[4096];
     const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);

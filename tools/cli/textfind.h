@@ -20,6 +20,10 @@ std::string text_name(const std::string& path);
 // of either of an installed text. False with a one-line message.
 bool find_text(const std::string& text, std::string& path, std::string& error);
 
+// The file name of a text's path without its directory and ".qrn": "kjv" for
+// "/usr/lib/quirn/kjv.qrn", what marks a text's lines when texts are read side by side.
+std::string text_label(const std::string& path);
+
 // Finds the text and opens it (see OpenText::open()).
 bool open_text(const std::string& text, OpenText& out, std::string& error,
                Codes codes = Codes::kLater);

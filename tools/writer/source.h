@@ -6,16 +6,22 @@
 //   Old Testament<TAB>Genesis<TAB>1<TAB>1<TAB>In the beginning God created ...
 //
 // Metadata lines ("# key<TAB>value", keys name and copyright, each exactly once) come first,
-// then the header line exactly as above, then one line per verse in text order. Lines end in
+// then the header line exactly as above, then one line per verse in text order. A header
+// that ends in "<TAB>code" adds a sixth field to every verse: the book's canonical code
+// (books/canon.h), the same on every line of the book, or empty to let the writer take it
+// from the book's name. Lines end in
 // LF or CR LF; a UTF-8 byte order mark at the very start is skipped; the last line may lack
 // its line end. A verse text may be empty.
 #ifndef QRN_WRITER_SOURCE_H
 #define QRN_WRITER_SOURCE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "versify/versify.h"
 
 namespace qrn {
 
@@ -38,6 +44,9 @@ struct SourceText {
     // The canonical code of each book ("GEN", "MAT"; see books/canon.h) in the order the
     // books first appear in verses, or empty when the source names no codes.
     std::vector<std::string> book_codes;
+    // The verse numbering the text follows, stored in the file when given; without it a
+    // reader recognises the numbering from the text's counts (versify/align.h).
+    std::optional<Numbering> numbering;
 };
 
 // Parses the source form held in bytes. display_name is what messages call the source.
