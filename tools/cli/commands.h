@@ -43,6 +43,7 @@ int run_list(const Command& self, const std::vector<std::string>& args);
 int run_info(const Command& self, const std::vector<std::string>& args);
 int run_search(const Command& self, const std::vector<std::string>& args);
 int run_check(const Command& self, const std::vector<std::string>& args);
+int run_notes(const Command& self, const std::vector<std::string>& args);
 
 }  // namespace qrn::cli
 
