@@ -1,6 +1,7 @@
 // The writer's source parser and builder on arbitrary bytes. A source that packs must read
 // back, verse by verse through the text store, as its normal form: a differential check of
 // the writer against the reader.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,8 @@
 #include "memfile.h"
 #include "navigat.h"
 #include "qrntext.h"
+#include "view/bookcodes.h"
+#include "view/qrnview.h"
 #include "writer/qrnfile.h"
 #include "writer/source.h"
 #include "writer/tokenize.h"
@@ -43,5 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     text.unlock();
+    // The book codes the source gives are stored and read back for their books.
+    if (!source.book_codes.empty()) {
+        const qrn::QrnView view = qrn::parse_qrn(packed, 1, qrn::Codes::kLater);
+        std::vector<std::string> stored;
+        if (!qrn::stored_book_codes(view.misc, source.book_codes.size(), stored) &&
+            std::any_of(source.book_codes.begin(), source.book_codes.end(),
+                        [](const std::string& c) { return !c.empty(); })) {
+            std::abort();
+        }
+        for (std::size_t b = 0; b < stored.size(); ++b) {
+            if (!source.book_codes[b].empty() && stored[b] != source.book_codes[b]) {
+                std::abort();
+            }
+        }
+    }
     return 0;
 }

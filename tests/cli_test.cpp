@@ -121,7 +121,7 @@ TEST(Read, WrongRangesTextsAndArguments) {
         {"search --max x kjv god", "qrn: search: --max needs a number, not 'x'\nusage: "},
         {"search kjv '...'", "qrn: search: '...' holds no letter or digit\nusage: "},
         {"search --book Hezekiah kjv god", "qrn: search: no book named 'Hezekiah'\n"},
-        {"info", "qrn: info: expected TEXT\nusage: qrn info TEXT\n"},
+        {"info", "qrn: info: expected TEXT\nusage: qrn info [--books] TEXT\n"},
         {"check", "qrn: check: expected FILE\nusage: qrn check FILE...\n"},
         {"list /nonexistent", "qrn: list: /nonexistent: no such directory\n"},
         {"frobnicate", "qrn: unknown command 'frobnicate'"},
@@ -187,11 +187,21 @@ TEST(Texts, ListAndInfo) {
 
     r = qrn("info web");
     EXPECT_EQ(r.status, 0) << r.err;
-    for (const char* field : {"name:        World English Bible\n",
-                              "parts:       3 (Old Testament, Deuterocanon, New Testament)\n",
-                              "books:       82\n", "verses:      37519\n", "memory:      "}) {
+    for (const char* field :
+         {"name:        World English Bible\n",
+          "parts:       3 (Old Testament, Deuterocanon, New Testament)\n", "books:       82\n",
+          "verses:      37519\n", "memory:      ", "book codes:  82 of 82, stored in the file\n"}) {
         EXPECT_NE(r.out.find(field), std::string::npos) << field << "\n" << r.out;
     }
+    EXPECT_EQ(r.out.find("extra:"), std::string::npos) << r.out;
+
+    r = qrn("info --books web");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> books = lines(r.out);
+    ASSERT_EQ(books.size(), 82u) << r.out;
+    EXPECT_EQ(books[0], "GEN\tGenesis\t50\t1533");
+    EXPECT_EQ(books[51], "PS2\tAdditional Psalm\t1\t7");
+    EXPECT_EQ(books[81], "REV\tRevelation of John\t22\t405");
 }
 
 TEST(Search, AgreesWithAPlainScanOfTheSource) {

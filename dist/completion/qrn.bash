@@ -21,7 +21,7 @@ _qrn() {
     done
     case $command in
         list) options="--names --help" ;;
-        info) options="--help" ;;
+        info) options="--books --help" ;;
         read) options="--plain --help" ;;
         search) options="--count --max --book --plain --help" ;;
         pack) options="--verbose --install --help" ;;

@@ -41,6 +41,7 @@ complete -c qrn -n "__fish_seen_subcommand_from help" -a "$qrn_commands"
 complete -c qrn -n "__fish_seen_subcommand_from $qrn_commands" -s h -l help -d 'describe the command'
 complete -c qrn -n "__fish_seen_subcommand_from list" -l names -d 'print only the file names without .qrn'
 complete -c qrn -n "__fish_seen_subcommand_from list" -F -a '(__fish_complete_directories)'
+complete -c qrn -n "__fish_seen_subcommand_from info" -l books -d 'print the code, name, chapters and verses of each book'
 complete -c qrn -n "__fish_seen_subcommand_from read search" -l plain -d 'print the verses without references'
 complete -c qrn -n "__fish_seen_subcommand_from search" -s c -l count -d 'print the number of matching verses'
 complete -c qrn -n "__fish_seen_subcommand_from search" -s m -l max -x -d 'stop after N verses'

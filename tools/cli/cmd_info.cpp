@@ -1,4 +1,5 @@
-// qrn info TEXT
+// qrn info TEXT, qrn info --books TEXT
+#include <algorithm>
 #include <cstdio>
 
 #include "charset/cp1252.h"
@@ -7,6 +8,7 @@
 #include "output.h"
 #include "qrntext.h"
 #include "textfind.h"
+#include "view/bookcodes.h"
 
 namespace qrn::cli {
 namespace {
@@ -25,11 +27,30 @@ unsigned long store_memory(const std::string& path, std::size_t file_size) {
     return size;
 }
 
+// One line per book: its code ("-" for none), name, chapters and verses.
+int print_books(const Command& self, const OpenText& text) {
+    const QrnView& v = text.view();
+    Output out;
+    for (std::uint32_t b = 0; b < v.book_count(); ++b) {
+        const std::uint32_t chapters = v.book_start[b + 1] - v.book_start[b];
+        const std::uint32_t verses =
+            v.chapter_start[v.book_start[b + 1]] - v.chapter_start[v.book_start[b]];
+        const std::string& code = text.book_codes()[b];
+        char counts[48];
+        std::snprintf(counts, sizeof counts, "\t%u\t%u\n", chapters, verses);
+        out.append((code.empty() ? std::string("-") : code) + "\t" + text.book_names()[b] + counts);
+    }
+    return out.finish(self, kExitOk);
+}
+
 }  // namespace
 
 int run_info(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> operands;
-    if (const std::optional<int> done = Options().parse(self, args, operands)) {
+    bool books = false;
+    Options options;
+    options.flag("books", 0, books);
+    if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
     }
     if (operands.size() != 1) {
@@ -37,8 +58,11 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     }
     OpenText text;
     std::string error;
-    if (!open_text(operands[0], text, error, Codes::kCheck)) {
+    if (!open_text(operands[0], text, error, books ? Codes::kLater : Codes::kCheck)) {
         return input_error(self, error);
+    }
+    if (books) {
+        return print_books(self, text);
     }
     const QrnView& v = text.view();
     Output out;
@@ -58,8 +82,16 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     field("name:", cp1252_to_display(v.name()));
     field("copyright:", cp1252_to_display(v.copyright()));
     for (std::size_t i = 2; i < v.misc.size(); ++i) {
-        field("extra:", cp1252_to_display(v.misc[i]));
+        if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey) {
+            field("extra:", cp1252_to_display(v.misc[i]));
+        }
     }
+    std::vector<std::string> stored;
+    const bool has_codes = stored_book_codes(v.misc, v.book_count(), stored);
+    const auto coded = std::count_if(text.book_codes().begin(), text.book_codes().end(),
+                                     [](const std::string& c) { return !c.empty(); });
+    field("book codes:", std::to_string(coded) + " of " + std::to_string(v.book_count()) +
+                             (has_codes ? ", stored in the file" : ", from the book names"));
     field("parts:", std::to_string(v.part_count()) + " (" + list(v.part_names) + ")");
     field("books:", std::to_string(v.book_count()));
     field("chapters:", std::to_string(v.chapter_count()));

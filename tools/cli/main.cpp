@@ -39,11 +39,13 @@ const Command kCommands[] = {
      "\n"
      "      --names   print only the file names without .qrn, one per line\n",
      run_list},
-    {"info", "describe a text", "qrn info TEXT",
+    {"info", "describe a text", "qrn info [--books] TEXT",
      "Prints the name and copyright of TEXT, its numbers of parts, books, chapters,\n"
      "verses and running words, the size of its dictionary, and the sizes of its\n"
      "file and of what the reader holds in memory when it is open.\n"
-     "\n" QRN_TEXT_HELP,
+     "\n" QRN_TEXT_HELP "\n"
+     "  --books   print one line per book instead, separated by tabs: its canonical\n"
+     "            code (\"GEN\", \"MAT\"; \"-\" for none), name, chapters and verses\n",
      run_info},
     {"read", "print verses with their references", "qrn read [--plain] TEXT RANGE...",
      "Prints every verse of each RANGE, one per line, preceded by its reference.\n"

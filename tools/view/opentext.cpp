@@ -6,6 +6,7 @@
 
 #include "charset/cp1252.h"
 #include "format/qrnformat.h"
+#include "view/bookcodes.h"
 
 namespace qrn {
 namespace {
@@ -33,6 +34,7 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
         m_books.push_back(cp1252_to_display(name));
         m_book_room = std::max(m_book_room, m_books.back().size());
     }
+    m_codes = qrn::book_codes(m_view.misc, m_books);
     // The words are copied from where they lie in the file. The few that hold a character
     // beyond ASCII or a control character are converted to their UTF-8 display form as they
     // are written: a converted copy of the whole dictionary would cost more to set up than a

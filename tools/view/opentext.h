@@ -24,6 +24,9 @@ class OpenText {
     const std::string& path() const { return m_path; }
     const QrnView& view() const { return m_view; }
     const std::vector<std::string>& book_names() const { return m_books; }  // UTF-8
+    // The canonical code of each book ("GEN"; "" where there is none): those the file stores,
+    // else those its book names give (view/bookcodes.h).
+    const std::vector<std::string>& book_codes() const { return m_codes; }
 
     // The chapter and book of the verse last written by write_reference(), so that a run of
     // verses needs no search.
@@ -72,6 +75,7 @@ class OpenText {
     FileBytes m_file;
     QrnView m_view;
     std::vector<std::string> m_books;
+    std::vector<std::string> m_codes;
     std::size_t m_book_room = 0;         // bytes of the longest book name in UTF-8
     std::vector<unsigned char> m_kinds;  // per word of the dictionary: how it is spaced and copied
     std::size_t m_longest = 0;           // bytes of the longest word in UTF-8

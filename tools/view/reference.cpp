@@ -232,6 +232,18 @@ void match_books(const std::vector<std::string>& folded, const std::string& key,
 
 }  // namespace
 
+std::string expand_abbreviation(const std::string& key) {
+    const std::size_t figures = key.find_first_not_of("0123456789");
+    const std::string lead = key.substr(0, figures == std::string::npos ? 0 : figures);
+    const std::string rest = key.substr(lead.size());
+    for (const auto& a : kAbbreviations) {
+        if (rest == a.abbreviation) {
+            return lead + a.name;
+        }
+    }
+    return "";
+}
+
 bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
                std::string& error) {
     const std::string key = fold_name(name);
@@ -245,20 +257,13 @@ bool find_book(const OpenText& text, const std::string& name, std::uint32_t& boo
     }
     std::vector<std::uint32_t> exact, prefix;
     match_books(folded, key, exact, prefix);
-    if (exact.empty() && prefix.size() != 1) {
-        // An abbreviation, after a leading figure if any.
-        const std::size_t figures = key.find_first_not_of("0123456789");
-        const std::string lead = key.substr(0, figures == std::string::npos ? 0 : figures);
-        const std::string rest = key.substr(lead.size());
-        for (const auto& a : kAbbreviations) {
-            if (rest == a.abbreviation) {
-                std::vector<std::uint32_t> e, p;
-                match_books(folded, lead + a.name, e, p);
-                if (e.size() + p.size() == 1) {
-                    exact = e.empty() ? p : e;
-                }
-                break;
-            }
+    const std::string expanded =
+        exact.empty() && prefix.size() != 1 ? expand_abbreviation(key) : "";
+    if (!expanded.empty()) {
+        std::vector<std::uint32_t> e, p;
+        match_books(folded, expanded, e, p);
+        if (e.size() + p.size() == 1) {
+            exact = e.empty() ? p : e;
         }
     }
     if (!exact.empty()) {

@@ -22,6 +22,10 @@ struct VerseRange {
 bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
                std::string& error);
 
+// The folded English name (see fold_name()) a folded common abbreviation stands for, after
+// its leading figure if any: "1cor" -> "1corinthians", "ps" -> "psalms"; "" for none.
+std::string expand_abbreviation(const std::string& key);
+
 // The verses of one book.
 VerseRange book_range(const OpenText& text, std::uint32_t book);
 

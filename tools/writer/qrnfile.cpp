@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
+#include <set>
 #include <unordered_map>
 
 #include "charset/cp1252.h"
+#include "view/bookcodes.h"
 #include "writer/tokenize.h"
 
 #include "writer/guard.h"
@@ -98,6 +100,52 @@ struct WordInfo {
     std::uint32_t uses = 0;
     std::uint32_t first_verse = 0;  // index into SourceText::verses
 };
+
+// Stores the code of each book as a further misc string (view/bookcodes.h): the codes the
+// source gives, and for a book it gives none the code its name gives, unless another book
+// has that code already. A text without any code stores no string. book_first holds the
+// index of the first verse of each book.
+bool add_book_codes(const SourceText& text, const std::vector<std::size_t>& book_first,
+                    QrnLayout& l, std::string& error) {
+    const std::vector<std::string>& given = text.book_codes;
+    if (!given.empty() && given.size() != book_first.size()) {
+        error = source_location(text, 0) + "the source names " + std::to_string(given.size()) +
+                " book codes for " + std::to_string(book_first.size()) + " books";
+        return false;
+    }
+    std::vector<std::string> names;
+    for (std::size_t first : book_first) {
+        names.push_back(text.verses[first].book);
+    }
+    std::vector<std::string> codes = derive_book_codes(names);
+    std::set<std::string> taken;
+    for (std::size_t b = 0; b < given.size(); ++b) {
+        const SourceVerse& v = text.verses[book_first[b]];
+        const BookInfo* book = given[b].empty() ? nullptr : book_by_code(given[b]);
+        if (!given[b].empty() && book == nullptr) {
+            error = source_location(text, v.line) + "book '" + utf8_for_display(v.book) + "': '" +
+                    utf8_for_display(given[b]) + "' is no book code";
+            return false;
+        }
+        if (book != nullptr && !taken.insert(book->code).second) {
+            error = source_location(text, v.line) + "book '" + utf8_for_display(v.book) +
+                    "': the code " + book->code + " is given to an earlier book too";
+            return false;
+        }
+    }
+    for (std::size_t b = 0; b < codes.size(); ++b) {
+        if (b < given.size() && !given[b].empty()) {
+            codes[b] = book_by_code(given[b])->code;
+        } else if (taken.count(codes[b]) != 0) {
+            codes[b].clear();
+        }
+    }
+    const std::string stored = book_codes_string(codes);
+    if (!stored.empty()) {
+        l.misc.push_back(stored);
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -364,7 +412,7 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                             " books; at most 255 fit in any part but the text's last");
         }
     }
-    return true;
+    return add_book_codes(text, book_first, l, error);
 }
 
 bool layout_qrn(const SourceText& text, QrnLayout& l, std::string& error) {

@@ -5,9 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
+#include "books/canon.h"
 #include "charset/cp1252.h"
 #include "writer/guard.h"
 
@@ -15,6 +17,8 @@ namespace qrn {
 namespace {
 
 constexpr std::string_view kHeader = "part\tbook\tchapter\tverse\ttext";
+// The header of a source that gives each book's canonical code in a sixth column.
+constexpr std::string_view kHeaderWithCodes = "part\tbook\tchapter\tverse\ttext\tcode";
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 // A positive decimal of at most nine digits.
@@ -137,10 +141,13 @@ class SourceParser {
     }
     bool add_metadata(std::string_view line, std::string& error);
     bool add_verse(std::string_view line, std::string& error);
+    bool add_code(std::string_view code, bool new_book, std::string& error);
 
     SourceText& m_text;
     std::uint32_t m_line = 0;
     bool m_seen_header = false;
+    std::size_t m_columns = 5;
+    std::set<const BookInfo*> m_coded;  // the books given a code so far
     VerseOrder m_order;
 };
 
@@ -158,10 +165,13 @@ bool SourceParser::add_line(std::string_view line, std::string& error) {
     if (!line.empty() && line[0] == '#') {
         return add_metadata(line, error);
     }
-    if (line != kHeader) {
-        return fail("expected the header line 'part<TAB>book<TAB>chapter<TAB>verse<TAB>text'",
-                    error);
+    if (line != kHeader && line != kHeaderWithCodes) {
+        return fail(
+            "expected the header line 'part<TAB>book<TAB>chapter<TAB>verse<TAB>text', "
+            "optionally followed by '<TAB>code'",
+            error);
     }
+    m_columns = line == kHeader ? 5 : 6;
     if (m_text.name_line == 0) {
         return fail("no '# name<TAB>...' line before the header", error);
     }
@@ -209,11 +219,11 @@ bool SourceParser::add_verse(std::string_view line, std::string& error) {
     if (line.empty()) {
         return fail("empty line; expected part, book, chapter, verse and text", error);
     }
-    std::string_view field[5];
+    std::string_view field[6];
     std::size_t count = 0, start = 0;
     for (;;) {
         std::size_t tab = line.find('\t', start);
-        if (count < 5) {
+        if (count < m_columns) {
             field[count] = line.substr(
                 start, tab == std::string_view::npos ? std::string_view::npos : tab - start);
         }
@@ -223,9 +233,11 @@ bool SourceParser::add_verse(std::string_view line, std::string& error) {
         }
         start = tab + 1;
     }
-    if (count != 5) {
+    if (count != m_columns) {
         return fail("line has " + std::to_string(count) + (count == 1 ? " field" : " fields") +
-                        "; expected 5 separated by tabs: part, book, chapter, verse, text",
+                        "; expected " + std::to_string(m_columns) +
+                        " separated by tabs: part, book, chapter, verse, text" +
+                        (m_columns == 6 ? ", code" : ""),
                     error);
     }
     SourceVerse v;
@@ -242,8 +254,34 @@ bool SourceParser::add_verse(std::string_view line, std::string& error) {
     if (!m_order.add(m_text, v, prev, error)) {
         return false;
     }
+    const bool new_book = !prev || v.part != prev->part || v.book != prev->book;
+    if (m_columns == 6 && !add_code(field[5], new_book, error)) {
+        return false;
+    }
     v.text = std::string(field[4]);
     m_text.verses.push_back(std::move(v));
+    return true;
+}
+
+// A book's code comes with each of its verses: empty (the writer takes the code from the
+// book's name) or a canonical code, the same on every line of the book and given to no
+// other book.
+bool SourceParser::add_code(std::string_view code, bool new_book, std::string& error) {
+    const BookInfo* book = code.empty() ? nullptr : book_by_code(code);
+    if (!code.empty() && book == nullptr) {
+        return fail("code " + quoted(code) + " is no book code such as GEN or MAT", error);
+    }
+    const std::string canonical = book != nullptr ? book->code : "";
+    if (new_book) {
+        if (book != nullptr && !m_coded.insert(book).second) {
+            return fail("code " + canonical + " is given to an earlier book too", error);
+        }
+        m_text.book_codes.push_back(canonical);
+    } else if (canonical != m_text.book_codes.back()) {
+        return fail("code " + quoted(code) + " differs from the code " +
+                        quoted(m_text.book_codes.back()) + " of the book's first verse",
+                    error);
+    }
     return true;
 }
 

@@ -6,7 +6,10 @@
 //   Old Testament<TAB>Genesis<TAB>1<TAB>1<TAB>In the beginning God created ...
 //
 // Metadata lines ("# key<TAB>value", keys name and copyright, each exactly once) come first,
-// then the header line exactly as above, then one line per verse in text order. Lines end in
+// then the header line exactly as above, then one line per verse in text order. A header
+// that ends in "<TAB>code" adds a sixth field to every verse: the book's canonical code
+// (books/canon.h), the same on every line of the book, or empty to let the writer take it
+// from the book's name. Lines end in
 // LF or CR LF; a UTF-8 byte order mark at the very start is skipped; the last line may lack
 // its line end. A verse text may be empty.
 #ifndef QRN_WRITER_SOURCE_H
