@@ -32,6 +32,7 @@
 #include "search/searchdialog.h"
 #include "window/textpane.h"
 #include "window/versescrollbar.h"
+#include "usermarks/versemenu.h"
 
 namespace {
 
@@ -234,6 +235,8 @@ void TMainWindow::create_controls() {
     pPane->setObjectName("TextEdit");
     pPane->setAccessibleName(tr("Text"));
     pPane->setProperty("controlId", IDC_TEXTEDIT);
+    pPane->set_menu_extension(
+        [pPane](QMenu* pMenu, int iPosition) { add_verse_actions(pMenu, pPane, iPosition); });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());
