@@ -12,16 +12,22 @@
 #include <QClipboard>
 #include <QFile>
 #include <QInputDialog>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include "marks/exchange.h"
 #include "marks/store.h"
 #include "navigat.h"
 #include "state/appstate.h"
 #include "state/readermarks.h"
 #include "startup.h"
+#include "usermarks/markswindow.h"
 #include "usermarks/pagemarks.h"
 #include "window/mainwindow.h"
 #include "window/textpane.h"
@@ -227,6 +233,68 @@ class TestMarks : public QObject {
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY(stored(key_of(0)).note.empty());
         QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
+    }
+
+    // The window lists bookmarks and notes, filters by label and by the notes' words, jumps
+    // on Return, deletes and undoes; what it exports it imports again unchanged.
+    void the_marks_window_lists_jumps_deletes_and_exchanges() {
+        start();
+        const VerseKey john{"JHN", 3, 16};
+        const VerseKey genesis{"GEN", 1, 1};
+        const VerseKey psalm{"PSA", 23, 1};
+        {
+            qrn::marks::MarksStore* store = reader_marks(true);
+            QVERIFY(store->set_labels(john, {"Trost"}));
+            QVERIFY(store->set_bookmark(genesis));
+            QVERIFY(store->set_note(psalm, "Der gute Hirte"));
+            QVERIFY(store->set_highlight(genesis, Colour::Blue));
+        }
+        g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
+        TMarksWindow* w = g_App.m_hMainWnd->marks_window();
+        QVERIFY(w != nullptr && w->isVisible());
+        auto rows = [w] {
+            QStringList out;
+            for (int r = 0; r < w->list()->count(); ++r) {
+                out << w->list()->item(r)->text().section(':', 0, 0);
+            }
+            return out;
+        };
+        QCOMPARE(rows(), QStringList({"Genesis 1,1", "Psalms 23,1", "John 3,16 [Trost]"}));
+        auto* filter = w->findChild<QComboBox*>("LabelFilter");
+        filter->setCurrentIndex(filter->findText("Trost"));
+        w->refresh();
+        QCOMPARE(rows(), QStringList({"John 3,16 [Trost]"}));
+        filter->setCurrentIndex(1);  // unlabelled
+        w->refresh();
+        QCOMPARE(rows(), QStringList({"Genesis 1,1"}));
+        filter->setCurrentIndex(0);
+        w->findChild<QLineEdit*>("NoteSearch")->setText("hirte");
+        QCOMPARE(rows(), QStringList({"Psalms 23,1"}));
+
+        QTest::keyClick(w->list(), Qt::Key_Return);
+        QCOMPARE(key_of(0), psalm);
+        QVERIFY(g_App.m_aHistories[static_cast<std::size_t>(g_App.m_iCurrent)].can_back());
+
+        const QString exported = m_data->path() + "/out.json";
+        QVERIFY(w->export_to(exported));
+        w->findChild<QLineEdit*>("NoteSearch")->clear();
+        w->list()->selectAll();
+        w->findChild<QPushButton*>("DeleteMarks")->click();
+        QCOMPARE(w->list()->count(), 0);
+        QCOMPARE(signs(), QStringList());
+        w->findChild<QPushButton*>("Undo")->click();
+        QCOMPARE(w->list()->count(), 3);
+        QCOMPARE(signs(), QStringList({"Notiz:Der gute Hirte"}));
+
+        qrn::marks::MarksSet before;
+        QVERIFY(reader_marks(false)->read_all(before));
+        w->list()->selectAll();
+        w->findChild<QPushButton*>("DeleteMarks")->click();
+        QVERIFY(w->import_from(exported));
+        qrn::marks::MarksSet after;
+        QVERIFY(reader_marks(false)->read_all(after));
+        QCOMPARE(qrn::marks::write_json(after), qrn::marks::write_json(before));
+        QVERIFY(m_boxes.isEmpty());
     }
 };
 
