@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include "look/colours.h"
 #include "marks/store.h"
@@ -53,6 +54,7 @@ class TMarkSign : public QWidget {
 
 TPageMarks::TPageMarks(QPlainTextEdit* pPane) : QObject(pPane), m_pPane(pPane) {
     setObjectName("PageMarks");
+    pPane->viewport()->installEventFilter(this);
     // The signs stand beside text that moves when the pane scrolls or wraps anew.
     connect(pPane, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
         if (dy != 0) {
@@ -134,22 +136,47 @@ VerseMarks TPageMarks::marks_of(const TPageVerse& oVerse) const {
 }
 
 void TPageMarks::show_marks() {
-    QList<QTextEdit::ExtraSelection> aHighlights;
-    const bool blDark = palette_is_dark(m_pPane->palette());
-    for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-        const int iColour = static_cast<int>(m_aMarks[i].highlight);
-        if (iColour == 0) {
-            continue;
-        }
-        QTextEdit::ExtraSelection s;
-        s.cursor = QTextCursor(m_pPane->document());
-        s.cursor.setPosition(m_aVerses[i].iStart);
-        s.cursor.setPosition(m_aVerses[i].iEnd, QTextCursor::KeepAnchor);
-        s.format.setBackground(highlight_background(iColour, blDark));
-        aHighlights.append(s);
-    }
-    m_pPane->setExtraSelections(aHighlights);
+    m_pPane->viewport()->update();  // the highlights are painted with the viewport
     place_signs();
+}
+
+QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
+    const QTextBlock first = m_pPane->document()->findBlock(oVerse.iStart);
+    const QTextBlock last = m_pPane->document()->findBlock(oVerse.iEnd);
+    if (!first.isValid() || !last.isValid()) {
+        return {};
+    }
+    // A cursor made from a block does not lay the block out; cursorRect lays out only the
+    // blocks from the pane's top to it, which the pane shows anyway.
+    const int iTop = m_pPane->cursorRect(QTextCursor(first)).top();
+    if (iTop >= m_pPane->viewport()->height()) {
+        return {};
+    }
+    const QRect end = m_pPane->cursorRect(QTextCursor(last));
+    const int iBottom = last.layout() != nullptr
+                            ? end.top() + static_cast<int>(last.layout()->boundingRect().height())
+                            : end.bottom();
+    return QRect(0, iTop, m_pPane->viewport()->width(), iBottom - iTop);
+}
+
+bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // Behind the text: the pane paints its text over what is painted here.
+    if (pEvent->type() == QEvent::Paint && pWatched == m_pPane->viewport()) {
+        const bool blDark = palette_is_dark(m_pPane->palette());
+        QPainter oPainter(m_pPane->viewport());
+        for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
+            const int iColour = static_cast<int>(m_aMarks[i].highlight);
+            if (iColour == 0) {
+                continue;
+            }
+            const QRect r = verse_rect(m_aVerses[i]);
+            if (r.isNull()) {
+                break;  // below the pane
+            }
+            oPainter.fillRect(r, highlight_background(iColour, blDark));
+        }
+    }
+    return false;
 }
 
 TMarkSign* TPageMarks::sign(std::size_t uIndex) {
@@ -168,14 +195,14 @@ void TPageMarks::place_signs() {
             continue;
         }
         const QTextBlock heading = m_pPane->document()->findBlock(m_aVerses[i].iStart);
-        QTextCursor c(heading);
-        c.movePosition(QTextCursor::EndOfBlock);
-        const QRect r = m_pPane->cursorRect(c);
-        if (r.top() >= iBottom) {
+        const QRect r = m_pPane->cursorRect(QTextCursor(heading));
+        if (r.top() >= iBottom || heading.layout() == nullptr ||
+            heading.layout()->lineCount() == 0) {
             break;  // below the pane: no sign can be seen from here on
         }
         const int iSide = std::max(8, r.height() * 3 / 4);
-        int x = r.right() + iSide / 2;
+        int x =
+            r.left() + static_cast<int>(heading.layout()->lineAt(0).naturalTextWidth()) + iSide / 2;
         for (int iKind = 0; iKind < 2; ++iKind) {
             const bool blNote = iKind == 1;
             if (blNote ? m.note.empty() : !m.bookmark) {

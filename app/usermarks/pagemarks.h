@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QRect>
 
 #include "QRNDLL.h"
 #include "marks/marks.h"
@@ -48,6 +49,13 @@ class TPageMarks : public QObject {
     bool key_of(const TPageVerse& oVerse, qrn::marks::VerseKey& key) const;
     // What the store held for the verse at the last read (empty marks when none).
     qrn::marks::VerseMarks marks_of(const TPageVerse& oVerse) const;
+
+    // Where a verse stands in the pane's viewport, across its width; null when it starts
+    // below the pane.
+    QRect verse_rect(const TPageVerse& oVerse) const;
+
+  protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   private:
     explicit TPageMarks(QPlainTextEdit* pPane);

@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "look/colours.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
 #include "navigat.h"
@@ -69,6 +70,24 @@ VerseKey key_of(int index) {
         qFatal("no verse %d on the page", index);
     }
     return key;
+}
+
+// The colour the pane shows at the right end of the first line of the page's verse `index`.
+QColor shown_behind(int index) {
+    TPageMarks* marks = TPageMarks::of(pane());
+    const TPageVerse* v = marks->verse_at(0);
+    for (int i = 0; i < index && v != nullptr; ++i) {
+        v = marks->verse_at(v->iEnd + 2);
+    }
+    const QRect r = v != nullptr ? marks->verse_rect(*v) : QRect();
+    if (r.isNull()) {
+        qFatal("verse %d is not in the pane", index);
+    }
+    return pane()->viewport()->grab().toImage().pixelColor(r.right() - 2, r.top() + 2);
+}
+
+QColor unmarked() {
+    return pane()->palette().color(QPalette::Base);
 }
 
 qrn::marks::VerseMarks stored(const VerseKey& key) {
@@ -155,8 +174,8 @@ class TestMarks : public QObject {
 
         choose(1, "Colour2");
         QCOMPARE(stored(key).highlight, Colour::Green);
-        QCOMPARE(pane()->extraSelections().size(), 1);
-        QVERIFY(pane()->extraSelections()[0].format.background().color().isValid());
+        QCOMPARE(shown_behind(1), highlight_background(2, false));
+        QCOMPARE(shown_behind(0), unmarked());
 
         answer_note("Gnade und Frieden");
         choose(1, "Note");
@@ -181,13 +200,13 @@ class TestMarks : public QObject {
         g_App.m_hMainWnd->jump_to(verse);
         QCOMPARE(key_of(0), key);
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Gnade und Frieden"}));
-        QCOMPARE(pane()->extraSelections().size(), 1);
+        QCOMPARE(shown_behind(0), highlight_background(2, false));
 
         // Removed there, gone from the store; the highlight and the note stay.
         choose(0, "Bookmark");
         QVERIFY(!stored(key).bookmark);
         choose(0, "Colour0");
-        QCOMPARE(pane()->extraSelections().size(), 0);
+        QCOMPARE(shown_behind(0), unmarked());
         QCOMPARE(signs(), QStringList({"Notiz:Gnade und Frieden"}));
         QVERIFY(m_boxes.isEmpty());
     }
