@@ -30,10 +30,6 @@ TReaderMarks& held() {
     return h;
 }
 
-QString tr_marks(const char* cszText) {
-    return QCoreApplication::translate("Marks", cszText);
-}
-
 const std::vector<std::string>& book_codes(IQuirnTextData* pText) {
     auto& codes = held().codes;
     auto it = codes.find(pText);
@@ -57,13 +53,15 @@ MarksStore* reader_marks(bool blCreate) {
         return nullptr;
     }
     MarksStore::Opened oOpened = MarksStore::open(strPath, MarksStore::OnDamage::SetAside);
-    const QString caption = tr_marks("Lesezeichen und Notizen");
+    const QString caption = QCoreApplication::translate("Marks", "Lesezeichen und Notizen");
     if (!oOpened.set_aside_as.empty()) {
         message_box_shown(
             QApplication::activeWindow(),
-            tr_marks("Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
-                     "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
-                     "einer leeren.")
+            QCoreApplication::translate(
+                "Marks",
+                "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
+                "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
+                "einer leeren.")
                 .arg(QString::fromStdString(strPath),
                      QString::fromStdString(oOpened.set_aside_reason),
                      QString::fromStdString(oOpened.set_aside_as)),
@@ -71,11 +69,13 @@ MarksStore* reader_marks(bool blCreate) {
     }
     if (!oOpened.store) {
         h.failed = true;
-        message_box_shown(QApplication::activeWindow(),
-                          tr_marks("Lesezeichen und Notizen sind in dieser Sitzung nicht "
-                                   "verfügbar: %1")
-                              .arg(QString::fromStdString(oOpened.error)),
-                          caption, kBoxIconError);
+        message_box_shown(
+            QApplication::activeWindow(),
+            QCoreApplication::translate("Marks",
+                                        "Lesezeichen und Notizen sind in dieser Sitzung nicht "
+                                        "verfügbar: %1")
+                .arg(QString::fromStdString(oOpened.error)),
+            caption, kBoxIconError);
         return nullptr;
     }
     h.store = std::move(oOpened.store);
@@ -144,8 +144,9 @@ QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
 }
 
 void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
-    message_box_shown(pOwner,
-                      tr_marks("Die Änderung wurde nicht gespeichert: %1")
-                          .arg(QString::fromStdString(oStore.error())),
-                      tr_marks("Lesezeichen und Notizen"), kBoxIconError);
+    message_box_shown(
+        pOwner,
+        QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
+            .arg(QString::fromStdString(oStore.error())),
+        QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
 }

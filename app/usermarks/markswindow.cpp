@@ -25,10 +25,6 @@ using qrn::marks::VerseMarks;
 
 namespace {
 
-QString tr_marks(const char* cszText) {
-    return QCoreApplication::translate("Marks", cszText);
-}
-
 // The first words of a text, cut at a word's end near iChars characters.
 QString start_of(const QString& text, int iChars) {
     QString s = text.simplified();
@@ -45,24 +41,24 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
                            std::function<void()> fnChanged)
     : QDialog(pParent), m_fnJump(std::move(fnJump)), m_fnChanged(std::move(fnChanged)) {
     setObjectName("MarksWindow");
-    setWindowTitle(tr_marks("Lesezeichen und Notizen"));
+    setWindowTitle(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
     setModal(false);
     resize(560, 400);
 
     m_pLabel = new QComboBox(this);
     m_pLabel->setObjectName("LabelFilter");
-    m_pLabel->setAccessibleName(tr_marks("Etikett"));
+    m_pLabel->setAccessibleName(QCoreApplication::translate("Marks", "Etikett"));
     m_pSearch = new QLineEdit(this);
     m_pSearch->setObjectName("NoteSearch");
-    m_pSearch->setPlaceholderText(tr_marks("In den Notizen suchen"));
-    m_pSearch->setAccessibleName(tr_marks("In den Notizen suchen"));
+    m_pSearch->setPlaceholderText(QCoreApplication::translate("Marks", "In den Notizen suchen"));
+    m_pSearch->setAccessibleName(QCoreApplication::translate("Marks", "In den Notizen suchen"));
     m_pList = new QListWidget(this);
     m_pList->setObjectName("MarksList");
-    m_pList->setAccessibleName(tr_marks("Lesezeichen und Notizen"));
+    m_pList->setAccessibleName(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     auto button = [this](const char* cszText, const char* cszName) {
-        auto* p = new QPushButton(tr_marks(cszText), this);
+        auto* p = new QPushButton(QCoreApplication::translate("Marks", cszText), this);
         p->setObjectName(cszName);
         p->setAutoDefault(false);
         return p;
@@ -98,16 +94,17 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     connect(pDelete, &QPushButton::clicked, this, [this] { delete_rows(); });
     connect(m_pUndo, &QPushButton::clicked, this, [this] { undo(); });
     connect(pExport, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, tr_marks("Exportieren"),
-                                                          QStringLiteral("marks.json"),
-                                                          QStringLiteral("JSON (*.json)"));
+        const QString path = QFileDialog::getSaveFileName(
+            this, QCoreApplication::translate("Marks", "Exportieren"), QStringLiteral("marks.json"),
+            QStringLiteral("JSON (*.json)"));
         if (!path.isEmpty()) {
             export_to(path);
         }
     });
     connect(pImport, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getOpenFileName(
-            this, tr_marks("Importieren"), QString(), QStringLiteral("JSON, CSV (*.json *.csv)"));
+        const QString path =
+            QFileDialog::getOpenFileName(this, QCoreApplication::translate("Marks", "Importieren"),
+                                         QString(), QStringLiteral("JSON, CSV (*.json *.csv)"));
         if (!path.isEmpty()) {
             import_from(path);
         }
@@ -127,8 +124,8 @@ void TMarksWindow::fill_labels() {
     const QString shown = m_pLabel->currentData().toString();
     const int iShown = m_pLabel->currentIndex();
     m_pLabel->clear();
-    m_pLabel->addItem(tr_marks("Alle Etiketten"));
-    m_pLabel->addItem(tr_marks("Ohne Etikett"));
+    m_pLabel->addItem(QCoreApplication::translate("Marks", "Alle Etiketten"));
+    m_pLabel->addItem(QCoreApplication::translate("Marks", "Ohne Etikett"));
     std::vector<std::string> aLabels;
     if (MarksStore* pStore = reader_marks(false)) {
         pStore->labels(aLabels);
@@ -185,8 +182,8 @@ void TMarksWindow::refresh() {
             row += QStringLiteral(": ") + start_of(verse_text(pText, dwVerse), 60);
         }
         if (!m.note.empty()) {
-            row += QStringLiteral("\n    ") + tr_marks("Notiz") + QStringLiteral(": ") +
-                   start_of(QString::fromStdString(m.note), 80);
+            row += QStringLiteral("\n    ") + QCoreApplication::translate("Marks", "Notiz") +
+                   QStringLiteral(": ") + start_of(QString::fromStdString(m.note), 80);
         }
         m_pList->addItem(row);
         m_aRows.push_back(std::move(m));
@@ -250,7 +247,8 @@ void TMarksWindow::rename_label() {
     }
     bool blOk = false;
     const QString to =
-        QInputDialog::getText(this, tr_marks("Etikett umbenennen"), tr_marks("Neuer Name:"),
+        QInputDialog::getText(this, QCoreApplication::translate("Marks", "Etikett umbenennen"),
+                              QCoreApplication::translate("Marks", "Neuer Name:"),
                               QLineEdit::Normal, from, &blOk)
             .trimmed();
     if (!blOk || to.isEmpty() || to == from) {
@@ -293,10 +291,10 @@ bool TMarksWindow::export_to(const QString& path) {
             static_cast<qint64>(json.size()) ||
         !file.flush()) {
         message_box_shown(this,
-                          tr_marks("%1 ließ sich nicht schreiben: %2")
+                          QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
                               .arg(path, json.empty() ? QString::fromStdString(pStore->error())
                                                       : file.errorString()),
-                          tr_marks("Exportieren"), kBoxIconError);
+                          QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
         return false;
     }
     return true;
@@ -321,10 +319,10 @@ bool TMarksWindow::import_from(const QString& path) {
         error = pStore->error();
     }
     if (!error.empty()) {
-        message_box_shown(
-            this,
-            tr_marks("%1 ließ sich nicht einlesen: %2").arg(path, QString::fromStdString(error)),
-            tr_marks("Importieren"), kBoxIconError);
+        message_box_shown(this,
+                          QCoreApplication::translate("Marks", "%1 ließ sich nicht einlesen: %2")
+                              .arg(path, QString::fromStdString(error)),
+                          QCoreApplication::translate("Marks", "Importieren"), kBoxIconError);
         return false;
     }
     changed();

@@ -25,10 +25,6 @@ using qrn::marks::VerseKey;
 
 namespace {
 
-QString tr_marks(const char* cszText) {
-    return QCoreApplication::translate("Marks", cszText);
-}
-
 // Makes the change on the store (made now if it is not there yet) and shows it on the page.
 void change(QPlainTextEdit* pPane, const std::function<bool(MarksStore&)>& fnChange) {
     MarksStore* pStore = reader_marks(true);
@@ -62,15 +58,16 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
     const qrn::marks::VerseMarks marks = pMarks->marks_of(*pVerse);
     pMenu->addSeparator();
 
-    QAction* pBookmark = pMenu->addAction(marks.bookmark ? tr_marks("Lesezeichen entfernen")
-                                                         : tr_marks("Lesezeichen setzen"));
+    QAction* pBookmark = pMenu->addAction(
+        marks.bookmark ? QCoreApplication::translate("Marks", "Lesezeichen entfernen")
+                       : QCoreApplication::translate("Marks", "Lesezeichen setzen"));
     pBookmark->setObjectName("Bookmark");
     QObject::connect(pBookmark, &QAction::triggered, pPane, [pPane, key, on = !marks.bookmark] {
         change(pPane,
                [&](MarksStore& s) { return on ? s.set_bookmark(key) : s.remove_bookmark(key); });
     });
 
-    QMenu* pColours = pMenu->addMenu(tr_marks("Markieren"));
+    QMenu* pColours = pMenu->addMenu(QCoreApplication::translate("Marks", "Markieren"));
     pColours->menuAction()->setObjectName("Highlight");
     static const char* const kColourNames[] = {
         QT_TRANSLATE_NOOP("Marks", "Keine"),  QT_TRANSLATE_NOOP("Marks", "Gelb"),
@@ -80,7 +77,8 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
     auto* pGroup = new QActionGroup(pColours);
     for (int i = 1; i <= qrn::marks::kColourCount + 1; ++i) {
         const int iColour = i % (qrn::marks::kColourCount + 1);  // "Keine" last
-        QAction* pColour = pColours->addAction(tr_marks(kColourNames[iColour]));
+        QAction* pColour =
+            pColours->addAction(QCoreApplication::translate("Marks", kColourNames[iColour]));
         pColour->setObjectName(QStringLiteral("Colour%1").arg(iColour));
         pColour->setCheckable(true);
         pColour->setChecked(static_cast<int>(marks.highlight) == iColour);
@@ -95,23 +93,25 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
         });
     }
 
-    QAction* pNote = pMenu->addAction(tr_marks("Notiz..."));
+    QAction* pNote = pMenu->addAction(QCoreApplication::translate("Marks", "Notiz..."));
     pNote->setObjectName("Note");
     IQuirnTextData* pText = pMarks->text();
     const ulong32 dwVerse = pVerse->dwAbsVerse;
-    QObject::connect(pNote, &QAction::triggered, pPane,
-                     [pPane, key, pText, dwVerse, old = QString::fromStdString(marks.note)] {
-                         bool blOk = false;
-                         const QString text = QInputDialog::getMultiLineText(
-                             pPane, tr_marks("Notiz"), verse_heading(pText, dwVerse), old, &blOk);
-                         if (!blOk || text == old) {
-                             return;
-                         }
-                         change(pPane,
-                                [&](MarksStore& s) { return s.set_note(key, text.toStdString()); });
-                     });
+    QObject::connect(
+        pNote, &QAction::triggered, pPane,
+        [pPane, key, pText, dwVerse, old = QString::fromStdString(marks.note)] {
+            bool blOk = false;
+            const QString text =
+                QInputDialog::getMultiLineText(pPane, QCoreApplication::translate("Marks", "Notiz"),
+                                               verse_heading(pText, dwVerse), old, &blOk);
+            if (!blOk || text == old) {
+                return;
+            }
+            change(pPane, [&](MarksStore& s) { return s.set_note(key, text.toStdString()); });
+        });
 
-    QAction* pCopy = pMenu->addAction(tr_marks("Vers mit Angabe kopieren"));
+    QAction* pCopy =
+        pMenu->addAction(QCoreApplication::translate("Marks", "Vers mit Angabe kopieren"));
     pCopy->setObjectName("CopyVerse");
     QObject::connect(pCopy, &QAction::triggered, pPane, [pText, dwVerse] {
         QApplication::clipboard()->setText(QStringLiteral("%1 (%2, %3)")
