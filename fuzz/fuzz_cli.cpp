@@ -1,7 +1,7 @@
 // What `qrn check`, `qrn read` and `qrn search` do with a file, on arbitrary bytes: the full
 // check, opening with the codes left for later, every verse's reference and text written
-// into exactly the room the reader asks for, and searches for words of the file's own
-// dictionary.
+// into exactly the room the reader asks for, the file read side by side with itself in both
+// numberings, and searches for words of the file's own dictionary.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "view/qrnview.h"
 #include "view/search.h"
+#include "view/numbered.h"
 #include "view/opentext.h"
 #include "memfile.h"
 
@@ -62,6 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             text.damage(v);
             // The full check must have seen what the reader refuses.
             check(full.code_faults > 0);
+        }
+    }
+
+    // qrn read A,B: the text beside itself as recognised and as German, every cell inside it.
+    const qrn::NumberedText recognised = qrn::numbered_text(text);
+    const qrn::NumberedText german(text.book_codes(), view.book_start, view.chapter_start,
+                                   qrn::Numbering::kGerman);
+    for (const qrn::AlignedRow& row : qrn::align_rows({&recognised, &german}, 0, 4096)) {
+        for (const qrn::VerseRun& cell : row.cells) {
+            check(cell.empty() || std::uint64_t(cell.first) + cell.count <= verses);
         }
     }
 

@@ -62,6 +62,9 @@ TEST_F(Agreement, DamagedFilesOpenOrNotAlikeAndReadAlike) {
         std::vector<std::string> verses;  // empty: the file does not open
     };
     const std::vector<std::string> all = {"Am Anfang war Gott.", "(Gott)", "Gott war."};
+    qrntest::RawText raw = qrntest::example_raw();
+    raw.misc.insert(raw.misc.end(), {"codes=GEN", "versification=german"});
+    const std::string with_numbering = qrntest::build_raw(raw);
     const Case cases[] = {
         {"sound", good, all},
         {"misc list counts 3 of 2 strings", patched(good, 0, le32(3)), all},
@@ -83,6 +86,7 @@ TEST_F(Agreement, DamagedFilesOpenOrNotAlikeAndReadAlike) {
          {"Am Anfang war Gott.", "!", "Gott war."}},
         {"a code across a verse boundary", patched(good, 97, "\x09"), {"!", "(Gott)", "Gott war."}},
         {"the last string unterminated", patched(good, 77, "x"), {}},
+        {"book codes and a numbering as further misc strings", with_numbering, all},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(disagreement(c.bytes), "") << c.what;

@@ -114,8 +114,12 @@ TEST(Read, WrongRangesTextsAndArguments) {
         {"read kjv ''", "qrn: read: no book given\n"},
         {"read /nonexistent.qrn 'Genesis 1:1'", "qrn: read: /nonexistent.qrn: no such file\n"},
         {"read nosuchtext 'Genesis 1:1'", "qrn: read: no text named 'nosuchtext' in "},
-        {"read " + probe + " 'Genesis 1:1'", "qrn: read: " + probe + ": not a readable .qrn text"},
         {"read kjv", "qrn: read: expected TEXT and at least one RANGE\nusage: qrn read "},
+        {"read kjv,nosuchtext 'John 3:16'", "qrn: read: no text named 'nosuchtext' in "},
+        {"read kjv,,web 'John 3:16'", "qrn: read: empty text name in 'kjv,,web'\n"},
+        {"read kjv,web 'Tobit 1:1'", "qrn: read: no book named 'Tobit'\n"},  // in the first
+        {"pack --versification luther a.tsv b.qrn",
+         "qrn: pack: --versification: 'luther' is no numbering (english or german)\n"},
         {"read --bold kjv 'Gen 1:1'", "qrn: read: unknown option '--bold'\nusage: qrn read "},
         {"search kjv", "qrn: search: expected TEXT and at least one WORD\nusage: "},
         {"search --max x kjv god", "qrn: search: --max needs a number, not 'x'\nusage: "},
@@ -133,6 +137,129 @@ TEST(Read, WrongRangesTextsAndArguments) {
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err.compare(0, c.err.size(), c.err), 0) << c.args << ": " << r.err;
     }
+    // A file that is read but is no sound text: status 1, as for every text not sound.
+    for (const char* command : {"read", "info", "search"}) {
+        const std::string args =
+            std::string(command) + " " + probe + (std::string(command) == "info" ? "" : " Gen");
+        const QrnRun r = qrn(args);
+        EXPECT_EQ(r.status, 1) << args;
+        const std::string err =
+            std::string("qrn: ") + command + ": " + probe + ": not a readable .qrn text";
+        EXPECT_EQ(r.err.compare(0, err.size(), err), 0) << args << ": " << r.err;
+    }
+}
+
+// A book whose name holds a control character is named by its beginning, and shown without it.
+TEST(Read, BookNameWithAControlCharacter) {
+    qrntest::TempDir dir;
+    qrntest::RawText raw = qrntest::example_raw();
+    raw.books[0] = "Alpha\x1b[31mRed";
+    const std::string file = dir.write("book.qrn", qrntest::build_raw(raw));
+    for (const char* name : {"Alpha", "alpha\x1b[31mred"}) {
+        const QrnRun r = qrn("read " + file + " '" + name + " 1:1'");
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out, "Alpha\uFFFD[31mRed 1:1 Am Anfang war Gott.\n") << name;
+    }
+}
+
+// Several texts side by side: a line with the reference of the first text's verse, then one
+// line per text, its name padded; a text that lacks the book gives its name alone.
+TEST(Read, SeveralTextsSideBySide) {
+    QrnRun r = qrn("read kjv,web,rv1909 'John 3:16-17'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 8u) << r.out;
+    const char* starts[] = {"John 3:16",
+                            "  kjv     For God so loved the world, that he gave his only begotten",
+                            "  web     For God so loved the world, that he gave his only born Son",
+                            "  rv1909  Porque de tal manera amó Dios al mundo",
+                            "John 3:17",
+                            "  kjv     For God sent not his Son",
+                            "  web     For God didn’t send his Son",
+                            "  rv1909  Porque no envió Dios"};
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].rfind(starts[i], 0), 0u) << got[i];
+    }
+    EXPECT_EQ(got[0], "John 3:16");
+
+    r = qrn("read web,kjv 'Tob 1:1' 'Jude 1:25'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lacking = lines(r.out);
+    ASSERT_EQ(lacking.size(), 6u) << r.out;
+    EXPECT_EQ(lacking[0], "Tobit 1:1");
+    EXPECT_EQ(lacking[2], "  kjv");
+    EXPECT_EQ(lacking[3], "Jude 1:25");
+    EXPECT_EQ(lacking[5].rfind("  kjv  To the only wise God", 0), 0u) << lacking[5];
+
+    r = qrn("read --plain kjv,web 'John 11:35'");
+    EXPECT_EQ(r.out, "  kjv  Jesus wept.\n  web  Jesus wept.\n") << r.err;
+}
+
+// A text in German numbering, packed with its numbering stored or recognised from its counts,
+// read beside the English one: each verse beside the verse of the same meaning, with its own
+// reference where that differs.
+TEST(Read, TextsOfTheGermanAndTheEnglishNumbering) {
+    qrntest::TempDir dir;
+    std::string source =
+        "# name\tLuther Probe\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    const std::uint32_t joel[] = {20, 27, 5, 21};
+    for (std::uint32_t c = 1; c <= 4; ++c) {
+        for (std::uint32_t v = 1; v <= joel[c - 1]; ++v) {
+            source += "AT\tJoel\t" + std::to_string(c) + "\t" + std::to_string(v) + "\tJoel " +
+                      std::to_string(c) + "," + std::to_string(v) + "\n";
+        }
+    }
+    const std::string src = dir.write("luther.tsv", source);
+    const std::string counted = dir.file("luther.qrn"), stored = dir.file("stored.qrn"),
+                      english = dir.file("english.qrn");
+    ASSERT_EQ(qrn("pack " + src + " " + counted).status, 0);
+    ASSERT_EQ(qrn("pack --versification german " + src + " " + stored).status, 0);
+    ASSERT_EQ(qrn("pack --versification=english " + src + " " + english).status, 0);
+    const struct {
+        std::string file, numbering;
+    } infos[] = {{counted, "german, from the verse counts"},
+                 {stored, "german, stored in the file"},
+                 {english, "english, stored in the file"}};
+    for (const auto& c : infos) {
+        const QrnRun r = qrn("info " + c.file);
+        EXPECT_NE(r.out.find("\nnumbering:   " + c.numbering + "\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("extra:"), std::string::npos) << r.out;
+    }
+
+    const std::pair<std::string, std::string> germans[] = {{counted, "luther"}, {stored, "stored"}};
+    for (const auto& [file, label] : germans) {
+        QrnRun r = qrn("read kjv," + file + " 'Joel 2:32-3:1' 'John 3:16'");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(
+            r.out,
+            "Joel 2:32\n"
+            "  kjv     And it shall come to pass, that whosoever shall call on the name of "
+            "the LORD shall be delivered: for in mount Zion and in Jerusalem shall be "
+            "deliverance, as the LORD hath said, and in the remnant whom the LORD shall "
+            "call.\n"
+            "  " +
+                label +
+                "  [Joel 3:5] Joel 3,5\n"
+                "Joel 3:1\n"
+                "  kjv     For, behold, in those days, and in that time, when I shall bring "
+                "again the captivity of Judah and Jerusalem,\n"
+                "  " +
+                label +
+                "  [Joel 4:1] Joel 4,1\n"
+                "John 3:16\n"
+                "  kjv     For God so loved the world, that he gave his only begotten Son, that "
+                "whosoever believeth in him should not perish, but have everlasting life.\n"
+                "  " +
+                label + "\n");
+        r = qrn("read --plain " + file + ",kjv 'Joel 3:1'");
+        const std::vector<std::string> got = lines(r.out);
+        ASSERT_EQ(got.size(), 2u) << r.out;
+        EXPECT_EQ(got[0], "  " + label + "  Joel 3,1");
+        EXPECT_EQ(got[1].rfind("  kjv     And it shall come to pass afterward", 0), 0u) << got[1];
+    }
+    // Stored as English, its verses pair by number.
+    const QrnRun r = qrn("read --plain kjv," + english + " 'Joel 3:1'");
+    EXPECT_EQ(lines(r.out).at(1), "  english  Joel 3,1") << r.out;
 }
 
 // Installed texts are found beside the program by file name, text name or a unique prefix;
@@ -150,11 +277,16 @@ TEST(Texts, FoundByNameBesideTheProgram) {
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(r.out, "Jesus wept.\n") << name;
     }
-    QrnRun r = shell(local + " read 'king james' 'John 11:35'");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
-              "James Version)\n");
+    for (const char* texts : {"'king james'", "kjv2,'king james'"}) {
+        const QrnRun r = shell(local + " read " + texts + " 'John 11:35'");
+        EXPECT_EQ(r.status, 2) << texts;
+        EXPECT_EQ(r.err, "qrn: read: 'king james' could be " + dir.file("kjv.qrn") +
+                             " (King James Version), " + dir.file("kjv2.qrn") +
+                             " (King James Version)\n")
+            << texts;
+    }
+    QrnRun r = shell(local + " read --plain kjv,kjv2 'John 11:35'");
+    EXPECT_EQ(r.out, "  kjv   Jesus wept.\n  kjv2  Jesus wept.\n") << r.err;
     r = shell(local + " list");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines(r.out).size(), 3u) << r.out;
@@ -274,6 +406,24 @@ TEST(Search, CountMaxAndNothingFound) {
     EXPECT_EQ(r.out, "0\n");
 }
 
+// A keyboard's apostrophe, a backtick and the modifier letter apostrophe find the words the
+// texts write with ’, in words and in phrases.
+TEST(Search, ApostrophesMatchEachOther) {
+    for (const char* text : {"kjv", "web"}) {
+        const std::string word = std::string(text) == "kjv" ? "lord" : "yahweh";
+        const QrnRun typeset = qrn(std::string("search -c ") + text + " '" + word + "\u2019s'");
+        ASSERT_EQ(typeset.status, 0) << typeset.err;
+        ASSERT_GT(std::stoi(typeset.out), 100) << text;
+        for (const char* mark : {"'\\''", "`", "\u2018", "\u02bc"}) {  // "'" quoted for the shell
+            const QrnRun r = qrn(std::string("search -c ") + text + " '" + word + mark + "s'");
+            EXPECT_EQ(r.out, typeset.out) << text << " " << mark << ": " << r.err;
+        }
+    }
+    const QrnRun phrase = qrn("search -c kjv \"the lord's house\"");
+    EXPECT_EQ(phrase.out, qrn("search -c kjv 'the lord\u2019s house'").out);
+    EXPECT_NE(phrase.out, "0\n");
+}
+
 TEST(Check, SoundFilesAndDamagedOnes) {
     QrnRun r = qrn("check " QRN_OUT_DIR "/kjv.qrn " QRN_OUT_DIR "/web.qrn " QRN_OUT_DIR
                    "/rv1909.qrn " QRN_FIXTURES "/example.qrn");
@@ -329,14 +479,14 @@ TEST(Check, DamagedCodesFoundWhereTheyAreRead) {
                               "names word 7, the dictionary has 7 ('qrn check' lists every "
                               "fault)\n";
     QrnRun r = qrn("read " + bad + " 'Buch 1'");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Buch 1:1 Am Anfang war Gott.\n");
     EXPECT_EQ(r.err, fault);
     r = qrn("read " + bad + " 'Buch 2'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Buch 2:1 Gott war.\n");
     r = qrn("search " + bad + " gott");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qrn: search:" + fault.substr(std::strlen("qrn: read:")));
     // The reader opens such a text, and so does info.
@@ -405,6 +555,39 @@ TEST(UserTexts, InstalledListedAndFound) {
     r = shell(env + " info nosuchtext");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(" or " + data + "/quirn "), std::string::npos) << r.err;
+}
+
+// A user's text whose file name is that of a text beside the program: installing it warns,
+// the plain name means the one beside the program, and list --names gives the user's one by
+// its path. File names are listed without their control characters.
+TEST(UserTexts, SameFileNameAsAnInstalledText) {
+    qrntest::TempDir dir;
+    const std::string env = "XDG_DATA_HOME=" + dir.path() + " " + kQrn;
+    const std::string source = dir.write("kjv.tsv", qrntest::read_file(QRN_FIXTURES "/probe.tsv"));
+    QrnRun r = shell(env + " pack --install " + source);
+    const std::string mine = dir.file("quirn/kjv.qrn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, mine + "\n");
+    EXPECT_EQ(r.err, "qrn: pack: warning: " QRN_OUT_DIR
+                     "/kjv.qrn has this file name too: 'kjv' means that one; name this text by "
+                     "its name ('Probe') or its path\n");
+    r = shell(env + " read --plain kjv 'John 11:35'");
+    EXPECT_EQ(r.out, "Jesus wept.\n") << r.err;
+    for (const std::string& text : {std::string("Probe"), mine}) {
+        r = shell(env + " read --plain '" + text + "' 'Buch 1:1'");
+        EXPECT_EQ(r.out, "Am Anfang war Gott.\n") << text << ": " << r.err;
+    }
+    r = shell(env + " read --plain k 'Buch 1:1'");  // a prefix of both: the message names paths
+    EXPECT_EQ(r.err, "qrn: read: 'k' could be " QRN_OUT_DIR "/kjv.qrn (King James Version), " +
+                         mine + " (Probe)\n");
+
+    dir.write("quirn/red\x1b[31m.qrn", qrntest::read_file(mine));
+    r = shell(env + " list --names");
+    EXPECT_EQ(r.out, "kjv\nrv1909\nweb\n" + mine + "\nred\uFFFD[31m\n");
+    for (const std::string& line : lines(r.out)) {
+        r = shell(env + " info '" + line + "'");
+        EXPECT_TRUE(r.status == 0 || line.find("\uFFFD") != std::string::npos) << line << r.err;
+    }
 }
 
 // A missing, broken or unnamed user directory adds nothing and costs nothing; only

@@ -13,7 +13,7 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
-#include "textcodes.h"
+#include "state/textcodes.h"
 
 namespace {
 

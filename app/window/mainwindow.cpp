@@ -28,8 +28,8 @@
 #include "navigat.h"
 #include "window/pageview.h"
 #include "qrnimp.h"
-#include "state/readersettings.h"
 #include "search/searchdialog.h"
+#include "state/readersettings.h"
 #include "window/textpane.h"
 #include "window/versescrollbar.h"
 #include "usermarks/markswindow.h"
@@ -85,6 +85,8 @@ void record_jump(ulong32 dwFrom) {
     if (THistory* pHistory = shown_history()) {
         pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
     }
+    // A jump is kept even if the session ends without a clean exit; paging writes nothing.
+    write_settings_soon();
 }
 
 // What the dialogs' "Vorschau" shows: the page at the position picked so far, in this window.
@@ -167,9 +169,12 @@ void TMainWindow::create_menu() {
 
     QMenu* pTexts = pBar->addMenu(tr("&Übersetzung"));
     pTexts->setObjectName("menuUebersetzung");
-    QAction* pPlaceholder = add(pTexts, QStringLiteral("Dummy"), IDM_PLACEHOLDER);
-    pTexts->addSeparator();
+    m_pTextsEnd = pTexts->addSeparator();
     add(pTexts, tr("&Info"), IDM_TEXT_INFO);
+    pTexts->addSeparator();
+    add(pTexts, tr("Text &hinzufügen..."), IDM_ADD_TEXT);
+    // Start-up gives these two their work (textshelf.h).
+    add(pTexts, tr("Text &entfernen..."), IDM_REMOVE_TEXT);
 
     QMenu* pHelp = pBar->addMenu(tr("&Hilfe"));
     pHelp->setObjectName("menuHilfe");
@@ -177,12 +182,22 @@ void TMainWindow::create_menu() {
     add(pHelp, tr("&Inhalt\tF1"), IDM_HELP);
     pHelp->addSeparator();
     add(pHelp, tr("&Info über..."), IDM_ABOUT);
+    rebuild_text_actions();
+}
 
-    // One checkable item per text, in list order, in front of the placeholder. The ids end
+void TMainWindow::rebuild_text_actions() {
+    for (QAction* pAction : m_aTextActions) {
+        delete pAction;
+    }
+    m_aTextActions.clear();
+    QMenu* pTexts = findChild<QMenu*>("menuUebersetzung");
+    // One checkable item per text, in list order, in front of the separator. The ids end
     // at 1000, so a menu has room for 881 texts; further texts get no item rather than one
     // that does nothing.
-    const int iCount =
-        std::min(g_App.m_pList->count(), static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
+    const int iCount = g_App.m_pList == nullptr
+                           ? 0
+                           : std::min(g_App.m_pList->count(),
+                                      static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
     for (int i = 0; i < iCount; ++i) {
         const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
         QAction* pAction = new QAction(from_cp1252(g_App.m_pList->data(i)->name()), pTexts);
@@ -194,11 +209,9 @@ void TMainWindow::create_menu() {
             // Qt toggles the mark itself; only the shown text keeps it.
             pAction->setChecked(!g_App.m_blShuttingDown && g_App.m_iCurrent == i);
         });
-        pTexts->insertAction(pPlaceholder, pAction);
+        pTexts->insertAction(m_pTextsEnd, pAction);
         m_aTextActions.push_back(pAction);
     }
-    pTexts->removeAction(pPlaceholder);
-    delete pPlaceholder;
 }
 
 void TMainWindow::create_controls() {
@@ -287,16 +300,17 @@ void TMainWindow::set_text_point_size(int iPoints) {
     QFont oFont = g_App.m_hTextEdit->font();
     oFont.setPointSize(iPoints);
     g_App.m_hTextEdit->setFont(oFont);
-    // As after a resize: the lines and characters that fit now, and the page for them.
-    static_cast<TClientArea*>(centralWidget())->lay_out();
+    // As after a resize: the lines and characters that fit now, and the page for them. A
+    // window still to be shown does that once, with its first resize (a restored start).
+    TClientArea* pClient = static_cast<TClientArea*>(centralWidget());
+    if (!pClient->testAttribute(Qt::WA_PendingResizeEvent)) {
+        pClient->lay_out();
+    }
 }
 
 bool TMainWindow::restore(const TWindowSettings& oKept) {
     if (oKept.m_iTextPoints != 0) {
         set_text_point_size(oKept.m_iTextPoints);
-    }
-    if (!oKept.m_aState.isEmpty()) {
-        restoreState(oKept.m_aState);
     }
     if (!oKept.m_blHasGeometry) {
         return false;
@@ -315,7 +329,6 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_blHasGeometry = true;
     o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
     o.m_blMaximized = isMaximized();
-    o.m_aState = saveState();
     return o;
 }
 

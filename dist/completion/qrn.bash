@@ -14,7 +14,7 @@ _qrn() {
     # The position of the current word among the operands (options and their values skipped).
     for ((i = 2; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            -m | --max | -b | --book | --format) i=$((i + 1)) ;;
+            -m | --max | -b | --book | --format | --versification) i=$((i + 1)) ;;
             -*) ;;
             *) operand=$((operand + 1)) ;;
         esac
@@ -24,7 +24,7 @@ _qrn() {
         info) options="--books --help" ;;
         read) options="--plain --help" ;;
         search) options="--count --max --book --plain --help" ;;
-        pack) options="--verbose --install --help" ;;
+        pack) options="--verbose --install --versification --help" ;;
         check) options="--help" ;;
         notes) [ "${COMP_WORDS[2]:-}" = export ] && options="--format --help" || options="--help" ;;
         help)
@@ -38,6 +38,10 @@ _qrn() {
             return
             ;;
         -m | --max | -b | --book) return ;;
+        --versification)
+            mapfile -t COMPREPLY < <(compgen -W "english german" -- "$cur")
+            return
+            ;;
     esac
     if [[ $cur == -* ]]; then
         mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
@@ -50,6 +54,12 @@ _qrn() {
                 # line, blanks and all.
                 local IFS=$'\n'
                 compopt -o filenames 2>/dev/null || true
+                if [ "$command" = read ] && [[ $cur == *,* ]]; then
+                    # read takes several texts, separated by commas: the last is completed.
+                    local head=${cur%,*},
+                    mapfile -t COMPREPLY < <(compgen -P "$head" -W "$(_qrn_texts)" -- "${cur##*,}")
+                    return
+                fi
                 mapfile -t COMPREPLY < <(compgen -W "$(_qrn_texts)" -- "$cur")
                 mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X '!*.qrn' -- "$cur")
                 mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$cur")

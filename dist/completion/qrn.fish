@@ -16,7 +16,7 @@ function __qrn_wants_text
     for word in $words[3..-1]
         if test $skip -eq 1
             set skip 0
-        else if contains -- $word -m --max -b --book
+        else if contains -- $word -m --max -b --book --versification
             set skip 1
         else if not string match -q -- '-*' $word
             set operands (math $operands + 1)
@@ -48,6 +48,7 @@ complete -c qrn -n "__fish_seen_subcommand_from search" -s m -l max -x -d 'stop 
 complete -c qrn -n "__fish_seen_subcommand_from search" -s b -l book -x -d 'search one book only'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print a summary of the packed text'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l versification -x -a 'english german' -d 'store the verse numbering of the text'
 complete -c qrn -n "__fish_seen_subcommand_from pack check" -F
 complete -c qrn -n "__fish_seen_subcommand_from notes; and not __fish_seen_subcommand_from export import" -a 'export import'
 complete -c qrn -n "__fish_seen_subcommand_from export" -l format -x -a 'json csv' -d 'the form of the export'

@@ -44,6 +44,10 @@ expect read "" -- kjv web rv1909 "my text"
 expect read my -- "my text"
 expect info k -- kjv
 expect read kjv "" --
+expect read kjv,w -- kjv,web
+expect read kjv,web,r -- kjv,web,rv1909
+expect pack --versification "" -- english german
+expect pack --v -- --verbose --versification
 expect search --book John "" -- kjv web rv1909 "my text"
 expect search --max "" --
 expect search --c -- --count

@@ -33,6 +33,7 @@
 #include "window/pageview.h"
 #include "qrnimp.h"
 #include "startup.h"
+#include "view/bookcodes.h"
 #include "window/textpane.h"
 #include "winapi.h"
 #include "writer/pack.h"
@@ -814,7 +815,7 @@ class TestDialogs : public QObject {
         QVERIFY2(qrn::read_source_file(QFINDTESTDATA("../../data/kjv.tsv.gz").toStdString(), source,
                                        error),
                  error.c_str());
-        std::vector<std::string> parts;
+        std::vector<std::string> parts, bookNames;
         std::set<std::string> words;
         std::size_t books = 0, chapters = 0, wordCount = 0, wordChars = 0, partChars = 0,
                     bookChars = 0;
@@ -827,6 +828,7 @@ class TestDialogs : public QObject {
             if (prev == nullptr || v.book != prev->book) {
                 ++books;
                 bookChars += stored_length(v.book) + 1;
+                bookNames.push_back(v.book);
             }
             if (prev == nullptr || v.book != prev->book || v.chapter != prev->chapter) {
                 ++chapters;
@@ -842,8 +844,10 @@ class TestDialogs : public QObject {
             prev = &v;
         }
         const std::size_t verses = source.verses.size();
-        const std::size_t misc =
-            4 * 3 + stored_length(source.name) + 1 + stored_length(source.copyright) + 1;
+        // The misc list: name, copyright and the books' codes.
+        const std::string codes = qrn::book_codes_string(qrn::derive_book_codes(bookNames));
+        const std::size_t misc = 4 * 4 + stored_length(source.name) + 1 +
+                                 stored_length(source.copyright) + 1 + codes.size() + 1;
         // Each string list 4 x (count + 1) + characters, each index list 4 per element.
         const std::size_t mem = 4 + misc + 4 * (words.size() + 1) + wordChars + 4 * (books + 1) +
                                 bookChars + 4 * (parts.size() + 1) + partChars +

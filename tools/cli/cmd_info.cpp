@@ -9,6 +9,7 @@
 #include "qrntext.h"
 #include "textfind.h"
 #include "view/bookcodes.h"
+#include "view/numbered.h"
 
 namespace qrn::cli {
 namespace {
@@ -48,9 +49,8 @@ int print_books(const Command& self, const OpenText& text) {
 int run_info(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> operands;
     bool books = false;
-    Options options;
-    options.flag("books", 0, books);
-    if (const std::optional<int> done = options.parse(self, args, operands)) {
+    if (const std::optional<int> done =
+            Options().flag("books", 0, books).parse(self, args, operands)) {
         return *done;
     }
     if (operands.size() != 1) {
@@ -59,7 +59,7 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     OpenText text;
     std::string error;
     if (!open_text(operands[0], text, error, books ? Codes::kLater : Codes::kCheck)) {
-        return input_error(self, error);
+        return text.unsound() ? unsound_error(self, error) : input_error(self, error);
     }
     if (books) {
         return print_books(self, text);
@@ -82,7 +82,8 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     field("name:", cp1252_to_display(v.name()));
     field("copyright:", cp1252_to_display(v.copyright()));
     for (std::size_t i = 2; i < v.misc.size(); ++i) {
-        if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey) {
+        if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey &&
+            v.misc[i].substr(0, kNumberingKey.size()) != kNumberingKey) {
             field("extra:", cp1252_to_display(v.misc[i]));
         }
     }
@@ -92,6 +93,13 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
                                      [](const std::string& c) { return !c.empty(); });
     field("book codes:", std::to_string(coded) + " of " + std::to_string(v.book_count()) +
                              (has_codes ? ", stored in the file" : ", from the book names"));
+    Numbering numbering;
+    const bool has_numbering = stored_numbering(v.misc, numbering);
+    if (!has_numbering) {
+        numbering = numbered_text(text).numbering();
+    }
+    field("numbering:", std::string(numbering_name(numbering)) +
+                            (has_numbering ? ", stored in the file" : ", from the verse counts"));
     field("parts:", std::to_string(v.part_count()) + " (" + list(v.part_names) + ")");
     field("books:", std::to_string(v.book_count()));
     field("chapters:", std::to_string(v.chapter_count()));

@@ -6,14 +6,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "commands.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
+#include "options.h"
 #include "output.h"
 
 namespace qrn::cli {
@@ -64,28 +61,31 @@ bool write_whole(const std::string& path, const std::string& bytes, std::string&
     return true;
 }
 
+// The whole of a file, or of standard input for "-".
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-    if (path == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return true;
-    }
+    const bool standard_input = path == "-";
+    const int fd = standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = path + ": " + std::strerror(EISDIR);
+    int failure = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    char buffer[1 << 16];
+    while (failure == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failure = errno;
+        }
+    }
+    if (fd >= 0 && !standard_input) {
+        ::close(fd);
+    }
+    if (failure != 0) {
+        error =
+            (standard_input ? std::string("standard input") : path) + ": " + std::strerror(failure);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad()) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    bytes = whole.str();
     return true;
 }
 
@@ -98,32 +98,10 @@ std::unique_ptr<MarksStore> open_store(std::string& error) {
     return std::move(opened.store);
 }
 
-int run_export(const Command& self, const std::vector<std::string>& args) {
-    std::string format, file;
-    bool options_done = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && (a == "--format" || a.rfind("--format=", 0) == 0)) {
-            if (a == "--format" && i + 1 == args.size()) {
-                return usage_error(self, "--format needs json or csv");
-            }
-            format = a == "--format" ? args[++i] : a.substr(9);
-            if (format != "json" && format != "csv") {
-                return usage_error(self, "--format is json or csv, not '" + format + "'");
-            }
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return usage_error(self, "too many arguments");
-        }
-    }
-    if (format.empty()) {
-        format = ends_with(file, ".csv") || ends_with(file, ".CSV") ? "csv" : "json";
-    }
+int run_export(const Command& self, const std::string& format_option, const std::string& file) {
+    const std::string format = !format_option.empty()                               ? format_option
+                               : ends_with(file, ".csv") || ends_with(file, ".CSV") ? "csv"
+                                                                                    : "json";
     // No database yet: nothing is marked, and exporting that makes no database.
     marks::MarksSet set;
     struct stat st {};
@@ -151,22 +129,7 @@ int run_export(const Command& self, const std::vector<std::string>& args) {
     return kExitOk;
 }
 
-int run_import(const Command& self, const std::vector<std::string>& args) {
-    std::vector<std::string> operands;
-    bool options_done = false;
-    for (const std::string& a : args) {
-        if (!options_done && a == "--") {
-            options_done = true;
-        } else if (!options_done && a.size() > 1 && a[0] == '-') {
-            return usage_error(self, "unknown option '" + a + "'");
-        } else {
-            operands.push_back(a);
-        }
-    }
-    if (operands.size() != 1) {
-        return usage_error(self, operands.empty() ? "expected FILE" : "too many arguments");
-    }
-    const std::string& file = operands[0];
+int run_import(const Command& self, const std::string& file) {
     std::string bytes, error;
     if (!read_whole(file, bytes, error)) {
         return input_error(self, error);
@@ -191,17 +154,37 @@ int run_import(const Command& self, const std::vector<std::string>& args) {
 }  // namespace
 
 int run_notes(const Command& self, const std::vector<std::string>& args) {
-    if (args.empty()) {
+    std::string format;
+    bool format_given = false;
+    std::vector<std::string> operands;
+    if (const std::optional<int> done =
+            Options().value("format", 0, format, &format_given).parse(self, args, operands)) {
+        return *done;
+    }
+    if (operands.empty()) {
         return usage_error(self, "expected export or import");
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "export") {
-        return run_export(self, rest);
+    const std::string action = operands[0];
+    operands.erase(operands.begin());
+    if (action == "export") {
+        if (format_given && format != "json" && format != "csv") {
+            return usage_error(self, "--format is json or csv, not '" + format + "'");
+        }
+        if (operands.size() > 1) {
+            return usage_error(self, "too many arguments");
+        }
+        return run_export(self, format, operands.empty() ? "" : operands[0]);
     }
-    if (args[0] == "import") {
-        return run_import(self, rest);
+    if (action == "import") {
+        if (format_given) {
+            return usage_error(self, "--format is for export; import reads either form");
+        }
+        if (operands.size() != 1) {
+            return usage_error(self, operands.empty() ? "expected FILE" : "too many arguments");
+        }
+        return run_import(self, operands[0]);
     }
-    return usage_error(self, "unknown action '" + args[0] + "' (export or import)");
+    return usage_error(self, "unknown action '" + action + "' (export or import)");
 }
 
 }  // namespace qrn::cli

@@ -1,54 +1,81 @@
-// qrn pack [-v] SOURCE OUT, qrn pack [-v] --install SOURCE
+// qrn pack [-v] [OPTIONS] SOURCE OUT, qrn pack [-v] [OPTIONS] --install SOURCE
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "commands.h"
 #include "options.h"
+#include "charset/cp1252.h"
+#include "sources/read.h"
 #include "textdirs.h"
-#include "writer/pack.h"
+#include "textfind.h"
+#include "versify/versify.h"
+#include "view/fold.h"
 
 namespace qrn::cli {
 namespace {
 
-// The file name a source installs as: "data/kjv.tsv.gz" becomes "kjv.qrn".
-std::string installed_file_name(const std::string& source) {
-    std::string name = source.substr(source.find_last_of('/') + 1);
-    for (const char* suffix : {".gz", ".tsv"}) {
-        const std::string s = suffix;
-        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0) {
-            name.resize(name.size() - s.size());
+// Warns of the installed texts beside the program that the user's text just written at
+// `path` clashes with: one of the same file name (the plain name means that one), or one of
+// the same name (the user's text is then left out).
+void warn_of_clashes(const Command& self, const std::string& path) {
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::string stem = fold_name(file_stem(file));
+    const std::string name = text_name(path);
+    const std::string user = user_text_directory();
+    for (const std::string& dir : text_directories(program_directory())) {
+        if (dir == user) {
+            continue;
+        }
+        for (const std::string& other : qrn_files(dir)) {
+            const std::string other_path = dir + "/" + other;
+            std::string clash;
+            if (fold_name(file_stem(other)) == stem) {
+                clash = other_path + " has this file name too: '" + file_stem(file) +
+                        "' means that one; name this text by its name ('" + name + "') or its path";
+            } else if (!name.empty() && text_name(other_path) == name) {
+                clash = other_path +
+                        " has this name too: this text is left out of the list "
+                        "and can be named by its path only";
+            }
+            if (!clash.empty()) {
+                std::fprintf(stderr, "qrn: %s: warning: %s\n", self.name,
+                             utf8_for_display(clash).c_str());
+            }
         }
     }
-    return name + ".qrn";
-}
-
-// The path in the user's texts directory, which is made if missing. False with a message.
-bool install_path(const std::string& source, std::string& out, std::string& error) {
-    const std::string dir = user_text_directory();
-    if (dir.empty()) {
-        error = "no directory for the user's texts: neither XDG_DATA_HOME nor HOME is set";
-        return false;
-    }
-    std::error_code failure;
-    std::filesystem::create_directories(dir, failure);
-    if (failure) {
-        error = dir + ": " + failure.message();
-        return false;
-    }
-    out = dir + "/" + installed_file_name(source);
-    return true;
 }
 
 }  // namespace
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
-    bool verbose = false, install = false;
+    bool verbose = false, install = false, format_given = false, numbered = false;
+    std::string format, numbering_arg;
+    sources::ReadOptions read_options;
     Options options;
-    options.flag("verbose", 'v', verbose).flag("install", 0, install);
+    options.flag("verbose", 'v', verbose)
+        .flag("install", 0, install)
+        .value("format", 0, format, &format_given)
+        .value("name", 0, read_options.name)
+        .value("copyright", 0, read_options.copyright)
+        .value("language", 0, read_options.language)
+        .value("versification", 0, numbering_arg, &numbered);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
+    }
+    if (format_given) {
+        read_options.format = sources::format_by_name(format);
+        if (!read_options.format) {
+            return usage_error(self, "unknown format '" + format +
+                                         "'; the formats are tsv, usfm, osis, zefania, usfx");
+        }
+    }
+    if (numbered) {
+        Numbering n;
+        if (!numbering_by_name(numbering_arg, n)) {
+            return usage_error(self, "--versification: '" + numbering_arg +
+                                         "' is no numbering (english or german)");
+        }
+        read_options.numbering = n;
     }
     const std::size_t wanted = install ? 1 : 2;
     if (operands.size() != wanted) {
@@ -56,7 +83,6 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
                                  : install                ? "expected SOURCE"
                                                           : "expected SOURCE and OUT");
     }
-    BuildStats stats;
     std::string error;
     if (install) {
         std::string out;
@@ -65,10 +91,15 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
         }
         operands.push_back(out);
     }
-    if (!pack_file(operands[0], operands[1], error, &stats)) {
+    std::vector<std::string> notes;
+    BuildStats stats;
+    if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes)) {
         return input_error(self, error);
     }
     if (verbose) {
+        for (const std::string& note : notes) {
+            std::printf("%s\n", note.c_str());
+        }
         std::printf(
             "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
             "verse %u bytes of codes, %zu bytes\n",
@@ -77,6 +108,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     }
     if (install) {
         std::printf("%s\n", operands[1].c_str());
+        warn_of_clashes(self, operands[1]);
     }
     return finish_stdout(self.name, kExitOk);
 }

@@ -1,11 +1,142 @@
-// qrn read [--plain] TEXT RANGE...
+// qrn read [--plain] TEXT[,TEXT...] RANGE...
+#include <algorithm>
+#include <memory>
+
 #include "commands.h"
 #include "options.h"
 #include "output.h"
-#include "view/reference.h"
 #include "textfind.h"
+#include "view/numbered.h"
+#include "view/reference.h"
 
 namespace qrn::cli {
+namespace {
+
+// The texts a TEXT operand names: the one it names as a whole, else those its comma-separated
+// parts name, so that a file whose name holds a comma still opens as it always did.
+bool open_texts(const std::string& operand, std::vector<std::unique_ptr<OpenText>>& texts,
+                std::string& error) {
+    texts.clear();
+    texts.push_back(std::make_unique<OpenText>());
+    if (open_text(operand, *texts.back(), error)) {
+        return true;
+    }
+    if (operand.find(',') == std::string::npos) {
+        return false;
+    }
+    texts.clear();
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = std::min(operand.find(',', start), operand.size());
+        const std::string name = operand.substr(start, comma - start);
+        if (name.empty()) {
+            error = "empty text name in '" + operand + "'";
+            return false;
+        }
+        texts.push_back(std::make_unique<OpenText>());
+        if (!open_text(name, *texts.back(), error)) {
+            return false;
+        }
+        if (comma == operand.size()) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
+// Writes each verse of a run of one text as part of a line: its text, preceded by its own
+// reference in brackets where the reader cannot take it from the row ("[Joel 3:1] ...").
+// False, with the verse's damage in `error`, when a verse's codes are damaged.
+bool print_run(const OpenText& text, Output& out, VerseRun run, bool own_references,
+               OpenText::Place& place, std::string& error) {
+    for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
+        char* o = out.room(text.reference_room() + 3);
+        if (v != run.first) {
+            *o++ = ' ';
+        }
+        if (own_references) {
+            *o++ = '[';
+            o = text.write_reference(v, o, place);
+            o[-1] = ']';
+            *o++ = ' ';
+        }
+        out.commit(o);
+        OpenText::VerseCursor cursor = text.start_verse(v);
+        while (!cursor.done()) {
+            o = text.write_verse(cursor, out.room(text.piece_room()), out.limit());
+            if (!o) {
+                error = text.damage(v);
+                return false;
+            }
+            out.commit(o);
+        }
+    }
+    return true;
+}
+
+// The place of an absolute verse in its text's own numbering.
+ChapterVerse own_place(const OpenText& text, std::uint32_t verse) {
+    const QrnView& view = text.view();
+    const std::uint32_t chapter = view.chapter_of_verse(verse);
+    const std::uint32_t book = view.book_of_chapter(chapter);
+    return {chapter - view.book_start[book] + 1, verse - view.chapter_start[chapter] + 1};
+}
+
+// Texts side by side: for each row, the reference of the first text's verse on a line of
+// its own (left out with `plain`), then one line per text: two spaces, the text's label
+// padded to the longest, two spaces and its verses; a text without the verse gives its
+// label alone. A verse whose chapter and verse differ from the row's, or one of several
+// that share the row, is preceded by its own reference.
+int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenText>>& texts,
+                  const std::vector<VerseRange>& ranges, bool plain) {
+    std::vector<NumberedText> numbered;
+    std::vector<std::string> labels;
+    std::size_t width = 0;
+    for (const auto& text : texts) {
+        numbered.push_back(numbered_text(*text));
+        labels.push_back(text_label(text->path()));
+        width = std::max(width, labels.back().size());
+    }
+    std::vector<const NumberedText*> aligned;
+    for (const NumberedText& n : numbered) {
+        aligned.push_back(&n);
+    }
+    Output out;
+    std::vector<OpenText::Place> places(texts.size());
+    std::string error;
+    for (const VerseRange& range : ranges) {
+        for (const AlignedRow& row : align_rows(aligned, range.first, range.end)) {
+            if (out.stopped()) {
+                return out.finish(self, kExitOk);
+            }
+            const ChapterVerse row_place = own_place(*texts[0], row.cells[0].first);
+            if (!plain) {
+                char* o = out.room(texts[0]->reference_room() + 1);
+                o = texts[0]->write_reference(row.cells[0].first, o, places[0]);
+                o[-1] = '\n';
+                out.commit(o);
+            }
+            for (std::size_t t = 0; t < texts.size(); ++t) {
+                const VerseRun run = row.cells[t];
+                std::string head = "  " + labels[t];
+                if (!run.empty()) {
+                    head.append(width - labels[t].size() + 2, ' ');
+                }
+                out.append(head);
+                const bool own = !plain && !run.empty() &&
+                                 (run.count > 1 || own_place(*texts[t], run.first) != row_place);
+                if (!run.empty() && !print_run(*texts[t], out, run, own, places[t], error)) {
+                    out.finish(self, kExitError);
+                    return unsound_error(self, error);
+                }
+                out.append("\n");
+            }
+        }
+    }
+    return out.finish(self, kExitOk);
+}
+
+}  // namespace
 
 int run_read(const Command& self, const std::vector<std::string>& args) {
     bool plain = false;
@@ -18,17 +149,23 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
     if (operands.size() < 2) {
         return usage_error(self, "expected TEXT and at least one RANGE");
     }
-    OpenText text;
+    std::vector<std::unique_ptr<OpenText>> texts;
     std::string error;
-    if (!open_text(operands[0], text, error)) {
-        return input_error(self, error);
+    if (!open_texts(operands[0], texts, error)) {
+        // The text that failed is the last one tried.
+        const bool unsound = !texts.empty() && texts.back()->unsound();
+        return unsound ? unsound_error(self, error) : input_error(self, error);
     }
+    const OpenText& text = *texts[0];
     // Every range is checked before anything is printed.
     std::vector<VerseRange> ranges(operands.size() - 1);
     for (std::size_t i = 1; i < operands.size(); ++i) {
         if (!parse_range(text, operands[i], ranges[i - 1], error)) {
             return input_error(self, error);
         }
+    }
+    if (texts.size() > 1) {
+        return read_parallel(self, texts, ranges, plain);
     }
     // The codes of a verse are checked as it is decoded: a damaged one ends the command after
     // the verses before it.
@@ -38,7 +175,7 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
         for (std::uint32_t v = range.first; v < range.end && !out.stopped(); ++v) {
             if (!print_verse(text, out, v, plain, place)) {
                 out.finish(self, kExitError);
-                return input_error(self, text.damage(v));
+                return unsound_error(self, text.damage(v));
             }
         }
     }

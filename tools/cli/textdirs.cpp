@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "charset/cp1252.h"
 
@@ -31,6 +33,40 @@ std::string user_text_directory() {
     }
     const std::string home = environment("HOME");
     return home.empty() ? "" : home + "/.local/share/quirn";
+}
+
+std::string installed_file_name(const std::string& source) {
+    std::string name = source;
+    while (name.size() > 1 && name.back() == '/') {
+        name.pop_back();
+    }
+    name = name.substr(name.find_last_of('/') + 1);
+    const std::string gz = ".gz";
+    if (name.size() > gz.size() && name.compare(name.size() - gz.size(), gz.size(), gz) == 0) {
+        name.resize(name.size() - gz.size());
+    }
+    // A dot at the very start is no extension: ".hidden" stays.
+    const std::size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.resize(dot);
+    }
+    return (name.empty() || name == "." || name == ".." ? std::string("text") : name) + ".qrn";
+}
+
+bool install_path(const std::string& source, std::string& out, std::string& error) {
+    const std::string dir = user_text_directory();
+    if (dir.empty()) {
+        error = "no directory for the user's texts: neither XDG_DATA_HOME nor HOME is set";
+        return false;
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(dir, failure);
+    if (failure) {
+        error = dir + ": " + failure.message();
+        return false;
+    }
+    out = dir + "/" + installed_file_name(source);
+    return true;
 }
 
 std::vector<std::string> text_directories(const std::string& program_dir) {

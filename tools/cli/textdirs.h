@@ -13,6 +13,16 @@ namespace qrn::cli {
 // directory need not exist.
 std::string user_text_directory();
 
+// The file name a source is installed as: its last path component without a final "/",
+// without ".gz" and then without its extension, with ".qrn": "data/kjv.tsv.gz" becomes
+// "kjv.qrn", "eng-web_usfm.zip" "eng-web_usfm.qrn", "texts/luther/" "luther.qrn".
+std::string installed_file_name(const std::string& source);
+
+// Where `qrn pack --install` and the reader put the text packed from source: in the user's
+// texts directory, which is made if missing. False with a message when there is none or it
+// cannot be made.
+bool install_path(const std::string& source, std::string& out, std::string& error);
+
 // The directories to list, in order: `program_dir` (unless it is ""), then the user's directory
 // when there is one and it is not the same directory.
 std::vector<std::string> text_directories(const std::string& program_dir);

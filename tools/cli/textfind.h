@@ -4,10 +4,18 @@
 #define QRN_CLI_TEXTFIND_H
 
 #include <string>
+#include <vector>
 
 #include "view/opentext.h"
 
 namespace qrn::cli {
+
+// The .qrn files of a directory (their names), sorted; none when it is missing or cannot be
+// read.
+std::vector<std::string> qrn_files(const std::string& dir);
+
+// The stem a file name gives a text: "kjv.qrn" -> "kjv".
+std::string file_stem(const std::string& file);
 
 // The directory of this program, where the reader's texts lie; "" when it is unknown (then
 // no installed text is looked for, least of all in the working directory).
@@ -19,6 +27,10 @@ std::string text_name(const std::string& path);
 // The path of the text that `text` names: a path, or the name, file name or unique prefix
 // of either of an installed text. False with a one-line message.
 bool find_text(const std::string& text, std::string& path, std::string& error);
+
+// The file name of a text's path without its directory and ".qrn": "kjv" for
+// "/usr/lib/quirn/kjv.qrn", what marks a text's lines when texts are read side by side.
+std::string text_label(const std::string& path);
 
 // Finds the text and opens it (see OpenText::open()).
 bool open_text(const std::string& text, OpenText& out, std::string& error,

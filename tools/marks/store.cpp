@@ -157,7 +157,8 @@ std::string default_marks_path() {
 
 // ---- Statements and transactions ----------------------------------------------------------
 
-// A prepared statement of the store's cache, reset when the handle goes.
+// A prepared statement of the store's cache (keyed by the address of its text, a literal),
+// reset when the handle goes. One handle per statement text is alive at a time.
 class MarksStore::Statement {
   public:
     Statement(MarksStore& store, const char* sql) : m_store(store) {
@@ -375,8 +376,10 @@ Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
             return Outcome::Failed;
         }
     }
+    // A store is used by one thread at a time: SQLite need not lock the connection at each call.
     int code =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (code == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kBusyMilliseconds);
@@ -796,54 +799,44 @@ bool MarksStore::merge(const VerseMarks& m, ImportCounts& counts) {
         }
         ++(made ? counts.added : labelled ? counts.changed : counts.kept);
     }
-    if (m.highlight != Colour::None) {
-        Statement find(*this,
-                       "SELECT colour, modified FROM highlight"
-                       " WHERE book = ?1 AND chapter = ?2 AND verse = ?3");
-        const int found = find.bind_key(m.key).step();
-        if (found != SQLITE_ROW && found != SQLITE_DONE) {
-            return false;
-        }
-        const std::int64_t modified = m.highlight_modified > 0 ? m.highlight_modified : time;
-        const bool there = found == SQLITE_ROW;
-        if (there &&
-            (find.integer(0) == static_cast<int>(m.highlight) || find.integer(1) >= modified)) {
-            ++counts.kept;
-        } else if (!Statement(*this, "INSERT OR REPLACE INTO highlight VALUES (?1, ?2, ?3, ?4, ?5)")
-                        .bind_key(m.key)
-                        .bind(4, static_cast<int>(m.highlight))
-                        .bind(5, modified)
-                        .run()) {
-            return false;
-        } else {
-            ++(there ? counts.changed : counts.added);
-        }
+    if (m.highlight != Colour::None &&
+        !merge_later("SELECT colour = ?4, modified FROM highlight"
+                     " WHERE book = ?1 AND chapter = ?2 AND verse = ?3",
+                     "INSERT OR REPLACE INTO highlight VALUES (?1, ?2, ?3, ?4, ?5)", m.key,
+                     std::int64_t{static_cast<int>(m.highlight)},
+                     m.highlight_modified > 0 ? m.highlight_modified : time, counts)) {
+        return false;
     }
-    if (!m.note.empty()) {
-        Statement find(*this,
-                       "SELECT text, modified FROM note"
-                       " WHERE book = ?1 AND chapter = ?2 AND verse = ?3");
-        const int found = find.bind_key(m.key).step();
-        if (found != SQLITE_ROW && found != SQLITE_DONE) {
-            return false;
-        }
-        const std::int64_t modified = m.note_modified > 0 ? m.note_modified : time;
-        const bool there = found == SQLITE_ROW;
-        if (there && (find.text(0) == m.note || find.integer(1) >= modified)) {
-            ++counts.kept;
-        } else if (!Statement(*this,
-                              "INSERT INTO note (book, chapter, verse, text, modified)"
-                              " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (book, chapter, verse)"
-                              " DO UPDATE SET text = excluded.text, modified = excluded.modified")
-                        .bind_key(m.key)
-                        .bind(4, m.note)
-                        .bind(5, modified)
-                        .run()) {
-            return false;
-        } else {
-            ++(there ? counts.changed : counts.added);
-        }
+    if (!m.note.empty() &&
+        !merge_later("SELECT text = ?4, modified FROM note"
+                     " WHERE book = ?1 AND chapter = ?2 AND verse = ?3",
+                     "INSERT INTO note (book, chapter, verse, text, modified)"
+                     " VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (book, chapter, verse)"
+                     " DO UPDATE SET text = excluded.text, modified = excluded.modified",
+                     m.key, m.note, m.note_modified > 0 ? m.note_modified : time, counts)) {
+        return false;
     }
+    return true;
+}
+
+// A highlight or note merged: `find` tells whether the verse has one with this value (?4) and
+// when it was changed; `write` stores value ?4 changed at ?5. The one changed later stays.
+template <typename Value>
+bool MarksStore::merge_later(const char* find, const char* write, const VerseKey& key,
+                             const Value& value, std::int64_t modified, ImportCounts& counts) {
+    Statement there(*this, find);
+    const int found = there.bind_key(key).bind(4, value).step();
+    if (found != SQLITE_ROW && found != SQLITE_DONE) {
+        return false;
+    }
+    if (found == SQLITE_ROW && (there.integer(0) != 0 || there.integer(1) >= modified)) {
+        ++counts.kept;
+        return true;
+    }
+    if (!Statement(*this, write).bind_key(key).bind(4, value).bind(5, modified).run()) {
+        return false;
+    }
+    ++(found == SQLITE_ROW ? counts.changed : counts.added);
     return true;
 }
 

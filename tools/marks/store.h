@@ -7,6 +7,9 @@
 // state. A database that does not open as one of ours (not a database, damaged, made by a
 // newer version of the program, a directory or another non-file in its place) is never
 // written: open() either sets it aside under a new name and starts an empty one, or refuses.
+//
+// A store is used by one thread at a time; another thread or program opens a store of its own
+// on the same file.
 #ifndef QRN_MARKS_STORE_H
 #define QRN_MARKS_STORE_H
 
@@ -124,6 +127,9 @@ class MarksStore {
     // False with error() = what: a request refused before the database was asked.
     bool refuse(const std::string& what);
     bool merge(const VerseMarks& m, ImportCounts& counts);
+    template <typename Value>
+    bool merge_later(const char* find, const char* write, const VerseKey& key, const Value& value,
+                     std::int64_t modified, ImportCounts& counts);
     bool label_id(const std::string& name, std::int64_t& id);
     bool bookmark_id(const VerseKey& key, bool make, std::int64_t created, std::int64_t& id,
                      bool* made = nullptr);

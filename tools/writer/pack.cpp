@@ -73,11 +73,13 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, std:
 }
 
 static bool pack_file_impl(const std::string& source_path, const std::string& out_path,
-                           std::string& error, BuildStats* stats) {
+                           std::string& error, BuildStats* stats,
+                           std::optional<Numbering> numbering) {
     SourceText text;
     if (!read_source_file(source_path, text, error)) {
         return false;
     }
+    text.numbering = numbering;
     std::string bytes;
     if (!build_qrn(text, bytes, error, stats)) {
         return false;
@@ -86,9 +88,9 @@ static bool pack_file_impl(const std::string& source_path, const std::string& ou
 }
 
 bool pack_file(const std::string& source_path, const std::string& out_path, std::string& error,
-               BuildStats* stats) {
-    return detail::guarded(error,
-                           [&] { return pack_file_impl(source_path, out_path, error, stats); });
+               BuildStats* stats, std::optional<Numbering> numbering) {
+    return detail::guarded(
+        error, [&] { return pack_file_impl(source_path, out_path, error, stats, numbering); });
 }
 
 }  // namespace qrn

@@ -2,6 +2,7 @@
 #ifndef QRN_WRITER_PACK_H
 #define QRN_WRITER_PACK_H
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,9 @@ namespace qrn {
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // read_source_file(), build_qrn(), write_file_atomically(): nothing is written unless the
-// whole text packs.
+// whole text packs. A numbering, when given, is stored with the text.
 bool pack_file(const std::string& source_path, const std::string& out_path, std::string& error,
-               BuildStats* stats = nullptr);
+               BuildStats* stats = nullptr, std::optional<Numbering> numbering = std::nullopt);
 
 }  // namespace qrn
 

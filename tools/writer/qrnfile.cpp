@@ -412,7 +412,14 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                             " books; at most 255 fit in any part but the text's last");
         }
     }
-    return add_book_codes(text, book_first, l, error);
+    if (!add_book_codes(text, book_first, l, error)) {
+        return false;
+    }
+    // After the codes, as a further misc string that readers which do not know it ignore.
+    if (text.numbering) {
+        l.misc.push_back(std::string(kNumberingKey) + numbering_name(*text.numbering));
+    }
+    return true;
 }
 
 bool layout_qrn(const SourceText& text, QrnLayout& l, std::string& error) {

@@ -16,9 +16,12 @@
 #define QRN_WRITER_SOURCE_H
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "versify/versify.h"
 
 namespace qrn {
 
@@ -41,6 +44,9 @@ struct SourceText {
     // The canonical code of each book ("GEN", "MAT"; see books/canon.h) in the order the
     // books first appear in verses, or empty when the source names no codes.
     std::vector<std::string> book_codes;
+    // The verse numbering the text follows, stored in the file when given; without it a
+    // reader recognises the numbering from the text's counts (versify/align.h).
+    std::optional<Numbering> numbering;
 };
 
 // Parses the source form held in bytes. display_name is what messages call the source.

@@ -1,4 +1,4 @@
-#include "textcodes.h"
+#include "state/textcodes.h"
 
 #include "qrntext.h"
 #include "view/opentext.h"
