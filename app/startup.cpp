@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "state/readermarks.h"
 #include "state/appstate.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
@@ -245,6 +246,7 @@ void shut_down() {
         a.m_hMainWnd = nullptr;
     }
     free_state();
+    close_reader_marks();
     g_pInstanceLock.reset();
 }
 

@@ -2,6 +2,7 @@
 // and show another), on the bundled texts, offscreen.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,10 @@
 #include "window/pageview.h"
 #include "search/searchmodel.h"
 #include "startup.h"
+#include "marks/store.h"
+#include "state/readermarks.h"
+#include "usermarks/pagemarks.h"
+#include "window/textpane.h"
 
 namespace {
 
@@ -105,12 +110,83 @@ BENCHMARK_CAPTURE(BM_search_keystroke, prefix, "lov*")->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_search_keystroke, reference, "John 3,16")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_search_keystroke, one_letter, "t")->Unit(benchmark::kMillisecond);
 
+// The keys of the verses on the shown page.
+std::vector<qrn::marks::VerseKey> page_keys() {
+    TPageMarks* pMarks = TPageMarks::of(g_App.m_hTextEdit);
+    std::vector<qrn::marks::VerseKey> aKeys;
+    for (const TPageVerse* v = pMarks->verse_at(0); v != nullptr;
+         v = pMarks->verse_at(v->iEnd + 1)) {
+        qrn::marks::VerseKey key;
+        if (pMarks->key_of(*v, key)) {
+            aKeys.push_back(key);
+        }
+    }
+    return aKeys;
+}
+
+// Composing the same two pages of the KJV (John 3) over and over, their verses without marks
+// (0) or every one bookmarked with a label, highlighted and noted (1).
+void BM_show_marked_page(benchmark::State& state) {
+    select_kjv();
+    TNavigator* nav = g_App.m_pNavigator;
+    const ulong32 dwFirst = 26136;
+    qrn::marks::MarksStore* pStore = reader_marks(true);
+    for (ulong32 v : {dwFirst, dwFirst + 1}) {
+        nav->set_absolute_vers(v);
+        show_page(g_App.m_hMainWnd, nav);
+        for (const qrn::marks::VerseKey& key : page_keys()) {
+            const bool ok = state.range(0) != 0
+                                ? pStore->set_labels(key, {"Studie"}) &&
+                                      pStore->set_highlight(key, qrn::marks::Colour::Yellow) &&
+                                      pStore->set_note(key, "Eine Notiz zu " + key.book)
+                                : pStore->delete_marks({key}, qrn::marks::kAllKinds);
+            if (!ok) {
+                state.SkipWithError(pStore->error().c_str());
+                return;
+            }
+        }
+    }
+    ulong32 dwAt = dwFirst;
+    for (auto _ : state) {
+        dwAt = dwAt == dwFirst ? dwFirst + 1 : dwFirst;
+        nav->set_absolute_vers(dwAt);
+        show_page(g_App.m_hMainWnd, nav);
+    }
+    state.counters["verses"] = static_cast<double>(page_keys().size());
+}
+BENCHMARK(BM_show_marked_page)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Setting, then removing, a bookmark on the page's first verse: written and shown.
+void BM_toggle_bookmark(benchmark::State& state) {
+    select_kjv();
+    g_App.m_pNavigator->set_absolute_vers(26136);
+    show_page(g_App.m_hMainWnd, g_App.m_pNavigator);
+    qrn::marks::MarksStore* pStore = reader_marks(true);
+    const qrn::marks::VerseKey key = page_keys().front();
+    TPageMarks* pMarks = TPageMarks::of(g_App.m_hTextEdit);
+    bool on = false;
+    for (auto _ : state) {
+        on = !on;
+        if (!(on ? pStore->set_bookmark(key) : pStore->remove_bookmark(key))) {
+            state.SkipWithError(pStore->error().c_str());
+        }
+        pMarks->refresh();
+    }
+}
+BENCHMARK(BM_toggle_bookmark)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    // The marks database of the benchmarks, never the user's.
+    char szData[] = "/tmp/quirn-app-bench-XXXXXX";
+    if (mkdtemp(szData) == nullptr) {
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", szData, 1);
     QApplication app(argc, argv);
     TStartOptions options;
     options.textDir = QStringLiteral(QRN_OUT_DIR);
@@ -122,5 +198,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     shut_down();
+    QDir(QString::fromLocal8Bit(szData)).removeRecursively();
     return 0;
 }

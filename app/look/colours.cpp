@@ -34,3 +34,12 @@ void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& 
     pClientArea->setPalette(client);
     pPane->setPalette(pane);
 }
+
+QColor highlight_background(int iColour, bool blDark) {
+    static const QRgb kLight[] = {0xfff59d, 0xc5e8b7, 0xbfdcff, 0xffc9de, 0xffd8a8, 0xdccbff};
+    static const QRgb kDark[] = {0x5e5400, 0x1e4d26, 0x1c3a66, 0x66213f, 0x6b3f0c, 0x44296e};
+    if (iColour < 1 || iColour > 6) {
+        return {};
+    }
+    return QColor(blDark ? kDark[iColour - 1] : kLight[iColour - 1]);
+}

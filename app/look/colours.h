@@ -15,6 +15,11 @@ bool palette_is_dark(const QPalette& pal);
 // Gives the client area and the pane their colours for the desktop palette `desktop`.
 void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& desktop);
 
+// The background of a verse highlighted in colour iColour (1 yellow, 2 green, 3 blue, 4 pink,
+// 5 orange, 6 violet): a pale tint behind dark text, or a deep one behind light text on a
+// dark palette, so the text stays readable either way. Invalid for any other number.
+QColor highlight_background(int iColour, bool blDark);
+
 // A dark desktop palette of the usual kind, to show and test the window in dark colours.
 QPalette sample_dark_palette();
 

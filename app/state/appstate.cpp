@@ -44,6 +44,10 @@ int message_box(QWidget* owner, const char* cszText, const char* cszCaption, uns
                      QCoreApplication::translate("Message", cszCaption), uType);
 }
 
+int message_box_shown(QWidget* owner, const QString& text, const QString& caption, unsigned uType) {
+    return handler()(owner, text, caption, uType);
+}
+
 TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
     TMessageBoxHandler previous = handler();
     handler() = h ? std::move(h) : TMessageBoxHandler(qt_box);

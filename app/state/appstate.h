@@ -71,6 +71,8 @@ constexpr int kBoxIdNo = 7;
 // source texts in UTF-8, shown in the interface's language: mark them where they are
 // written with QT_TRANSLATE_NOOP("Message", ...).
 int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType);
+// The same for a text already in the interface's language (one that names files or counts).
+int message_box_shown(QWidget* owner, const QString& text, const QString& caption, unsigned uType);
 using TMessageBoxHandler =
     std::function<int(QWidget* owner, const QString& text, const QString& caption, unsigned type)>;
 // Installs a handler (an empty one restores the Qt box) and returns the previous one.

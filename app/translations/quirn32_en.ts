@@ -2,6 +2,145 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="de">
 <context>
+    <name>Marks</name>
+    <message>
+        <source>Lesezeichen und Notizen</source>
+        <translation>Bookmarks and notes</translation>
+    </message>
+    <message>
+        <source>Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit einer leeren.</source>
+        <translation>The file of bookmarks and notes %1 could not be opened (%2). It was set aside unchanged as %3; the reader starts with an empty one.</translation>
+    </message>
+    <message>
+        <source>Lesezeichen und Notizen sind in dieser Sitzung nicht verfügbar: %1</source>
+        <translation>Bookmarks and notes are not available in this session: %1</translation>
+    </message>
+    <message>
+        <source>Die Änderung wurde nicht gespeichert: %1</source>
+        <translation>The change was not saved: %1</translation>
+    </message>
+    <message>
+        <source>Etikett</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>In den Notizen suchen</source>
+        <translation>Search the notes</translation>
+    </message>
+    <message>
+        <source>Etikett umbenennen...</source>
+        <translation>Rename label...</translation>
+    </message>
+    <message>
+        <source>Etikett löschen</source>
+        <translation>Delete label</translation>
+    </message>
+    <message>
+        <source>Löschen</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Rückgängig</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Exportieren...</source>
+        <translation>Export...</translation>
+    </message>
+    <message>
+        <source>Importieren...</source>
+        <translation>Import...</translation>
+    </message>
+    <message>
+        <source>Exportieren</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Importieren</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Alle Etiketten</source>
+        <translation>All labels</translation>
+    </message>
+    <message>
+        <source>Ohne Etikett</source>
+        <translation>Unlabelled</translation>
+    </message>
+    <message>
+        <source>Notiz</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>Etikett umbenennen</source>
+        <translation>Rename label</translation>
+    </message>
+    <message>
+        <source>Neuer Name:</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>%1 ließ sich nicht schreiben: %2</source>
+        <translation>%1 could not be written: %2</translation>
+    </message>
+    <message>
+        <source>%1 ließ sich nicht einlesen: %2</source>
+        <translation>%1 could not be read: %2</translation>
+    </message>
+    <message>
+        <source>Lesezeichen</source>
+        <translation>Bookmark</translation>
+    </message>
+    <message>
+        <source>Lesezeichen entfernen</source>
+        <translation>Remove bookmark</translation>
+    </message>
+    <message>
+        <source>Lesezeichen setzen</source>
+        <translation>Set bookmark</translation>
+    </message>
+    <message>
+        <source>Markieren</source>
+        <translation>Highlight</translation>
+    </message>
+    <message>
+        <source>Keine</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Gelb</source>
+        <translation>Yellow</translation>
+    </message>
+    <message>
+        <source>Grün</source>
+        <translation>Green</translation>
+    </message>
+    <message>
+        <source>Blau</source>
+        <translation>Blue</translation>
+    </message>
+    <message>
+        <source>Rosa</source>
+        <translation>Pink</translation>
+    </message>
+    <message>
+        <source>Orange</source>
+        <translation>Orange</translation>
+    </message>
+    <message>
+        <source>Violett</source>
+        <translation>Violet</translation>
+    </message>
+    <message>
+        <source>Notiz...</source>
+        <translation>Note...</translation>
+    </message>
+    <message>
+        <source>Vers mit Angabe kopieren</source>
+        <translation>Copy verse with reference</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>Allgemeiner Fehler:</source>
@@ -301,6 +440,10 @@
     <message>
         <source>&amp;Vor</source>
         <translation>&amp;Forward</translation>
+    </message>
+    <message>
+        <source>&amp;Lesezeichen und Notizen...</source>
+        <translation>&amp;Bookmarks and notes...</translation>
     </message>
     <message>
         <source>Text &amp;hinzufügen...</source>

@@ -32,6 +32,8 @@
 #include "state/readersettings.h"
 #include "window/textpane.h"
 #include "window/versescrollbar.h"
+#include "usermarks/markswindow.h"
+#include "usermarks/versemenu.h"
 
 namespace {
 
@@ -153,6 +155,8 @@ void TMainWindow::create_menu() {
     add(pProgram, tr("&Gehe zu"), IDM_GOTO);
     add(pProgram, tr("&Textsuche..."), IDM_SEARCH)->setShortcut(QKeySequence::Find);
     add(pProgram, tr("&Kopieren..."), IDM_COPY);
+    add(pProgram, tr("&Lesezeichen und Notizen..."), IDM_MARKS)
+        ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     pProgram->addSeparator();
     QAction* pBack = add(pProgram, tr("&Zurück"), IDM_BACK);
     pBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
@@ -247,6 +251,8 @@ void TMainWindow::create_controls() {
     pPane->setObjectName("TextEdit");
     pPane->setAccessibleName(tr("Text"));
     pPane->setProperty("controlId", IDC_TEXTEDIT);
+    pPane->set_menu_extension(
+        [pPane](QMenu* pMenu, int iPosition) { add_verse_actions(pMenu, pPane, iPosition); });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());
@@ -375,6 +381,18 @@ void TMainWindow::open_search_dialog() {
     m_pSearch->activateWindow();
     m_pSearch->input()->setFocus();
     m_pSearch->input()->selectAll();
+}
+
+void TMainWindow::open_marks_window() {
+    if (m_pMarks == nullptr) {
+        m_pMarks = new TMarksWindow(
+            this, [this](ulong32 dwVerse) { jump_to(dwVerse); },
+            [this] { show_page(this, g_App.m_pNavigator); });
+    }
+    m_pMarks->refresh();
+    m_pMarks->show();
+    m_pMarks->raise();
+    m_pMarks->activateWindow();
 }
 
 bool TMainWindow::eventFilter(QObject* pWatched, QEvent* pEvent) {
@@ -507,6 +525,9 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDM_SEARCH:
             hwnd->open_search_dialog();
+            break;
+        case IDM_MARKS:
+            hwnd->open_marks_window();
             break;
         case IDM_BACK:
         case IDM_FORWARD:

@@ -20,6 +20,7 @@ class QAction;
 class QObject;
 class TNavigator;
 class TSearchDialog;
+class TMarksWindow;
 
 // Command ids, one number space for menu items, texts and child controls.
 enum : unsigned {
@@ -34,6 +35,7 @@ enum : unsigned {
     IDM_FORWARD = 109,
     IDM_ADD_TEXT = 110,
     IDM_REMOVE_TEXT = 111,
+    IDM_MARKS = 112,
     IDM_FIRST_TEXT = 120,  // 120 + index of the text
     IDM_LAST_TEXT = 1000,
     IDM_QUIT = 2001,
@@ -81,6 +83,10 @@ class TMainWindow : public QMainWindow {
     // The search dialog, opened by "Textsuche..." and then kept; null before.
     TSearchDialog* search_dialog() const { return m_pSearch; }
     void open_search_dialog();
+    // The window of bookmarks and notes, opened by "Lesezeichen und Notizen..." and then
+    // kept; null before.
+    TMarksWindow* marks_window() const { return m_pMarks; }
+    void open_marks_window();
 
     // Once the window system has put a frame around the shown window: makes the window
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
@@ -111,6 +117,7 @@ class TMainWindow : public QMainWindow {
     int m_iTextPoints = 0;
     bool m_blFrameFitted = false;
     TSearchDialog* m_pSearch = nullptr;
+    TMarksWindow* m_pMarks = nullptr;
 };
 
 // The top-left corner that centres a window of 600 x 400 on the primary screen, each

@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include "qrnimp.h"
 #include "search/searchdialog.h"
 #include "window/textpane.h"
+#include "usermarks/pagemarks.h"
 
 namespace {
 
@@ -165,11 +168,26 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
     {
         TPageText oPage(static_cast<int>(llSize));
         IQuirnTextData* pText = a.m_pText;
+        // Where each verse stands, in page offsets, for the user's marks on it.
+        std::vector<TPageVerse> aVerses;
         fill_page(
             oPage, *nav,
-            [pText](TPageText& oOn, const TNavigator& oAt) { return add_verse(oOn, pText, oAt); },
+            [pText, &aVerses](TPageText& oOn, const TNavigator& oAt) {
+                const int iStart = oOn.used();
+                const bool blWhole = add_verse(oOn, pText, oAt);
+                if (oOn.used() > iStart) {
+                    aVerses.push_back({oAt.absolute_vers(), oAt.absolute_book(), oAt.chapter(),
+                                       oAt.vers(), iStart, oOn.used()});
+                }
+                return blWhole;
+            },
             a.m_iFirstBlockEnd);
         pPane->set_page_text(oPage.text());
+        for (TPageVerse& v : aVerses) {
+            v.iStart = pPane->doc_position(v.iStart);
+            v.iEnd = pPane->doc_position(v.iEnd);
+        }
+        TPageMarks::of(pPane)->set_page(pText, std::move(aVerses));
     }
 
     {

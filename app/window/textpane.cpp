@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -88,6 +90,23 @@ void TTextPane::set_sel(int iAnchor, int iCaret) {
     c.setPosition(doc_position(iAnchor));
     c.setPosition(doc_position(iCaret), QTextCursor::KeepAnchor);
     setTextCursor(c);
+}
+
+QMenu* TTextPane::context_menu_at(int iPosition, const QPoint& oAt) {
+    QMenu* pMenu = createStandardContextMenu(oAt);
+    if (m_fnExtendMenu) {
+        m_fnExtendMenu(pMenu, iPosition);
+    }
+    return pMenu;
+}
+
+void TTextPane::contextMenuEvent(QContextMenuEvent* pEvent) {
+    const bool blMouse = pEvent->reason() == QContextMenuEvent::Mouse;
+    const int iPosition =
+        blMouse ? cursorForPosition(pEvent->pos()).position() : textCursor().position();
+    QMenu* pMenu = context_menu_at(iPosition, pEvent->pos());
+    pMenu->setAttribute(Qt::WA_DeleteOnClose);
+    pMenu->popup(pEvent->globalPos());
 }
 
 QTextLayout* TTextPane::laid_out(const QTextBlock& block) {

@@ -4,6 +4,7 @@
 #ifndef QRN_APP_WINDOW_TEXTPANE_H
 #define QRN_APP_WINDOW_TEXTPANE_H
 
+#include <functional>
 #include <vector>
 
 #include <QPlainTextEdit>
@@ -38,8 +39,19 @@ class TTextPane : public QPlainTextEdit {
     // at the right width at once (Qt delivers a hidden widget's resize only when it shows).
     void flush_pending_resize();
 
+    // The context menu at document position iPosition: the pane's own actions (Copy, Select
+    // All) and then whatever the menu extension adds. The caller owns the menu.
+    class QMenu* context_menu_at(int iPosition, const QPoint& oAt);
+    using TMenuExtension = std::function<void(class QMenu* pMenu, int iPosition)>;
+    void set_menu_extension(TMenuExtension fnExtend) { m_fnExtendMenu = std::move(fnExtend); }
+
     int doc_position(int iOffset) const;
     int page_offset(int iPosition) const;
+
+  protected:
+    // A right click opens the menu on the verse under the mouse; the context-menu key, on
+    // the verse of the caret.
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
 
   private:
     // Lays out a block if it is not yet and returns its layout.
@@ -47,6 +59,7 @@ class TTextPane : public QPlainTextEdit {
 
     std::vector<int> m_aBlockStart;  // page offset of the first character of each block
     int m_iPageLength = 0;
+    TMenuExtension m_fnExtendMenu;
 };
 
 #endif

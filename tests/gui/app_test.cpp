@@ -340,8 +340,9 @@ class TestReader : public QObject {
 
         auto entries = [w](const char* menu) { return menu_entries(w->findChild<QMenu*>(menu)); };
         QCOMPARE(entries("menuProgramm"),
-                 QStringList({"&Gehe zu=102", "&Textsuche...=107", "&Kopieren...=101", "-",
-                              "&Zurück=108", "&Vor=109", "-", "&Beenden=2001"}));
+                 QStringList({"&Gehe zu=102", "&Textsuche...=107", "&Kopieren...=101",
+                              "&Lesezeichen und Notizen...=112", "-", "&Zurück=108", "&Vor=109",
+                              "-", "&Beenden=2001"}));
         QCOMPARE(entries("menuUebersetzung"),
                  QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103", "-",
                               "Text &hinzufügen...=110", "Text &entfernen...=111"}));
@@ -462,8 +463,9 @@ class TestReader : public QObject {
         QCOMPARE(w->windowTitle(), QString("Quirn - Alpha"));
         QCOMPARE(menu_bar_entries(w), QStringList({"&Program", "&Translation", "&Help"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuProgramm")),
-                 QStringList({"&Go to=102", "&Search...=107", "&Copy...=101", "-", "&Back=108",
-                              "&Forward=109", "-", "&Quit=2001"}));
+                 QStringList({"&Go to=102", "&Search...=107", "&Copy...=101",
+                              "&Bookmarks and notes...=112", "-", "&Back=108", "&Forward=109", "-",
+                              "&Quit=2001"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuUebersetzung")),
                  QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103", "-", "&Add text...=110",
                               "&Remove text...=111"}));

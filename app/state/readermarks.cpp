@@ -1,0 +1,152 @@
+#include "state/readermarks.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include <QApplication>
+
+#include "marks/store.h"
+#include "navigat.h"
+#include "qrntext.h"
+#include "state/appstate.h"
+#include "state/charset1252.h"
+#include "state/textcodes.h"
+
+namespace {
+
+using qrn::marks::MarksStore;
+
+struct TReaderMarks {
+    std::unique_ptr<MarksStore> store;
+    bool failed = false;  // the database did not open and could not be replaced: no marks
+    std::map<const IQuirnTextData*, std::vector<std::string>> codes;  // per text, at first use
+};
+
+TReaderMarks& held() {
+    static TReaderMarks h;
+    return h;
+}
+
+const std::vector<std::string>& book_codes(IQuirnTextData* pText) {
+    auto& codes = held().codes;
+    auto it = codes.find(pText);
+    if (it == codes.end()) {
+        it = codes.emplace(pText, text_book_codes(*static_cast<TQuirnTextData*>(pText))).first;
+    }
+    return it->second;
+}
+
+}  // namespace
+
+MarksStore* reader_marks(bool blCreate) {
+    TReaderMarks& h = held();
+    if (h.store || h.failed) {
+        return h.store.get();
+    }
+    const std::string strPath = qrn::marks::default_marks_path();
+    struct stat st {};
+    // lstat: a directory or a dangling link in the file's place is the store's to set aside.
+    if (strPath.empty() || (!blCreate && lstat(strPath.c_str(), &st) != 0)) {
+        return nullptr;
+    }
+    MarksStore::Opened oOpened = MarksStore::open(strPath, MarksStore::OnDamage::SetAside);
+    const QString caption = QCoreApplication::translate("Marks", "Lesezeichen und Notizen");
+    if (!oOpened.set_aside_as.empty()) {
+        message_box_shown(
+            QApplication::activeWindow(),
+            QCoreApplication::translate(
+                "Marks",
+                "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
+                "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
+                "einer leeren.")
+                .arg(QString::fromStdString(strPath),
+                     QString::fromStdString(oOpened.set_aside_reason),
+                     QString::fromStdString(oOpened.set_aside_as)),
+            caption, kBoxIconError);
+    }
+    if (!oOpened.store) {
+        h.failed = true;
+        message_box_shown(
+            QApplication::activeWindow(),
+            QCoreApplication::translate("Marks",
+                                        "Lesezeichen und Notizen sind in dieser Sitzung nicht "
+                                        "verfügbar: %1")
+                .arg(QString::fromStdString(oOpened.error)),
+            caption, kBoxIconError);
+        return nullptr;
+    }
+    h.store = std::move(oOpened.store);
+    return h.store.get();
+}
+
+void close_reader_marks() {
+    TReaderMarks& h = held();
+    h.store.reset();
+    h.failed = false;
+    h.codes.clear();
+}
+
+bool verse_key(IQuirnTextData* pText, ulong32 dwAbsBook, int iChapter, int iVerse,
+               qrn::marks::VerseKey& out) {
+    const std::vector<std::string>& codes = book_codes(pText);
+    if (pText == nullptr || dwAbsBook >= codes.size() || codes[dwAbsBook].empty()) {
+        return false;
+    }
+    out.book = codes[dwAbsBook];
+    out.chapter = iChapter + 1;
+    out.verse = iVerse + 1;
+    return qrn::marks::valid_key(out);
+}
+
+bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32& dwAbsVerse) {
+    if (pText == nullptr) {
+        return false;
+    }
+    const std::vector<std::string>& codes = book_codes(pText);
+    for (std::size_t b = 0; b < codes.size(); ++b) {
+        if (codes[b] != key.book) {
+            continue;
+        }
+        TNavigator oAt(static_cast<TQuirnTextData*>(pText));
+        if (!oAt.set_absolute_book(static_cast<ulong32>(b)) || !oAt.set_chapter(key.chapter - 1) ||
+            !oAt.set_vers(key.verse - 1) || oAt.absolute_book() != b ||
+            oAt.chapter() != key.chapter - 1 || oAt.vers() != key.verse - 1) {
+            return false;
+        }
+        dwAbsVerse = oAt.absolute_vers();
+        return true;
+    }
+    return false;
+}
+
+QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
+    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
+    if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
+        return {};
+    }
+    std::vector<char> aBuffer(64 * 1024, '\0');
+    pText->fill_buffer(static_cast<ulong32>(aBuffer.size() - 1), aBuffer.data(), &oAt, 1);
+    aBuffer.back() = '\0';
+    return from_cp1252(aBuffer.data()).trimmed();
+}
+
+QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
+    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
+    if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
+        return {};
+    }
+    return from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
+                                        static_cast<ulong32>(oAt.book()))) +
+           QStringLiteral(" %1,%2").arg(oAt.chapter() + 1).arg(oAt.vers() + 1);
+}
+
+void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
+    message_box_shown(
+        pOwner,
+        QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
+            .arg(QString::fromStdString(oStore.error())),
+        QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
+}

@@ -1,0 +1,41 @@
+// The reader's hold on the user's marks: the store, opened at the first need (a reader whose
+// user never made a mark neither makes nor opens a database), the one box about a database
+// that did not open, and the keys of the shown text's verses.
+#ifndef QRN_APP_STATE_READERMARKS_H
+#define QRN_APP_STATE_READERMARKS_H
+
+#include <QString>
+
+#include "QRNDLL.h"
+#include "marks/marks.h"
+
+class IQuirnTextData;
+class QWidget;
+
+namespace qrn::marks {
+class MarksStore;
+}
+
+// The store of the user's marks. With blCreate false it is null while no database file is
+// there (nothing is marked yet); with blCreate true the file is made. A database that does
+// not open is set aside and reported once in a box, and an empty one takes its place; when
+// even that fails the box names why, and the store stays null for the rest of the run.
+qrn::marks::MarksStore* reader_marks(bool blCreate);
+// Closes the store (shutdown; tests that change XDG_DATA_HOME).
+void close_reader_marks();
+
+// The key of the verse of pText at absolute book dwAbsBook and chapter and verse counted
+// from 0 (as navigators count them). False when the book has no canonical code.
+bool verse_key(IQuirnTextData* pText, ulong32 dwAbsBook, int iChapter, int iVerse,
+               qrn::marks::VerseKey& out);
+// The absolute verse of pText that a key names; false when the text lacks it.
+bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32& dwAbsVerse);
+// The text of an absolute verse of pText, without its reference.
+QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse);
+// "John 3,16": the reference as the page shows it above the verse.
+QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse);
+
+// Shows a refused change of the store in a box (its message, naming the file).
+void report_refused_change(QWidget* pOwner, const qrn::marks::MarksStore& oStore);
+
+#endif

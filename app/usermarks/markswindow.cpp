@@ -1,0 +1,330 @@
+#include "usermarks/markswindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "marks/exchange.h"
+#include "marks/store.h"
+#include "state/appstate.h"
+#include "state/readermarks.h"
+
+using qrn::marks::MarksStore;
+using qrn::marks::VerseMarks;
+
+namespace {
+
+// The first words of a text, cut at a word's end near iChars characters.
+QString start_of(const QString& text, int iChars) {
+    QString s = text.simplified();
+    if (s.size() <= iChars) {
+        return s;
+    }
+    const int iCut = s.lastIndexOf(QLatin1Char(' '), iChars);
+    return s.left(iCut > iChars / 2 ? iCut : iChars) + QStringLiteral("...");
+}
+
+}  // namespace
+
+TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump,
+                           std::function<void()> fnChanged)
+    : QDialog(pParent), m_fnJump(std::move(fnJump)), m_fnChanged(std::move(fnChanged)) {
+    setObjectName("MarksWindow");
+    setWindowTitle(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
+    setModal(false);
+    resize(560, 400);
+
+    m_pLabel = new QComboBox(this);
+    m_pLabel->setObjectName("LabelFilter");
+    m_pLabel->setAccessibleName(QCoreApplication::translate("Marks", "Etikett"));
+    m_pSearch = new QLineEdit(this);
+    m_pSearch->setObjectName("NoteSearch");
+    m_pSearch->setPlaceholderText(QCoreApplication::translate("Marks", "In den Notizen suchen"));
+    m_pSearch->setAccessibleName(QCoreApplication::translate("Marks", "In den Notizen suchen"));
+    m_pList = new QListWidget(this);
+    m_pList->setObjectName("MarksList");
+    m_pList->setAccessibleName(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
+    m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    auto button = [this](const char* cszText, const char* cszName) {
+        auto* p = new QPushButton(QCoreApplication::translate("Marks", cszText), this);
+        p->setObjectName(cszName);
+        p->setAutoDefault(false);
+        return p;
+    };
+    QPushButton* pRename =
+        button(QT_TRANSLATE_NOOP("Marks", "Etikett umbenennen..."), "RenameLabel");
+    QPushButton* pDeleteLabel =
+        button(QT_TRANSLATE_NOOP("Marks", "Etikett löschen"), "DeleteLabel");
+    QPushButton* pDelete = button(QT_TRANSLATE_NOOP("Marks", "Löschen"), "DeleteMarks");
+    m_pUndo = button(QT_TRANSLATE_NOOP("Marks", "Rückgängig"), "Undo");
+    m_pUndo->setEnabled(false);
+    QPushButton* pExport = button(QT_TRANSLATE_NOOP("Marks", "Exportieren..."), "Export");
+    QPushButton* pImport = button(QT_TRANSLATE_NOOP("Marks", "Importieren..."), "Import");
+
+    auto* pTop = new QHBoxLayout;
+    pTop->addWidget(m_pLabel, 1);
+    pTop->addWidget(m_pSearch, 2);
+    auto* pButtons = new QHBoxLayout;
+    for (QPushButton* p : {pRename, pDeleteLabel, pDelete, m_pUndo, pExport, pImport}) {
+        pButtons->addWidget(p);
+    }
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pTop);
+    pLayout->addWidget(m_pList, 1);
+    pLayout->addLayout(pButtons);
+
+    connect(m_pLabel, &QComboBox::activated, this, [this] { refresh(); });
+    connect(m_pSearch, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(m_pList, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* pItem) { jump_to_row(m_pList->row(pItem)); });
+    connect(pRename, &QPushButton::clicked, this, [this] { rename_label(); });
+    connect(pDeleteLabel, &QPushButton::clicked, this, [this] { delete_label(); });
+    connect(pDelete, &QPushButton::clicked, this, [this] { delete_rows(); });
+    connect(m_pUndo, &QPushButton::clicked, this, [this] { undo(); });
+    connect(pExport, &QPushButton::clicked, this, [this] {
+        const QString path = QFileDialog::getSaveFileName(
+            this, QCoreApplication::translate("Marks", "Exportieren"), QStringLiteral("marks.json"),
+            QStringLiteral("JSON (*.json)"));
+        if (!path.isEmpty()) {
+            export_to(path);
+        }
+    });
+    connect(pImport, &QPushButton::clicked, this, [this] {
+        const QString path =
+            QFileDialog::getOpenFileName(this, QCoreApplication::translate("Marks", "Importieren"),
+                                         QString(), QStringLiteral("JSON, CSV (*.json *.csv)"));
+        if (!path.isEmpty()) {
+            import_from(path);
+        }
+    });
+    refresh();
+}
+
+void TMarksWindow::changeEvent(QEvent* pEvent) {
+    // Marks made on the page or by another program since the window was last looked at.
+    if (pEvent->type() == QEvent::ActivationChange && isActiveWindow()) {
+        refresh();
+    }
+    QDialog::changeEvent(pEvent);
+}
+
+void TMarksWindow::fill_labels() {
+    const QString shown = m_pLabel->currentData().toString();
+    const int iShown = m_pLabel->currentIndex();
+    m_pLabel->clear();
+    m_pLabel->addItem(QCoreApplication::translate("Marks", "Alle Etiketten"));
+    m_pLabel->addItem(QCoreApplication::translate("Marks", "Ohne Etikett"));
+    std::vector<std::string> aLabels;
+    if (MarksStore* pStore = reader_marks(false)) {
+        pStore->labels(aLabels);
+    }
+    for (const std::string& l : aLabels) {
+        m_pLabel->addItem(QString::fromStdString(l), QString::fromStdString(l));
+    }
+    const int iFound = shown.isEmpty() ? iShown : m_pLabel->findData(shown);
+    m_pLabel->setCurrentIndex(std::max(0, std::min(iFound, m_pLabel->count() - 1)));
+}
+
+void TMarksWindow::refresh() {
+    fill_labels();
+    m_aRows.clear();
+    m_pList->clear();
+    MarksStore* pStore = reader_marks(false);
+    if (pStore == nullptr) {
+        return;
+    }
+    std::vector<VerseMarks> aAll;
+    const std::string words = m_pSearch->text().trimmed().toStdString();
+    if (words.empty()) {
+        qrn::marks::MarksSet set;
+        pStore->read_all(set);
+        aAll = std::move(set.verses);
+    } else {
+        pStore->search_notes(words, aAll);
+    }
+    const int iFilter = m_pLabel->currentIndex();  // 0 all, 1 unlabelled, else a label
+    const std::string label = m_pLabel->currentData().toString().toStdString();
+    IQuirnTextData* pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+    for (VerseMarks& m : aAll) {
+        if (!m.bookmark && m.note.empty()) {
+            continue;  // a highlight alone is seen on the page
+        }
+        if (iFilter == 1 && !(m.bookmark && m.labels.empty())) {
+            continue;
+        }
+        if (iFilter > 1 && std::find(m.labels.begin(), m.labels.end(), label) == m.labels.end()) {
+            continue;
+        }
+        ulong32 dwVerse = 0;
+        const bool blThere = find_verse(pText, m.key, dwVerse);
+        QString row = blThere ? verse_heading(pText, dwVerse)
+                              : QString::fromStdString(qrn::marks::key_text(m.key));
+        QStringList labels;
+        for (const std::string& l : m.labels) {
+            labels << QString::fromStdString(l);
+        }
+        if (!labels.isEmpty()) {
+            row += QStringLiteral(" [") + labels.join(QStringLiteral(", ")) + QLatin1Char(']');
+        }
+        if (blThere) {
+            row += QStringLiteral(": ") + start_of(verse_text(pText, dwVerse), 60);
+        }
+        if (!m.note.empty()) {
+            row += QStringLiteral("\n    ") + QCoreApplication::translate("Marks", "Notiz") +
+                   QStringLiteral(": ") + start_of(QString::fromStdString(m.note), 80);
+        }
+        m_pList->addItem(row);
+        m_aRows.push_back(std::move(m));
+    }
+    if (m_pList->count() > 0) {
+        m_pList->setCurrentRow(0);
+    }
+}
+
+void TMarksWindow::jump_to_row(int iRow) {
+    ulong32 dwVerse = 0;
+    if (iRow < 0 || static_cast<std::size_t>(iRow) >= m_aRows.size() || !g_App.m_blTextReadable ||
+        !find_verse(g_App.m_pText, m_aRows[static_cast<std::size_t>(iRow)].key, dwVerse)) {
+        return;
+    }
+    m_fnJump(dwVerse);
+}
+
+void TMarksWindow::changed() {
+    refresh();
+    m_pUndo->setEnabled(!m_aUndo.empty());
+    m_fnChanged();
+}
+
+void TMarksWindow::delete_rows() {
+    MarksStore* pStore = reader_marks(false);
+    std::vector<qrn::marks::VerseKey> aKeys;
+    for (const QModelIndex& i : m_pList->selectionModel()->selectedRows()) {
+        aKeys.push_back(m_aRows[static_cast<std::size_t>(i.row())].key);
+    }
+    if (pStore == nullptr || aKeys.empty()) {
+        return;
+    }
+    std::vector<VerseMarks> aRemoved;
+    if (!pStore->delete_marks(aKeys, qrn::marks::kBookmark | qrn::marks::kNote, &aRemoved)) {
+        report_refused_change(this, *pStore);
+        return;
+    }
+    m_aUndo = std::move(aRemoved);
+    changed();
+}
+
+void TMarksWindow::undo() {
+    MarksStore* pStore = reader_marks(false);
+    if (pStore == nullptr || m_aUndo.empty()) {
+        return;
+    }
+    if (!pStore->restore(m_aUndo)) {
+        report_refused_change(this, *pStore);
+        return;
+    }
+    m_aUndo.clear();
+    changed();
+}
+
+void TMarksWindow::rename_label() {
+    MarksStore* pStore = reader_marks(false);
+    const QString from = m_pLabel->currentData().toString();
+    if (pStore == nullptr || from.isEmpty()) {
+        return;
+    }
+    bool blOk = false;
+    const QString to =
+        QInputDialog::getText(this, QCoreApplication::translate("Marks", "Etikett umbenennen"),
+                              QCoreApplication::translate("Marks", "Neuer Name:"),
+                              QLineEdit::Normal, from, &blOk)
+            .trimmed();
+    if (!blOk || to.isEmpty() || to == from) {
+        return;
+    }
+    if (!pStore->rename_label(from.toStdString(), to.toStdString())) {
+        report_refused_change(this, *pStore);
+        return;
+    }
+    m_pLabel->setItemData(m_pLabel->currentIndex(), to);
+    changed();
+}
+
+void TMarksWindow::delete_label() {
+    MarksStore* pStore = reader_marks(false);
+    const QString name = m_pLabel->currentData().toString();
+    if (pStore == nullptr || name.isEmpty()) {
+        return;
+    }
+    std::vector<VerseMarks> aRemoved;
+    if (!pStore->delete_label(name.toStdString(), &aRemoved)) {
+        report_refused_change(this, *pStore);
+        return;
+    }
+    m_aUndo = std::move(aRemoved);
+    m_pLabel->setCurrentIndex(0);
+    changed();
+}
+
+bool TMarksWindow::export_to(const QString& path) {
+    MarksStore* pStore = reader_marks(true);
+    qrn::marks::MarksSet set;
+    if (pStore == nullptr) {
+        return false;
+    }
+    const std::string json = pStore->read_all(set) ? qrn::marks::write_json(set) : std::string();
+    QFile file(path);
+    if (json.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(json.data(), static_cast<qint64>(json.size())) !=
+            static_cast<qint64>(json.size()) ||
+        !file.flush()) {
+        message_box_shown(this,
+                          QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
+                              .arg(path, json.empty() ? QString::fromStdString(pStore->error())
+                                                      : file.errorString()),
+                          QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
+        return false;
+    }
+    return true;
+}
+
+bool TMarksWindow::import_from(const QString& path) {
+    MarksStore* pStore = reader_marks(true);
+    if (pStore == nullptr) {
+        return false;
+    }
+    QFile file(path);
+    qrn::marks::MarksSet set;
+    std::string error;
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString().toStdString();
+    } else {
+        const QByteArray bytes = file.readAll();
+        qrn::marks::read_marks(std::string_view(bytes.constData(), bytes.size()), set, error);
+    }
+    qrn::marks::ImportCounts counts;
+    if (error.empty() && !pStore->import(set, &counts)) {
+        error = pStore->error();
+    }
+    if (!error.empty()) {
+        message_box_shown(this,
+                          QCoreApplication::translate("Marks", "%1 ließ sich nicht einlesen: %2")
+                              .arg(path, QString::fromStdString(error)),
+                          QCoreApplication::translate("Marks", "Importieren"), kBoxIconError);
+        return false;
+    }
+    changed();
+    return true;
+}

@@ -1,0 +1,122 @@
+#include "usermarks/versemenu.h"
+
+#include <functional>
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPlainTextEdit>
+
+#include "look/colours.h"
+#include "marks/store.h"
+#include "qrnimp.h"
+#include "state/charset1252.h"
+#include "state/readermarks.h"
+#include "usermarks/pagemarks.h"
+
+using qrn::marks::Colour;
+using qrn::marks::MarksStore;
+using qrn::marks::VerseKey;
+
+namespace {
+
+// Makes the change on the store (made now if it is not there yet) and shows it on the page.
+void change(QPlainTextEdit* pPane, const std::function<bool(MarksStore&)>& fnChange) {
+    MarksStore* pStore = reader_marks(true);
+    if (pStore == nullptr) {
+        return;  // the reason was shown when the store did not open
+    }
+    if (!fnChange(*pStore)) {
+        report_refused_change(pPane, *pStore);
+    }
+    TPageMarks::of(pPane)->refresh();
+}
+
+QIcon colour_icon(int iColour, const QPalette& pal) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(highlight_background(iColour, palette_is_dark(pal)));
+    QPainter p(&pixmap);
+    p.setPen(pal.color(QPalette::Text));
+    p.drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+}  // namespace
+
+void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
+    TPageMarks* pMarks = TPageMarks::of(pPane);
+    const TPageVerse* pVerse = pMarks->verse_at(iPosition);
+    VerseKey key;
+    if (pVerse == nullptr || !pMarks->key_of(*pVerse, key)) {
+        return;
+    }
+    const qrn::marks::VerseMarks marks = pMarks->marks_of(*pVerse);
+    pMenu->addSeparator();
+
+    QAction* pBookmark = pMenu->addAction(
+        marks.bookmark ? QCoreApplication::translate("Marks", "Lesezeichen entfernen")
+                       : QCoreApplication::translate("Marks", "Lesezeichen setzen"));
+    pBookmark->setObjectName("Bookmark");
+    QObject::connect(pBookmark, &QAction::triggered, pPane, [pPane, key, on = !marks.bookmark] {
+        change(pPane,
+               [&](MarksStore& s) { return on ? s.set_bookmark(key) : s.remove_bookmark(key); });
+    });
+
+    QMenu* pColours = pMenu->addMenu(QCoreApplication::translate("Marks", "Markieren"));
+    pColours->menuAction()->setObjectName("Highlight");
+    static const char* const kColourNames[] = {
+        QT_TRANSLATE_NOOP("Marks", "Keine"),  QT_TRANSLATE_NOOP("Marks", "Gelb"),
+        QT_TRANSLATE_NOOP("Marks", "Grün"),   QT_TRANSLATE_NOOP("Marks", "Blau"),
+        QT_TRANSLATE_NOOP("Marks", "Rosa"),   QT_TRANSLATE_NOOP("Marks", "Orange"),
+        QT_TRANSLATE_NOOP("Marks", "Violett")};
+    auto* pGroup = new QActionGroup(pColours);
+    for (int i = 1; i <= qrn::marks::kColourCount + 1; ++i) {
+        const int iColour = i % (qrn::marks::kColourCount + 1);  // "Keine" last
+        QAction* pColour =
+            pColours->addAction(QCoreApplication::translate("Marks", kColourNames[iColour]));
+        pColour->setObjectName(QStringLiteral("Colour%1").arg(iColour));
+        pColour->setCheckable(true);
+        pColour->setChecked(static_cast<int>(marks.highlight) == iColour);
+        pGroup->addAction(pColour);
+        if (iColour != 0) {
+            pColour->setIcon(colour_icon(iColour, pPane->palette()));
+        }
+        QObject::connect(pColour, &QAction::triggered, pPane, [pPane, key, iColour] {
+            change(pPane, [&](MarksStore& s) {
+                return s.set_highlight(key, static_cast<Colour>(iColour));
+            });
+        });
+    }
+
+    QAction* pNote = pMenu->addAction(QCoreApplication::translate("Marks", "Notiz..."));
+    pNote->setObjectName("Note");
+    IQuirnTextData* pText = pMarks->text();
+    const ulong32 dwVerse = pVerse->dwAbsVerse;
+    QObject::connect(
+        pNote, &QAction::triggered, pPane,
+        [pPane, key, pText, dwVerse, old = QString::fromStdString(marks.note)] {
+            bool blOk = false;
+            const QString text =
+                QInputDialog::getMultiLineText(pPane, QCoreApplication::translate("Marks", "Notiz"),
+                                               verse_heading(pText, dwVerse), old, &blOk);
+            if (!blOk || text == old) {
+                return;
+            }
+            change(pPane, [&](MarksStore& s) { return s.set_note(key, text.toStdString()); });
+        });
+
+    QAction* pCopy =
+        pMenu->addAction(QCoreApplication::translate("Marks", "Vers mit Angabe kopieren"));
+    pCopy->setObjectName("CopyVerse");
+    QObject::connect(pCopy, &QAction::triggered, pPane, [pText, dwVerse] {
+        QApplication::clipboard()->setText(QStringLiteral("%1 (%2, %3)")
+                                               .arg(verse_text(pText, dwVerse),
+                                                    verse_heading(pText, dwVerse),
+                                                    from_cp1252(pText->name())));
+    });
+}
