@@ -48,6 +48,9 @@ const char* const kKeyState = "window/state";
 const char* const kGroupPositions = "positions";
 const char* const kKeyPositionText = "text";
 const char* const kKeyPositionVers = "verse";
+// The texts shown beside the shown one: "parallel/1", "parallel/2", their names.
+const char* const kGroupParallel = "parallel";
+constexpr int kMaxParallelKept = 2;
 
 constexpr long long kNoVers = -1;
 
@@ -148,6 +151,14 @@ void read_window(const QSettings& oFile, TStoredState& s) {
     QString strMaximized;
     o.m_blMaximized = read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
                       strMaximized == QLatin1String("true");
+    for (int i = 1; i <= kMaxParallelKept; ++i) {
+        QString strName;
+        if (read_string(oFile, QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(i),
+                        strName) &&
+            !strName.isEmpty() && !o.m_aParallelTexts.contains(strName)) {
+            o.m_aParallelTexts << strName;
+        }
+    }
     const QVariant vState = oFile.value(QString::fromLatin1(kKeyState));
     if (vState.metaType().id() == QMetaType::QByteArray) {
         o.m_aState = vState.toByteArray();
@@ -244,6 +255,10 @@ void write_settings(const TWindowSettings& oWindow) {
         oFile.setValue(QString::fromLatin1(kKeyHeight), r.height());
         oFile.setValue(QString::fromLatin1(kKeyMaximized), oWindow.m_blMaximized);
         oFile.setValue(QString::fromLatin1(kKeyState), oWindow.m_aState);
+        for (int i = 0; i < std::min(kMaxParallelKept, int(oWindow.m_aParallelTexts.size())); ++i) {
+            oFile.setValue(QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(i + 1),
+                           oWindow.m_aParallelTexts[i]);
+        }
 
         oFile.beginGroup(QString::fromLatin1(kGroupPositions));
         int iEntry = 0;

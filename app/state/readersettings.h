@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 // The range of the pane's type, in points; a stored size outside it is damage.
 constexpr int kMinTextPoints = 6;
@@ -23,7 +24,8 @@ struct TWindowSettings {
     bool m_blHasGeometry = false;
     QRect m_rGeometry;
     bool m_blMaximized = false;
-    QByteArray m_aState;  // the window's toolbars and docks as it saves them; empty: none
+    QByteArray m_aState;           // the window's toolbars and docks as it saves them; empty: none
+    QStringList m_aParallelTexts;  // the names of the texts shown beside the shown one
 };
 
 // The per-user file: "quirn/quirn32.ini" in the user's configuration directory

@@ -298,6 +298,18 @@
         <source>&amp;Vor</source>
         <translation>&amp;Forward</translation>
     </message>
+    <message>
+        <source>&amp;Parallel</source>
+        <translation>&amp;Parallel</translation>
+    </message>
+    <message>
+        <source>&amp;Keine</source>
+        <translation>&amp;None</translation>
+    </message>
+    <message>
+        <source>Spalten: %1</source>
+        <translation>Columns: %1</translation>
+    </message>
 </context>
 <context>
     <name>TSearchDialog</name>

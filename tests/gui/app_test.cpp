@@ -341,7 +341,7 @@ class TestReader : public QObject {
                  QStringList({"&Gehe zu=102", "&Textsuche...=107", "&Kopieren...=101", "-",
                               "&Zurück=108", "&Vor=109", "-", "&Beenden=2001"}));
         QCOMPARE(entries("menuUebersetzung"),
-                 QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103"}));
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103"}));
         QCOMPARE(entries("menuHilfe"), QStringList({"&Inhalt\tF1=106", "-",
                                                     "&Info über..."
                                                     "=105"}));
@@ -444,7 +444,7 @@ class TestReader : public QObject {
                  QStringList({"&Go to=102", "&Search...=107", "&Copy...=101", "-", "&Back=108",
                               "&Forward=109", "-", "&Quit=2001"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuUebersetzung")),
-                 QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103"}));
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuHilfe")),
                  QStringList({"&Contents\tF1=106", "-", "&About...=105"}));
         const std::unique_ptr<QMenu> scrollMenu(verse_bar()->create_context_menu(QPoint()));
@@ -1066,7 +1066,7 @@ class TestReader : public QObject {
         QCOMPARE(app().m_hMainWnd->text_action(880)->data().toUInt(), 1000u);
         QVERIFY(app().m_hMainWnd->text_action(881) == nullptr);
         QCOMPARE(app().m_hMainWnd->findChild<QMenu*>("menuUebersetzung")->actions().size(),
-                 881 + 2);
+                 881 + 3);
         action(1000)->trigger();
         QCOMPARE(app().m_iCurrent, 880);
     }
