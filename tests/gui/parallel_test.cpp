@@ -30,6 +30,7 @@
 #include "window/pageview.h"
 #include "window/parallelview.h"
 #include "window/textpane.h"
+#include "gui/fixtures.h"
 #include "gui/guimain.h"
 
 namespace {
@@ -113,6 +114,20 @@ QMenu* parallel_menu() {
 QAction* parallel_entry(const char* cszName) {
     return parallel_menu()->findChild<QAction*>(
         QStringLiteral("parallel%1").arg(text_index(cszName)));
+}
+
+// Joel with its chapters of the given verse counts, each verse saying "<tag> <c>:<v>".
+std::string joel(const char* cszName, const std::vector<int>& aVerses) {
+    std::string s = std::string("# name\t") + cszName +
+                    "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    for (std::size_t c = 0; c < aVerses.size(); ++c) {
+        for (int v = 1; v <= aVerses[c]; ++v) {
+            const std::string strPlace = std::to_string(c + 1) + ":" + std::to_string(v);
+            s += "AT\tJoel\t" + std::to_string(c + 1) + "\t" + std::to_string(v) + "\t" + cszName +
+                 " " + strPlace + "\n";
+        }
+    }
+    return s;
 }
 
 // Runs the copy command and confirms its dialog as it is.
@@ -272,6 +287,27 @@ class TestParallel : public QObject {
         QVERIFY(cell(2, 0).startsWith("The book of the words of Tobit"));
         QCOMPARE(cell(2, 1), QString());
         QCOMPARE(cell(4, 1), QString());
+    }
+
+    // Joel in the English numbering beside Joel in the German one: each verse meets its
+    // own, which shows its own reference.
+    void numberings_meet() {
+        QTemporaryDir oTexts;
+        write_file(oTexts.filePath("eng.qrn"), packed(joel("Eng", {20, 32, 21})));
+        write_file(oTexts.filePath("deu.qrn"), packed(joel("Deu", {20, 27, 5, 21})));
+        TStartOptions options;
+        options.textDir = oTexts.path();
+        QCOMPARE(start_up(options), 0);
+        show_text("Eng");
+        parallel_entry("Deu")->trigger();
+        go(verse_of("Joel", 2, 28));
+        QCOMPARE(cell(1, 0), QString("Joel 2,28"));
+        QCOMPARE(cell(2, 0), QString("Eng 2:28"));
+        QCOMPARE(cell(2, 1), QString("[Joel 3,1] Deu 3:1"));
+        go(verse_of("Joel", 2, 27));
+        QCOMPARE(cell(2, 1), QString("Deu 2:27"));
+        go(verse_of("Joel", 3, 21));
+        QCOMPARE(cell(2, 1), QString("[Joel 4,21] Deu 4:21"));
     }
 
     // Ctrl+Plus sizes every column; the columns keep the pane's place.
