@@ -20,16 +20,21 @@
 
 namespace {
 
-void BM_show_page(benchmark::State& state) {
+// Composes a page at each verse from the first on, as paging does; back to the start at the
+// end.
+void page_through(benchmark::State& state) {
     TNavigator* nav = g_App.m_pNavigator;
     nav->set_absolute_vers(0);
     for (auto _ : state) {
-        // A new position each time, as paging does; back to the start at the end.
         if (!nav->next()) {
             nav->set_absolute_vers(0);
         }
         show_page(g_App.m_hMainWnd, nav);
     }
+}
+
+void BM_show_page(benchmark::State& state) {
+    page_through(state);
     state.counters["lines"] = g_App.m_iLines;
     state.counters["chars"] = g_App.m_iLineChars;
 }
@@ -98,14 +103,7 @@ void BM_compose_columns(benchmark::State& state) {
         aOthers = {text_named("World English Bible"), text_named("Reina-Valera 1909")};
     }
     set_parallel_texts(g_App.m_hMainWnd, aOthers);
-    TNavigator* nav = g_App.m_pNavigator;
-    nav->set_absolute_vers(0);
-    for (auto _ : state) {
-        if (!nav->next()) {
-            nav->set_absolute_vers(0);
-        }
-        show_page(g_App.m_hMainWnd, nav);
-    }
+    page_through(state);
     set_parallel_texts(g_App.m_hMainWnd, {});
 }
 BENCHMARK(BM_compose_columns)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
