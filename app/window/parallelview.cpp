@@ -447,6 +447,10 @@ void parallel_pane_follow(TTextPane* pText) {
     pPane->viewport()->setAutoFillBackground(pText->viewport()->autoFillBackground());
 }
 
+QWidget* parallel_page_widget() {
+    return g_oParallel.m_pPane != nullptr ? g_oParallel.m_pPane->viewport() : nullptr;
+}
+
 void hide_parallel_pane() {
     if (g_oParallel.m_pPane != nullptr && g_App.m_hTextEdit != nullptr) {
         g_oParallel.m_pPane->hide();

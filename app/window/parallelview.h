@@ -17,6 +17,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 class TMainWindow;
 class TNavigator;
 class TTextPane;
@@ -44,6 +45,8 @@ bool show_parallel_page(const TNavigator& oAt);
 // Gives the columns the text pane's place, type and colours (after a resize or a new type
 // size) and shows whichever of the two holds the page.
 void parallel_pane_follow(TTextPane* pPane);
+// The widget the columns are painted on, or null while there are none.
+QWidget* parallel_page_widget();
 // Hides the columns until the next page is composed (a text is being switched).
 void hide_parallel_pane();
 
