@@ -1,15 +1,34 @@
 // quirn32_icons OUTDIR NAME: writes the reader's icon into the hicolor theme under OUTDIR,
 // as OUTDIR/hicolor/scalable/apps/NAME.svg and OUTDIR/hicolor/SxS/apps/NAME.png.
+// quirn32_icons --pixels FILE: writes the window's sizes of the icon, built into the reader.
 #include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
 
 #include "look/icon.h"
 
+namespace {
+
+int write_window_pixels(const char* cszFile) {
+    QFile file(QFile::decodeName(cszFile));
+    const QByteArray pixels = app_icon_window_pixels();
+    if (!file.open(QIODevice::WriteOnly) || file.write(pixels) != pixels.size() || !file.flush()) {
+        std::fprintf(stderr, "quirn32_icons: cannot write %s\n", cszFile);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--pixels") == 0) {
+        return write_window_pixels(argv[2]);
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: quirn32_icons OUTDIR NAME\n");
+        std::fprintf(stderr, "usage: quirn32_icons OUTDIR NAME | quirn32_icons --pixels FILE\n");
         return 2;
     }
     const QString strRoot = QFile::decodeName(argv[1]) + QStringLiteral("/hicolor/");

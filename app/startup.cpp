@@ -18,13 +18,16 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
+#include "search/searchdialog.h"
 #include "state/readersettings.h"
 #include "state/textlist.h"
+#include "textshelf.h"
 #include "winapi.h"
 
 namespace {
 
 std::unique_ptr<QLockFile> g_pInstanceLock;
+TStartOptions g_oOptions;  // what the reader was started with
 
 // Takes the single-instance lock. False only when another running instance holds it; a
 // lock that cannot be made for another reason (no writable runtime directory) does not
@@ -44,7 +47,8 @@ bool take_instance_lock(const QString& strPath) {
     return !blOther;
 }
 
-void free_state() {
+// Frees the navigators and the texts.
+void free_texts() {
     TAppState& a = g_App;
     if (a.m_pNavigators != nullptr) {
         for (int i = 0; i < a.m_iNavigatorCount; ++i) {
@@ -56,8 +60,64 @@ void free_state() {
         LocalFree(a.m_pNavigators);
     }
     delete a.m_pList;
-    a = TAppState();
+    a.m_pList = nullptr;
+    a.m_pNavigators = nullptr;
+    a.m_iNavigatorCount = 0;
+    a.m_aHistories.clear();
+    a.m_pText = nullptr;
+    a.m_pNavigator = nullptr;
+}
+
+void free_state() {
+    free_texts();
+    g_App = TAppState();
     forget_settings();
+}
+
+// Lists the texts and makes their navigators; throws EMiscError when there is none or
+// memory runs out.
+void make_texts() {
+    TAppState& a = g_App;
+    // 3. The texts beside the program (links resolved), then the user's own; or those
+    // of the given directory.
+    if (g_oOptions.textDir.isEmpty()) {
+        a.m_pList = new (std::nothrow) TReaderList(a.m_hInstance, user_text_dirs());
+    } else {
+        std::vector<std::string> aDirs = {QFile::encodeName(g_oOptions.textDir).toStdString()};
+        if (g_oOptions.withUserTexts) {
+            for (const std::string& strDir : user_text_dirs()) {
+                aDirs.push_back(strDir);
+            }
+        }
+        a.m_pList = new (std::nothrow) TQuirnDirList(aDirs);
+    }
+    if (a.m_pList == nullptr) {
+        throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant create Quirnlist in WinMain()"));
+    }
+    // 4.
+    const int iCount = a.m_pList->count();
+    if (iCount == 0) {
+        throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Es ist keine Quirn installiert"));
+    }
+    // 5., 6. One navigator per text for the whole run, in the platform's memory.
+    a.m_pNavigators =
+        static_cast<TNavigator**>(LocalAlloc(LMEM_FIXED, sizeof(TNavigator*) * iCount));
+    if (a.m_pNavigators == nullptr) {
+        throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
+    }
+    for (int i = 0; i < iCount; ++i) {
+        a.m_pNavigators[i] = nullptr;
+    }
+    a.m_iNavigatorCount = iCount;
+    a.m_aHistories.resize(static_cast<std::size_t>(iCount));
+    for (int i = 0; i < iCount; ++i) {
+        void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
+        if (pMem == nullptr) {
+            throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
+        }
+        a.m_pNavigators[i] = new (pMem)
+            TNavigator(static_cast<TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i))));
+    }
 }
 
 }  // namespace
@@ -93,44 +153,10 @@ int start_up(const TStartOptions& options) {
     }
     TAppState& a = g_App;
     a = TAppState();
+    g_oOptions = options;
     try {
         a.m_hInstance = nullptr;
-        // 3. The texts beside the program (links resolved), then the user's own; or those
-        // of the given directory.
-        if (options.textDir.isEmpty()) {
-            a.m_pList = new (std::nothrow) TReaderList(a.m_hInstance, user_text_dirs());
-        } else {
-            a.m_pList =
-                new (std::nothrow) TQuirnDirList(QFile::encodeName(options.textDir).constData());
-        }
-        if (a.m_pList == nullptr) {
-            throw new EMiscError(
-                QT_TRANSLATE_NOOP("Message", "Cant create Quirnlist in WinMain()"));
-        }
-        // 4.
-        const int iCount = a.m_pList->count();
-        if (iCount == 0) {
-            throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Es ist keine Quirn installiert"));
-        }
-        // 5., 6. One navigator per text for the whole run, in the platform's memory.
-        a.m_pNavigators =
-            static_cast<TNavigator**>(LocalAlloc(LMEM_FIXED, sizeof(TNavigator*) * iCount));
-        if (a.m_pNavigators == nullptr) {
-            throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
-        }
-        for (int i = 0; i < iCount; ++i) {
-            a.m_pNavigators[i] = nullptr;
-        }
-        a.m_iNavigatorCount = iCount;
-        a.m_aHistories.resize(static_cast<std::size_t>(iCount));
-        for (int i = 0; i < iCount; ++i) {
-            void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
-            if (pMem == nullptr) {
-                throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
-            }
-            a.m_pNavigators[i] = new (pMem)
-                TNavigator(static_cast<TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i))));
-        }
+        make_texts();
     } catch (EMiscError* pError) {
         // The box has been shown. End with a failure status and leave nothing behind.
         delete pError;
@@ -145,6 +171,7 @@ int start_up(const TStartOptions& options) {
     // 7., 8. The main window, where it was left; else 600 x 400, centred on the screen, and
     // once the window system has framed it, it fits itself with its frame into that place.
     a.m_hMainWnd = new TMainWindow();
+    new TTextShelf(a.m_hMainWnd);
     if (!a.m_hMainWnd->restore(stored_window())) {
         a.m_hMainWnd->move(centred_position());
     }
@@ -157,6 +184,56 @@ int run_message_loop() {
     const int iResult = QApplication::exec();
     shut_down();
     return iResult;
+}
+
+QString listed_text_directory() {
+    return g_oOptions.textDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                        : g_oOptions.textDir;
+}
+
+bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
+    TAppState& a = g_App;
+    // The positions go through the settings, which find them again by the texts' names;
+    // the histories are carried over by name here.
+    write_settings(hwnd->settings_to_keep());
+    std::vector<std::pair<std::string, THistory>> aHistories;
+    for (int i = 0; i < a.m_iNavigatorCount; ++i) {
+        aHistories.emplace_back(a.m_pList->data(static_cast<unsigned>(i))->name(),
+                                a.m_aHistories[static_cast<std::size_t>(i)]);
+    }
+    const std::string strShown = a.m_pText != nullptr ? a.m_pText->name() : "";
+    if (TSearchDialog* pSearch = hwnd->search_dialog()) {
+        pSearch->set_text(nullptr);
+    }
+    deselect_text(hwnd, a.m_iCurrent);
+    free_texts();
+    try {
+        make_texts();
+    } catch (EMiscError* pError) {
+        // The box has been shown; without texts there is nothing left to read.
+        delete pError;
+        free_texts();
+        hwnd->rebuild_text_actions();
+        hwnd->close();
+        return false;
+    }
+    a.m_iCurrent = 0;
+    read_settings(g_oOptions.settingsFile);
+    for (int i = 0; i < a.m_iNavigatorCount; ++i) {
+        const auto* pText =
+            static_cast<const TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i)));
+        if (strShowFile.empty() ? strShown == pText->name() : strShowFile == pText->file_name()) {
+            a.m_iCurrent = i;
+        }
+        for (const auto& oHistory : aHistories) {
+            if (oHistory.first == pText->name()) {
+                a.m_aHistories[static_cast<std::size_t>(i)] = oHistory.second;
+            }
+        }
+    }
+    hwnd->rebuild_text_actions();
+    select_text(hwnd, a.m_iCurrent);
+    return true;
 }
 
 void shut_down() {

@@ -9,10 +9,17 @@
 #ifndef QRN_APP_STARTUP_H
 #define QRN_APP_STARTUP_H
 
+#include <string>
+
 #include <QString>
 
+class TMainWindow;
+
 struct TStartOptions {
-    QString textDir;   // where the texts are; empty: beside the running program
+    QString textDir;  // where the texts are; empty: beside the running program
+    // With textDir: the user's own texts are listed after those of textDir, as they are
+    // after the program's.
+    bool withUserTexts = false;
     QString lockFile;  // the single-instance lock; empty: the per-user default
     // The INI file that keeps the shown text, the positions, the window and the type size
     // from one run to the next; empty: none is read or written.
@@ -34,6 +41,15 @@ int start_up(const TStartOptions& options);
 int run_message_loop();
 // Closes the main window if it is still open and frees the navigators, the texts and the lock.
 void shut_down();
+
+// The directory whose texts the reader lists first: the given one, else the program's.
+QString listed_text_directory();
+
+// Lists the texts again after one was added or removed: the positions and histories of the
+// texts still listed are kept, and the text at strShowFile is shown (empty: the text shown
+// before, or the first when that is gone). False when no text is left: the box has been
+// shown and the window closes.
+bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile);
 
 // start_up(), then run_message_loop().
 int win_main(const TStartOptions& options);

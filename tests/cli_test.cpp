@@ -255,11 +255,16 @@ TEST(Texts, FoundByNameBesideTheProgram) {
         EXPECT_EQ(r.status, 0) << name << ": " << r.err;
         EXPECT_EQ(r.out, "Jesus wept.\n") << name;
     }
-    QrnRun r = shell(local + " read 'king james' 'John 11:35'");
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err,
-              "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
-              "James Version)\n");
+    for (const char* texts : {"'king james'", "kjv2,'king james'"}) {
+        const QrnRun r = shell(local + " read " + texts + " 'John 11:35'");
+        EXPECT_EQ(r.status, 2) << texts;
+        EXPECT_EQ(r.err,
+                  "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
+                  "James Version)\n")
+            << texts;
+    }
+    QrnRun r = shell(local + " read --plain kjv,kjv2 'John 11:35'");
+    EXPECT_EQ(r.out, "  kjv   Jesus wept.\n  kjv2  Jesus wept.\n") << r.err;
     r = shell(local + " list");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines(r.out).size(), 3u) << r.out;

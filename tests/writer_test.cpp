@@ -835,7 +835,10 @@ TEST(Cli, ExitCodesAndMessages) {
         {"pack " + overlong + " " + out, 2, "",
          "qrn: pack: " + overlong + ":16: Esther (Greek) 1:13: the verse needs"},
         {"pack " + probe + " " + out, 0, "", ""},
-        {"pack -v " + probe + " " + out, 0, out + ": 1 parts, 1 books, 2 chapters, 3 verses", ""},
+        {"pack -v " + probe + " " + out, 0,
+         "name 'Probe': from " + probe + ":1\ncopyright 'frei': from " + probe + ":2\n" + out +
+             ": 1 parts, 1 books, 2 chapters, 3 verses",
+         ""},
     };
     for (const Case& c : cases) {
         const QrnRun r = run_qrn(c.args);

@@ -11,10 +11,18 @@ TAppState g_App;
 namespace {
 
 int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
-    QMessageBox box((type & 0xF0) == kBoxIconError ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    caption, text, QMessageBox::Ok, owner);
-    box.exec();
-    return 1;
+    const unsigned icon = type & 0xF0;
+    const bool yes_no = (type & 0x0F) == kBoxYesNo;
+    QMessageBox box(icon == kBoxIconError      ? QMessageBox::Critical
+                    : icon == kBoxIconQuestion ? QMessageBox::Question
+                                               : QMessageBox::NoIcon,
+                    caption, text, yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    owner);
+    if (yes_no) {
+        box.setDefaultButton(QMessageBox::No);
+    }
+    const int button = box.exec();
+    return !yes_no ? kBoxIdOk : button == QMessageBox::Yes ? kBoxIdYes : kBoxIdNo;
 }
 
 TMessageBoxHandler& handler() {
@@ -47,10 +55,14 @@ EMiscError::EMiscError(const char* cszText) {
                 kBoxOk | kBoxIconError);
 }
 
-TQuirnDirList::TQuirnDirList(const char* cszDir) : TQuirnList(no_module()) {
-    std::string strDir = cszDir != nullptr ? cszDir : "";
-    if (strDir.empty() || strDir.back() != '/') {
-        strDir += '/';
+TQuirnDirList::TQuirnDirList(const char* cszDir)
+    : TQuirnDirList(std::vector<std::string>{cszDir != nullptr ? cszDir : ""}) {}
+
+TQuirnDirList::TQuirnDirList(const std::vector<std::string>& aDirs) : TQuirnList(no_module()) {
+    for (std::string strDir : aDirs) {
+        if (strDir.empty() || strDir.back() != '/') {
+            strDir += '/';
+        }
+        search_in_path(strDir.c_str());
     }
-    search_in_path(strDir.c_str());
 }

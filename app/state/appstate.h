@@ -9,6 +9,7 @@
 #define QRN_APP_STATE_APPSTATE_H
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QString>
@@ -57,7 +58,13 @@ extern TAppState g_App;
 
 // Message box types, as the platform layer numbers them.
 constexpr unsigned kBoxOk = 0x00;
+constexpr unsigned kBoxYesNo = 0x04;
 constexpr unsigned kBoxIconError = 0x10;
+constexpr unsigned kBoxIconQuestion = 0x20;
+// The buttons a box returns.
+constexpr int kBoxIdOk = 1;
+constexpr int kBoxIdYes = 6;
+constexpr int kBoxIdNo = 7;
 
 // Shows a modal message box and returns the button pressed (1 = OK). Everything the reader
 // reports goes through here; tests install their own handler. Text and caption are German
@@ -95,6 +102,8 @@ class TQuirnDirList : public TQuirnList {
   public:
     // cszDir: a directory, with or without the closing '/'.
     explicit TQuirnDirList(const char* cszDir);
+    // The texts of each directory in turn; a text whose name is listed already is left out.
+    explicit TQuirnDirList(const std::vector<std::string>& aDirs);
 };
 
 #endif

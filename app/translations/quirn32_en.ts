@@ -63,6 +63,10 @@
         <source>Der gewählte Bereich ist zu groß für die Zwischenablage (mehr als 64 MiB Text); es wurde nichts kopiert. Bitte einen kleineren Bereich wählen.</source>
         <translation>The chosen range is too large for the clipboard (more than 64 MiB of text); nothing was copied. Please choose a smaller range.</translation>
     </message>
+    <message>
+        <source>Text entfernen</source>
+        <translation>Remove text</translation>
+    </message>
 </context>
 <context>
     <name>TAboutDialog</name>
@@ -299,6 +303,14 @@
         <translation>&amp;Forward</translation>
     </message>
     <message>
+        <source>Text &amp;hinzufügen...</source>
+        <translation>&amp;Add text...</translation>
+    </message>
+    <message>
+        <source>Text &amp;entfernen...</source>
+        <translation>&amp;Remove text...</translation>
+    </message>
+    <message>
         <source>&amp;Parallel</source>
         <translation>&amp;Parallel</translation>
     </message>
@@ -378,6 +390,57 @@
     <message>
         <source>Hilfe</source>
         <translation>Help</translation>
+    </message>
+</context>
+<context>
+    <name>TTextShelf</name>
+    <message>
+        <source>Text hinzufügen</source>
+        <translation>Add text</translation>
+    </message>
+    <message>
+        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)</source>
+        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)</translation>
+    </message>
+    <message>
+        <source>Alle Dateien (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>Der Text konnte nicht hinzugefügt werden:</source>
+        <translation>The text could not be added:</translation>
+    </message>
+    <message>
+        <source>Der Text konnte nicht hinzugefügt werden: Die Datei „%1“ gibt es schon. Entfernen Sie zuerst den Text, den sie enthält.</source>
+        <translation>The text could not be added: the file “%1” exists already. Remove the text it holds first.</translation>
+    </message>
+    <message>
+        <source>Der Text konnte nicht hinzugefügt werden: Die Übersetzung „%1“ ist schon vorhanden.</source>
+        <translation>The text could not be added: the translation “%1” is there already.</translation>
+    </message>
+    <message>
+        <source>Es gibt keine selbst hinzugefügten Übersetzungen. Nur sie können entfernt werden.</source>
+        <translation>There are no translations you have added yourself. Only those can be removed.</translation>
+    </message>
+    <message>
+        <source>Text entfernen</source>
+        <translation>Remove text</translation>
+    </message>
+    <message>
+        <source>Welche Übersetzung soll entfernt werden?</source>
+        <translation>Which translation shall be removed?</translation>
+    </message>
+    <message>
+        <source>Die einzige Übersetzung kann nicht entfernt werden.</source>
+        <translation>The only translation cannot be removed.</translation>
+    </message>
+    <message>
+        <source>Soll die Übersetzung „%1“ entfernt werden? Die Datei %2 wird gelöscht.</source>
+        <translation>Remove the translation “%1”? The file %2 will be deleted.</translation>
+    </message>
+    <message>
+        <source>Die Datei „%1“ konnte nicht gelöscht werden: %2</source>
+        <translation>The file “%1” could not be deleted: %2</translation>
     </message>
 </context>
 <context>

@@ -29,8 +29,8 @@
 #include "window/pageview.h"
 #include "window/parallelview.h"
 #include "qrnimp.h"
-#include "state/readersettings.h"
 #include "search/searchdialog.h"
+#include "state/readersettings.h"
 #include "window/textpane.h"
 #include "window/versescrollbar.h"
 
@@ -164,9 +164,12 @@ void TMainWindow::create_menu() {
 
     QMenu* pTexts = pBar->addMenu(tr("&Übersetzung"));
     pTexts->setObjectName("menuUebersetzung");
-    QAction* pPlaceholder = add(pTexts, QStringLiteral("Dummy"), IDM_PLACEHOLDER);
-    pTexts->addSeparator();
+    m_pTextsEnd = pTexts->addSeparator();
     add_parallel_menu(this, pTexts, add(pTexts, tr("&Info"), IDM_TEXT_INFO));
+    pTexts->addSeparator();
+    add(pTexts, tr("Text &hinzufügen..."), IDM_ADD_TEXT);
+    // Start-up gives these two their work (textshelf.h).
+    add(pTexts, tr("Text &entfernen..."), IDM_REMOVE_TEXT);
 
     QMenu* pHelp = pBar->addMenu(tr("&Hilfe"));
     pHelp->setObjectName("menuHilfe");
@@ -174,12 +177,22 @@ void TMainWindow::create_menu() {
     add(pHelp, tr("&Inhalt\tF1"), IDM_HELP);
     pHelp->addSeparator();
     add(pHelp, tr("&Info über..."), IDM_ABOUT);
+    rebuild_text_actions();
+}
 
-    // One checkable item per text, in list order, in front of the placeholder. The ids end
+void TMainWindow::rebuild_text_actions() {
+    for (QAction* pAction : m_aTextActions) {
+        delete pAction;
+    }
+    m_aTextActions.clear();
+    QMenu* pTexts = findChild<QMenu*>("menuUebersetzung");
+    // One checkable item per text, in list order, in front of the separator. The ids end
     // at 1000, so a menu has room for 881 texts; further texts get no item rather than one
     // that does nothing.
-    const int iCount =
-        std::min(g_App.m_pList->count(), static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
+    const int iCount = g_App.m_pList == nullptr
+                           ? 0
+                           : std::min(g_App.m_pList->count(),
+                                      static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
     for (int i = 0; i < iCount; ++i) {
         const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
         QAction* pAction = new QAction(from_cp1252(g_App.m_pList->data(i)->name()), pTexts);
@@ -191,11 +204,9 @@ void TMainWindow::create_menu() {
             // Qt toggles the mark itself; only the shown text keeps it.
             pAction->setChecked(!g_App.m_blShuttingDown && g_App.m_iCurrent == i);
         });
-        pTexts->insertAction(pPlaceholder, pAction);
+        pTexts->insertAction(m_pTextsEnd, pAction);
         m_aTextActions.push_back(pAction);
     }
-    pTexts->removeAction(pPlaceholder);
-    delete pPlaceholder;
 }
 
 void TMainWindow::create_controls() {
@@ -282,8 +293,12 @@ void TMainWindow::set_text_point_size(int iPoints) {
     QFont oFont = g_App.m_hTextEdit->font();
     oFont.setPointSize(iPoints);
     g_App.m_hTextEdit->setFont(oFont);
-    // As after a resize: the lines and characters that fit now, and the page for them.
-    static_cast<TClientArea*>(centralWidget())->lay_out();
+    // As after a resize: the lines and characters that fit now, and the page for them. A
+    // window still to be shown does that once, with its first resize (a restored start).
+    TClientArea* pClient = static_cast<TClientArea*>(centralWidget());
+    if (!pClient->testAttribute(Qt::WA_PendingResizeEvent)) {
+        pClient->lay_out();
+    }
 }
 
 bool TMainWindow::restore(const TWindowSettings& oKept) {

@@ -32,6 +32,8 @@ enum : unsigned {
     IDM_SEARCH = 107,
     IDM_BACK = 108,
     IDM_FORWARD = 109,
+    IDM_ADD_TEXT = 110,
+    IDM_REMOVE_TEXT = 111,
     IDM_FIRST_TEXT = 120,  // 120 + index of the text
     IDM_LAST_TEXT = 1000,
     IDM_QUIT = 2001,
@@ -58,6 +60,8 @@ class TMainWindow : public QMainWindow {
 
     // The menu item of text iIndex, or null (past the 881 ids the menu has room for).
     QAction* text_action(int iIndex) const;
+    // Makes the menu items of the texts again, after the list of texts has changed.
+    void rebuild_text_actions();
     QAction* command_action(unsigned uId) const;
 
     // The point size of the pane's type. It lasts for the session; whoever keeps settings
@@ -101,7 +105,8 @@ class TMainWindow : public QMainWindow {
     void create_type_size_keys();
 
     std::vector<QAction*> m_aTextActions;
-    int m_iMouseChangedRow = -1;  // book row just chosen by a mouse press
+    QAction* m_pTextsEnd = nullptr;  // the separator after the texts' items
+    int m_iMouseChangedRow = -1;     // book row just chosen by a mouse press
     int m_iNormalTextPoints = 0;
     int m_iTextPoints = 0;
     bool m_blFrameFitted = false;

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QResource>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -26,6 +27,7 @@
 #include "state/appstate.h"
 #include "look/colours.h"
 #include "faults.h"
+#include "look/icon.h"
 #include "window/keyhook.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
@@ -341,7 +343,8 @@ class TestReader : public QObject {
                  QStringList({"&Gehe zu=102", "&Textsuche...=107", "&Kopieren...=101", "-",
                               "&Zurück=108", "&Vor=109", "-", "&Beenden=2001"}));
         QCOMPARE(entries("menuUebersetzung"),
-                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103"}));
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103", "-",
+                              "Text &hinzufügen...=110", "Text &entfernen...=111"}));
         QCOMPARE(entries("menuHilfe"), QStringList({"&Inhalt\tF1=106", "-",
                                                     "&Info über..."
                                                     "=105"}));
@@ -366,6 +369,24 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(m_boxes[0].caption, QString("Hilfe -> Inhalt"));
         QCOMPARE(m_boxes[0].text, QString("Comes later.."));
+    }
+
+    // The window's sizes of the icon come built into the program, pixel for pixel the
+    // drawing; a size it does not hold is drawn when it is asked for.
+    void window_icon() {
+        QVERIFY(QResource(":/icon/window.argb").isValid());
+        const QIcon icon = app_icon();
+        QList<QSize> sizes;
+        for (int iSize : kWindowIconSizes) {
+            sizes.append(QSize(iSize, iSize));
+        }
+        QCOMPARE(icon.availableSizes(), sizes);
+        for (int iSize : {16, 24, 32, 48, 64, 128, 20, 256}) {
+            const QImage shown = icon.pixmap(iSize, iSize)
+                                     .toImage()
+                                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            QCOMPARE(shown, app_icon_image(iSize));
+        }
     }
 
     void switching_texts_keeps_positions() {
@@ -444,7 +465,8 @@ class TestReader : public QObject {
                  QStringList({"&Go to=102", "&Search...=107", "&Copy...=101", "-", "&Back=108",
                               "&Forward=109", "-", "&Quit=2001"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuUebersetzung")),
-                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103"}));
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103", "-",
+                              "&Add text...=110", "&Remove text...=111"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuHilfe")),
                  QStringList({"&Contents\tF1=106", "-", "&About...=105"}));
         const std::unique_ptr<QMenu> scrollMenu(verse_bar()->create_context_menu(QPoint()));
@@ -592,6 +614,29 @@ class TestReader : public QObject {
         QCOMPARE(text->selectionCount(), 1);
         text->selection(0, &start, &end);
         QCOMPARE(text->text(start, end), QString("1,2"));
+    }
+
+    // The part box as a screen reader reads it: named by its label, its entries the parts,
+    // the part shown its value and its selected entry, whether the user chose it or the
+    // page moved into it, and its entries those of the text shown.
+    void accessible_part_box() {
+        start_fixtures();
+        go(1);
+        auto* combo = app().m_hMainWnd->findChild<QComboBox*>("PartCombo");
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Erster Teil': [Erster Teil], Zweiter Teil"));
+        go(8);
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Zweiter Teil': Erster Teil, [Zweiter Teil]"));
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Up);
+        QCOMPARE(verse(), 0);
+        QCOMPARE(accessible_combo(combo),
+                 QString("'Abschnitt' = 'Erster Teil': [Erster Teil], Zweiter Teil"));
+        action(121)->trigger();
+        QCOMPARE(accessible_combo(combo), QString("'Abschnitt' = 'Única': [Única]"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(combo)->child(0);
+        QCOMPARE(list->child(1), nullptr);  // past the entries
     }
 
     // ---- Page view and keys ---------------------------------------------------------------
@@ -1066,7 +1111,7 @@ class TestReader : public QObject {
         QCOMPARE(app().m_hMainWnd->text_action(880)->data().toUInt(), 1000u);
         QVERIFY(app().m_hMainWnd->text_action(881) == nullptr);
         QCOMPARE(app().m_hMainWnd->findChild<QMenu*>("menuUebersetzung")->actions().size(),
-                 881 + 3);
+                 881 + 6);
         action(1000)->trigger();
         QCOMPARE(app().m_iCurrent, 880);
     }

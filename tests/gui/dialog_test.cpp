@@ -33,6 +33,7 @@
 #include "window/pageview.h"
 #include "qrnimp.h"
 #include "startup.h"
+#include "view/bookcodes.h"
 #include "window/textpane.h"
 #include "winapi.h"
 #include "writer/pack.h"
@@ -93,6 +94,15 @@ QStringList entries(const QComboBox* combo) {
         list << combo->itemText(i);
     }
     return list;
+}
+
+// Each of the go-to dialog's lists, from part to verse, as read() reads it.
+QStringList goto_lists(QDialog* dialog, const std::function<QString(QComboBox*)>& read) {
+    QStringList all;
+    for (const char* name : {"PartList", "BookList", "ChapterList", "VersList"}) {
+        all << read(dialog->findChild<QComboBox*>(name));
+    }
+    return all;
 }
 
 // A user's choice in a drop-down list.
@@ -432,12 +442,12 @@ class TestDialogs : public QObject {
         go(1);
         ModalDriver driver;
         auto lists = [](QDialog* d) {
-            QStringList all;
-            for (const char* name : {"PartList", "BookList", "ChapterList", "VersList"}) {
-                const QComboBox* c = d->findChild<QComboBox*>(name);
-                all << entries(c).join(',') + "@" + QString::number(c->currentIndex());
-            }
-            return all.join(" | ");
+            return goto_lists(d,
+                              [](QComboBox* c) {
+                                  return entries(c).join(',') + "@" +
+                                         QString::number(c->currentIndex());
+                              })
+                .join(" | ");
         };
         driver.on("GotoDialog", [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Gehe zu..."));
@@ -466,6 +476,30 @@ class TestDialogs : public QObject {
         QVERIFY(driver.done());
         QCOMPARE(verse(), 9);  // Ende 1,2
         QCOMPARE(page_first_line(), QStringLiteral("Ende 1,2"));
+    }
+
+    // The four lists as a screen reader reads them: each named by its label, the entry shown
+    // its value and its selected entry, also after a choice above has refilled them.
+    void goto_lists_for_screen_readers() {
+        start_fixtures();
+        on_command(app().m_hMainWnd, IDM_FIRST_TEXT + text_index("Alpha"), nullptr, 0);
+        go(1);
+        ModalDriver driver;
+        auto lists = [](QDialog* d) { return goto_lists(d, accessible_combo); };
+        driver.on("GotoDialog", [&](QDialog* d) {
+            QCOMPARE(lists(d),
+                     QStringList({"'Abschnitt:' = 'Erster Teil': [Erster Teil], Zweiter Teil",
+                                  "'Buch:' = 'Anfang': [Anfang], Mitte", "'Kapitel' = '1': [1], 2",
+                                  "'Vers:' = '2': 1, [2], 3"}));
+            choose(d, "BookList", 1);  // Mitte: one chapter of two verses
+            QCOMPARE(lists(d),
+                     QStringList({"'Abschnitt:' = 'Erster Teil': [Erster Teil], Zweiter Teil",
+                                  "'Buch:' = 'Mitte': Anfang, [Mitte]", "'Kapitel' = '1': [1]",
+                                  "'Vers:' = '2': 1, [2]"}));
+            click(d, "OK");
+        });
+        command(IDM_GOTO);
+        QVERIFY(driver.done());
     }
 
     // A preview shows the working position in the main window; only OK (by button or Return)
@@ -781,7 +815,7 @@ class TestDialogs : public QObject {
         QVERIFY2(qrn::read_source_file(QFINDTESTDATA("../../data/kjv.tsv.gz").toStdString(), source,
                                        error),
                  error.c_str());
-        std::vector<std::string> parts;
+        std::vector<std::string> parts, bookNames;
         std::set<std::string> words;
         std::size_t books = 0, chapters = 0, wordCount = 0, wordChars = 0, partChars = 0,
                     bookChars = 0;
@@ -794,6 +828,7 @@ class TestDialogs : public QObject {
             if (prev == nullptr || v.book != prev->book) {
                 ++books;
                 bookChars += stored_length(v.book) + 1;
+                bookNames.push_back(v.book);
             }
             if (prev == nullptr || v.book != prev->book || v.chapter != prev->chapter) {
                 ++chapters;
@@ -809,8 +844,10 @@ class TestDialogs : public QObject {
             prev = &v;
         }
         const std::size_t verses = source.verses.size();
-        const std::size_t misc =
-            4 * 3 + stored_length(source.name) + 1 + stored_length(source.copyright) + 1;
+        // The misc list: name, copyright and the books' codes.
+        const std::string codes = qrn::book_codes_string(qrn::derive_book_codes(bookNames));
+        const std::size_t misc = 4 * 4 + stored_length(source.name) + 1 +
+                                 stored_length(source.copyright) + 1 + codes.size() + 1;
         // Each string list 4 x (count + 1) + characters, each index list 4 per element.
         const std::size_t mem = 4 + misc + 4 * (words.size() + 1) + wordChars + 4 * (books + 1) +
                                 bookChars + 4 * (parts.size() + 1) + partChars +

@@ -23,6 +23,7 @@
 #include "window/pageview.h"
 #include "search/searchdialog.h"
 #include "search/searchmodel.h"
+#include "gui/accessibility.h"
 #include "sourcescan.h"
 #include "startup.h"
 #include "window/textpane.h"
@@ -159,6 +160,19 @@ class TestSearch : public QObject {
         const int part = d->model()->hit_count();
         QVERIFY(book > 0 && book < part && part < whole);
         QVERIFY(!rows(d).join('\n').contains("Genesis"));
+    }
+
+    // The scope as a screen reader reads it: named by its label, the scope chosen selected.
+    void scope_for_screen_readers() {
+        start();
+        TSearchDialog* d = search("light");
+        QCOMPARE(accessible_combo(d->scope()),
+                 QString("'Suchen in:' = 'Ganze Übersetzung': [Ganze Übersetzung], "
+                         "Dieser Abschnitt, Dieses Buch"));
+        d->scope()->setCurrentIndex(TSearchModel::kThisBook);
+        QCOMPARE(accessible_combo(d->scope()),
+                 QString("'Suchen in:' = 'Dieses Buch': Ganze Übersetzung, Dieser Abschnitt, "
+                         "[Dieses Buch]"));
     }
 
     // A query that reads as a reference gives a first row that goes there; Return takes it,

@@ -103,6 +103,19 @@ const BookInfo kBooks[] = {
     {"REV", "Rev", NT, "Revelation", "Offenbarung", "Apocalipsis"},
 };
 
+// Other names of books that sources use.
+const struct {
+    const char* alias;
+    const char* code;
+} kAliases[] = {
+    {"Pss", "PSA"},     {"Psa", "PSA"},    {"Eccles", "ECC"}, {"Qoh", "ECC"},
+    {"Cant", "SNG"},    {"Sirach", "SIR"}, {"Ecclus", "SIR"}, {"AddEsth", "ESG"},
+    {"EsthAdd", "ESG"}, {"EpJ", "LJE"},    {"PrAz", "S3Y"},   {"SgThree", "S3Y"},
+    {"AddDan", "DAG"},  {"PsSol", "PSS"},  {"Laod", "LAO"},   {"PrMan", "MAN"},
+    {"1Esdr", "1ES"},   {"2Esdr", "2ES"},  {"Wisd", "WIS"},   {"Song of Songs", "SNG"},
+    {"Psalm", "PSA"},
+};
+
 bool same_ignoring_case(std::string_view a, const char* b) {
     std::size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i) {
@@ -159,6 +172,39 @@ const BookInfo* book_by_osis(std::string_view osis) {
         if (same_ignoring_case(osis, book.osis)) {
             return &book;
         }
+    }
+    return nullptr;
+}
+
+const BookInfo* book_by_any_name(std::string_view name) {
+    if (const BookInfo* book = book_by_osis(name)) {
+        return book;
+    }
+    if (const BookInfo* book = book_by_code(name)) {
+        return book;
+    }
+    for (const auto& alias : kAliases) {
+        if (same_ignoring_case(name, alias.alias)) {
+            return book_by_code(alias.code);
+        }
+    }
+    for (const BookInfo& book : kBooks) {
+        for (const char* known : {book.english, book.german, book.spanish}) {
+            if (same_ignoring_case(name, known)) {
+                return &book;
+            }
+        }
+    }
+    return nullptr;
+}
+
+const BookInfo* book_by_zefania_number(unsigned number) {
+    constexpr unsigned kOld = 39, kNew = 27;
+    if (number >= 1 && number <= kOld) {
+        return &kBooks[number - 1];
+    }
+    if (number > kOld && number <= kOld + kNew) {
+        return &canon_end()[-int(kOld + kNew - number + 1)];
     }
     return nullptr;
 }

@@ -31,6 +31,15 @@ std::size_t canon_size();
 const BookInfo* book_by_code(std::string_view code);
 const BookInfo* book_by_osis(std::string_view osis);
 
+// The book a source names in some other common way: an older or alternative OSIS name
+// ("Pss", "Sirach"), a USFM code in another case, or an English, German or Spanish name of
+// the table ("Genesis", "1. Mose"). For files whose book elements carry only a name.
+const BookInfo* book_by_any_name(std::string_view name);
+
+// The book with this number in the numbering of Zefania XML (1-39 the Old Testament, 40-66
+// the New), or nullptr; that numbering has no fixed numbers for the deuterocanonical books.
+const BookInfo* book_by_zefania_number(unsigned number);
+
 // The position of a book of the table in canonical order (0 = Genesis).
 std::size_t canonical_index(const BookInfo& book);
 

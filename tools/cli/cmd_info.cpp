@@ -49,9 +49,8 @@ int print_books(const Command& self, const OpenText& text) {
 int run_info(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> operands;
     bool books = false;
-    Options options;
-    options.flag("books", 0, books);
-    if (const std::optional<int> done = options.parse(self, args, operands)) {
+    if (const std::optional<int> done =
+            Options().flag("books", 0, books).parse(self, args, operands)) {
         return *done;
     }
     if (operands.size() != 1) {

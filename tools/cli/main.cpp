@@ -76,23 +76,31 @@ const Command kCommands[] = {
      "      --plain       print the text of the verses alone, without references\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
-    {"pack", "pack a source text (.tsv or .tsv.gz) into a .qrn file",
-     "qrn pack [-v] [--versification NUMBERING] SOURCE OUT\n"
-     "       qrn pack [-v] [--versification NUMBERING] --install SOURCE",
-     "Reads SOURCE, a tab-separated text (gzip-compressed or plain, UTF-8), and writes\n"
-     "OUT, a .qrn file. OUT is written only if the whole text packs; an existing OUT is\n"
-     "then replaced.\n"
+    {"pack", "pack a source text (tab-separated, USFM, OSIS, Zefania, USFX) into a .qrn file",
+     "qrn pack [-v] [OPTIONS] SOURCE OUT\n       qrn pack [-v] [OPTIONS] --install SOURCE",
+     "Reads SOURCE and writes OUT, a .qrn file. SOURCE is a tab-separated text, a USFM\n"
+     "file, a directory or a .zip of USFM files (one book each), an OSIS, Zefania XML\n"
+     "or USFX file; plain or gzip-compressed; its form is recognised by its content.\n"
+     "OUT is written only if the whole text packs; an existing OUT is then replaced.\n"
      "\n"
-     "  -v, --verbose   print a summary of the packed text\n"
-     "      --install   write the user's own text NAME.qrn into $XDG_DATA_HOME/quirn\n"
-     "                  (default ~/.local/share/quirn), made if missing, where 'qrn'\n"
-     "                  and the reader find it; NAME is SOURCE's file name without\n"
-     "                  .tsv and .gz. Prints the path written.\n"
+     "  -v, --verbose        print where the name and copyright came from, each verse\n"
+     "                       or chapter missing in the source (kept empty) and a\n"
+     "                       summary of the packed text\n"
+     "      --format FORM    read SOURCE as FORM: tsv, usfm, osis, zefania or usfx\n"
+     "      --name NAME      the text's name (default: the source's, else its file name)\n"
+     "      --copyright TEXT the copyright line (default: the source's, else none)\n"
+     "      --language TAG   the language of book and part names the source lacks\n"
+     "                       (en, de, es; default: the source's, else English)\n"
      "      --versification NUMBERING\n"
-     "                  store the verse numbering the text follows: 'english' (as the\n"
-     "                  King James Bible) or 'german' (as the Luther Bible: Joel with\n"
-     "                  four chapters, Psalm titles counted as verses). Without it the\n"
-     "                  numbering is recognised from the text's chapter and verse counts.\n",
+     "                       store the verse numbering the text follows: 'english' (as\n"
+     "                       the King James Bible) or 'german' (as the Luther Bible: Joel\n"
+     "                       with four chapters, Psalm titles counted as verses). Without\n"
+     "                       it the numbering is recognised from the chapter and verse\n"
+     "                       counts.\n"
+     "      --install        write the user's own text NAME.qrn into $XDG_DATA_HOME/quirn\n"
+     "                       (default ~/.local/share/quirn), made if missing, where 'qrn'\n"
+     "                       and the reader find it; NAME is SOURCE's file name without\n"
+     "                       its suffixes (.tsv, .gz, .xml, .zip, ...). Prints the path.\n",
      run_pack},
     {"check", "verify .qrn files and name every fault", "qrn check FILE...",
      "Reads each FILE as a .qrn text and prints one line per departure from the format\n"

@@ -1,0 +1,66 @@
+// The user's own texts: "Text hinzufügen..." packs a source into the user's texts directory,
+// as `qrn pack --install` does, and shows the new text at once; "Text entfernen..." deletes
+// one of them after asking. Texts beside the program are never removed.
+#ifndef QRN_APP_TEXTSHELF_H
+#define QRN_APP_TEXTSHELF_H
+
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+class QThread;
+class TMainWindow;
+
+// What a pack on the worker thread was given and what it gives back.
+struct TInstallJob {
+    std::string source;     // the source file (or directory) chosen
+    std::string temporary;  // where it is packed, beside target, not yet a listed text
+    std::string target;     // the .qrn file it becomes in the user's texts directory
+    std::string name;       // the packed text's name (Windows-1252)
+    std::string error;      // empty when it packed
+};
+
+// Packs job.source into job.temporary and reads the name of the packed text: the work of the
+// worker thread, without Qt. On failure job.error holds the one-line message of the writer
+// and nothing is left behind.
+void pack_for_install(TInstallJob& job);
+
+class TTextShelf : public QObject {
+    Q_OBJECT
+
+  public:
+    // Becomes a child of the window and takes on its items "Text hinzufügen..." and "Text
+    // entfernen...".
+    explicit TTextShelf(TMainWindow* pWindow);
+    // Waits for a pack still running and drops what it made.
+    ~TTextShelf() override;
+
+    // Asks for a source with a file dialog and adds it.
+    void choose_and_add();
+    // Packs strSource on a worker thread; the window stays usable meanwhile (a busy cursor
+    // shows the work, and the two menu items are greyed). Then the new text is listed and
+    // shown, or a box names what went wrong.
+    void add(const QString& strSource);
+    bool busy() const { return m_pWorker != nullptr; }
+
+    // Asks which of the user's texts to remove, asks again, and removes it.
+    void choose_and_remove();
+    // Deletes the file of text iIndex of the list and lists the texts again, when it is one
+    // of user_texts(); false (with a box) otherwise.
+    bool remove(int iIndex);
+    // The indexes of the listed texts that lie in the user's texts directory (none when that
+    // is the directory of the program's texts).
+    static std::vector<int> user_texts();
+
+  private:
+    void finish_add();
+    void set_actions_enabled(bool blEnabled);
+
+    TMainWindow* m_pWindow;
+    QThread* m_pWorker = nullptr;
+    TInstallJob m_oJob;
+};
+
+#endif

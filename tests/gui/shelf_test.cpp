@@ -1,0 +1,228 @@
+// The user's own texts in the reader: "Text hinzufügen..." packs a source into the user's
+// texts directory on a worker thread and shows the new text; "Text entfernen..." deletes one
+// of the user's texts after asking and never touches the texts beside the program. Also the
+// book codes the reader finds for a text it lists.
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "navigat.h"
+#include "qrntext.h"
+#include "startup.h"
+#include "state/appstate.h"
+#include "state/textcodes.h"
+#include "textshelf.h"
+#include "window/mainwindow.h"
+#include "window/pageview.h"
+#include "gui/fixtures.h"
+#include "gui/guimain.h"
+
+namespace {
+
+TAppState& app() {
+    return g_App;
+}
+
+const char* current_name() {
+    return app().m_pText->name();
+}
+
+QStringList text_menu() {
+    QStringList out;
+    for (QAction* a : app().m_hMainWnd->findChild<QMenu*>("menuUebersetzung")->actions()) {
+        out << (a->isSeparator() ? QString("-") : a->text());
+    }
+    return out;
+}
+
+std::string small_source(const std::string& name) {
+    return "# name\t" + name + "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n" +
+           "Altes Testament\t1. Mose\t1\t1\tAm Anfang schuf Gott Himmel und Erde.\n" +
+           "Neues Testament\tOffenbarung\t1\t1\tDies ist die Offenbarung.\n";
+}
+
+void write_text(const QString& path, const std::string& text) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+}  // namespace
+
+class TestShelf : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir m_dir;  // installed texts in "texts", the user's data in "data", sources
+    QString m_userDir;
+    std::vector<QString> m_boxes;
+    int m_iAnswer = kBoxIdOk;
+
+    TTextShelf* shelf() { return app().m_hMainWnd->findChild<TTextShelf*>("TextShelf"); }
+    // Adds a source and waits until the pack has ended.
+    void add(const QString& source) {
+        shelf()->add(source);
+        if (shelf()->busy()) {
+            // The two items stay greyed while the worker packs.
+            QVERIFY(!app().m_hMainWnd->command_action(IDM_ADD_TEXT)->isEnabled());
+            QVERIFY(!app().m_hMainWnd->command_action(IDM_REMOVE_TEXT)->isEnabled());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!shelf()->busy(), 20000);
+        QVERIFY(app().m_hMainWnd->command_action(IDM_ADD_TEXT)->isEnabled());
+    }
+    QStringList user_files() const {
+        return QDir(m_userDir).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("texts");
+        write_file(
+            m_dir.filePath("texts/alpha.qrn"),
+            packed(alpha_source([](const char*, int, int) { return std::string("Wort."); })));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+        m_userDir = m_dir.filePath("data/quirn");
+        set_message_box_handler([this](QWidget*, const QString& text, const QString&, unsigned) {
+            m_boxes.push_back(text);
+            return m_iAnswer;
+        });
+    }
+    void init() {
+        clear_ended_message_loop();
+        m_boxes.clear();
+        m_iAnswer = kBoxIdOk;
+        TStartOptions options;
+        options.textDir = m_dir.filePath("texts");
+        options.withUserTexts = true;
+        options.settingsFile = m_dir.filePath("quirn32.ini");
+        QCOMPARE(start_up(options), 0);
+    }
+    void cleanup() {
+        shut_down();
+        QDir(m_userDir).removeRecursively();
+        QFile::remove(m_dir.filePath("quirn32.ini"));
+    }
+
+    void adds_shows_and_removes_a_text() {
+        write_text(m_dir.filePath("gamma.tsv"), small_source("Gamma"));
+        add(m_dir.filePath("gamma.tsv"));
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(user_files(), QStringList({"gamma.qrn"}));
+        QCOMPARE(app().m_pList->count(), 2);
+        QCOMPARE(QString(current_name()), QString("Gamma"));
+        QCOMPARE(app().m_hMainWnd->windowTitle(), QString("Die Quirn - Gamma"));
+        QCOMPARE(text_menu(), QStringList({"Alpha", "Gamma", "-", "&Info", "-",
+                                           "Text &hinzufügen...", "Text &entfernen..."}));
+        QVERIFY(app().m_hMainWnd->text_action(1)->isChecked());
+        // The reader finds the codes of the texts it lists: derived from the names.
+        QCOMPARE(text_book_codes(*static_cast<TQuirnTextData*>(app().m_pList->data(1))),
+                 std::vector<std::string>({"GEN", "REV"}));
+        QCOMPARE(text_book_codes(*static_cast<TQuirnTextData*>(app().m_pList->data(0))),
+                 std::vector<std::string>({"", "", ""}));
+
+        // Only the user's own texts are offered and removed; the installed one never.
+        QCOMPARE(TTextShelf::user_texts(), std::vector<int>({1}));
+        QVERIFY(!shelf()->remove(0));
+        QVERIFY(QFile::exists(m_dir.filePath("texts/alpha.qrn")));
+        // "No" keeps it.
+        m_iAnswer = kBoxIdNo;
+        QVERIFY(!shelf()->remove(1));
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QVERIFY(m_boxes[0].contains("„Gamma“"));
+        QCOMPARE(user_files(), QStringList({"gamma.qrn"}));
+        // "Yes" deletes it; the shown text was the one removed, so the first is shown.
+        m_iAnswer = kBoxIdYes;
+        QVERIFY(shelf()->remove(1));
+        QCOMPARE(user_files(), QStringList());
+        QCOMPARE(app().m_pList->count(), 1);
+        QCOMPARE(QString(current_name()), QString("Alpha"));
+        QCOMPARE(text_menu().first(), QString("Alpha"));
+        QCOMPARE(text_menu().size(), 6);
+        QVERIFY(TTextShelf::user_texts().empty());
+    }
+
+    void adds_a_text_in_a_published_format() {
+        // The reader packs through the same entry point as `qrn pack`: a USFM book adds too,
+        // with its name and code from the source.
+        const QString source = m_dir.filePath("ruth.usfm");
+        QVERIFY(QFile::copy(QRN_FIXTURES "/sources/ruth-brenton.usfm", source));
+        add(source);
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(user_files(), QStringList({"ruth.qrn"}));
+        QCOMPARE(app().m_pList->count(), 2);
+        QCOMPARE(text_book_codes(*static_cast<TQuirnTextData*>(app().m_pList->data(1))),
+                 std::vector<std::string>({"RUT"}));
+    }
+
+    void keeps_positions_and_the_shown_text_when_the_list_changes() {
+        // Alpha at its fifth verse; adding Gamma shows Gamma, and Alpha is still there.
+        app().m_pNavigator->set_absolute_vers(4);
+        show_page(app().m_hMainWnd, app().m_pNavigator);
+        write_text(m_dir.filePath("gamma.tsv"), small_source("Gamma"));
+        add(m_dir.filePath("gamma.tsv"));
+        QCOMPARE(QString(current_name()), QString("Gamma"));
+        app().m_hMainWnd->text_action(0)->trigger();
+        QCOMPARE(QString(current_name()), QString("Alpha"));
+        QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(4));
+        m_iAnswer = kBoxIdYes;
+        QVERIFY(shelf()->remove(1));
+        QCOMPARE(QString(current_name()), QString("Alpha"));
+        QCOMPARE(app().m_iNavigatorCount, 1);
+        QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(4));
+    }
+
+    void refuses_what_cannot_be_added_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("malformed source")
+            << "bad.tsv" << QByteArray("# name\tBad\n# copyright\tfrei\npart\tbook\n")
+            << "bad.tsv:3: expected the header line";
+        QTest::newRow("no such file") << "" << QByteArray() << "missing.tsv: cannot open";
+        QTest::newRow("a name listed already")
+            << "other.tsv" << QByteArray(small_source("Alpha").c_str())
+            << "Die Übersetzung „Alpha“ ist schon vorhanden.";
+    }
+    void refuses_what_cannot_be_added() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, message);
+        const QString path = m_dir.filePath(file.isEmpty() ? QString("missing.tsv") : file);
+        if (!file.isEmpty()) {
+            write_text(path, source.toStdString());
+        }
+        add(path);
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QVERIFY2(m_boxes[0].startsWith("Der Text konnte nicht hinzugefügt werden:"),
+                 qPrintable(m_boxes[0]));
+        QVERIFY2(m_boxes[0].contains(message), qPrintable(m_boxes[0]));
+        // Nothing is left behind and the reader goes on as before.
+        QCOMPARE(user_files(), QStringList());
+        QCOMPARE(app().m_pList->count(), 1);
+        QCOMPARE(QString(current_name()), QString("Alpha"));
+    }
+
+    void refuses_a_file_of_the_same_name() {
+        write_text(m_dir.filePath("gamma.tsv"), small_source("Gamma"));
+        add(m_dir.filePath("gamma.tsv"));
+        QDir(m_dir.path()).mkpath("other");
+        write_text(m_dir.filePath("other/gamma.tsv.gz"), small_source("Gamma 2"));
+        add(m_dir.filePath("other/gamma.tsv.gz"));
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QVERIFY2(m_boxes[0].contains("gibt es schon"), qPrintable(m_boxes[0]));
+        QCOMPARE(user_files(), QStringList({"gamma.qrn"}));
+        QCOMPARE(app().m_pList->count(), 2);
+    }
+};
+
+int main(int argc, char** argv) {
+    return run_gui_tests<TestShelf>(argc, argv);
+}
+
+#include "shelf_test.moc"

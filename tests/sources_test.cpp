@@ -1,0 +1,369 @@
+// Tests of the readers of published formats (USFM, OSIS, Zefania XML, USFX): the real
+// sample files, what each keeps and drops, numbering kept true, book order, codes and
+// names, and the refusal of damaged and hostile input through the qrn command line.
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sources/read.h"
+#include "testutil.h"
+
+namespace {
+
+using namespace qrn;
+using namespace qrn::sources;
+using qrntest::read_file;
+using qrntest::shell;
+using qrntest::TempDir;
+
+struct Result {
+    bool ok = false;
+    SourceText text;
+    std::vector<std::string> notes;
+    std::string error;
+};
+
+Result read(const std::string& path, const ReadOptions& options = {}) {
+    Result r;
+    r.ok = read_text(path, options, r.text, r.notes, r.error);
+    return r;
+}
+
+// The text of CODE CHAPTER:VERSE, or "(missing)".
+std::string verse(const SourceText& text, const std::string& code, std::uint32_t chapter,
+                  std::uint32_t number) {
+    std::size_t book = 0;
+    for (std::size_t i = 0; i < text.verses.size(); ++i) {
+        if (i > 0 && text.verses[i].book != text.verses[i - 1].book) {
+            ++book;
+        }
+        const SourceVerse& v = text.verses[i];
+        if (book < text.book_codes.size() && text.book_codes[book] == code &&
+            v.chapter == chapter && v.verse == number) {
+            return v.text;
+        }
+    }
+    return "(missing)";
+}
+
+// All verses as "CHAPTER:VERSE TEXT", for small texts.
+std::vector<std::string> all_verses(const SourceText& text) {
+    std::vector<std::string> out;
+    for (const SourceVerse& v : text.verses) {
+        out.push_back(std::to_string(v.chapter) + ":" + std::to_string(v.verse) + " " + v.text);
+    }
+    return out;
+}
+
+bool has_note(const std::vector<std::string>& notes, const std::string& part) {
+    return std::any_of(notes.begin(), notes.end(),
+                       [&](const std::string& n) { return n.find(part) != std::string::npos; });
+}
+
+void write_zip(const std::string& path,
+               const std::vector<std::pair<std::string, std::string>>& members) {
+    zipFile zip = zipOpen64(path.c_str(), 0);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& [name, bytes] : members) {
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.c_str(), nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                        Z_DEFLATED, 6, 0),
+                  ZIP_OK);
+        zipWriteInFileInZip(zip, bytes.data(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+// ---- The real samples ----------------------------------------------------------------------
+
+TEST(Samples, ReadWithTheirBooksNamesAndVerseText) {
+    const std::string dir = QRN_FIXTURES "/sources/";
+    {
+        const Result r = read(dir + "ruth-brenton.usfm");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.text.book_codes, std::vector<std::string>{"RUT"});
+        EXPECT_EQ(r.text.verses.size(), 85u);
+        EXPECT_EQ(r.text.verses[0].book, "Ruth");  // \toc2
+        EXPECT_EQ(r.text.verses[0].part, "Old Testament");
+        EXPECT_EQ(r.text.name, "ruth-brenton");
+        EXPECT_EQ(r.text.copyright, "");
+        // \add keeps its words, without gluing them to their neighbours.
+        EXPECT_EQ(verse(r.text, "RUT", 1, 2).substr(0, 48),
+                  "And the man's name was Elimelech, and his wife's");
+    }
+    {
+        const Result r = read(dir + "eng-ylt.zefania.xml.gz");
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.text.book_codes.size(), 27u);
+        EXPECT_EQ(r.text.book_codes.front(), "MAT");
+        EXPECT_EQ(r.text.book_codes.back(), "REV");
+        EXPECT_EQ(r.text.verses.size(), 7957u);
+        EXPECT_EQ(r.text.name, "Revised Young's Literal Translation NT");
+        EXPECT_EQ(r.text.verses[0].book, "Matthew");  // bname
+        EXPECT_EQ(r.text.verses[0].part, "New Testament");
+        // Three notes cut out: words keep their spaces, punctuation stays where it was.
+        EXPECT_EQ(verse(r.text, "MAT", 5, 17),
+                  "'Do not suppose that I came to throw out the law or the prophets -- I did not "
+                  "come to throw out, but to fulfill;}");
+        EXPECT_EQ(verse(r.text, "MAT", 1, 6),
+                  "and Jesse fathered David the king. And David the king fathered Solomon, of her "
+                  "who had been Uriah's,");
+    }
+    {
+        ReadOptions options;
+        options.name = "Open English Bible";
+        options.copyright = "Public domain";
+        const Result r = read(dir + "eng-us-oeb.osis.xml.gz", options);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.text.book_codes.size(), 42u);
+        EXPECT_EQ(r.text.name, "Open English Bible");
+        EXPECT_EQ(r.text.copyright, "Public domain");
+        EXPECT_TRUE(has_note(r.notes, "from --name"));
+        EXPECT_EQ(verse(r.text, "RUT", 1, 1).substr(0, 34), "In the time when the judges ruled,");
+        // A milestone verse runs on across the end of a paragraph.
+        EXPECT_EQ(verse(r.text, "RUT", 1, 9),
+                  "The Lord grant that each of you may find peace and happiness in the house of a "
+                  "new husband.\u201D Then she kissed them; but they began to weep aloud");
+        // Without --name, the work's title is the name.
+        const Result plain = read(dir + "eng-us-oeb.osis.xml.gz");
+        ASSERT_TRUE(plain.ok) << plain.error;
+        EXPECT_EQ(plain.text.name, "oeb/usfm/00-Front Page.usfm");
+    }
+}
+
+// ---- What is kept and what is left out ---------------------------------------------------
+
+TEST(Markup, KeepsVerseTextAndDropsTheRest) {
+    struct Case {
+        const char* format;  // file suffix
+        std::string source;
+        std::vector<std::string> verses;
+    };
+    const std::string usfm = "\\id GEN test\n\\h Genesis\n\\mt1 The First Book\n\\c 1\n";
+    const std::string osis =
+        "<osis><osisText xml:lang='en'><div type='book' osisID='Gen'><chapter osisID='Gen.1'>";
+    const std::string zef = "<XMLBIBLE><BIBLEBOOK bnumber='1'><CHAPTER cnumber='1'>";
+    const std::string usfx = "<usfx><book id='GEN'><c id='1'/>";
+    const Case cases[] = {
+        {"usfm",
+         usfm + "\\s1 A heading\n\\p\n\\v 1 She conceived,\\f + \\fr 1:1 \\ft a note\\f*and bore"
+                " \\nd Lord\\nd*'s son\\x - \\xo 1:1 \\xt Ex 1:1\\x*.\n"
+                "\\q1 \\w word|strong=\"H1\"\\w* \\add added\\add*\n\\q2 line\\qt-s |who=\"x\"\\*"
+                " said\\qt-e\\*\n\\v 2 e\xCC\x81t\xC3\xA9\n",
+         {"1:1 She conceived, and bore Lord's son. word added line said", "1:2 \xC3\xA9t\xC3\xA9"}},
+        {"usfm", usfm + "\\v 1-2 both\n\\v 3 three\n", {"1:1 both", "1:2 ", "1:3 three"}},
+        {"osis",
+         osis + "<title>Heading</title><verse osisID='Gen.1.1'>In the<note>n</note>"
+                " beginning<note>n</note>, <transChange type='added'>God</transChange><lb/>"
+                "made</verse><verse osisID='Gen.1.2 Gen.1.3'>range</verse></chapter></div>"
+                "</osisText></osis>",
+         {"1:1 In the beginning, God made", "1:2 range", "1:3 "}},
+        {"osis",
+         osis + "<p><verse sID='v1' osisID='Gen.1.1'/>one<lg><l>two</l><l>three</l></lg>"
+                "<verse eID='v1'/><title>Between</title><verse sID='v2' osisID='Gen.1.2'/>"
+                "four<verse eID='v2'/></p></chapter></div></osisText></osis>",
+         {"1:1 one two three", "1:2 four"}},
+        {"zefania",
+         zef + "<VERS vnumber='1'>a<NOTE>n</NOTE>b <STYLE css='x'>c</STYLE><BR/>d "
+               "<gr str='1'>e</gr></VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>",
+         {"1:1 a b c d e"}},
+        // A book outside the table is left out.
+        {"zefania",
+         zef + "<VERS vnumber='1'>x</VERS></CHAPTER></BIBLEBOOK><BIBLEBOOK bnumber='99' "
+               "bname='Anhang'><CHAPTER cnumber='1'><VERS vnumber='1'>y</VERS></CHAPTER>"
+               "</BIBLEBOOK></XMLBIBLE>",
+         {"1:1 x"}},
+        {"usfx",
+         usfx + "<s>Heading</s><p><v id='1'/>one<f caller='+'>note</f> two <nd>Lord</nd>"
+                "<ve/></p><q><v id='2'/>three</q><q>four<ve/></q></book></usfx>",
+         {"1:1 one two Lord", "1:2 three four"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const Result r = read(dir.write(std::string("source.") + c.format, c.source));
+        ASSERT_TRUE(r.ok) << c.source << "\n" << r.error;
+        EXPECT_EQ(all_verses(r.text), c.verses) << c.source;
+        EXPECT_EQ(r.text.book_codes, std::vector<std::string>{"GEN"}) << c.source;
+    }
+}
+
+// A verse or chapter missing in the source stays, empty; -v says so.
+TEST(Numbering, GapsAreKeptAsEmptyVersesAndChapters) {
+    TempDir dir;
+    const Result r = read(dir.write("gaps.usfm",
+                                    "\\id MAT\n\\c 1\n\\v 1 a\n\\v 4 d\n"
+                                    "\\c 3\n\\v 2 b\n\\c 4\n\\c 5\n\\v 1 e\n"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(all_verses(r.text),
+              (std::vector<std::string>{"1:1 a", "1:2 ", "1:3 ", "1:4 d", "2:1 ", "3:1 ", "3:2 b",
+                                        "4:1 ", "5:1 e"}));
+    EXPECT_TRUE(has_note(r.notes, "gaps.usfm:4:1: verses MAT 1:2-3 missing"));
+    EXPECT_TRUE(has_note(r.notes, "chapter MAT 2 missing"));
+    EXPECT_TRUE(has_note(r.notes, "chapter MAT 4 has no verses"));
+}
+
+// Books go into canonical order whatever the order of the files; names come from the
+// source, else from the table in the text's language; files that are no books are skipped.
+TEST(Books, CanonicalOrderCodesAndNamesFromDirectoriesAndZips) {
+    TempDir dir;
+    const std::vector<std::pair<std::string, std::string>> members = {
+        {"01-MAT.usfm", "\\id MAT\n\\c 1\n\\v 1 m\n"},
+        {"02-GEN.SFM", "\\id GEN\n\\toc2 Am Anfang\n\\c 1\n\\v 1 g\n"},
+        {"03-TOB.usfm", "\\id TOB\n\\c 1\n\\v 1 t\n"},
+        {"00-FRT.usfm", "\\id FRT\n\\mt Front matter\n"},
+        {"copr.htm", "<html>copyright</html>"},
+    };
+    std::filesystem::create_directory(dir.file("usfm"));
+    for (const auto& [name, bytes] : members) {
+        dir.write("usfm/" + name, bytes);
+    }
+    write_zip(dir.file("bible_usfm.zip"), members);
+    for (const std::string& source : {dir.file("usfm"), dir.file("bible_usfm.zip")}) {
+        ReadOptions options;
+        options.language = "de";
+        const Result r = read(source, options);
+        ASSERT_TRUE(r.ok) << source << ": " << r.error;
+        EXPECT_EQ(r.text.book_codes, (std::vector<std::string>{"GEN", "TOB", "MAT"}));
+        ASSERT_EQ(r.text.verses.size(), 3u);
+        EXPECT_EQ(r.text.verses[0].book, "Am Anfang");
+        EXPECT_EQ(r.text.verses[0].part, "Altes Testament");
+        EXPECT_EQ(r.text.verses[1].book, "Tobit");
+        EXPECT_EQ(r.text.verses[1].part, "Apokryphen");
+        EXPECT_EQ(r.text.verses[2].book, "Matthäus");
+        EXPECT_EQ(r.text.verses[2].part, "Neues Testament");
+        EXPECT_TRUE(has_note(r.notes, "copr.htm: not a USFM file; left out"));
+        EXPECT_TRUE(has_note(r.notes, "\\id FRT is not a book of the Bible; left out"));
+        EXPECT_EQ(r.text.name, source == dir.file("usfm") ? "usfm" : "bible_usfm");
+    }
+}
+
+// An XML file cannot make the reader open anything: an external document type that would
+// define an entity is never loaded, so its text never appears.
+TEST(Markup, ExternalEntitiesAreNeverLoaded) {
+    TempDir dir;
+    dir.write("evil.dtd", "<!ENTITY secret 'SECRET'>");
+    const Result r = read(dir.write("x.xml", "<?xml version='1.0'?><!DOCTYPE osis SYSTEM '" +
+                                                 dir.file("evil.dtd") +
+                                                 "'><osis><verse osisID='Gen.1.1'>a &secret; "
+                                                 "b</verse></osis>"));
+    if (r.ok) {
+        EXPECT_EQ(all_verses(r.text), std::vector<std::string>{"1:1 a b"});
+    } else {
+        EXPECT_EQ(r.error.find("SECRET"), std::string::npos) << r.error;
+    }
+}
+
+TEST(Detection, RecognisesTheFormatByContent) {
+    const struct {
+        std::string head;
+        Format format;
+    } cases[] = {
+        {"\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- c -->\n<XMLBIBLE>", Format::Zefania},
+        {"<?xml version='1.0'?><osis xmlns='x'>", Format::Osis},
+        {"  <usfx>", Format::Usfx},
+        {"\\id GEN", Format::Usfm},
+        {"# name\tX\n", Format::Tsv},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        Format f = Format::Tsv;
+        std::string error;
+        EXPECT_TRUE(detect_format(dir.write("x.txt", c.head), f, error)) << error;
+        EXPECT_EQ(f, c.format) << c.head;
+    }
+}
+
+// ---- Damaged and hostile input -----------------------------------------------------------
+
+// Every refusal: exit status 2, one line naming the file and the place, no output file.
+TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
+    if (!std::filesystem::exists(QRN_OUT_DIR "/qrn")) {
+        GTEST_SKIP() << "qrn is not built";
+    }
+    std::string nested;
+    for (int i = 0; i < 200000; ++i) {
+        nested += "<div>";
+    }
+    std::string long_verse;
+    for (int i = 0; i < 300; ++i) {
+        long_verse += "word ";
+    }
+    const std::string zef = "<XMLBIBLE><BIBLEBOOK bnumber='1'><CHAPTER cnumber='1'>";
+    const std::string bomb =
+        "<?xml version='1.0'?><!DOCTYPE osis [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;"
+        "&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]><osis>&c;</osis>";
+    const struct {
+        const char* name;
+        std::string source;
+        std::string message;  // after "qrn: pack: DIR/NAME"
+    } cases[] = {
+        {"truncated.xml", zef + "<VERS vnumber='1'>text</VERS>", ":1:"},
+        {"malformed.xml", zef + "<VERS vnumber='1'>a</CHAPTER>", ":1:76: malformed XML"},
+        {"noid.usfm", "\\c 1\n\\v 1 text\n", ":1:1: \\c before \\id"},
+        {"order.usfm", "\\id GEN\n\\c 1\n\\v 2 b\n\\v 1 a\n", ":4:1: GEN 1:1 follows GEN 1:2"},
+        {"chapters.usfm", "\\id GEN\n\\c 2\n\\v 1 b\n\\c 1\n\\v 1 a\n",
+         ":4:1: chapter 1 follows chapter 2"},
+        {"twice.xml", zef + "</CHAPTER></BIBLEBOOK><BIBLEBOOK bnumber='1'/></XMLBIBLE>",
+         ":1:77: book GEN appears a second time"},
+        {"bomb.xml", bomb, ":1:37: a document type with declarations of its own"},
+        {"nested.xml", "<osis>" + nested, ":1:1282: elements nested more than 256 deep"},
+        {"long.xml",
+         zef + "<VERS vnumber='1'>" + long_verse + "</VERS><VERS vnumber='2'>a</VERS>" +
+             "</CHAPTER></BIBLEBOOK></XMLBIBLE>",
+         ":1: Genesis 1:1: the verse needs"},
+        {"omega.usfm", "\\id GEN\n\\c 1\n\\v 1 a \xCE\xA9 b\n\\v 2 \xCE\xA9\xCE\xA9\n",
+         ":3:8: character U+03A9 '\xCE\xA9' has no Windows-1252 byte (and 2 more"},
+        {"latin1.usfm", "\\id GEN\n\\c 1\n\\v 1 caf\xE9\n", ":3:9: invalid UTF-8: byte 0xE9"},
+        {"root.xml", "<html></html>", ": XML whose root element 'html'"},
+        {"number.usfm", "\\id GEN\n\\c 1\n\\v 99999999 a\n",
+         ":3:1: GEN 1: verse number out of range"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = dir.write(c.name, c.source);
+        const std::string out = dir.file("out.qrn");
+        const auto r = shell(QRN_OUT_DIR "/qrn pack " + source + " " + out);
+        EXPECT_EQ(r.status, 2) << c.name << ": " << r.err;
+        const std::string expected = "qrn: pack: " + source + c.message;
+        EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+    // A zip member whose path leaves the archive.
+    TempDir dir;
+    write_zip(dir.file("evil.zip"), {{"../x.usfm", "\\id GEN\n\\c 1\n\\v 1 a\n"}});
+    const auto r = shell(QRN_OUT_DIR "/qrn pack " + dir.file("evil.zip") + " " + dir.file("o.qrn"));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "qrn: pack: " + dir.file("evil.zip") +
+                         "/../x.usfm: a member whose path leaves the archive\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("o.qrn")));
+}
+
+// The options of pack and what -v says.
+TEST(PackCommand, OptionsAndVerboseNotes) {
+    if (!std::filesystem::exists(QRN_OUT_DIR "/qrn")) {
+        GTEST_SKIP() << "qrn is not built";
+    }
+    TempDir dir;
+    const std::string source = dir.write("t.txt", "\\id GEN\n\\c 1\n\\v 1 a\n\\v 3 c\n");
+    const std::string out = dir.file("t.qrn");
+    auto r = shell(QRN_OUT_DIR "/qrn pack -v --format=usfm --name 'Probe' --copyright frei " +
+                   source + " " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("name 'Probe': from --name\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("copyright 'frei': from --copyright\n"), std::string::npos);
+    EXPECT_NE(r.out.find("t.txt:4:1: verse GEN 1:2 missing; kept as empty\n"), std::string::npos);
+    r = shell(QRN_OUT_DIR "/qrn pack --format=osis " + source + " " + out + ".2");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("malformed XML"), std::string::npos) << r.err;
+    r = shell(QRN_OUT_DIR "/qrn pack --format html " + source + " " + out);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, 35), "qrn: pack: unknown format 'html'; t");
+}
+
+}  // namespace

@@ -1,0 +1,583 @@
+#include "sources/builder.h"
+
+#include <utf8proc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+
+#include "charset/cp1252.h"
+
+namespace qrn::sources {
+
+struct TextBuilder::Book {
+    const BookInfo* info;
+    std::string name;
+    int name_rank = 1 << 30;
+    std::string file;
+    Place place;
+    struct Verse {
+        std::uint32_t chapter, verse, line;
+        std::string text;
+    };
+    std::vector<Verse> verses;
+    std::uint32_t chapter = 0, verse = 0;  // the last begun
+    std::uint32_t range_last = 0;          // the last number of the open verse's range
+};
+
+namespace {
+
+// Characters that separate words in a source: they all become one space.
+bool is_space(std::int32_t c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' ||
+           (c < 0x20 && c >= 0) || c == 0x7F || c == 0x85 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Invisible format characters that sources scatter in text; they are dropped.
+bool is_invisible(std::int32_t c) {
+    return (c >= 0x200B && c <= 0x200F) || c == 0x2060 || c == 0xFEFF ||
+           (c >= 0x202A && c <= 0x202E);
+}
+
+// Whether text starts with something a word could be made of (a letter or digit, ASCII or
+// not), as opposed to punctuation or space.
+bool starts_word(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    std::int32_t c = 0;
+    utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data()),
+                     utf8proc_ssize_t(std::min<std::size_t>(text.size(), 4)), &c);
+    if (c < 0) {
+        return false;
+    }
+    const utf8proc_category_t cat = utf8proc_category(c);
+    return (cat >= UTF8PROC_CATEGORY_LU && cat <= UTF8PROC_CATEGORY_LO) ||
+           (cat >= UTF8PROC_CATEGORY_ND && cat <= UTF8PROC_CATEGORY_NO);
+}
+
+// The text of a verse with its spaces made single, when it holds only characters that are
+// already composed and all have a Windows-1252 byte: ASCII, U+00A0-U+00FF, and the
+// typographic dashes, quotes and ellipsis. Most verses of most texts are so, and skip the
+// normaliser. False (out unspecified) for any other text.
+bool plain_text(std::string_view raw, std::string& out) {
+    out.clear();
+    out.reserve(raw.size());
+    bool space = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(raw[i]);
+        if (c < 0x80) {
+            if (c <= 0x20 || c == 0x7F) {
+                space = !out.empty();
+                continue;
+            }
+            if (space) {
+                out += ' ';
+            }
+            space = false;
+            // The run of printable ASCII that starts here, in one piece.
+            std::size_t end = i + 1;
+            while (end < raw.size() && static_cast<unsigned char>(raw[end]) > 0x20 &&
+                   static_cast<unsigned char>(raw[end]) < 0x7F) {
+                ++end;
+            }
+            out.append(raw.substr(i, end - i));
+            i = end - 1;
+            continue;
+        }
+        std::size_t len = 0;
+        if ((c == 0xC2 || c == 0xC3) && i + 1 < raw.size()) {
+            const unsigned char c2 = static_cast<unsigned char>(raw[i + 1]);
+            len = (c2 >= (c == 0xC2 ? 0xA0 : 0x80) && c2 <= 0xBF) ? 2 : 0;
+        } else if (c == 0xE2 && i + 2 < raw.size() && raw[i + 1] == '\x80') {
+            const unsigned char c3 = static_cast<unsigned char>(raw[i + 2]);
+            len = (c3 == 0x93 || c3 == 0x94 || c3 == 0x98 || c3 == 0x99 || c3 == 0x9A ||
+                   c3 == 0x9C || c3 == 0x9D || c3 == 0x9E || c3 == 0xA6)
+                      ? 3
+                      : 0;
+        }
+        if (len == 0) {
+            return false;
+        }
+        if (space) {
+            out += ' ';
+        }
+        space = false;
+        out.append(raw.substr(i, len));
+        i += len - 1;
+    }
+    return true;
+}
+
+std::string code_point_name(std::int32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
+    return buf;
+}
+
+// Leading decimal digits, at most kMaxNumber + 1 (so that larger ones are refused as such).
+std::size_t leading_number(std::string_view s, std::uint32_t& value) {
+    std::size_t i = 0;
+    value = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+        value = std::min<std::uint32_t>(value * 10 + std::uint32_t(s[i] - '0'), kMaxNumber + 1);
+        ++i;
+    }
+    return i;
+}
+
+}  // namespace
+
+bool parse_verse_number(std::string_view s, std::uint32_t& first, std::uint32_t& last) {
+    std::size_t i = leading_number(s, first);
+    if (i == 0) {
+        return false;
+    }
+    last = first;
+    while (i < s.size() && ((s[i] >= 'a' && s[i] <= 'z') || (s[i] >= 'A' && s[i] <= 'Z'))) {
+        ++i;
+    }
+    if (i < s.size() && (s[i] == '-' || s[i] == ',')) {
+        std::uint32_t end = 0;
+        if (leading_number(s.substr(i + 1), end) > 0 && end > first) {
+            last = end;
+        }
+    }
+    return true;
+}
+
+TextBuilder::TextBuilder(std::vector<std::string>* notes) : m_notes(notes) {}
+TextBuilder::~TextBuilder() = default;
+
+void TextBuilder::set_file(std::string file) {
+    m_file = std::move(file);
+}
+
+std::string TextBuilder::where(Place place) const {
+    std::string s = utf8_for_display(m_file);
+    if (place.line != 0) {
+        s += ":" + std::to_string(place.line);
+        if (place.column != 0) {
+            s += ":" + std::to_string(place.column);
+        }
+    }
+    return s + ": ";
+}
+
+void TextBuilder::note(Place place, const std::string& what) {
+    if (m_notes) {
+        m_notes->push_back(where(place) + what);
+    }
+}
+
+std::string TextBuilder::reference(std::uint32_t chapter, std::uint32_t verse) const {
+    std::string s = m_book ? m_book->info->code : "?";
+    s += " " + std::to_string(chapter);
+    if (verse != 0) {
+        s += ":" + std::to_string(verse);
+    }
+    return s;
+}
+
+bool TextBuilder::in_book() const {
+    return m_book != nullptr;
+}
+
+const BookInfo* TextBuilder::book() const {
+    return m_book ? m_book->info : nullptr;
+}
+
+std::uint32_t TextBuilder::chapter() const {
+    return m_book ? m_book->chapter : 0;
+}
+
+bool TextBuilder::begin_book(const BookInfo& book, Place place, std::string& error) {
+    for (const auto& b : m_books) {
+        if (b->info == &book) {
+            error = where(place) + "book " + book.code + " appears a second time (first at " +
+                    utf8_for_display(b->file) + ":" + std::to_string(b->place.line) + ")";
+            return false;
+        }
+    }
+    close_chapter();
+    m_books.push_back(std::make_unique<Book>());
+    m_book = m_books.back().get();
+    m_book->info = &book;
+    m_book->file = m_file;
+    m_book->place = place;
+    return true;
+}
+
+void TextBuilder::offer_book_name(std::string_view name, int rank) {
+    if (!m_book || rank >= m_book->name_rank) {
+        return;
+    }
+    // Names are one line of plain words.
+    std::string clean;
+    bool space = false;
+    for (char c : name) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+            space = !clean.empty();
+        } else {
+            if (space) {
+                clean += ' ';
+            }
+            space = false;
+            clean += c;
+        }
+    }
+    if (!clean.empty()) {
+        m_book->name = std::move(clean);
+        m_book->name_rank = rank;
+    }
+}
+
+bool TextBuilder::room_for(std::uint64_t verses, Place place, std::string& error) const {
+    if (m_verse_count + verses <= kMaxVerses) {
+        return true;
+    }
+    error = where(place) + "more than " + std::to_string(kMaxVerses) +
+            " verses (counting those kept empty); no text has so many";
+    return false;
+}
+
+bool TextBuilder::begin_chapter(std::uint32_t n, Place place, std::string& error) {
+    if (!m_book) {
+        error = where(place) + "chapter " + std::to_string(n) + " comes before any book";
+        return false;
+    }
+    if (n == 0 || n > kMaxNumber) {
+        error = where(place) + m_book->info->code + ": chapter number out of range (1 to " +
+                std::to_string(kMaxNumber) + ")";
+        return false;
+    }
+    if (n <= m_book->chapter) {
+        error = where(place) + "chapter " + std::to_string(n) + " follows chapter " +
+                std::to_string(m_book->chapter) + " of " + m_book->info->code +
+                "; chapters must go up";
+        return false;
+    }
+    if (!room_for(n - m_book->chapter, place, error)) {
+        return false;
+    }
+    close_chapter();
+    if (n > m_book->chapter + 1) {
+        note(place, "chapter" + std::string(n > m_book->chapter + 2 ? "s " : " ") +
+                        reference(m_book->chapter + 1, 0) +
+                        (n > m_book->chapter + 2 ? "-" + std::to_string(n - 1) : "") +
+                        " missing; kept as empty");
+        for (std::uint32_t c = m_book->chapter + 1; c < n; ++c) {
+            m_book->verses.push_back({c, 1, place.line, {}});
+            ++m_verse_count;
+        }
+    }
+    m_book->chapter = n;
+    m_book->verse = 0;
+    return true;
+}
+
+bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
+                              std::string& error) {
+    if (!m_book) {
+        error = where(place) + "verse " + std::to_string(n) + " comes before any book";
+        return false;
+    }
+    if (m_book->chapter == 0) {
+        note(place,
+             std::string(m_book->info->code) + ": a verse before any chapter; taken as chapter 1");
+        if (!begin_chapter(1, place, error)) {
+            return false;
+        }
+    }
+    close_verse();
+    if (n == 0) {
+        // A verse 0 holds a heading (a psalm's title, say): headings are left out.
+        return true;
+    }
+    if (n > kMaxNumber || last < n || last > kMaxNumber) {
+        error = where(place) + reference(m_book->chapter, 0) +
+                ": verse number out of range (1 to " + std::to_string(kMaxNumber) + ")";
+        return false;
+    }
+    Book& b = *m_book;
+    if (n < b.verse || (n == b.verse && last != n)) {
+        error = where(place) + reference(b.chapter, n) + " follows " +
+                reference(b.chapter, b.verse) + "; verses must go up";
+        return false;
+    }
+    if (n > b.verse && !room_for(last - b.verse, place, error)) {
+        return false;
+    }
+    m_raw.clear();
+    m_anchors.clear();
+    m_in_verse = true;
+    m_cut = false;
+    m_verse_place = place;
+    if (n == b.verse) {
+        // The same verse again (split by a heading or a paragraph): its text goes on.
+        m_raw = std::move(b.verses.back().text);
+        m_raw += ' ';
+        m_anchors.push_back({0, {b.verses.back().line, 0}});
+        b.verses.pop_back();
+    } else if (n > b.verse + 1) {
+        note(place, "verse" + std::string(n > b.verse + 2 ? "s " : " ") +
+                        reference(b.chapter, b.verse + 1) +
+                        (n > b.verse + 2 ? "-" + std::to_string(n - 1) : "") +
+                        " missing; kept as empty");
+        for (std::uint32_t v = b.verse + 1; v < n; ++v) {
+            b.verses.push_back({b.chapter, v, place.line, {}});
+            ++m_verse_count;
+        }
+    }
+    b.verses.push_back({b.chapter, n, place.line, {}});
+    ++m_verse_count;
+    b.verse = n;
+    b.range_last = last;
+    return true;
+}
+
+void TextBuilder::end_verse() {
+    close_verse();
+}
+
+void TextBuilder::add_text(std::string_view text, Place place) {
+    if (!m_in_verse || text.empty()) {
+        return;
+    }
+    if (m_cut && !m_raw.empty()) {
+        const bool space_before = std::isspace(static_cast<unsigned char>(m_raw.back())) != 0;
+        if (!space_before && starts_word(text)) {
+            m_raw += ' ';
+        } else if (space_before && std::strchr(",.;:!?)]", text[0]) != nullptr) {
+            // "out <note/>, but": the space was the note's; the comma goes back to its word.
+            while (!m_raw.empty() && std::isspace(static_cast<unsigned char>(m_raw.back()))) {
+                m_raw.pop_back();
+            }
+            while (!m_anchors.empty() && m_anchors.back().first > m_raw.size()) {
+                m_anchors.pop_back();
+            }
+        }
+    }
+    m_cut = false;
+    if (m_raw.size() + text.size() > kMaxVerseBytes) {
+        // No verse this long can be packed; its text is not kept growing.
+        if (m_charset_error.empty()) {
+            m_charset_error = where(m_verse_place) + reference(m_book->chapter, m_book->verse) +
+                              ": the verse is longer than " + std::to_string(kMaxVerseBytes) +
+                              " bytes";
+        }
+        return;
+    }
+    m_anchors.push_back({m_raw.size(), place});
+    m_raw.append(text);
+}
+
+void TextBuilder::add_space() {
+    if (m_in_verse) {
+        m_raw += ' ';
+    }
+}
+
+void TextBuilder::add_cut() {
+    m_cut = true;
+}
+
+void TextBuilder::close_verse() {
+    if (!m_in_verse) {
+        return;
+    }
+    m_in_verse = false;
+    Book& b = *m_book;
+    std::string text;
+    if (plain_text(m_raw, text)) {
+        b.verses.back().text = std::move(text);
+        close_range();
+        return;
+    }
+    text.clear();
+    // Composed to NFC first: "e" and a combining accent become "é", which Windows-1252 has.
+    utf8proc_uint8_t* composed = nullptr;
+    const utf8proc_ssize_t n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(m_raw.data()),
+                                            utf8proc_ssize_t(m_raw.size()), &composed,
+                                            utf8proc_option_t(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+    if (n < 0) {
+        // Not UTF-8: name the first byte that does not start a character.
+        std::size_t at = 0;
+        while (at < m_raw.size()) {
+            std::int32_t c;
+            const utf8proc_ssize_t len =
+                utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(m_raw.data() + at),
+                                 utf8proc_ssize_t(m_raw.size() - at), &c);
+            if (len <= 0) {
+                break;
+            }
+            at += std::size_t(len);
+        }
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "0x%02X",
+                      unsigned(static_cast<unsigned char>(at < m_raw.size() ? m_raw[at] : 0)));
+        if (m_charset_error.empty()) {
+            m_charset_error = where(place_in_raw(at)) + "invalid UTF-8: byte " + buf +
+                              " does not start a character";
+        } else {
+            ++m_charset_more;
+        }
+    } else {
+        std::string_view in(reinterpret_cast<const char*>(composed), std::size_t(n));
+        bool space = false;
+        for (std::size_t at = 0; at < in.size();) {
+            std::int32_t c;
+            const utf8proc_ssize_t len =
+                utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(in.data() + at),
+                                 utf8proc_ssize_t(in.size() - at), &c);
+            const std::string_view piece = in.substr(at, std::size_t(len));
+            at += std::size_t(len);
+            if (is_space(c)) {
+                space = !text.empty();
+            } else if (!is_invisible(c)) {
+                if (space) {
+                    text += ' ';
+                }
+                space = false;
+                text.append(piece);
+            }
+        }
+        check_characters(text);
+    }
+    std::free(composed);
+    b.verses.back().text = std::move(text);
+    close_range();
+}
+
+// A range (1-2) keeps its text at its first number; the others stay empty.
+void TextBuilder::close_range() {
+    Book& b = *m_book;
+    for (std::uint32_t v = b.verse + 1; v <= b.range_last; ++v) {
+        b.verses.push_back({b.chapter, v, m_verse_place.line, {}});
+        ++m_verse_count;
+    }
+    b.verse = std::max(b.verse, b.range_last);
+}
+
+// Counts the characters of a verse that Windows-1252 cannot hold and places the first one
+// of the text in the source.
+void TextBuilder::check_characters(const std::string& composed) {
+    std::int32_t bad = -1;
+    for (std::size_t at = 0; at < composed.size();) {
+        std::int32_t c;
+        at += std::size_t(
+            utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(composed.data() + at),
+                             utf8proc_ssize_t(composed.size() - at), &c));
+        if (cp1252_byte(char32_t(c)) < 0) {
+            if (bad < 0 && m_charset_error.empty()) {
+                bad = c;
+            } else {
+                ++m_charset_more;
+            }
+        }
+    }
+    if (bad < 0) {
+        return;
+    }
+    // Where the character is in the raw text: itself if it was there, else the first
+    // character that did not convert (it composed into the one named).
+    std::size_t pos = 0;
+    utf8proc_uint8_t enc[4];
+    const auto len = utf8proc_encode_char(bad, enc);
+    const std::string_view bad_utf8(reinterpret_cast<const char*>(enc), std::size_t(len));
+    const std::size_t found = m_raw.find(bad_utf8);
+    if (found != std::string::npos) {
+        pos = found;
+    } else {
+        for (std::size_t at = 0; at < m_raw.size();) {
+            std::int32_t c;
+            const auto step =
+                utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(m_raw.data() + at),
+                                 utf8proc_ssize_t(m_raw.size() - at), &c);
+            if (step <= 0 || cp1252_byte(char32_t(c)) < 0) {
+                pos = at;
+                break;
+            }
+            at += std::size_t(step);
+        }
+    }
+    m_charset_error = where(place_in_raw(pos)) + "character " + code_point_name(bad) + " '" +
+                      utf8_for_display(bad_utf8) + "' has no Windows-1252 byte";
+}
+
+// The place in the source of byte pos of the open verse's raw text.
+Place TextBuilder::place_in_raw(std::size_t pos) const {
+    Place place = m_verse_place;
+    std::size_t from = 0;
+    for (const auto& [offset, anchor] : m_anchors) {
+        if (offset > pos) {
+            break;
+        }
+        from = offset;
+        place = anchor;
+    }
+    for (std::size_t at = from; at < pos && at < m_raw.size(); ++at) {
+        const unsigned char c = static_cast<unsigned char>(m_raw[at]);
+        if (c == '\n') {
+            ++place.line;
+            place.column = 1;
+        } else if ((c & 0xC0) != 0x80 && place.column != 0) {
+            ++place.column;
+        }
+    }
+    return place;
+}
+void TextBuilder::close_chapter() {
+    close_verse();
+    if (m_book && m_book->chapter != 0 && m_book->verse == 0) {
+        note({m_book->verses.empty() ? m_book->place.line : m_book->verses.back().line, 0},
+             "chapter " + reference(m_book->chapter, 0) + " has no verses; kept as empty");
+        m_book->verses.push_back({m_book->chapter, 1, 0, {}});
+        ++m_verse_count;
+        m_book->verse = 1;
+    }
+}
+
+bool TextBuilder::finish(std::string_view language, SourceText& out, std::string& error) {
+    close_chapter();
+    if (!m_charset_error.empty()) {
+        error = m_charset_error;
+        if (m_charset_more > 0) {
+            error += " (and " + std::to_string(m_charset_more) + " more that cannot be written)";
+        }
+        return false;
+    }
+    std::vector<Book*> books;
+    for (const auto& b : m_books) {
+        if (b->verses.empty()) {
+            note(b->place, std::string("book ") + b->info->code + " has no chapters; left out");
+        } else {
+            books.push_back(b.get());
+        }
+    }
+    if (books.empty()) {
+        error = where({}) + "no verses found";
+        return false;
+    }
+    std::stable_sort(books.begin(), books.end(), [](const Book* a, const Book* b) {
+        return canonical_index(*a->info) < canonical_index(*b->info);
+    });
+    out.verses.clear();
+    out.verses.reserve(std::size_t(m_verse_count));
+    out.book_codes.clear();
+    for (Book* b : books) {
+        const std::string part = part_name(b->info->part, language);
+        const std::string name = b->name.empty() ? book_name(*b->info, language) : b->name;
+        out.book_codes.push_back(b->info->code);
+        for (Book::Verse& v : b->verses) {
+            out.verses.push_back({part, name, v.chapter, v.verse, std::move(v.text), v.line});
+        }
+        b->verses = {};
+    }
+    return true;
+}
+
+}  // namespace qrn::sources

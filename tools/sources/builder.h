@@ -1,0 +1,120 @@
+// Gathers the verses of a published source as its parser finds them, and turns them into a
+// SourceText: books in canonical order with their codes, names from the source or the table
+// of books, parts named in the text's language, text composed to NFC and checked against
+// Windows-1252, and numbering kept true (a missing verse or chapter stays as an empty one).
+#ifndef QRN_SOURCES_BUILDER_H
+#define QRN_SOURCES_BUILDER_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "books/canon.h"
+#include "writer/source.h"
+
+namespace qrn::sources {
+
+// A place in a source file; line and column count from 1 (0: unknown).
+struct Place {
+    std::uint32_t line = 0, column = 0;
+};
+
+// The highest chapter or verse number taken: gaps are filled with empty verses, so a wild
+// number must not make millions of them.
+constexpr std::uint32_t kMaxNumber = 1000;
+// The most verses a text may have, those kept empty included: a whole Bible with the
+// deuterocanonical books has about 41,000.
+constexpr std::uint64_t kMaxVerses = 200000;
+// The most bytes of source text one verse may have; far more than any verse that packs.
+constexpr std::size_t kMaxVerseBytes = std::size_t(1) << 20;
+
+// A chapter or verse number as sources write it: "12", a range "1-2", a part "12a" (taken
+// as 12). Sets first and last (last == first when not a range); false if s does not start
+// with a number.
+bool parse_verse_number(std::string_view s, std::uint32_t& first, std::uint32_t& last);
+
+// What a source says about itself (empty when it does not say).
+struct SourceMeta {
+    std::string name, copyright, language;
+    Place name_place, copyright_place;
+};
+
+class TextBuilder {
+  public:
+    // notes (may be null) receives one line per gap and per thing left out, for -v.
+    explicit TextBuilder(std::vector<std::string>* notes);
+    ~TextBuilder();
+    TextBuilder(const TextBuilder&) = delete;
+    TextBuilder& operator=(const TextBuilder&) = delete;
+
+    // The file that places refer to from now on (a source may span several files).
+    void set_file(std::string file);
+    const std::string& file() const { return m_file; }
+    std::vector<std::string>* notes() const { return m_notes; }
+
+    // "FILE:LINE:COLUMN: " for a message.
+    std::string where(Place place) const;
+
+    // Starts a book; fails if the book was started before.
+    bool begin_book(const BookInfo& book, Place place, std::string& error);
+    // Offers a name for the current book from the source; the lowest rank wins (rank 0 is
+    // the source's short name, higher ranks are weaker guesses).
+    void offer_book_name(std::string_view name, int rank);
+    bool in_book() const;
+    const BookInfo* book() const;   // the current book, or nullptr
+    std::uint32_t chapter() const;  // its current chapter, 0 before the first
+
+    // Starts chapter n of the current book; chapters skipped are kept as empty ones.
+    bool begin_chapter(std::uint32_t n, Place place, std::string& error);
+    // Starts verse n (to `last` for a range such as 1-2, else last == n) of the current
+    // chapter; verses skipped are kept empty, and the rest of a range too.
+    bool begin_verse(std::uint32_t n, std::uint32_t last, Place place, std::string& error);
+    // Text after this belongs to no verse until the next begin_verse().
+    void end_verse();
+    bool in_verse() const { return m_in_verse; }
+
+    // Appends source text (UTF-8) to the open verse; outside a verse it is dropped.
+    void add_text(std::string_view text, Place place);
+    // A paragraph or line mark: the words on both sides stay apart.
+    void add_space();
+    // Something was cut out here (a note): if the text goes on right after it with a word,
+    // a space keeps the words on both sides apart, but punctuation still follows directly.
+    void add_cut();
+
+    // The text, for a source in language (a tag such as "de" or "eng"; "" for English).
+    // Fails on a source without verses and on characters that Windows-1252 cannot hold.
+    bool finish(std::string_view language, SourceText& out, std::string& error);
+
+  private:
+    struct Book;
+    void close_verse();
+    void close_range();
+    void close_chapter();
+    void note(Place place, const std::string& what);
+    std::string reference(std::uint32_t chapter, std::uint32_t verse) const;
+    void check_characters(const std::string& composed);
+    Place place_in_raw(std::size_t pos) const;
+    bool room_for(std::uint64_t verses, Place place, std::string& error) const;
+
+    std::vector<std::string>* m_notes;
+    std::string m_file;
+    std::vector<std::unique_ptr<Book>> m_books;
+    Book* m_book = nullptr;
+    std::uint64_t m_verse_count = 0;
+    bool m_in_verse = false;
+    bool m_cut = false;
+    // The raw text of the open verse and where its pieces came from.
+    std::string m_raw;
+    std::vector<std::pair<std::size_t, Place>> m_anchors;
+    Place m_verse_place;
+    // The first character that has no Windows-1252 byte (or the first verse too long to
+    // keep), and how many more there are.
+    std::string m_charset_error;
+    std::uint64_t m_charset_more = 0;
+};
+
+}  // namespace qrn::sources
+
+#endif

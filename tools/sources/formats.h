@@ -1,0 +1,29 @@
+// The readers of the published formats. Each reads one source into a TextBuilder and what
+// the source says about itself into a SourceMeta; messages start "FILE:LINE[:COLUMN]: ".
+// budget is the number of decompressed bytes that may still be read.
+#ifndef QRN_SOURCES_FORMATS_H
+#define QRN_SOURCES_FORMATS_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "sources/builder.h"
+
+namespace qrn::sources {
+
+bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
+               std::string& error);
+bool read_zefania(const std::string& path, std::size_t* budget, TextBuilder& builder,
+                  SourceMeta& meta, std::string& error);
+bool read_usfx(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
+               std::string& error);
+
+// One USFM book (a file's content). A file whose \id names no book of the table is left
+// out with a note when skip_unknown, else refused.
+bool read_usfm_book(std::string_view bytes, bool skip_unknown, TextBuilder& builder,
+                    std::string& error);
+
+}  // namespace qrn::sources
+
+#endif

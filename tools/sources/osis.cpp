@@ -1,0 +1,232 @@
+// OSIS XML: <osisText xml:lang> with a <header> whose first <work> has the <title> and
+// <rights>; books as <div type="book">, chapters and verses as containers or as sID/eID
+// milestones, each named by an osisID such as "Gen.1.1" (several for a range). Notes,
+// headings (<title>), figures, variant readings and speakers are left out; <w>,
+// <transChange>, <divineName>, <q> and the like keep their words; paragraphs, lines and
+// line groups are spaces.
+#include <algorithm>
+
+#include "books/canon.h"
+#include "sources/formats.h"
+#include "sources/xml.h"
+
+namespace qrn::sources {
+namespace {
+
+// One reference of an osisID: "Gen.1.1", "KJV:Gen.1.1", "Gen.1.1!a".
+struct OsisRef {
+    std::string_view book;
+    std::uint32_t chapter = 0, verse = 0;
+};
+
+bool parse_ref(std::string_view id, OsisRef& ref) {
+    if (const std::size_t colon = id.find(':'); colon != std::string_view::npos) {
+        id.remove_prefix(colon + 1);
+    }
+    id = id.substr(0, id.find('!'));
+    const std::size_t dot1 = id.find('.');
+    ref.book = id.substr(0, dot1);
+    if (ref.book.empty()) {
+        return false;
+    }
+    if (dot1 == std::string_view::npos) {
+        return true;
+    }
+    std::uint32_t last = 0;
+    const std::string_view rest = id.substr(dot1 + 1);
+    const std::size_t dot2 = rest.find('.');
+    if (!parse_verse_number(rest.substr(0, dot2), ref.chapter, last)) {
+        return false;
+    }
+    return dot2 == std::string_view::npos ||
+           parse_verse_number(rest.substr(dot2 + 1), ref.verse, last);
+}
+
+class OsisHandler : public TextHandler {
+  public:
+    OsisHandler(TextBuilder& builder, SourceMeta& meta, std::vector<std::string>* notes)
+        : TextHandler(builder), m_meta(meta), m_notes(notes) {}
+
+    bool start(std::string_view name, const Attributes& a, Place place,
+               std::string& error) override {
+        m_e.enter();
+        if (m_in_header) {
+            if (name == "work") {
+                ++m_works;
+            } else if (m_works == 1 && (name == "title" || name == "rights") && !m_e.capturing()) {
+                m_field = std::string(name);
+                m_field_place = place;
+                m_e.capture();
+            }
+            return true;
+        }
+        if (m_e.skipping()) {
+            return true;
+        }
+        if (name == "osisText") {
+            const std::string_view lang = a.get("lang");
+            if (lang != "und") {
+                m_meta.language = std::string(lang);
+            }
+        } else if (name == "header") {
+            m_in_header = true;
+            m_e.skip();
+        } else if (name == "div") {
+            return start_div(a, place, error);
+        } else if (name == "chapter") {
+            if (a.get("eID").empty()) {
+                const std::string_view id =
+                    a.get("osisID").empty() ? a.get("sID") : a.get("osisID");
+                OsisRef ref;
+                if (!parse_ref(id, ref) || ref.chapter == 0) {
+                    error = m_b.where(place) + "chapter osisID '" + std::string(id) +
+                            "' is not BOOK.CHAPTER";
+                    return false;
+                }
+                return to_book(ref, place, error) && m_b.begin_chapter(ref.chapter, place, error);
+            }
+        } else if (name == "verse") {
+            return start_verse(a, place, error);
+        } else if (name == "title") {
+            // A title before the book's first chapter names the book; all titles are
+            // headings and left out of the text.
+            if (m_b.in_book() && m_b.chapter() == 0 && a.get("type") == "main" &&
+                (a.get("level").empty() || a.get("level") == "1")) {
+                m_b.offer_book_name(a.get("short"), 1);
+                m_e.capture();
+                m_field = "book";
+            }
+            m_e.skip();
+        } else if (name == "milestone") {
+            if (a.get("type") == "x-usfm-toc2") {
+                m_b.offer_book_name(a.get("n"), 0);
+            } else if (a.get("type") == "x-usfm-h") {
+                m_b.offer_book_name(a.get("n"), 1);
+            }
+        } else if (is_one_of(name, {"note", "figure", "rdg", "speaker", "head", "catchWord"})) {
+            m_b.add_cut();
+            m_e.skip();
+        } else if (is_one_of(name, {"p", "l", "lg", "lb", "item", "list", "row", "cell"})) {
+            m_b.add_space();
+        }
+        return true;
+    }
+
+    bool end(std::string_view name, Place, std::string&) override {
+        const int depth = m_e.depth();
+        const bool skipped = m_e.skipping();
+        if (m_e.leave()) {
+            const std::string text = trimmed(m_e.captured());
+            if (m_field == "book") {
+                m_b.offer_book_name(text, 2);
+            } else if (m_field == "title" && m_meta.name.empty()) {
+                m_meta.name = text;
+                m_meta.name_place = m_field_place;
+            } else if (m_field == "rights" && m_meta.copyright.empty()) {
+                m_meta.copyright = text;
+                m_meta.copyright_place = m_field_place;
+            }
+        }
+        if (name == "header" && m_in_header && !m_e.skipping()) {
+            m_in_header = false;
+        }
+        if (skipped) {
+            return true;
+        }
+        if (name == "verse" && depth == m_verse_depth) {
+            m_verse_depth = 0;
+            m_b.end_verse();
+        } else if (is_one_of(name, {"p", "l", "lg", "item", "list", "row", "cell"})) {
+            m_b.add_space();
+        }
+        return true;
+    }
+
+  private:
+    bool start_div(const Attributes& a, Place place, std::string& error) {
+        const std::string_view type = a.get("type");
+        if (type == "book") {
+            const BookInfo* book = book_by_any_name(a.get("osisID"));
+            if (!book) {
+                if (m_notes) {
+                    m_notes->push_back(m_b.where(place) + "book '" + std::string(a.get("osisID")) +
+                                       "' is not a book of the Bible this program knows; left out");
+                }
+                m_e.skip();
+                return true;
+            }
+            return m_b.begin_book(*book, place, error);
+        }
+        // Matter outside the text proper.
+        if (is_one_of(type,
+                      {"introduction", "preface", "front", "back", "glossary", "titlePage",
+                       "coverPage", "colophon", "index", "acknowledgement", "bibliography"})) {
+            m_e.skip();
+        }
+        return true;
+    }
+
+    // Moves to the book of ref if the text is not in it yet.
+    bool to_book(const OsisRef& ref, Place place, std::string& error) {
+        if (m_b.book() && ref.book == m_b.book()->osis) {
+            return true;  // the usual case, without a search of the table
+        }
+        const BookInfo* book = book_by_any_name(ref.book);
+        if (!book) {
+            error = m_b.where(place) + "'" + std::string(ref.book) +
+                    "' is not a book of the Bible this program knows";
+            return false;
+        }
+        return book == m_b.book() || m_b.begin_book(*book, place, error);
+    }
+
+    bool start_verse(const Attributes& a, Place place, std::string& error) {
+        if (!a.get("eID").empty()) {
+            m_b.end_verse();
+            return true;
+        }
+        std::string_view ids = a.get("osisID").empty() ? a.get("sID") : a.get("osisID");
+        ids = ids.substr(0, ids.find_last_not_of(' ') + 1);
+        ids.remove_prefix(std::min(ids.size(), ids.find_first_not_of(' ')));
+        OsisRef first, last;
+        if (!parse_ref(ids.substr(0, ids.find(' ')), first) || first.chapter == 0 ||
+            first.verse == 0) {
+            error = m_b.where(place) + "verse osisID '" + std::string(ids) +
+                    "' is not BOOK.CHAPTER.VERSE";
+            return false;
+        }
+        // "Gen.1.1 Gen.1.2": a range, whose text is the first verse's.
+        if (!parse_ref(ids.substr(ids.rfind(' ') + 1), last) || last.chapter != first.chapter ||
+            last.verse < first.verse) {
+            last = first;
+        }
+        if (!to_book(first, place, error)) {
+            return false;
+        }
+        if (first.chapter != m_b.chapter() && !m_b.begin_chapter(first.chapter, place, error)) {
+            return false;
+        }
+        if (a.get("sID").empty()) {
+            m_verse_depth = m_e.depth();
+        }
+        return m_b.begin_verse(first.verse, last.verse, place, error);
+    }
+
+    SourceMeta& m_meta;
+    std::vector<std::string>* m_notes;
+    bool m_in_header = false;
+    int m_works = 0;
+    int m_verse_depth = 0;
+    std::string m_field;
+    Place m_field_place;
+};
+
+}  // namespace
+
+bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
+               std::string& error) {
+    OsisHandler handler(builder, meta, builder.notes());
+    return read_xml(path, budget, handler, builder, error);
+}
+
+}  // namespace qrn::sources

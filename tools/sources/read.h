@@ -1,0 +1,55 @@
+// Reading a text in any of the forms translations are published in: the tab-separated
+// source form (writer/source.h), USFM (a file, a directory or a zip archive of books), OSIS,
+// Zefania XML and USFX. The form is recognised by content unless given.
+#ifndef QRN_SOURCES_READ_H
+#define QRN_SOURCES_READ_H
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "writer/qrnfile.h"
+#include "writer/source.h"
+
+namespace qrn::sources {
+
+enum class Format { Tsv, Usfm, Osis, Zefania, Usfx };
+
+// "tsv", "usfm", "osis", "zefania", "usfx"; nullopt for anything else.
+std::optional<Format> format_by_name(std::string_view name);
+const char* format_name(Format format);
+
+struct ReadOptions {
+    std::optional<Format> format;  // recognised by content when not given
+    std::string name;              // the text's name; from the source (else the file name) if empty
+    std::string copyright;         // the copyright line; from the source if empty
+    std::string language;          // the text's language, for names of books and parts;
+                                   // the source's own tag (else English) if empty
+    std::optional<Numbering> numbering;  // stored with the text when given
+};
+
+// The name a source goes by without directory and known suffixes: "data/kjv.tsv.gz" ->
+// "kjv", "eng-web_usfm.zip" -> "eng-web_usfm"; the default name of the text and of the file
+// it installs as.
+std::string source_stem(const std::string& path);
+
+// Recognises the form of the source at path (a file or a directory). False with a message
+// when it cannot be read.
+bool detect_format(const std::string& path, Format& format, std::string& error);
+
+// Reads the source at path into text. notes receives, for -v, where the name and the
+// copyright came from, each gap kept as empty verses and each file or book left out.
+// Fails with one line "FILE:LINE[:COLUMN]: what is wrong"; text is then unspecified.
+bool read_text(const std::string& path, const ReadOptions& options, SourceText& text,
+               std::vector<std::string>& notes, std::string& error);
+
+// read_text(), build_qrn(), write_file_atomically(): packs the source at path into out_path.
+// Nothing is written unless the whole text packs. The one way every program packs a source.
+bool pack_source(const std::string& path, const std::string& out_path, const ReadOptions& options,
+                 std::string& error, BuildStats* stats = nullptr,
+                 std::vector<std::string>* notes = nullptr);
+
+}  // namespace qrn::sources
+
+#endif

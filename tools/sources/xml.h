@@ -1,0 +1,123 @@
+// A guarded, streaming XML reader over expat for the XML formats of published texts.
+//
+// What an XML file may make the reader do is bounded: no external entity or DTD is ever
+// loaded (nothing is read but the file itself), a document type with an internal subset that
+// declares entities is refused, expansion is limited by expat's amplification guard as well,
+// and elements may nest only kMaxDepth deep.
+#ifndef QRN_SOURCES_XML_H
+#define QRN_SOURCES_XML_H
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "sources/builder.h"
+
+namespace qrn::sources {
+
+constexpr int kMaxDepth = 256;
+
+// The attributes of an element, as expat hands them: name, value, name, value, ..., null.
+class Attributes {
+  public:
+    explicit Attributes(const char** list) : m_list(list) {}
+    // The value of the attribute whose local name (after any "prefix:") is name, or "".
+    std::string_view get(std::string_view name) const;
+
+  private:
+    const char** m_list;
+};
+
+class XmlHandler {
+  public:
+    virtual ~XmlHandler() = default;
+    // name is the element's local name (without a namespace prefix). Returning false stops
+    // the reading with the message in error, which the handler starts with the place.
+    virtual bool start(std::string_view name, const Attributes& attributes, Place place,
+                       std::string& error) = 0;
+    virtual bool end(std::string_view name, Place place, std::string& error) = 0;
+    virtual void text(std::string_view text, Place place) = 0;
+};
+
+// What the readers of the XML formats share: the depth of the element being read, the
+// element whose content is left out (a note, a heading) and the one whose text is being
+// taken for the source's name or a book's name.
+class ElementTracker {
+  public:
+    // Call on every start and end of an element, before and after handling it.
+    void enter() { ++m_depth; }
+    // Returns true when the element left ended a capture (its text is in captured()).
+    bool leave() {
+        const bool ends_capture = m_capture == m_depth;
+        if (ends_capture) {
+            m_capture = 0;
+        }
+        if (m_skip == m_depth) {
+            m_skip = 0;
+        }
+        --m_depth;
+        return ends_capture;
+    }
+    int depth() const { return m_depth; }
+    // Leaves out the content of the element just entered.
+    void skip() {
+        if (m_skip == 0) {
+            m_skip = m_depth;
+        }
+    }
+    bool skipping() const { return m_skip != 0; }
+    // Takes the text of the element just entered (nested elements included).
+    void capture() {
+        m_capture = m_depth;
+        m_captured.clear();
+    }
+    bool capturing() const { return m_capture != 0; }
+    void take(std::string_view text) {
+        if (m_capture != 0 && m_captured.size() < 4096) {
+            m_captured.append(text);
+        }
+    }
+    const std::string& captured() const { return m_captured; }
+
+  private:
+    int m_depth = 0, m_skip = 0, m_capture = 0;
+    std::string m_captured;
+};
+
+// Whether two element names are equal, case ignored (real files vary).
+bool same_name(std::string_view a, std::string_view b);
+
+// Whether name is one of names.
+bool is_one_of(std::string_view name, std::initializer_list<const char*> names);
+
+// s without the white space around it.
+std::string trimmed(std::string_view s);
+
+// A handler of one of the XML formats: text goes to the builder unless an element being
+// left out holds it, and to a capture if one is running.
+class TextHandler : public XmlHandler {
+  public:
+    explicit TextHandler(TextBuilder& builder) : m_b(builder) {}
+    void text(std::string_view text, Place place) override {
+        m_e.take(text);
+        if (!m_e.skipping()) {
+            m_b.add_text(text, place);
+        }
+    }
+
+  protected:
+    TextBuilder& m_b;
+    ElementTracker m_e;
+};
+
+// Reads the XML file at path into handler. Messages start "FILE:LINE:COLUMN: ".
+bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
+              const TextBuilder& places, std::string& error);
+
+// The local name of a possibly prefixed XML name: "osis:verse" -> "verse".
+std::string_view local_name(std::string_view name);
+
+}  // namespace qrn::sources
+
+#endif
