@@ -354,6 +354,18 @@ class TestParallel : public QObject {
         QCOMPARE(strTobit.count('\n'), 3);
     }
 
+    // A new list of texts (one added or removed) keeps the texts beside the shown one.
+    void new_list_keeps_the_columns() {
+        start_kjv_beside({kRv, kWeb});
+        const TQuirnList* pOld = app().m_pList;
+        QVERIFY(reload_texts(app().m_hMainWnd, std::string()));
+        QVERIFY(app().m_pList != pOld);
+        QCOMPARE(parallel_texts(), (std::vector<int>{text_index(kRv), text_index(kWeb)}));
+        go(verse_of("John", 3, 16));
+        QCOMPARE(cell(0, 2), QString(kWeb));
+        QVERIFY(cell(2, 1).startsWith("Porque de tal manera"));
+    }
+
     // The parallel texts come back at the next start; one that has gone is skipped.
     void choice_survives_a_restart() {
         start_kjv_beside({kRv, kWeb});
