@@ -220,10 +220,8 @@ QString text_name(int iIndex) {
     return from_cp1252(text_at(iIndex)->name());
 }
 
-void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText,
-              const QTextCharFormat& oFormat = QTextCharFormat()) {
-    QTextCursor c = pTable->cellAt(iRow, iColumn).firstCursorPosition();
-    c.insertText(strText, oFormat);
+void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText) {
+    pTable->cellAt(iRow, iColumn).firstCursorPosition().insertText(strText);
 }
 
 bool view_active() {
@@ -411,7 +409,7 @@ bool show_parallel_page(const TNavigator& oAt) {
     QStringList aNames;
     for (int t = 0; t < iColumns; ++t) {
         aNames << text_name(aColumns[static_cast<std::size_t>(t)].m_iIndex);
-        set_cell(pTable, 0, t, aNames.back(), oHeading);
+        pTable->cellAt(0, t).firstCursorPosition().insertText(aNames.back(), oHeading);
     }
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.
@@ -426,9 +424,12 @@ bool show_parallel_page(const TNavigator& oAt) {
     }
     c.endEditBlock();
     // A screen reader reads the table row by row; its columns are named in the pane's name.
-    pPane->setAccessibleName(TMainWindow::tr("Text"));
-    pPane->setAccessibleDescription(
-        TMainWindow::tr("Spalten: %1").arg(aNames.join(QStringLiteral("; "))));
+    const QString strColumns =
+        TMainWindow::tr("Spalten: %1").arg(aNames.join(QStringLiteral("; ")));
+    if (pPane->accessibleDescription() != strColumns) {
+        pPane->setAccessibleName(TMainWindow::tr("Text"));
+        pPane->setAccessibleDescription(strColumns);
+    }
     pPane->moveCursor(QTextCursor::Start);
     show_active_pane();
     return true;
