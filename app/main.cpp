@@ -21,6 +21,7 @@
 #include "state/language.h"
 #include "window/mainwindow.h"
 #include "window/parallelview.h"
+#include "quitsignals.h"
 #include "state/readersettings.h"
 #include "startup.h"
 #include "window/textpane.h"
@@ -49,8 +50,14 @@ const char kHelp[] =
     "\n"
     "Environment:\n"
     "  XDG_DATA_HOME            where the user's own texts lie (see above)\n"
+    "  XDG_CONFIG_HOME          where quirn/quirn32.ini keeps the shown text, the\n"
+    "                           positions, the window and the type size (default\n"
+    "                           ~/.config; a relative path is ignored)\n"
     "  XDG_RUNTIME_DIR          holds the lock DieQuirn.lock that keeps a second\n"
-    "                           instance from starting (default: the temporary directory)\n"
+    "                           instance from starting (default /run/user/UID). Without\n"
+    "                           a private runtime directory there is no lock: readers\n"
+    "                           then share the settings file, and each writes back only\n"
+    "                           the values it changed\n"
     "  DISPLAY, WAYLAND_DISPLAY the display to show the window on\n"
     "  QT_QPA_PLATFORM          the Qt platform plug-in: xcb, wayland, offscreen, ...\n"
     "                           Without any of these three the reader says so and exits.\n"
@@ -148,6 +155,11 @@ int main(int argc, char** argv) {
     if (iResult != 0) {
         return iResult;
     }
+    quit_on_signals([] {
+        if (g_App.m_hMainWnd != nullptr) {
+            on_command(g_App.m_hMainWnd, IDM_QUIT, nullptr, 0);
+        }
+    });
     const char* cszProbe = std::getenv("QUIRN_FIRST_PAGE");
     TFirstPageProbe* pProbe = nullptr;
     if (cszProbe != nullptr && cszProbe[0] != '\0') {

@@ -178,6 +178,7 @@ int start_up(const TStartOptions& options) {
     }
     // 9.
     a.m_hMainWnd->show();
+    keep_settings_written(a.m_hMainWnd, [w = a.m_hMainWnd] { return w->settings_to_keep(); });
     return 0;
 }
 

@@ -114,7 +114,6 @@ TEST(Read, WrongRangesTextsAndArguments) {
         {"read kjv ''", "qrn: read: no book given\n"},
         {"read /nonexistent.qrn 'Genesis 1:1'", "qrn: read: /nonexistent.qrn: no such file\n"},
         {"read nosuchtext 'Genesis 1:1'", "qrn: read: no text named 'nosuchtext' in "},
-        {"read " + probe + " 'Genesis 1:1'", "qrn: read: " + probe + ": not a readable .qrn text"},
         {"read kjv", "qrn: read: expected TEXT and at least one RANGE\nusage: qrn read "},
         {"read kjv,nosuchtext 'John 3:16'", "qrn: read: no text named 'nosuchtext' in "},
         {"read kjv,,web 'John 3:16'", "qrn: read: empty text name in 'kjv,,web'\n"},
@@ -137,6 +136,29 @@ TEST(Read, WrongRangesTextsAndArguments) {
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err.compare(0, c.err.size(), c.err), 0) << c.args << ": " << r.err;
+    }
+    // A file that is read but is no sound text: status 1, as for every text not sound.
+    for (const char* command : {"read", "info", "search"}) {
+        const std::string args =
+            std::string(command) + " " + probe + (std::string(command) == "info" ? "" : " Gen");
+        const QrnRun r = qrn(args);
+        EXPECT_EQ(r.status, 1) << args;
+        const std::string err =
+            std::string("qrn: ") + command + ": " + probe + ": not a readable .qrn text";
+        EXPECT_EQ(r.err.compare(0, err.size(), err), 0) << args << ": " << r.err;
+    }
+}
+
+// A book whose name holds a control character is named by its beginning, and shown without it.
+TEST(Read, BookNameWithAControlCharacter) {
+    qrntest::TempDir dir;
+    qrntest::RawText raw = qrntest::example_raw();
+    raw.books[0] = "Alpha\x1b[31mRed";
+    const std::string file = dir.write("book.qrn", qrntest::build_raw(raw));
+    for (const char* name : {"Alpha", "alpha\x1b[31mred"}) {
+        const QrnRun r = qrn("read " + file + " '" + name + " 1:1'");
+        EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+        EXPECT_EQ(r.out, "Alpha\uFFFD[31mRed 1:1 Am Anfang war Gott.\n") << name;
     }
 }
 
@@ -258,9 +280,9 @@ TEST(Texts, FoundByNameBesideTheProgram) {
     for (const char* texts : {"'king james'", "kjv2,'king james'"}) {
         const QrnRun r = shell(local + " read " + texts + " 'John 11:35'");
         EXPECT_EQ(r.status, 2) << texts;
-        EXPECT_EQ(r.err,
-                  "qrn: read: 'king james' could be kjv.qrn (King James Version), kjv2.qrn (King "
-                  "James Version)\n")
+        EXPECT_EQ(r.err, "qrn: read: 'king james' could be " + dir.file("kjv.qrn") +
+                             " (King James Version), " + dir.file("kjv2.qrn") +
+                             " (King James Version)\n")
             << texts;
     }
     QrnRun r = shell(local + " read --plain kjv,kjv2 'John 11:35'");
@@ -384,6 +406,24 @@ TEST(Search, CountMaxAndNothingFound) {
     EXPECT_EQ(r.out, "0\n");
 }
 
+// A keyboard's apostrophe, a backtick and the modifier letter apostrophe find the words the
+// texts write with ’, in words and in phrases.
+TEST(Search, ApostrophesMatchEachOther) {
+    for (const char* text : {"kjv", "web"}) {
+        const std::string word = std::string(text) == "kjv" ? "lord" : "yahweh";
+        const QrnRun typeset = qrn(std::string("search -c ") + text + " '" + word + "\u2019s'");
+        ASSERT_EQ(typeset.status, 0) << typeset.err;
+        ASSERT_GT(std::stoi(typeset.out), 100) << text;
+        for (const char* mark : {"'\\''", "`", "\u2018", "\u02bc"}) {  // "'" quoted for the shell
+            const QrnRun r = qrn(std::string("search -c ") + text + " '" + word + mark + "s'");
+            EXPECT_EQ(r.out, typeset.out) << text << " " << mark << ": " << r.err;
+        }
+    }
+    const QrnRun phrase = qrn("search -c kjv \"the lord's house\"");
+    EXPECT_EQ(phrase.out, qrn("search -c kjv 'the lord\u2019s house'").out);
+    EXPECT_NE(phrase.out, "0\n");
+}
+
 TEST(Check, SoundFilesAndDamagedOnes) {
     QrnRun r = qrn("check " QRN_OUT_DIR "/kjv.qrn " QRN_OUT_DIR "/web.qrn " QRN_OUT_DIR
                    "/rv1909.qrn " QRN_FIXTURES "/example.qrn");
@@ -439,14 +479,14 @@ TEST(Check, DamagedCodesFoundWhereTheyAreRead) {
                               "names word 7, the dictionary has 7 ('qrn check' lists every "
                               "fault)\n";
     QrnRun r = qrn("read " + bad + " 'Buch 1'");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "Buch 1:1 Am Anfang war Gott.\n");
     EXPECT_EQ(r.err, fault);
     r = qrn("read " + bad + " 'Buch 2'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Buch 2:1 Gott war.\n");
     r = qrn("search " + bad + " gott");
-    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qrn: search:" + fault.substr(std::strlen("qrn: read:")));
     // The reader opens such a text, and so does info.
@@ -515,6 +555,39 @@ TEST(UserTexts, InstalledListedAndFound) {
     r = shell(env + " info nosuchtext");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(" or " + data + "/quirn "), std::string::npos) << r.err;
+}
+
+// A user's text whose file name is that of a text beside the program: installing it warns,
+// the plain name means the one beside the program, and list --names gives the user's one by
+// its path. File names are listed without their control characters.
+TEST(UserTexts, SameFileNameAsAnInstalledText) {
+    qrntest::TempDir dir;
+    const std::string env = "XDG_DATA_HOME=" + dir.path() + " " + kQrn;
+    const std::string source = dir.write("kjv.tsv", qrntest::read_file(QRN_FIXTURES "/probe.tsv"));
+    QrnRun r = shell(env + " pack --install " + source);
+    const std::string mine = dir.file("quirn/kjv.qrn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, mine + "\n");
+    EXPECT_EQ(r.err, "qrn: pack: warning: " QRN_OUT_DIR
+                     "/kjv.qrn has this file name too: 'kjv' means that one; name this text by "
+                     "its name ('Probe') or its path\n");
+    r = shell(env + " read --plain kjv 'John 11:35'");
+    EXPECT_EQ(r.out, "Jesus wept.\n") << r.err;
+    for (const std::string& text : {std::string("Probe"), mine}) {
+        r = shell(env + " read --plain '" + text + "' 'Buch 1:1'");
+        EXPECT_EQ(r.out, "Am Anfang war Gott.\n") << text << ": " << r.err;
+    }
+    r = shell(env + " read --plain k 'Buch 1:1'");  // a prefix of both: the message names paths
+    EXPECT_EQ(r.err, "qrn: read: 'k' could be " QRN_OUT_DIR "/kjv.qrn (King James Version), " +
+                         mine + " (Probe)\n");
+
+    dir.write("quirn/red\x1b[31m.qrn", qrntest::read_file(mine));
+    r = shell(env + " list --names");
+    EXPECT_EQ(r.out, "kjv\nrv1909\nweb\n" + mine + "\nred\uFFFD[31m\n");
+    for (const std::string& line : lines(r.out)) {
+        r = shell(env + " info '" + line + "'");
+        EXPECT_TRUE(r.status == 0 || line.find("\uFFFD") != std::string::npos) << line << r.err;
+    }
 }
 
 // A missing, broken or unnamed user directory adds nothing and costs nothing; only

@@ -84,11 +84,20 @@ TEST(Hostile, EveryCommandUnderASmallMemoryLimit) {
         "search " + kjv + " god",
         "check " + kjv,
         "pack " QRN_DATA "/kjv.tsv.gz " + dir.file("out.qrn"),
+        "notes import " +
+            dir.write("marks.json",
+                      R"({"format":"quirn marks","version":1,"labels":["L"],"marks":[)"
+                      R"({"book":"GEN","chapter":1,"verse":1,"bookmark":{"labels":["L"]},)"
+                      R"("note":{"text":"N"}}]})"),
+        "notes export",
     };
-    for (const char* kib : {"4000", "8000", "16000", "40000"}) {
+    const std::string data_home = "XDG_DATA_HOME='" + dir.path() + "' ";
+    // The smallest cap is just above what the statically linked program (SQLite included)
+    // needs to be loaded at all: below it, no code of ours runs.
+    for (const char* kib : {"6000", "8000", "16000", "40000"}) {
         for (const std::string& command : commands) {
-            const qrntest::ShellRun r =
-                qrntest::shell(memory_limit(kib) + kQrn + " " + command + " >/dev/null");
+            const qrntest::ShellRun r = qrntest::shell(memory_limit(kib) + data_home + kQrn + " " +
+                                                       command + " >/dev/null");
             EXPECT_TRUE(r.status >= 0 && r.status <= 2)
                 << kib << " KiB: " << command << ": " << r.status;
             if (r.status == 2) {

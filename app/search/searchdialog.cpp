@@ -67,12 +67,25 @@ void TSearchDialog::set_text(IQuirnTextData* pText) {
 void TSearchDialog::search() {
     const TNavigator* nav = g_App.m_pNavigator;
     const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
-    m_pModel->set_query(m_pInput->text(), eScope,
-                        nav != nullptr ? static_cast<ulong32>(nav->part()) : 0,
-                        nav != nullptr ? nav->absolute_book() : 0);
+    m_dwSearchedPart = nav != nullptr ? static_cast<ulong32>(nav->part()) : 0;
+    m_dwSearchedBook = nav != nullptr ? nav->absolute_book() : 0;
+    m_pModel->set_query(m_pInput->text(), eScope, m_dwSearchedPart, m_dwSearchedBook);
     m_pCount->setText(m_pModel->count_text());
     if (m_pModel->rowCount() > 0) {
         m_pResults->setCurrentIndex(m_pModel->index(0));
+    }
+}
+
+void TSearchDialog::follow_position() {
+    const TNavigator* nav = g_App.m_pNavigator;
+    if (nav == nullptr) {
+        return;
+    }
+    const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
+    if ((eScope == TSearchModel::kThisPart &&
+         static_cast<ulong32>(nav->part()) != m_dwSearchedPart) ||
+        (eScope == TSearchModel::kThisBook && nav->absolute_book() != m_dwSearchedBook)) {
+        search();
     }
 }
 

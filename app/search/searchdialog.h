@@ -33,6 +33,9 @@ class TSearchDialog : public QDialog {
     void set_text(IQuirnTextData* pText);
     // Runs the query again, for the text and the reader's position as they are now.
     void search();
+    // Called when the reader has moved: with the scope on the reader's part or book, a move
+    // to another one searches again, so that the list never shows the one left.
+    void follow_position();
     // Moves the reader to what row iRow names.
     void go_to_row(int iRow);
 
@@ -52,6 +55,9 @@ class TSearchDialog : public QDialog {
     QComboBox* m_pScope;
     QLabel* m_pCount;
     QListView* m_pResults;
+    // The reader's part and book the shown rows were searched for.
+    ulong32 m_dwSearchedPart = 0;
+    ulong32 m_dwSearchedBook = 0;
 };
 
 #endif

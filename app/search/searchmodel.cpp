@@ -6,7 +6,6 @@
 #include "state/charset1252.h"
 #include "view/opentext.h"
 #include "view/reference.h"
-#include "view/search.h"
 
 namespace {
 
@@ -37,6 +36,8 @@ void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwP
     beginResetModel();
     m_aHits.clear();
     m_blReference = false;
+    m_eRefusal = qrn::WordSearch::Refusal::kNone;
+    m_strRefused.clear();
     if (m_pText != nullptr) {
         const qrn::QrnView& v = m_pText->view();
         const std::string strUtf8 = strTyped.trimmed().toStdString();
@@ -62,6 +63,9 @@ void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwP
         if (!aPhrases.empty() && oSearch.prepare(v, aPhrases, strError)) {
             // A damaged verse ends the search there; what was found before it stays.
             m_aHits = oSearch.run(dwFirst, dwEnd);
+        } else if (!aPhrases.empty() && !m_blReference) {
+            m_eRefusal = oSearch.refusal();
+            m_strRefused = QString::fromStdString(oSearch.refused_word());
         }
     }
     endResetModel();
@@ -78,6 +82,18 @@ ulong32 TSearchModel::verse_of_row(int iRow) const {
 }
 
 QString TSearchModel::count_text() const {
+    using Refusal = qrn::WordSearch::Refusal;
+    switch (m_eRefusal) {
+        case Refusal::kTooManyWords:
+            return tr("Höchstens %1 Wörter").arg(qrn::WordSearch::kMaxTerms);
+        case Refusal::kStarInsideWord:
+            return tr("„%1“: * darf nur am Ende eines Wortes stehen").arg(m_strRefused);
+        case Refusal::kNoLetter:
+            return tr("„%1“ enthält weder Buchstaben noch Ziffern").arg(m_strRefused);
+        case Refusal::kNoWords:
+        case Refusal::kNone:
+            break;
+    }
     switch (hit_count()) {
         case 0:
             return tr("Keine Fundstelle");

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 
 #include "QRNDLL.h"
+#include "view/search.h"
 
 namespace qrn {
 class OpenText;
@@ -43,7 +44,8 @@ class TSearchModel : public QAbstractListModel {
     bool has_reference_row() const { return m_blReference; }
     // The absolute verse a row leads to.
     ulong32 verse_of_row(int iRow) const;
-    // "1 Fundstelle", "N Fundstellen" or "Keine Fundstelle".
+    // "1 Fundstelle", "N Fundstellen" or "Keine Fundstelle"; for a query the search refuses
+    // (too many words, a word without letters), why.
     QString count_text() const;
     // The heading the page writes for an absolute verse: "John 3,16".
     QString heading(ulong32 dwVerse) const;
@@ -56,6 +58,8 @@ class TSearchModel : public QAbstractListModel {
 
     std::unique_ptr<qrn::OpenText> m_pText;
     std::vector<ulong32> m_aHits;
+    qrn::WordSearch::Refusal m_eRefusal = qrn::WordSearch::Refusal::kNone;
+    QString m_strRefused;  // the word the refusal names
     bool m_blReference = false;
     ulong32 m_dwReference = 0;
 };

@@ -13,7 +13,11 @@
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QHash>
+#include <QLockFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include "state/appstate.h"
 #include "state/charset1252.h"
@@ -24,8 +28,11 @@
 namespace {
 
 // Our file takes some 60 kB for 881 texts. A larger one is not ours: it is not read (that
-// would cost the start its time), and the next exit replaces it.
+// would cost the start its time), and the next write replaces it.
 constexpr qint64 kMaxFileBytes = 1 << 20;
+// Positions kept at most: every installed text's, then those of texts that have gone, the
+// ones gone longest dropped first. Some 70 bytes each, well within kMaxFileBytes.
+constexpr std::size_t kMaxPositions = 4096;
 // A stored window smaller or larger than this, or placed farther out, is damage.
 constexpr int kMinWindowSide = 100;
 constexpr int kMaxWindowSide = 16384;
@@ -34,6 +41,10 @@ constexpr int kMaxCoordinate = 1 << 20;
 // least this wide, lies on some screen.
 constexpr int kTopStripHeight = 16;
 constexpr int kMinReachableWidth = 64;
+// How long after a jump its place is written (a run of jumps writes once).
+constexpr int kWriteDelayMs = 2000;
+// How long the lock of another writer is waited for; then the file is written without it.
+constexpr int kLockWaitMs = 2000;
 
 const char* const kKeyText = "reader/text";
 const char* const kKeyTypeSize = "reader/typeSize";
@@ -42,7 +53,6 @@ const char* const kKeyY = "window/y";
 const char* const kKeyWidth = "window/width";
 const char* const kKeyHeight = "window/height";
 const char* const kKeyMaximized = "window/maximized";
-const char* const kKeyState = "window/state";
 // Positions are numbered groups "positions/<n>" of "text" (the name) and "verse" (the
 // absolute verse number), as names may hold any character.
 const char* const kGroupPositions = "positions";
@@ -52,17 +62,43 @@ const char* const kKeyPositionVers = "verse";
 const char* const kGroupParallel = "parallel";
 constexpr int kMaxParallelKept = 2;
 
+QString parallel_key(int iEntry) {
+    return QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(iEntry);
+}
+
 constexpr long long kNoVers = -1;
+
+// The values of a settings file, each checked as it is read; one that cannot be used is
+// absent. The window's state as Qt saves it is not kept: the window has no tool bars or
+// docks to restore, and Qt trusts those bytes blindly.
+struct TValues {
+    QString m_strText;  // empty: none
+    TWindowSettings m_oWindow;
+    // In the file's order, the first of each name.
+    std::vector<std::pair<QString, long long>> m_aPositions;
+
+    bool same_geometry(const TValues& o) const {
+        const TWindowSettings& a = m_oWindow;
+        const TWindowSettings& b = o.m_oWindow;
+        return a.m_blHasGeometry == b.m_blHasGeometry && a.m_rGeometry == b.m_rGeometry &&
+               a.m_blMaximized == b.m_blMaximized;
+    }
+};
 
 // What was read at start, kept until shutdown.
 struct TStoredState {
-    QString m_strFile;                  // empty: nothing is read or written
+    QString m_strFile;  // empty: nothing is read or written
+    // What the file held when this instance last read or wrote it: a value of this
+    // instance's that still equals it was not changed here, and the file's may have been
+    // changed by another instance meanwhile.
+    TValues m_oBase;
     std::vector<long long> m_aPending;  // per installed text: verse to restore, or kNoVers
-    std::vector<std::pair<QString, long long>> m_aGone;  // positions of texts not installed
-    TWindowSettings m_oWindow;
+    bool m_blSuspect = false;           // the last start with this file did not get far
+    bool m_blMarked = false;            // the start marker is ours to remove
 };
 
 TStoredState g_oStored;
+QTimer* g_pWriteTimer = nullptr;
 
 QString text_name(int iIndex) {
     return from_cp1252(g_App.m_pList->data(static_cast<unsigned>(iIndex))->name());
@@ -104,64 +140,223 @@ bool read_int(const QSettings& oFile, const char* cszKey, int iMin, int iMax, in
     return true;
 }
 
-int index_of_text(const QString& strName) {
-    for (int i = 0; i < g_App.m_iNavigatorCount; ++i) {
-        if (text_name(i) == strName) {
-            return i;
-        }
-    }
-    return -1;
-}
-
-void read_positions(QSettings& oFile, TStoredState& s) {
-    std::vector<QString> aSeen;
+void read_positions(QSettings& oFile, TValues& v) {
+    QSet<QString> oSeen;
     oFile.beginGroup(QString::fromLatin1(kGroupPositions));
+    // In the order of their numbers (QSettings gives "10" before "2"); the order says which
+    // came first of a name, and which texts went longest ago.
+    std::vector<std::pair<long long, QString>> aGroups;
     for (const QString& strGroup : oFile.childGroups()) {
+        bool blNumber = false;
+        const long long llNumber = strGroup.toLongLong(&blNumber);
+        aGroups.emplace_back(blNumber ? llNumber : LLONG_MAX, strGroup);
+    }
+    std::stable_sort(aGroups.begin(), aGroups.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& oGroup : aGroups) {
+        const QString& strGroup = oGroup.second;
         QString strName;
         long long llVers = 0;
         if (!read_string(oFile, strGroup + '/' + kKeyPositionText, strName) ||
             !read_number(oFile, strGroup + '/' + kKeyPositionVers, 0, LLONG_MAX, llVers) ||
-            std::find(aSeen.begin(), aSeen.end(), strName) != aSeen.end()) {
+            oSeen.contains(strName)) {
             continue;
         }
-        aSeen.push_back(strName);
-        const int iText = index_of_text(strName);
-        if (iText >= 0) {
-            s.m_aPending[static_cast<std::size_t>(iText)] = llVers;
-        } else {
-            // Kept for the day the text is installed again.
-            s.m_aGone.emplace_back(strName, llVers);
-        }
+        oSeen.insert(strName);
+        v.m_aPositions.emplace_back(strName, llVers);
     }
     oFile.endGroup();
 }
 
-void read_window(const QSettings& oFile, TStoredState& s) {
+void read_window(const QSettings& oFile, TWindowSettings& o) {
     int x = 0;
     int y = 0;
     int w = 0;
     int h = 0;
-    TWindowSettings& o = s.m_oWindow;
     read_int(oFile, kKeyTypeSize, kMinTextPoints, kMaxTextPoints, o.m_iTextPoints);
     o.m_blHasGeometry = read_int(oFile, kKeyX, -kMaxCoordinate, kMaxCoordinate, x) &&
                         read_int(oFile, kKeyY, -kMaxCoordinate, kMaxCoordinate, y) &&
                         read_int(oFile, kKeyWidth, kMinWindowSide, kMaxWindowSide, w) &&
                         read_int(oFile, kKeyHeight, kMinWindowSide, kMaxWindowSide, h);
-    o.m_rGeometry = QRect(x, y, w, h);
+    o.m_rGeometry = o.m_blHasGeometry ? QRect(x, y, w, h) : QRect();
     QString strMaximized;
-    o.m_blMaximized = read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
+    o.m_blMaximized = o.m_blHasGeometry &&
+                      read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
                       strMaximized == QLatin1String("true");
     for (int i = 1; i <= kMaxParallelKept; ++i) {
         QString strName;
-        if (read_string(oFile, QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(i),
-                        strName) &&
-            !strName.isEmpty() && !o.m_aParallelTexts.contains(strName)) {
+        if (read_string(oFile, parallel_key(i), strName) && !strName.isEmpty() &&
+            !o.m_aParallelTexts.contains(strName)) {
             o.m_aParallelTexts << strName;
         }
     }
-    const QVariant vState = oFile.value(QString::fromLatin1(kKeyState));
-    if (vState.metaType().id() == QMetaType::QByteArray) {
-        o.m_aState = vState.toByteArray();
+}
+
+// The values of the file at strFile; none of a file that is missing or not ours. Only a plain
+// file of a sensible size is read: a directory or a pipe in its place would fail or wait.
+TValues read_values(const QString& strFile) {
+    TValues v;
+    const QFileInfo oInfo(strFile);
+    if (strFile.isEmpty() || !oInfo.isFile() || oInfo.size() > kMaxFileBytes) {
+        return v;
+    }
+    QSettings oFile(strFile, QSettings::IniFormat);
+    read_string(oFile, QString::fromLatin1(kKeyText), v.m_strText);
+    read_window(oFile, v.m_oWindow);
+    read_positions(oFile, v);
+    return v;
+}
+
+// This instance's values now, with the window as the window gives it.
+TValues current_values(const TWindowSettings& oWindow) {
+    const TStoredState& s = g_oStored;
+    const TAppState& a = g_App;
+    TValues v;
+    v.m_strText = text_name(a.m_iCurrent);
+    v.m_oWindow = oWindow;
+    for (int i = 0; i < a.m_iNavigatorCount; ++i) {
+        // A text not shown in this run keeps the verse read at start.
+        const std::size_t u = static_cast<std::size_t>(i);
+        const long long llPending = u < s.m_aPending.size() ? s.m_aPending[u] : kNoVers;
+        v.m_aPositions.emplace_back(
+            text_name(i), llPending != kNoVers
+                              ? llPending
+                              : static_cast<long long>(a.m_pNavigators[i]->absolute_vers()));
+    }
+    return v;
+}
+
+// What to write: each value this instance changed since oBase, and for every other one
+// what the file holds now (oTheirs, which another instance may have written meanwhile), or
+// this instance's when the file has none. Positions: the installed texts', then those of
+// the file's other texts in its order (the ones that went most recently come first, as
+// they were written among the installed ones), at most kMaxPositions in all.
+TValues merge(const TValues& oMine, const TValues& oBase, const TValues& oTheirs) {
+    TValues m;
+    m.m_strText = oMine.m_strText != oBase.m_strText || oTheirs.m_strText.isEmpty()
+                      ? oMine.m_strText
+                      : oTheirs.m_strText;
+    const int iMine = oMine.m_oWindow.m_iTextPoints;
+    const int iTheirs = oTheirs.m_oWindow.m_iTextPoints;
+    m.m_oWindow.m_iTextPoints =
+        iMine != oBase.m_oWindow.m_iTextPoints || iTheirs == 0 ? iMine : iTheirs;
+    const TWindowSettings& oWindow =
+        !oMine.same_geometry(oBase) || !oTheirs.m_oWindow.m_blHasGeometry ? oMine.m_oWindow
+                                                                          : oTheirs.m_oWindow;
+    m.m_oWindow.m_blHasGeometry = oWindow.m_blHasGeometry;
+    m.m_oWindow.m_rGeometry = oWindow.m_rGeometry;
+    m.m_oWindow.m_blMaximized = oWindow.m_blMaximized;
+    m.m_oWindow.m_aParallelTexts =
+        oMine.m_oWindow.m_aParallelTexts != oBase.m_oWindow.m_aParallelTexts
+            ? oMine.m_oWindow.m_aParallelTexts
+            : oTheirs.m_oWindow.m_aParallelTexts;
+
+    QHash<QString, long long> oBaseVers;
+    QHash<QString, long long> oTheirVers;
+    for (const auto& p : oBase.m_aPositions) {
+        oBaseVers.insert(p.first, p.second);
+    }
+    for (const auto& p : oTheirs.m_aPositions) {
+        oTheirVers.insert(p.first, p.second);
+    }
+    QSet<QString> oWritten;
+    for (const auto& p : oMine.m_aPositions) {
+        if (oWritten.contains(p.first)) {
+            continue;  // two installed texts of one name: the first counts, as when read
+        }
+        oWritten.insert(p.first);
+        const bool blChanged = p.second != oBaseVers.value(p.first, 0);
+        const auto it = oTheirVers.constFind(p.first);
+        m.m_aPositions.emplace_back(
+            p.first, blChanged || it == oTheirVers.constEnd() ? p.second : it.value());
+    }
+    // The file's other texts; those of the file as read before, should it have lost them.
+    for (const TValues* pFrom : {&oTheirs, &oBase}) {
+        for (const auto& p : pFrom->m_aPositions) {
+            if (m.m_aPositions.size() >= std::max(kMaxPositions, oMine.m_aPositions.size())) {
+                break;
+            }
+            if (!oWritten.contains(p.first)) {
+                oWritten.insert(p.first);
+                m.m_aPositions.push_back(p);
+            }
+        }
+    }
+    return m;
+}
+
+// The file a path names, its symbolic links followed: a settings file that is a link (kept
+// by a dotfile manager) is written where it points, and stays a link.
+QString resolved_file(const QString& strFile) {
+    QFileInfo oInfo(strFile);
+    for (int iDepth = 0; iDepth < 32 && oInfo.isSymLink(); ++iDepth) {
+        oInfo.setFile(oInfo.symLinkTarget());
+    }
+    return oInfo.isSymLink() ? strFile : oInfo.absoluteFilePath();
+}
+
+// Writes v whole into a new file that then takes the place of strTarget in one step: no
+// reader ever sees half a file. The new file is made in a directory of its own, made
+// afresh beside the target (mkdtemp), so that nothing put there beforehand, a link least of
+// all, is written through.
+bool write_values(const QString& strTarget, const TValues& v) {
+    const QString strDir = QFileInfo(strTarget).absolutePath();
+    QDir().mkpath(strDir);
+    QTemporaryDir oScratch(strDir + QStringLiteral("/.quirn32-XXXXXX"));
+    if (!oScratch.isValid()) {
+        return false;
+    }
+    const QString strNew = oScratch.filePath(QStringLiteral("quirn32.ini"));
+    {
+        QSettings oFile(strNew, QSettings::IniFormat);
+        if (!v.m_strText.isEmpty()) {
+            oFile.setValue(QString::fromLatin1(kKeyText), v.m_strText);
+        }
+        const TWindowSettings& w = v.m_oWindow;
+        if (w.m_iTextPoints != 0) {
+            oFile.setValue(QString::fromLatin1(kKeyTypeSize), w.m_iTextPoints);
+        }
+        if (w.m_blHasGeometry) {
+            oFile.setValue(QString::fromLatin1(kKeyX), w.m_rGeometry.x());
+            oFile.setValue(QString::fromLatin1(kKeyY), w.m_rGeometry.y());
+            oFile.setValue(QString::fromLatin1(kKeyWidth), w.m_rGeometry.width());
+            oFile.setValue(QString::fromLatin1(kKeyHeight), w.m_rGeometry.height());
+            oFile.setValue(QString::fromLatin1(kKeyMaximized), w.m_blMaximized);
+        }
+        for (int i = 0; i < std::min(kMaxParallelKept, int(w.m_aParallelTexts.size())); ++i) {
+            oFile.setValue(parallel_key(i + 1), w.m_aParallelTexts[i]);
+        }
+        oFile.beginGroup(QString::fromLatin1(kGroupPositions));
+        int iEntry = 0;
+        for (const auto& p : v.m_aPositions) {
+            const QString strGroup = QString::number(++iEntry) + '/';
+            oFile.setValue(strGroup + kKeyPositionText, p.first);
+            oFile.setValue(strGroup + kKeyPositionVers, p.second);
+        }
+        oFile.endGroup();
+        oFile.sync();
+        if (oFile.status() != QSettings::NoError) {
+            return false;
+        }
+    }
+    // When rename(2) cannot replace the target (a directory in its place), everything
+    // stays as it was.
+    return std::rename(QFile::encodeName(strNew).constData(),
+                       QFile::encodeName(strTarget).constData()) == 0;
+}
+
+// "quirn32.ini.starting": made when the stored window is handed to the window, removed once the
+// reader has written its settings or run for a while. Found at start, it says the last start
+// with these settings did not get that far: their window and type size are then not used.
+QString start_marker(const QString& strFile) {
+    return strFile + QStringLiteral(".starting");
+}
+
+void remove_start_marker() {
+    TStoredState& s = g_oStored;
+    if (s.m_blMarked) {
+        QFile::remove(start_marker(s.m_strFile));
+        s.m_blMarked = false;
     }
 }
 
@@ -178,7 +373,13 @@ bool reachable_on_a_screen(const QRect& r) {
 }  // namespace
 
 QString default_settings_file() {
-    const QString strDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directories
+    // prescribe (the user's texts directory ignores a relative XDG_DATA_HOME alike).
+    const QString strConfig = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString strHome = qEnvironmentVariable("HOME");
+    const QString strDir = strConfig.startsWith('/') ? strConfig
+                           : strHome.startsWith('/') ? strHome + QStringLiteral("/.config")
+                                                     : QString();
     return strDir.isEmpty() ? QString() : strDir + QStringLiteral("/quirn/quirn32.ini");
 }
 
@@ -187,27 +388,45 @@ void read_settings(const QString& strFile) {
     s = TStoredState();
     s.m_strFile = strFile;
     s.m_aPending.assign(static_cast<std::size_t>(g_App.m_iNavigatorCount), kNoVers);
-    // Only a plain file of a sensible size: a directory or a pipe in its place would fail
-    // or wait.
-    const QFileInfo oInfo(strFile);
-    if (strFile.isEmpty() || !oInfo.isFile() || oInfo.size() > kMaxFileBytes) {
+    if (strFile.isEmpty()) {
         return;
     }
-    QSettings oFile(strFile, QSettings::IniFormat);
-    QString strText;
-    if (read_string(oFile, QString::fromLatin1(kKeyText), strText)) {
-        const int iText = index_of_text(strText);
-        if (iText >= 0) {
-            g_App.m_iCurrent = iText;
+    s.m_oBase = read_values(strFile);
+    s.m_blSuspect = QFileInfo::exists(start_marker(strFile));
+    if (s.m_blSuspect) {
+        // Not used, so not kept either: what this run has is written in their place.
+        s.m_oBase.m_strText.clear();
+        s.m_oBase.m_oWindow = TWindowSettings();
+    }
+    QHash<QString, int> oIndex;  // installed texts by name, the first of a name
+    for (int i = g_App.m_iNavigatorCount - 1; i >= 0; --i) {
+        oIndex.insert(text_name(i), i);
+    }
+    const auto itText = oIndex.constFind(s.m_oBase.m_strText);
+    if (itText != oIndex.constEnd()) {
+        g_App.m_iCurrent = itText.value();
+    }
+    for (const auto& p : s.m_oBase.m_aPositions) {
+        const auto it = oIndex.constFind(p.first);
+        if (it != oIndex.constEnd()) {
+            s.m_aPending[static_cast<std::size_t>(it.value())] = p.second;
         }
     }
-    read_window(oFile, s);
-    read_positions(oFile, s);
 }
 
 TWindowSettings stored_window() {
-    TWindowSettings o = g_oStored.m_oWindow;
-    o.m_blHasGeometry = o.m_blHasGeometry && reachable_on_a_screen(o.m_rGeometry);
+    TStoredState& s = g_oStored;
+    if (!s.m_strFile.isEmpty() && !s.m_blSuspect) {
+        QFile oMarker(start_marker(s.m_strFile));
+        s.m_blMarked = oMarker.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    // A marker found stays until this run has written values of its own.
+    s.m_blMarked = s.m_blMarked || s.m_blSuspect;
+    TWindowSettings o = s.m_oBase.m_oWindow;
+    if (o.m_blHasGeometry && !reachable_on_a_screen(o.m_rGeometry)) {
+        o.m_blHasGeometry = false;
+        o.m_blMaximized = false;
+    }
     return o;
 }
 
@@ -220,7 +439,7 @@ void restore_position(int iIndex) {
     const ulong32 dwCount =
         g_App.m_pList->data(static_cast<unsigned>(iIndex))->absolute_vers_count();
     if (dwCount == 0) {
-        return;  // not loaded: the stored verse is written back at exit
+        return;  // not loaded: the stored verse is written back
     }
     // Past the end: the last verse, as the navigator keeps a position inside its text.
     const long long llVers =
@@ -231,68 +450,54 @@ void restore_position(int iIndex) {
 }
 
 void write_settings(const TWindowSettings& oWindow) {
-    const TStoredState& s = g_oStored;
-    const TAppState& a = g_App;
-    if (s.m_strFile.isEmpty() || a.m_pList == nullptr) {
+    TStoredState& s = g_oStored;
+    if (g_pWriteTimer != nullptr) {
+        g_pWriteTimer->stop();
+    }
+    if (s.m_strFile.isEmpty() || g_App.m_pList == nullptr) {
         return;
     }
-    // Written whole into a new file that then takes the old one's place: a damaged or
-    // foreign file is never read at exit, and no reader ever sees half a file.
-    const QString strNew = s.m_strFile + QStringLiteral(".new");
-    QDir().mkpath(QFileInfo(s.m_strFile).absolutePath());
-    // Leftovers of an exit that died half-way; only this instance writes (it holds the
-    // single-instance lock), so a lock file of QSettings' here is stale and would only wait.
-    QFile::remove(strNew);
-    QFile::remove(strNew + QStringLiteral(".lock"));
-    {
-        QSettings oFile(strNew, QSettings::IniFormat);
-        oFile.setValue(QString::fromLatin1(kKeyText), text_name(a.m_iCurrent));
-        oFile.setValue(QString::fromLatin1(kKeyTypeSize), oWindow.m_iTextPoints);
-        const QRect& r = oWindow.m_rGeometry;
-        oFile.setValue(QString::fromLatin1(kKeyX), r.x());
-        oFile.setValue(QString::fromLatin1(kKeyY), r.y());
-        oFile.setValue(QString::fromLatin1(kKeyWidth), r.width());
-        oFile.setValue(QString::fromLatin1(kKeyHeight), r.height());
-        oFile.setValue(QString::fromLatin1(kKeyMaximized), oWindow.m_blMaximized);
-        oFile.setValue(QString::fromLatin1(kKeyState), oWindow.m_aState);
-        for (int i = 0; i < std::min(kMaxParallelKept, int(oWindow.m_aParallelTexts.size())); ++i) {
-            oFile.setValue(QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(i + 1),
-                           oWindow.m_aParallelTexts[i]);
-        }
-
-        oFile.beginGroup(QString::fromLatin1(kGroupPositions));
-        int iEntry = 0;
-        auto add = [&oFile, &iEntry](const QString& strName, long long llVers) {
-            const QString strGroup = QString::number(++iEntry) + '/';
-            oFile.setValue(strGroup + kKeyPositionText, strName);
-            oFile.setValue(strGroup + kKeyPositionVers, llVers);
-        };
-        for (int i = 0; i < a.m_iNavigatorCount; ++i) {
-            // A text not shown in this run keeps the verse read at start.
-            const std::size_t u = static_cast<std::size_t>(i);
-            const long long llPending = u < s.m_aPending.size() ? s.m_aPending[u] : kNoVers;
-            add(text_name(i), llPending != kNoVers
-                                  ? llPending
-                                  : static_cast<long long>(a.m_pNavigators[i]->absolute_vers()));
-        }
-        for (const auto& oGone : s.m_aGone) {
-            add(oGone.first, oGone.second);
-        }
-        oFile.endGroup();
-        oFile.sync();
-        if (oFile.status() != QSettings::NoError) {
-            QFile::remove(strNew);
-            return;
-        }
-    }
-    // rename(2) replaces the old file in one step. When it cannot (a directory in its
-    // place), everything stays as it was.
-    if (std::rename(QFile::encodeName(strNew).constData(),
-                    QFile::encodeName(s.m_strFile).constData()) != 0) {
-        QFile::remove(strNew);
+    const TValues oMine = current_values(oWindow);
+    const QString strTarget = resolved_file(s.m_strFile);
+    // Another instance on the same file (one without the single-instance lock) writes under
+    // this lock too: each reads the file afresh and writes back only what it changed itself.
+    QDir().mkpath(QFileInfo(strTarget).absolutePath());
+    QLockFile oLock(strTarget + QStringLiteral(".lock"));
+    oLock.tryLock(kLockWaitMs);
+    const TValues oMerged = merge(oMine, s.m_oBase, read_values(strTarget));
+    if (write_values(strTarget, oMerged)) {
+        s.m_oBase = oMerged;
+        remove_start_marker();
     }
 }
 
+void write_settings_soon() {
+    if (g_pWriteTimer != nullptr) {
+        g_pWriteTimer->start();
+    }
+}
+
+void keep_settings_written(QObject* pWindow, std::function<TWindowSettings()> fnWindow) {
+    delete g_pWriteTimer;
+    g_pWriteTimer = new QTimer(pWindow);
+    g_pWriteTimer->setSingleShot(true);
+    g_pWriteTimer->setInterval(kWriteDelayMs);
+    QObject::connect(g_pWriteTimer, &QTimer::timeout, pWindow,
+                     [fnWindow] { write_settings(fnWindow()); });
+    QObject::connect(g_pWriteTimer, &QObject::destroyed, [] { g_pWriteTimer = nullptr; });
+    // The desktop asks before a logout or shutdown; a quit by other means passes here.
+    auto write_unless_closed = [fnWindow] {
+        if (!g_App.m_blShuttingDown) {
+            write_settings(fnWindow());
+        }
+    };
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, pWindow, write_unless_closed);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, pWindow, write_unless_closed);
+    // A start that gets this far with the stored window has shown that it works with it.
+    QTimer::singleShot(kWriteDelayMs, pWindow, [] { remove_start_marker(); });
+}
+
 void forget_settings() {
+    remove_start_marker();
     g_oStored = TStoredState();
 }

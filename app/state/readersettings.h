@@ -1,15 +1,26 @@
 // The place where the user left off: the shown text, each text's position, the window's
-// place, size and state and the pane's type size, kept in an INI file with QSettings.
+// place and size and the pane's type size, kept in an INI file with QSettings.
 //
 // Nothing here reports anything. A file that is missing, unreadable or damaged leaves every
 // value it cannot give at its default, so the reader then starts as it would without one.
+// A start that died before it got going leaves a marker beside the file; the next start then
+// does not use the stored window and type size, so that a file that once failed cannot fail
+// again.
+//
+// The file is written at exit, when the desktop asks (logout), and shortly after each jump.
+// Each write reads the file afresh and writes back only the values this instance changed:
+// two readers on one file (without the single-instance lock) never erase each other's
+// positions.
 #ifndef QRN_APP_STATE_READERSETTINGS_H
 #define QRN_APP_STATE_READERSETTINGS_H
 
-#include <QByteArray>
+#include <functional>
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
+
+class QObject;
 
 // The range of the pane's type, in points; a stored size outside it is damage.
 constexpr int kMinTextPoints = 6;
@@ -24,12 +35,13 @@ struct TWindowSettings {
     bool m_blHasGeometry = false;
     QRect m_rGeometry;
     bool m_blMaximized = false;
-    QByteArray m_aState;           // the window's toolbars and docks as it saves them; empty: none
+    // The window's state as Qt saves it (tool bars, docks) is not kept: the window has
+    // neither, and Qt follows bent state bytes into memory it does not own.
     QStringList m_aParallelTexts;  // the names of the texts shown beside the shown one
 };
 
 // The per-user file: "quirn/quirn32.ini" in the user's configuration directory
-// ($XDG_CONFIG_HOME, else ~/.config).
+// ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config).
 QString default_settings_file();
 
 // Reads strFile (empty: no file at all) and chooses the text to show: g_App.m_iCurrent
@@ -38,7 +50,8 @@ QString default_settings_file();
 void read_settings(const QString& strFile);
 
 // The window as read from the file, for the built, not yet shown main window. A stored
-// geometry that would lie off every screen now counts as none.
+// geometry that would lie off every screen now counts as none. Leaves the start marker
+// until this run has written its settings or run for a while.
 TWindowSettings stored_window();
 
 // Moves the navigator of text iIndex to its stored verse, clamped to the text's last verse.
@@ -47,8 +60,16 @@ TWindowSettings stored_window();
 void restore_position(int iIndex);
 
 // Writes the shown text, every text's position and the window oWindow to the file read at
-// start. Call while the shown text is still held.
+// start (through a symbolic link to where it points), merged with what the file holds now.
+// Call while the shown text is still held.
 void write_settings(const TWindowSettings& oWindow);
+
+// Once the main window pWindow is up: writes the settings, with the window fnWindow gives,
+// when the desktop asks (commit data) or the application quits, and after
+// write_settings_soon().
+void keep_settings_written(QObject* pWindow, std::function<TWindowSettings()> fnWindow);
+// Writes the settings a moment from now; a run of calls (jumps) writes once.
+void write_settings_soon();
 
 // Forgets what was read (at shutdown).
 void forget_settings();

@@ -365,6 +365,18 @@
         <translation>No match</translation>
     </message>
     <message>
+        <source>Höchstens %1 Wörter</source>
+        <translation>At most %1 words</translation>
+    </message>
+    <message>
+        <source>„%1“: * darf nur am Ende eines Wortes stehen</source>
+        <translation>“%1”: * may only end a word</translation>
+    </message>
+    <message>
+        <source>„%1“ enthält weder Buchstaben noch Ziffern</source>
+        <translation>“%1” holds no letter or digit</translation>
+    </message>
+    <message>
         <source>1 Fundstelle</source>
         <translation>1 match</translation>
     </message>

@@ -84,6 +84,8 @@ void record_jump(ulong32 dwFrom) {
     if (THistory* pHistory = shown_history()) {
         pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
     }
+    // A jump is kept even if the session ends without a clean exit; paging writes nothing.
+    write_settings_soon();
 }
 
 // What the dialogs' "Vorschau" shows: the page at the position picked so far, in this window.
@@ -306,9 +308,6 @@ bool TMainWindow::restore(const TWindowSettings& oKept) {
         set_text_point_size(oKept.m_iTextPoints);
     }
     set_parallel_text_names(this, oKept.m_aParallelTexts);
-    if (!oKept.m_aState.isEmpty()) {
-        restoreState(oKept.m_aState);
-    }
     if (!oKept.m_blHasGeometry) {
         return false;
     }
@@ -326,7 +325,6 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_blHasGeometry = true;
     o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
     o.m_blMaximized = isMaximized();
-    o.m_aState = saveState();
     o.m_aParallelTexts = parallel_text_names();
     return o;
 }

@@ -17,6 +17,7 @@
 #include "window/parallelview.h"
 #include "navigat.h"
 #include "qrnimp.h"
+#include "search/searchdialog.h"
 #include "window/textpane.h"
 
 namespace {
@@ -187,6 +188,10 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
     // line, so the end of the page stands for it.
     const int k = pPane->line_index(a.m_iLines - 1);
     a.m_iLastVisibleEnd = k < 0 ? pPane->page_length() : k + pPane->line_length(k);
+
+    if (TSearchDialog* pSearch = hwnd->search_dialog()) {
+        pSearch->follow_position();
+    }
 }
 
 void on_vscroll(TMainWindow* hwnd, QScrollBar* /*pBar*/, int iCode, int iPos) {

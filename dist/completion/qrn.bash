@@ -5,7 +5,7 @@ _qrn_texts() {
 
 _qrn() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="list info read search pack check help"
+    local commands="list info read search pack check notes help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
         return
@@ -14,7 +14,7 @@ _qrn() {
     # The position of the current word among the operands (options and their values skipped).
     for ((i = 2; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            -m | --max | -b | --book | --versification) i=$((i + 1)) ;;
+            -m | --max | -b | --book | --format | --versification) i=$((i + 1)) ;;
             -*) ;;
             *) operand=$((operand + 1)) ;;
         esac
@@ -26,12 +26,17 @@ _qrn() {
         search) options="--count --max --book --plain --help" ;;
         pack) options="--verbose --install --versification --help" ;;
         check) options="--help" ;;
+        notes) [ "${COMP_WORDS[2]:-}" = export ] && options="--format --help" || options="--help" ;;
         help)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
             return
             ;;
     esac
     case $prev in
+        --format)
+            mapfile -t COMPREPLY < <(compgen -W "json csv" -- "$cur")
+            return
+            ;;
         -m | --max | -b | --book) return ;;
         --versification)
             mapfile -t COMPREPLY < <(compgen -W "english german" -- "$cur")
@@ -62,6 +67,14 @@ _qrn() {
             ;;
         list) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
         pack | check) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+        notes)
+            if [ "$operand" -eq 0 ]; then
+                mapfile -t COMPREPLY < <(compgen -W "export import" -- "$cur")
+            else
+                compopt -o filenames 2>/dev/null || true
+                mapfile -t COMPREPLY < <(compgen -f -- "$cur")
+            fi
+            ;;
     esac
 }
 

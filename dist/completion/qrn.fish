@@ -1,5 +1,5 @@
 # fish completion for qrn: commands, options, and the names of the installed texts for TEXT.
-set -l qrn_commands list info read search pack check help
+set -l qrn_commands list info read search pack check notes help
 
 function __qrn_texts
     set -l qrn (commandline -opc)[1]
@@ -34,6 +34,7 @@ complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a read -d 'p
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a search -d 'print the verses that contain all the given words'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a pack -d 'pack a source text into a .qrn file'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a check -d 'verify .qrn files and name every fault'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a notes -d "export or import the user's bookmarks, highlights and notes"
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a help -d 'describe a command'
 complete -c qrn -n "__fish_seen_subcommand_from help" -a "$qrn_commands"
 
@@ -49,4 +50,7 @@ complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print 
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l versification -x -a 'english german' -d 'store the verse numbering of the text'
 complete -c qrn -n "__fish_seen_subcommand_from pack check" -F
+complete -c qrn -n "__fish_seen_subcommand_from notes; and not __fish_seen_subcommand_from export import" -a 'export import'
+complete -c qrn -n "__fish_seen_subcommand_from export" -l format -x -a 'json csv' -d 'the form of the export'
+complete -c qrn -n "__fish_seen_subcommand_from export import" -F
 complete -c qrn -n __qrn_wants_text -a '(__qrn_texts)' -d 'installed text'

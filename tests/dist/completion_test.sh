@@ -38,7 +38,7 @@ expect() {
 
 mkdir "$work/empty"
 cd "$work/empty"  # no files here to be offered beside the texts
-expect "" -- list info read search pack check help --help --version
+expect "" -- list info read search pack check notes help --help --version
 expect se -- search
 expect read "" -- kjv web rv1909 "my text"
 expect read my -- "my text"
@@ -54,6 +54,9 @@ expect search --c -- --count
 expect pack --i -- --install
 expect list --n -- --names
 expect help re -- read
+expect notes "" -- export import
+expect notes export --f -- --format
+expect notes export --format "" -- json csv
 
 if command -v zsh >/dev/null; then
     zsh -n "$source/dist/completion/_qrn" || failures=$((failures + 1))

@@ -162,6 +162,65 @@ class TestSearch : public QObject {
         QVERIFY(!rows(d).join('\n').contains("Genesis"));
     }
 
+    // With the scope on the reader's book or part, a move to another one searches again:
+    // the list never offers the rows of the book left.
+    void scope_follows_the_reader() {
+        start();
+        window()->jump_to(0);  // Genesis 1:1
+        TSearchDialog* d = search("light");
+        d->scope()->setCurrentIndex(TSearchModel::kThisBook);
+        d->search();
+        QVERIFY(rows(d, 1).at(0).startsWith("Genesis "));
+        window()->jump_to(1533);  // Exodus 1:1
+        QCOMPARE(page_heading(), QString("Exodus 1,1"));
+        QVERIFY2(rows(d, 1).at(0).startsWith("Exodus "), qPrintable(rows(d, 1).at(0)));
+        d->scope()->setCurrentIndex(TSearchModel::kThisPart);
+        d->search();
+        const int old_testament = d->model()->hit_count();
+        window()->jump_to(26136);  // John 3:16
+        QVERIFY(d->model()->hit_count() != old_testament);
+        QVERIFY2(rows(d, 1).at(0).startsWith("Matthew "), qPrintable(rows(d, 1).at(0)));
+    }
+
+    // A query the search refuses says why in the count line, in both languages; a typed
+    // apostrophe finds the text's ’.
+    void refusals_and_apostrophes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("count");
+        const QString many = QString("word ").repeated(33);
+        QTest::newRow("too many") << "de" << many << "Höchstens 32 Wörter";
+        QTest::newRow("too many, en") << "en" << many << "At most 32 words";
+        QTest::newRow("no letter") << "de"
+                                   << "faith - hope"
+                                   << "„-“ enthält weder Buchstaben noch Ziffern";
+        QTest::newRow("no letter, en") << "en"
+                                       << "faith - hope"
+                                       << "“-” holds no letter or digit";
+        QTest::newRow("star") << "de"
+                              << "l*rd"
+                              << "„l*rd“: * darf nur am Ende eines Wortes stehen";
+        QTest::newRow("apostrophe") << "de"
+                                    << "\"the lord's house\""
+                                    << "";
+    }
+    void refusals_and_apostrophes() {
+        QFETCH(QString, language);
+        QFETCH(QString, typed);
+        QFETCH(QString, count);
+        QVERIFY(set_interface_language(language));
+        start();
+        TSearchDialog* d = search(typed);
+        if (!count.isEmpty()) {
+            QCOMPARE(d->count()->text(), count);
+            return;
+        }
+        const int typed_hits = d->model()->hit_count();
+        d->input()->setText(QString::fromUtf8("\"the lord\u2019s house\""));
+        QVERIFY(typed_hits > 0);
+        QCOMPARE(d->model()->hit_count(), typed_hits);
+    }
+
     // The scope as a screen reader reads it: named by its label, the scope chosen selected.
     void scope_for_screen_readers() {
         start();

@@ -55,6 +55,27 @@ void write_bytes(const QString& path, const QByteArray& bytes) {
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
+// Starts the program on the bundled texts with its own configuration and runtime directory;
+// QUIRN_FIRST_PAGE is first_page.
+void start_program(QProcess& reader, const QString& runtime, const QString& config,
+                   const char* first_page) {
+    QProcessEnvironment env = program_environment(runtime, config);
+    env.insert("QUIRN_FIRST_PAGE", first_page);
+    reader.setProcessEnvironment(env);
+    reader.start(QStringLiteral(QRN_OUT_DIR "/quirn32"), {});
+}
+
+// The first n positions of a settings file: "name=verse".
+QStringList stored_positions(const QString& file, int n) {
+    QSettings written(file, QSettings::IniFormat);
+    QStringList kept;
+    for (int i = 1; i <= n; ++i) {
+        kept << written.value(QString("positions/%1/text").arg(i)).toString() + "=" +
+                    written.value(QString("positions/%1/verse").arg(i)).toString();
+    }
+    return kept;
+}
+
 // The frame of a window placed as without settings.
 QRect default_frame() {
     return QRect(centred_position(), QSize(kMainWidth, kMainHeight));
@@ -130,11 +151,8 @@ class TestSettings : public QObject {
         qunsetenv("XDG_CONFIG_HOME");
 
         QTemporaryDir runtime;
-        QProcessEnvironment env = program_environment(runtime.path(), config.path());
-        env.insert("QUIRN_FIRST_PAGE", "quit");
         QProcess reader;
-        reader.setProcessEnvironment(env);
-        reader.start(QStringLiteral(QRN_OUT_DIR "/quirn32"), {});
+        start_program(reader, runtime.path(), config.path(), "quit");
         QVERIFY(reader.waitForFinished(20000));
         QCOMPARE(reader.exitCode(), 0);
         QVERIFY(!reader.readAllStandardError().contains("Fehler"));
@@ -266,13 +284,7 @@ class TestSettings : public QObject {
         write_bytes(file, "[positions]\n1\\text=Gamma\n1\\verse=17\n");
         start(file);
         close_reader();
-        QSettings written(file, QSettings::IniFormat);
-        QStringList kept;
-        for (int i = 1; i <= 3; ++i) {
-            kept << written.value(QString("positions/%1/text").arg(i)).toString() + "=" +
-                        written.value(QString("positions/%1/verse").arg(i)).toString();
-        }
-        QCOMPARE(kept, QStringList({"Alpha=0", "Béta=0", "Gamma=17"}));
+        QCOMPARE(stored_positions(file, 3), QStringList({"Alpha=0", "Béta=0", "Gamma=17"}));
     }
 
     // Whatever lies where the file should be, the start is the one without settings, with
@@ -321,6 +333,12 @@ class TestSettings : public QObject {
                    "height=20\n");
         QTest::newRow("bad window state")
             << "file" << QByteArray("[window]\nstate=@ByteArray(\\xff\\0garbage)\n");
+        // A state Qt's own restoring would follow into memory it does not own.
+        QTest::newRow("bent window state")
+            << "file"
+            << QByteArray(
+                   "[window]\nstate=@ByteArray(\\0\\0\\0\\xff\\0\\0\\0\\0\\xfd\\0\\0\\0\\x1\\0\\0"
+                   "\\xdd\\0\\0\\0\\0\\0\\0\\0\\0\\0\\xfc)\n");
         QTest::newRow("too large to be ours") << "file"
                                               << QByteArray("[reader]\ntext=B\xc3\xa9ta\n;")
                                                      .append(QByteArray(2 << 20, 'x'))
@@ -354,6 +372,142 @@ class TestSettings : public QObject {
             QVERIFY(!QFile::exists(file + ".new"));
         }
         QCOMPARE(m_iBoxes, 0);
+    }
+
+    // A start that died before it got going (its marker is left beside the file) does not use
+    // the stored window and type size again; the next write replaces them and the marker.
+    void failed_start_is_not_repeated() {
+        QTemporaryDir config;
+        const QString file = config.filePath("quirn32.ini");
+        write_bytes(file,
+                    "[reader]\ntypeSize=30\n[window]\nx=50\ny=60\nwidth=500\nheight=300\n"
+                    "[positions]\n1\\text=Alpha\n1\\verse=4\n");
+        write_bytes(file + ".starting", "");
+        start(file);
+        QCOMPARE(app().m_hMainWnd->frameGeometry(), default_frame());
+        QCOMPARE(app().m_hMainWnd->text_point_size(), app().m_hMainWnd->normal_text_point_size());
+        QCOMPARE(verse(), 4);  // positions are kept
+        close_reader();
+        QVERIFY(!QFile::exists(file + ".starting"));
+        start(file);
+        QCOMPARE(app().m_hMainWnd->frameGeometry(), default_frame());
+        QCOMPARE(app().m_hMainWnd->text_point_size(), app().m_hMainWnd->normal_text_point_size());
+        // Started well, the marker is made and then removed again.
+        QVERIFY(QFile::exists(file + ".starting"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(file + ".starting"), 5000);
+    }
+
+    // A jump is written soon, without an exit; paging is not.
+    void jump_written_soon() {
+        QTemporaryDir config;
+        const QString file = config.filePath("quirn32.ini");
+        start(file);
+        go(5);  // paging, as the keys do
+        app().m_hMainWnd->jump_to(7);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).isFile(), 5000);
+        QSettings written(file, QSettings::IniFormat);
+        QCOMPARE(written.value("positions/1/text").toString(), QString("Alpha"));
+        QCOMPARE(written.value("positions/1/verse").toInt(), 7);
+    }
+
+    // SIGTERM (a logout) closes the reader as the user does: its place is written.
+    void terminated_reader_writes_its_place() {
+        QTemporaryDir config;
+        QTemporaryDir runtime;
+        QProcess reader;
+        start_program(reader, runtime.path(), config.path(), "report");
+        QVERIFY(reader.waitForStarted(20000));
+        QByteArray out;
+        QTRY_VERIFY_WITH_TIMEOUT((out += reader.readAllStandardOutput()).contains("first-page"),
+                                 20000);
+        reader.terminate();  // SIGTERM
+        QVERIFY(reader.waitForFinished(20000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.exitCode(), 0);
+        QSettings written(config.filePath("quirn/quirn32.ini"), QSettings::IniFormat);
+        QCOMPARE(written.value("reader/text").toString(), QString("King James Version"));
+    }
+
+    // Another reader on the same file (no single-instance lock): each writes back only the
+    // values it changed, and keeps the other's.
+    void second_reader_keeps_the_others_values() {
+        QTemporaryDir config;
+        const QString file = config.filePath("quirn32.ini");
+        write_bytes(file,
+                    "[reader]\ntext=Alpha\n[positions]\n1\\text=Alpha\n1\\verse=5\n"
+                    "2\\text=B\xc3\xa9ta\n2\\verse=1\n");
+        start(file);
+        QCOMPARE(verse(), 5);
+        go(8);
+        // Meanwhile the other reader has shown Béta, moved it and closed.
+        write_bytes(file,
+                    "[reader]\ntext=B\xc3\xa9ta\n[positions]\n1\\text=Alpha\n1\\verse=5\n"
+                    "2\\text=B\xc3\xa9ta\n2\\verse=2\n3\\text=Gamma\n3\\verse=4\n");
+        close_reader();
+        QSettings written(file, QSettings::IniFormat);
+        QCOMPARE(written.value("reader/text").toString(), QString("Béta"));
+        QCOMPARE(stored_positions(file, 3), QStringList({"Alpha=8", "Béta=2", "Gamma=4"}));
+    }
+
+    // A settings file that is a symbolic link stays one: the file it points to is written.
+    // A relative XDG_CONFIG_HOME is ignored.
+    void settings_path() {
+        QTemporaryDir config;
+        QVERIFY(QDir().mkpath(config.filePath("dotfiles")));
+        const QString target = config.filePath("dotfiles/quirn32.ini");
+        write_bytes(target, "[positions]\n1\\text=Alpha\n1\\verse=2\n");
+        const QString link = config.filePath("quirn32.ini");
+        QVERIFY(QFile::link("dotfiles/quirn32.ini", link));
+        start(link);
+        QCOMPARE(verse(), 2);
+        go(6);
+        close_reader();
+        QVERIFY(QFileInfo(link).isSymLink());
+        QSettings written(target, QSettings::IniFormat);
+        QCOMPARE(written.value("positions/1/verse").toInt(), 6);
+        // Nothing else is left beside either.
+        QCOMPARE(
+            QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({"dotfiles", "quirn32.ini"}));
+        QCOMPARE(QDir(config.filePath("dotfiles"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"quirn32.ini"}));
+
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", config.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", "relative/config");
+        const QString file = default_settings_file();
+        qputenv("HOME", home);
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(file, config.filePath(".config/quirn/quirn32.ini"));
+    }
+
+    // A file with the positions of many texts that have gone is read in linear time and
+    // written back bounded: the installed texts', then the gone ones in the file's order
+    // (the most recently gone first) up to the bound.
+    void many_positions_are_bounded() {
+        QTemporaryDir config;
+        const QString file = config.filePath("quirn32.ini");
+        QByteArray contents = "[positions]\n";
+        const int gone = 20000;
+        for (int i = 1; i <= gone; ++i) {
+            contents += QByteArray::number(i) + "\\text=Gone " + QByteArray::number(i) + "\n" +
+                        QByteArray::number(i) + "\\verse=" + QByteArray::number(i) + "\n";
+        }
+        contents += QByteArray::number(gone + 1) + "\\text=Alpha\n" + QByteArray::number(gone + 1) +
+                    "\\verse=3\n";
+        write_bytes(file, contents);
+        start(file);
+        QCOMPARE(verse(), 3);
+        close_reader();
+        QSettings written(file, QSettings::IniFormat);
+        written.beginGroup("positions");
+        const QStringList groups = written.childGroups();
+        QCOMPARE(groups.size(), 4096);
+        QCOMPARE(written.value("1/text").toString(), QString("Alpha"));
+        QCOMPARE(written.value("3/text").toString(), QString("Gone 1"));
+        QCOMPARE(written.value("4096/text").toString(), QString("Gone 4094"));
+        QVERIFY(QFileInfo(file).size() < (1 << 20));
     }
 
     // Without a file name nothing is read or written: the tests' own starts stay clean.

@@ -59,7 +59,7 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     OpenText text;
     std::string error;
     if (!open_text(operands[0], text, error, books ? Codes::kLater : Codes::kCheck)) {
-        return input_error(self, error);
+        return text.unsound() ? unsound_error(self, error) : input_error(self, error);
     }
     if (books) {
         return print_books(self, text);

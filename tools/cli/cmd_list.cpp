@@ -12,6 +12,7 @@
 #include "output.h"
 #include "textdirs.h"
 #include "textfind.h"
+#include "view/fold.h"
 #include "winapi.h"
 
 namespace qrn::cli {
@@ -30,23 +31,6 @@ std::size_t chars_of(const std::string& utf8) {
 std::string pad(const std::string& utf8, std::size_t width) {
     const std::size_t chars = chars_of(utf8);
     return utf8 + std::string(chars < width ? width - chars : 0, ' ');
-}
-
-// The .qrn files of a directory, sorted; none when it is missing or cannot be read.
-std::vector<std::string> qrn_files(const std::string& dir) {
-    std::vector<std::string> files;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                files.push_back(entry.cFileName);
-            }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
 }
 
 struct Row {
@@ -102,9 +86,10 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
     }
     std::vector<Row> rows;
     std::vector<std::string> stems;
-    std::set<std::string> earlier;  // the names of the texts of the directories before
+    std::set<std::string> earlier;        // the names of the texts of the directories before
+    std::set<std::string> earlier_stems;  // their file names without .qrn, folded
     for (const std::string& dir : dirs) {
-        std::vector<std::string> names_here;
+        std::vector<std::string> names_here, stems_here;
         for (const std::string& file : qrn_files(dir)) {
             // Beyond the first directory a file is shown with its path.
             Row row = describe(dir == dirs[0] ? file : dir + "/" + file, dir + "/" + file);
@@ -115,9 +100,15 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
                 names_here.push_back(row.name);
             }
             rows.push_back(row);
-            stems.push_back(file.substr(0, file.size() - 4));
+            // What names this text: its file name without .qrn, unless a text of a directory
+            // before has that file name (then the plain name means that one), and its path.
+            const std::string stem = file_stem(file);
+            const bool hidden = earlier_stems.count(fold_name(stem)) != 0;
+            stems.push_back(hidden ? dir + "/" + file : stem);
+            stems_here.push_back(fold_name(stem));
         }
         earlier.insert(names_here.begin(), names_here.end());
+        earlier_stems.insert(stems_here.begin(), stems_here.end());
     }
     if (rows.empty()) {
         std::fprintf(stderr, "qrn: list: no .qrn texts in %s\n",
@@ -127,7 +118,9 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
     Output out;
     if (names_only) {
         for (const std::string& stem : stems) {
-            out.append(stem + "\n");
+            // Shown without control characters, as in the table (the shell's completion
+            // prints these to the terminal).
+            out.append(utf8_for_display(stem) + "\n");
         }
         return out.finish(self, kExitOk);
     }

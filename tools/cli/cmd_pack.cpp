@@ -3,11 +3,48 @@
 
 #include "commands.h"
 #include "options.h"
+#include "charset/cp1252.h"
 #include "sources/read.h"
 #include "textdirs.h"
+#include "textfind.h"
 #include "versify/versify.h"
+#include "view/fold.h"
 
 namespace qrn::cli {
+namespace {
+
+// Warns of the installed texts beside the program that the user's text just written at
+// `path` clashes with: one of the same file name (the plain name means that one), or one of
+// the same name (the user's text is then left out).
+void warn_of_clashes(const Command& self, const std::string& path) {
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::string stem = fold_name(file_stem(file));
+    const std::string name = text_name(path);
+    const std::string user = user_text_directory();
+    for (const std::string& dir : text_directories(program_directory())) {
+        if (dir == user) {
+            continue;
+        }
+        for (const std::string& other : qrn_files(dir)) {
+            const std::string other_path = dir + "/" + other;
+            std::string clash;
+            if (fold_name(file_stem(other)) == stem) {
+                clash = other_path + " has this file name too: '" + file_stem(file) +
+                        "' means that one; name this text by its name ('" + name + "') or its path";
+            } else if (!name.empty() && text_name(other_path) == name) {
+                clash = other_path +
+                        " has this name too: this text is left out of the list "
+                        "and can be named by its path only";
+            }
+            if (!clash.empty()) {
+                std::fprintf(stderr, "qrn: %s: warning: %s\n", self.name,
+                             utf8_for_display(clash).c_str());
+            }
+        }
+    }
+}
+
+}  // namespace
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
     bool verbose = false, install = false, format_given = false, numbered = false;
@@ -71,6 +108,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     }
     if (install) {
         std::printf("%s\n", operands[1].c_str());
+        warn_of_clashes(self, operands[1]);
     }
     return finish_stdout(self.name, kExitOk);
 }

@@ -127,7 +127,7 @@ int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenTex
                                  (run.count > 1 || own_place(*texts[t], run.first) != row_place);
                 if (!run.empty() && !print_run(*texts[t], out, run, own, places[t], error)) {
                     out.finish(self, kExitError);
-                    return input_error(self, error);
+                    return unsound_error(self, error);
                 }
                 out.append("\n");
             }
@@ -152,7 +152,9 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::unique_ptr<OpenText>> texts;
     std::string error;
     if (!open_texts(operands[0], texts, error)) {
-        return input_error(self, error);
+        // The text that failed is the last one tried.
+        const bool unsound = !texts.empty() && texts.back()->unsound();
+        return unsound ? unsound_error(self, error) : input_error(self, error);
     }
     const OpenText& text = *texts[0];
     // Every range is checked before anything is printed.
@@ -173,7 +175,7 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
         for (std::uint32_t v = range.first; v < range.end && !out.stopped(); ++v) {
             if (!print_verse(text, out, v, plain, place)) {
                 out.finish(self, kExitError);
-                return input_error(self, text.damage(v));
+                return unsound_error(self, text.damage(v));
             }
         }
     }

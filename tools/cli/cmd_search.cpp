@@ -43,7 +43,7 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     OpenText text;
     std::string error;
     if (!open_text(operands[0], text, error)) {
-        return input_error(self, error);
+        return text.unsound() ? unsound_error(self, error) : input_error(self, error);
     }
     VerseRange range{0, text.view().verse_count()};
     if (have_book) {
@@ -60,7 +60,7 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     Finding fault;
     const std::vector<std::uint32_t> found = search.run(range.first, range.end, max, &fault);
     if (!fault.message.empty()) {
-        return input_error(self, text.damage(fault));
+        return unsound_error(self, text.damage(fault));
     }
     Output out;
     if (count_only) {
@@ -70,7 +70,7 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
         for (std::size_t i = 0; i < found.size() && !out.stopped(); ++i) {
             if (!print_verse(text, out, found[i], plain, place)) {
                 out.finish(self, kExitError);
-                return input_error(self, text.damage(found[i]));
+                return unsound_error(self, text.damage(found[i]));
             }
         }
     }

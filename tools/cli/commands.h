@@ -29,6 +29,9 @@ int usage_error(const Command& command, const std::string& what);
 // Prints "qrn: NAME: what" to stderr; returns kExitError.
 int input_error(const Command& command, const std::string& what);
 
+// Prints "qrn: NAME: what" to stderr for a text that is not sound; returns kExitNotFound.
+int unsound_error(const Command& command, const std::string& what);
+
 // Prints the help of a command to stdout.
 void print_command_help(const Command& command);
 
@@ -43,6 +46,7 @@ int run_list(const Command& self, const std::vector<std::string>& args);
 int run_info(const Command& self, const std::vector<std::string>& args);
 int run_search(const Command& self, const std::vector<std::string>& args);
 int run_check(const Command& self, const std::vector<std::string>& args);
+int run_notes(const Command& self, const std::vector<std::string>& args);
 
 }  // namespace qrn::cli
 

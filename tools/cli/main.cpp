@@ -109,6 +109,24 @@ const Command kCommands[] = {
      "accepts are warnings (\"the reader accepts this\"); every other one is a fault.\n"
      "Exits with 0 when no FILE has a fault, 1 when one has, 2 when one cannot be read.\n",
      run_check},
+    {"notes", "export or import the user's bookmarks, highlights and notes",
+     "qrn notes export [--format json|csv] [FILE]\n       qrn notes import FILE",
+     "export writes every mark to FILE (\"-\" or none: standard output); the file is\n"
+     "written whole or not at all. JSON carries everything (labels, times); CSV\n"
+     "(the default for FILE ending in .csv) has a row per verse, for spreadsheets.\n"
+     "import merges the marks of FILE (either form; \"-\" reads standard input) into\n"
+     "the user's: a mark there already is not doubled, labels are added, and of two\n"
+     "highlights or notes on a verse the later one stays. A file with a fault imports\n"
+     "nothing. Prints how many marks were added, changed and there already.\n"
+     "\n"
+     "      --format F   json or csv\n"
+     "\n"
+     "The marks are in $XDG_DATA_HOME/quirn/marks.db (default\n"
+     "~/.local/share/quirn/marks.db), shared with the reader, which may run meanwhile.\n"
+     "A database that does not open (damaged, not a database, from a newer version)\n"
+     "is reported and left as it is; the reader sets it aside when it next starts.\n"
+     "Exits with 2 on any error.\n",
+     run_notes},
 };
 
 const Command* find_command(const std::string& name) {
@@ -168,6 +186,11 @@ int input_error(const Command& command, const std::string& what) {
     // A message may quote a path or a name from a file: shown without control characters.
     std::fprintf(stderr, "qrn: %s: %s\n", command.name, utf8_for_display(what).c_str());
     return kExitError;
+}
+
+int unsound_error(const Command& command, const std::string& what) {
+    input_error(command, what);
+    return kExitNotFound;
 }
 
 }  // namespace qrn::cli

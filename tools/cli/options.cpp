@@ -2,8 +2,6 @@
 
 #include <getopt.h>
 
-#include <cstring>
-
 namespace qrn::cli {
 namespace {
 

@@ -25,11 +25,27 @@ bool is_path(const std::string& text) {
            (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0);
 }
 
+}  // namespace
+
 std::string file_stem(const std::string& file) {
     return file.size() > 4 ? file.substr(0, file.size() - 4) : file;
 }
 
-}  // namespace
+std::vector<std::string> qrn_files(const std::string& dir) {
+    std::vector<std::string> files;
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                files.push_back(entry.cFileName);
+            }
+        } while (FindNextFileA(find, &entry));
+        FindClose(find);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 std::string text_label(const std::string& path) {
     const std::string file = path.substr(path.find_last_of('/') + 1);
@@ -86,21 +102,15 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
     const std::string wanted = fold_name(text);
     struct Candidate {
         std::string path, file, name;
+        std::size_t dir;  // index in dirs
     };
     std::vector<Candidate> exact, prefix;
     std::set<std::string> earlier;  // the names of the texts of the directories before
-    for (const std::string& dir : dirs) {
+    for (std::size_t d = 0; d < dirs.size(); ++d) {
+        const std::string& dir = dirs[d];
         std::vector<std::string> names_here;
-        WIN32_FIND_DATAA entry;
-        HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
-        if (find == INVALID_HANDLE_VALUE) {
-            continue;
-        }
-        do {
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                continue;
-            }
-            Candidate c{dir + "/" + entry.cFileName, entry.cFileName, ""};
+        for (const std::string& file : qrn_files(dir)) {
+            Candidate c{dir + "/" + file, file, "", d};
             c.name = text_name(c.path);
             if (earlier.count(c.name) != 0) {
                 continue;  // listed already from a directory before
@@ -118,10 +128,16 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
             } else if (is_prefix) {
                 prefix.push_back(c);
             }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
+        }
         earlier.insert(names_here.begin(), names_here.end());
     }
+    // An exact match in an earlier directory hides those of later ones: "kjv" means the
+    // kjv.qrn installed with the reader even when the user has a kjv.qrn of their own, which
+    // its name or its path still reaches.
+    const std::size_t first_dir = exact.empty() ? 0 : exact[0].dir;
+    exact.erase(std::remove_if(exact.begin(), exact.end(),
+                               [first_dir](const Candidate& c) { return c.dir != first_dir; }),
+                exact.end());
     const std::vector<Candidate>& found = exact.empty() ? prefix : exact;
     if (found.size() == 1) {
         path = found[0].path;
@@ -134,9 +150,8 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
     }
     std::vector<std::string> names;
     for (const Candidate& c : found) {
-        names.push_back(utf8_for_display(c.file) + " (" + c.name + ")");
+        names.push_back(utf8_for_display(c.path) + " (" + c.name + ")");
     }
-    std::sort(names.begin(), names.end());
     error = "'" + text + "' could be ";
     for (std::size_t i = 0; i < names.size(); ++i) {
         error += (i ? ", " : "") + names[i];

@@ -4,10 +4,18 @@
 #define QRN_CLI_TEXTFIND_H
 
 #include <string>
+#include <vector>
 
 #include "view/opentext.h"
 
 namespace qrn::cli {
+
+// The .qrn files of a directory (their names), sorted; none when it is missing or cannot be
+// read.
+std::vector<std::string> qrn_files(const std::string& dir);
+
+// The stem a file name gives a text: "kjv.qrn" -> "kjv".
+std::string file_stem(const std::string& file);
 
 // The directory of this program, where the reader's texts lie; "" when it is unknown (then
 // no installed text is looked for, least of all in the working directory).

@@ -31,6 +31,26 @@ std::string fold_case(std::string_view cp1252) {
     return out;
 }
 
+unsigned char fold_for_search(unsigned char c) {
+    switch (c) {
+        case 0x91:  // ‘
+        case 0x92:  // ’
+        case 0x60:  // `
+        case 0xB4:  // ´
+            return '\'';
+        default:
+            return fold_case(c);
+    }
+}
+
+std::string fold_for_search(std::string_view cp1252) {
+    std::string out(cp1252);
+    for (char& c : out) {
+        c = static_cast<char>(fold_for_search(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
 std::string fold_accents(std::string_view cp1252) {
     // Base letters of 0xE0 ... 0xFF after folding case; '*' marks the two-letter forms.
     static const char kBase[] = "aaaaaa*ceeeeiiiidnooooo/ouuuuyty";
@@ -95,6 +115,10 @@ std::string fold_name(const std::string& utf8) {
     if (!utf8_to_cp1252(utf8, cp1252)) {
         return "";
     }
+    return fold_name_1252(cp1252);
+}
+
+std::string fold_name_1252(std::string_view cp1252) {
     std::string folded = fold_accents(cp1252);
     // A leading Roman numeral counts as a figure: "II Kings" = "2 Kings".
     static const char* const kRoman[] = {"iv", "iii", "ii", "i"};

@@ -11,6 +11,12 @@ namespace qrn {
 unsigned char fold_case(unsigned char c);
 std::string fold_case(std::string_view cp1252);
 
+// How a search compares the bytes of words: in lower case, and with every mark that stands
+// for an apostrophe (’ ‘ ` ´) as the typewriter's "'", so that "lord's" typed on a keyboard
+// finds "lord’s" and the other way round.
+unsigned char fold_for_search(unsigned char c);
+std::string fold_for_search(std::string_view cp1252);
+
 // Lower case with the accents taken off ("Génesis" -> "genesis", "Œ" -> "oe", "ß" -> "ss").
 std::string fold_accents(std::string_view cp1252);
 
@@ -25,6 +31,8 @@ std::string_view word_core(std::string_view cp1252);
 // written as a figure: "I Corinthians" and "1 cor." both become "1corinthians"/"1cor".
 // Input in UTF-8; "" for input that has no Windows-1252 form.
 std::string fold_name(const std::string& utf8);
+// The same of a name in Windows-1252, as a text holds it.
+std::string fold_name_1252(std::string_view cp1252);
 
 }  // namespace qrn
 

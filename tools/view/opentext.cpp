@@ -27,6 +27,7 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     m_view = parse_qrn(m_file.bytes(), 1, codes);
     if (const Finding* fault = m_view.first_layout_fault()) {
         error = damage(*fault);
+        m_unsound = true;
         return false;
     }
     m_books.reserve(m_view.book_names.size());

@@ -20,6 +20,9 @@ class OpenText {
     // checked at once and the codes of a verse when it is decoded: write_verse() refuses a
     // damaged verse and damage() says what is wrong with it.
     bool open(const std::string& path, std::string& error, Codes codes = Codes::kLater);
+    // After open() failed: whether the file was read and is no sound text (rather than not
+    // read at all).
+    bool unsound() const { return m_unsound; }
 
     const std::string& path() const { return m_path; }
     const QrnView& view() const { return m_view; }
@@ -72,6 +75,7 @@ class OpenText {
 
   private:
     std::string m_path;
+    bool m_unsound = false;
     FileBytes m_file;
     QrnView m_view;
     std::vector<std::string> m_books;

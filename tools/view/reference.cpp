@@ -251,9 +251,11 @@ bool find_book(const OpenText& text, const std::string& name, std::uint32_t& boo
         error = name.empty() ? "no book given" : "no book named '" + name + "'";
         return false;
     }
+    // The names as the text holds them: their display form has no Windows-1252 form when
+    // they hold a control character (shown as U+FFFD), yet their beginning names them.
     std::vector<std::string> folded;
-    for (const std::string& n : text.book_names()) {
-        folded.push_back(fold_name(n));
+    for (std::string_view n : text.view().book_names) {
+        folded.push_back(fold_name_1252(n));
     }
     std::vector<std::uint32_t> exact, prefix;
     match_books(folded, key, exact, prefix);

@@ -22,7 +22,8 @@ struct Term {
     bool prefix = false;
 };
 
-bool parse_term(const std::string& utf8, Term& term, std::string& error) {
+bool parse_term(const std::string& utf8, Term& term, WordSearch::Refusal& refusal,
+                std::string& error) {
     std::string text = utf8;
     if (!text.empty() && text.back() == '*') {
         term.prefix = true;
@@ -30,7 +31,13 @@ bool parse_term(const std::string& utf8, Term& term, std::string& error) {
     }
     if (text.find('*') != std::string::npos) {
         error = "'" + utf8 + "': '*' may only end a word";
+        refusal = WordSearch::Refusal::kStarInsideWord;
         return false;
+    }
+    // The modifier letter apostrophe (U+02BC), which keyboards of some languages type, has no
+    // Windows-1252 form: it stands for an apostrophe like the others.
+    for (std::size_t at; (at = text.find("\xCA\xBC")) != std::string::npos;) {
+        text.replace(at, 2, "'");
     }
     std::string cp1252;
     if (!utf8_to_cp1252(text, cp1252)) {
@@ -41,13 +48,14 @@ bool parse_term(const std::string& utf8, Term& term, std::string& error) {
     const std::string_view core = word_core(cp1252);
     if (core.empty()) {
         error = "'" + utf8 + "' holds no letter or digit";
+        refusal = WordSearch::Refusal::kNoLetter;
         return false;
     }
-    term.folded = fold_case(core);
+    term.folded = fold_for_search(core);
     return true;
 }
 
-// fold_case() and is_alnum_1252() of every byte, looked up for each word of the dictionary.
+// fold_for_search() and is_alnum_1252() of every byte, looked up for each word of the dictionary.
 struct ByteTables {
     unsigned char fold[256];
     bool alnum[256];
@@ -57,7 +65,7 @@ const ByteTables& byte_tables() {
     static const ByteTables tables = [] {
         ByteTables t{};
         for (int c = 0; c < 256; ++c) {
-            t.fold[c] = fold_case(static_cast<unsigned char>(c));
+            t.fold[c] = fold_for_search(static_cast<unsigned char>(c));
             t.alnum[c] = is_alnum_1252(static_cast<unsigned char>(c));
         }
         return t;
@@ -133,6 +141,8 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
     // several words is then checked for its order in the verses that hold all terms.
     std::vector<std::string> terms;
     m_phrases.clear();
+    m_refusal = Refusal::kNone;
+    m_refused.clear();
     for (const std::string& phrase : phrases) {
         const std::size_t first = terms.size();
         std::size_t at = 0;
@@ -145,6 +155,7 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
         }
         if (terms.size() == first) {
             error = "'" + phrase + "' holds no word";
+            m_refusal = Refusal::kNoWords;
             return false;
         }
         if (terms.size() - first > 1 && terms.size() <= kMaxTerms) {
@@ -155,11 +166,13 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
     if (terms.empty() || terms.size() > kMaxTerms) {
         error = terms.empty() ? "no words to search for"
                               : "at most " + std::to_string(kMaxTerms) + " words";
+        m_refusal = terms.empty() ? Refusal::kNoWords : Refusal::kTooManyWords;
         return false;
     }
     std::vector<Term> parsed(terms.size());
     for (std::size_t t = 0; t < terms.size(); ++t) {
-        if (!parse_term(terms[t], parsed[t], error)) {
+        if (!parse_term(terms[t], parsed[t], m_refusal, error)) {
+            m_refused = terms[t];
             return false;
         }
     }

@@ -31,6 +31,17 @@ class WordSearch {
     // message for a word that can match nothing by its form ("...", "a*b").
     bool prepare(const QrnView& view, const std::vector<std::string>& phrases, std::string& error);
 
+    // Why prepare() refused a query, for a caller that words the reason itself.
+    enum class Refusal {
+        kNone,
+        kNoWords,         // nothing but blanks
+        kTooManyWords,    // more than kMaxTerms words
+        kStarInsideWord,  // refused_word() has a '*' before its end
+        kNoLetter,        // refused_word() holds no letter or digit
+    };
+    Refusal refusal() const { return m_refusal; }
+    const std::string& refused_word() const { return m_refused; }  // UTF-8
+
     // Whether some term matches no word of the text at all (then nothing can be found).
     bool hopeless() const { return m_hopeless; }
 
@@ -64,6 +75,8 @@ class WordSearch {
     std::vector<std::uint32_t> scan(const std::vector<Mask>& masks, std::uint32_t first,
                                     std::uint32_t end, std::size_t max, Finding* fault) const;
 
+    Refusal m_refusal = Refusal::kNone;
+    std::string m_refused;
     const QrnView* m_view = nullptr;
     std::size_t m_terms = 0;
     bool m_hopeless = false;

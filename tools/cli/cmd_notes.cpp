@@ -1,0 +1,190 @@
+// qrn notes export [--format json|csv] [FILE], qrn notes import FILE
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "commands.h"
+#include "marks/exchange.h"
+#include "marks/store.h"
+#include "options.h"
+#include "output.h"
+
+namespace qrn::cli {
+namespace {
+
+using marks::MarksStore;
+
+bool ends_with(const std::string& s, const char* suffix) {
+    const std::size_t n = std::strlen(suffix);
+    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
+}
+
+// Writes `bytes` to `path` through a temporary file beside it, synced and renamed into
+// place: the file is whole or as it was before.
+bool write_whole(const std::string& path, const std::string& bytes, std::string& error) {
+    const std::string temporary = path + ".partial-" + std::to_string(getpid());
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = temporary + ": " + std::strerror(errno);
+        return false;
+    }
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    int failure = 0;
+    while (left > 0 && failure == 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno != EINTR) {
+            failure = errno;
+        } else if (n > 0) {
+            p += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    if (failure == 0 && ::fsync(fd) != 0) {
+        failure = errno;
+    }
+    if (::close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        std::remove(temporary.c_str());
+        error = path + ": " + std::strerror(failure);
+        return false;
+    }
+    return true;
+}
+
+// The whole of a file, or of standard input for "-".
+bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
+    const bool standard_input = path == "-";
+    const int fd = standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    int failure = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+    char buffer[1 << 16];
+    while (failure == 0) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            failure = errno;
+        }
+    }
+    if (fd >= 0 && !standard_input) {
+        ::close(fd);
+    }
+    if (failure != 0) {
+        error =
+            (standard_input ? std::string("standard input") : path) + ": " + std::strerror(failure);
+        return false;
+    }
+    return true;
+}
+
+// The user's marks database, opened for the command. A database that does not open is left
+// where it is for the reader to set aside: the command only reports it.
+std::unique_ptr<MarksStore> open_store(std::string& error) {
+    MarksStore::Opened opened =
+        MarksStore::open(marks::default_marks_path(), MarksStore::OnDamage::Refuse);
+    error = opened.error;
+    return std::move(opened.store);
+}
+
+int run_export(const Command& self, const std::string& format_option, const std::string& file) {
+    const std::string format = !format_option.empty()                               ? format_option
+                               : ends_with(file, ".csv") || ends_with(file, ".CSV") ? "csv"
+                                                                                    : "json";
+    // No database yet: nothing is marked, and exporting that makes no database.
+    marks::MarksSet set;
+    struct stat st {};
+    const std::string path = marks::default_marks_path();
+    if (path.empty() || lstat(path.c_str(), &st) == 0) {
+        std::string error;
+        std::unique_ptr<MarksStore> store = open_store(error);
+        if (!store) {
+            return input_error(self, error);
+        }
+        if (!store->read_all(set)) {
+            return input_error(self, store->error());
+        }
+    }
+    const std::string bytes = format == "csv" ? marks::write_csv(set) : marks::write_json(set);
+    if (file.empty() || file == "-") {
+        Output out;
+        out.append(bytes);
+        return out.finish(self, kExitOk);
+    }
+    std::string error;
+    if (!write_whole(file, bytes, error)) {
+        return input_error(self, error);
+    }
+    return kExitOk;
+}
+
+int run_import(const Command& self, const std::string& file) {
+    std::string bytes, error;
+    if (!read_whole(file, bytes, error)) {
+        return input_error(self, error);
+    }
+    marks::MarksSet set;
+    if (!marks::read_marks(bytes, set, error)) {
+        return input_error(self, file + ": " + error + "; nothing was imported");
+    }
+    std::unique_ptr<MarksStore> store = open_store(error);
+    if (!store) {
+        return input_error(self, error);
+    }
+    marks::ImportCounts counts;
+    if (!store->import(set, &counts)) {
+        return input_error(self, store->error());
+    }
+    std::printf("%zu marks added, %zu changed, %zu there already\n", counts.added, counts.changed,
+                counts.kept);
+    return kExitOk;
+}
+
+}  // namespace
+
+int run_notes(const Command& self, const std::vector<std::string>& args) {
+    std::string format;
+    bool format_given = false;
+    std::vector<std::string> operands;
+    if (const std::optional<int> done =
+            Options().value("format", 0, format, &format_given).parse(self, args, operands)) {
+        return *done;
+    }
+    if (operands.empty()) {
+        return usage_error(self, "expected export or import");
+    }
+    const std::string action = operands[0];
+    operands.erase(operands.begin());
+    if (action == "export") {
+        if (format_given && format != "json" && format != "csv") {
+            return usage_error(self, "--format is json or csv, not '" + format + "'");
+        }
+        if (operands.size() > 1) {
+            return usage_error(self, "too many arguments");
+        }
+        return run_export(self, format, operands.empty() ? "" : operands[0]);
+    }
+    if (action == "import") {
+        if (format_given) {
+            return usage_error(self, "--format is for export; import reads either form");
+        }
+        if (operands.size() != 1) {
+            return usage_error(self, operands.empty() ? "expected FILE" : "too many arguments");
+        }
+        return run_import(self, operands[0]);
+    }
+    return usage_error(self, "unknown action '" + action + "' (export or import)");
+}
+
+}  // namespace qrn::cli
