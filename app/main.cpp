@@ -20,6 +20,7 @@
 #include "look/icon.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
+#include "window/parallelview.h"
 #include "quitsignals.h"
 #include "state/readersettings.h"
 #include "startup.h"
@@ -164,6 +165,10 @@ int main(int argc, char** argv) {
     if (cszProbe != nullptr && cszProbe[0] != '\0') {
         pProbe = new TFirstPageProbe(std::strcmp(cszProbe, "quit") == 0);
         g_App.m_hTextEdit->viewport()->installEventFilter(pProbe);
+        // A restored parallel view paints its page in the columns.
+        if (QWidget* pColumns = parallel_page_widget()) {
+            pColumns->installEventFilter(pProbe);
+        }
     }
     const int iExit = run_message_loop();
     delete pProbe;

@@ -16,6 +16,7 @@
 #include "state/readermarks.h"
 #include "state/appstate.h"
 #include "window/mainwindow.h"
+#include "window/parallelview.h"
 #include "navigat.h"
 #include "qrntext.h"
 #include "quirnlist.h"
@@ -208,6 +209,9 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
         pSearch->set_text(nullptr);
     }
     deselect_text(hwnd, a.m_iCurrent);
+    // The texts beside the shown one are given back with the list and found again by name.
+    const QStringList aParallel = parallel_text_names();
+    release_parallel_texts();
     free_texts();
     try {
         make_texts();
@@ -235,6 +239,7 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     }
     hwnd->rebuild_text_actions();
     select_text(hwnd, a.m_iCurrent);
+    set_parallel_text_names(hwnd, aParallel);
     return true;
 }
 

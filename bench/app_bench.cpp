@@ -15,6 +15,7 @@
 #include "window/mainwindow.h"
 #include "navigat.h"
 #include "window/pageview.h"
+#include "window/parallelview.h"
 #include "search/searchmodel.h"
 #include "startup.h"
 #include "marks/store.h"
@@ -24,16 +25,21 @@
 
 namespace {
 
-void BM_show_page(benchmark::State& state) {
+// Composes a page at each verse from the first on, as paging does; back to the start at the
+// end.
+void page_through(benchmark::State& state) {
     TNavigator* nav = g_App.m_pNavigator;
     nav->set_absolute_vers(0);
     for (auto _ : state) {
-        // A new position each time, as paging does; back to the start at the end.
         if (!nav->next()) {
             nav->set_absolute_vers(0);
         }
         show_page(g_App.m_hMainWnd, nav);
     }
+}
+
+void BM_show_page(benchmark::State& state) {
+    page_through(state);
     state.counters["lines"] = g_App.m_iLines;
     state.counters["chars"] = g_App.m_iLineChars;
 }
@@ -83,6 +89,29 @@ void BM_fill_buffer_whole_kjv(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_fill_buffer_whole_kjv)->Unit(benchmark::kMillisecond);
+
+int text_named(const char* cszName) {
+    for (int i = 0; i < g_App.m_pList->count(); ++i) {
+        if (std::strcmp(g_App.m_pList->data(i)->name(), cszName) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// Composing a page of the KJV alone (1) and beside the WEB and the Reina-Valera (3), in the
+// same window, page by page from Genesis on as paging does.
+void BM_compose_columns(benchmark::State& state) {
+    select_kjv();
+    std::vector<int> aOthers;
+    if (state.range(0) == 3) {
+        aOthers = {text_named("World English Bible"), text_named("Reina-Valera 1909")};
+    }
+    set_parallel_texts(g_App.m_hMainWnd, aOthers);
+    page_through(state);
+    set_parallel_texts(g_App.m_hMainWnd, {});
+}
+BENCHMARK(BM_compose_columns)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // A keystroke in the search dialog: the query runs over the whole KJV, the count is set and
 // the first screen of rows (20) is decoded, as the list shows them.

@@ -4,7 +4,8 @@
 # memory (peak RSS) at that moment, with the three bundled texts installed. The reader starts
 # twice over: without a settings file (the first text at its first verse), and with the state
 # a user left (a settings file in a private XDG_CONFIG_HOME: John 3:16 of the KJV, positions
-# in the other texts, its own window place and size, larger type).
+# in the other texts, its own window place and size, larger type), and with that state and the
+# WEB and the Reina-Valera side by side with the KJV (the parallel view restored).
 #
 #   bench/startup_bench.sh [--compare OTHER_BUILD_DIR] [BUILD_DIR] [RUNS]
 #                                                  (default: build, 15 runs each)
@@ -18,7 +19,8 @@
 # "first-page-ns <wall clock ns> rss-kb <n> hwm-kb <n>" once the first page is on screen.
 #
 # The budget: the reader starts within 1.15x of the floor without settings and 1.20x with a
-# restored state; peak RSS within 1.25x.
+# restored state, 1.30x with three columns restored; peak RSS within 1.25x (1.35x with three
+# columns).
 set -euo pipefail
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 other=""
@@ -44,9 +46,12 @@ runtime=$(mktemp -d)
 fresh=$(mktemp -d)      # XDG_CONFIG_HOME without settings, emptied before each start
 restored=$(mktemp -d)   # XDG_CONFIG_HOME with the settings of a user who left off
 left_off=$(mktemp)      # those settings, copied in before each start (the reader rewrites them)
+parallel=$(mktemp -d)   # the same with two texts beside the shown one, whose keys are in beside
+beside=$(mktemp)
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime" "$fresh" "$restored" "$left_off"' EXIT
-mkdir -p "$restored/quirn"
+trap 'rm -rf "$runtime" "$fresh" "$restored" "$left_off" "$parallel" "$beside"' EXIT
+mkdir -p "$restored/quirn" "$parallel/quirn"
+printf '[parallel]\n1=World English Bible\n2=Reina-Valera 1909\n' >"$beside"
 cat >"$left_off" <<'INI'
 [reader]
 text=King James Version
@@ -75,7 +80,7 @@ INI
 measure() {
     local start line ns hwm user sys config=${2:-$fresh}
     if [ -n "${2:-}" ]; then
-        cp "$left_off" "$config/quirn/quirn32.ini"
+        cat "$left_off" $([ "$config" != "$parallel" ] || echo "$beside") >"$config/quirn/quirn32.ini"
     else
         rm -rf "${fresh:?}"/*
     fi
@@ -97,7 +102,8 @@ measure() {
 median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
 
 # The programs of a round, in turn: "label|program|configuration directory" (none: fresh).
-cases=("quirn32 (3 bundled texts)|$reader|" "quirn32, restored state|$reader|$restored")
+cases=("quirn32 (3 bundled texts)|$reader|" "quirn32, restored state|$reader|$restored"
+       "quirn32, restored, 3 columns|$reader|$parallel")
 if [ -n "$other" ]; then
     cases+=("other quirn32|$other/bin/quirn32|" "other quirn32, restored|$other/bin/quirn32|$restored")
 fi
@@ -141,7 +147,7 @@ run_all() {
                      l, t / 1000, t / ft, c, c / fc, m / 1024, m / fm }'
     done
     [ -z "$other" ] || echo "other: $other"
-    echo "budget: 1.15x fresh, 1.20x restored (start->page); 1.25x (peak RSS)"
+    echo "budget: 1.15x fresh, 1.20x restored, 1.30x 3 columns (start->page); 1.25x, 1.35x (peak RSS)"
 }
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = offscreen ]; then

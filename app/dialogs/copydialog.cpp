@@ -226,12 +226,13 @@ TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32
     }
 }
 
-int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo) {
+int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo, const TRangeText& rangeText) {
     IQuirnTextData* pText = pFrom->text_data();
     const ulong32 lVersCount = pTo->absolute_vers() - pFrom->absolute_vers() + 1;
     TWaitCursor oWait;
     QString strText;
-    const TCopyResult eResult = decode_range(pText, pFrom, lVersCount, strText);
+    const TCopyResult eResult = rangeText ? rangeText(pFrom, pTo, strText)
+                                          : decode_range(pText, pFrom, lVersCount, strText);
     if (eResult != TCopyResult::Copied) {
         oWait.restore();
         const char* cszMessage = eResult == TCopyResult::NoMemory   ? kNoMemory
@@ -250,7 +251,8 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo) {
     return 1;
 }
 
-void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview) {
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview,
+                       const TRangeText& rangeText) {
     TNavigator oFrom(*pNav);
     TNavigator oTo(*pNav);
     TRange oRange{&oFrom, &oTo};
@@ -262,5 +264,5 @@ void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& p
     if (iResult != 1) {
         return;
     }
-    copy_range(pParent, &oFrom, &oTo);
+    copy_range(pParent, &oFrom, &oTo, rangeText);
 }

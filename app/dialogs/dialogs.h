@@ -37,9 +37,17 @@ void fill_book_combo(TNavigator* nav, QComboBox* pCombo);
 void fill_chapter_combo(TNavigator* nav, QComboBox* pCombo);
 void fill_vers_combo(TNavigator* nav, QComboBox* pCombo);
 
+enum class TCopyResult;
+// The text a range pFrom..pTo of the shown text puts on the clipboard, when the window wants
+// more than the shown text's words (several texts side by side).
+using TRangeText =
+    std::function<TCopyResult(const TNavigator* pFrom, const TNavigator* pTo, QString& strText)>;
+
 // Copies a range of verses, both ends starting at pNav's position, to the clipboard. The
-// go-to dialogs that choose the ends preview through preview.
-void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview);
+// go-to dialogs that choose the ends preview through preview; rangeText, when given, makes
+// the text of the range.
+void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview,
+                       const TRangeText& rangeText = {});
 // Shows pNav's position name in a static text.
 void show_position(QLabel* pStatic, TNavigator* pNav);
 
@@ -58,8 +66,10 @@ constexpr std::uint64_t kLargestCopy = std::uint64_t(64) << 20;
 TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
                          QString& strText);
 // The transfer after the copy dialog's OK: decodes pFrom..pTo under the wait cursor and puts
-// the text on the clipboard. Returns 1, or 0 after a message box over pParent.
-int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo);
+// the text on the clipboard (made by rangeText when given). Returns 1, or 0 after a message
+// box over pParent.
+int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo,
+               const TRangeText& rangeText = {});
 
 // Name, copyright and statistics of the shown text.
 void info_dialog(QWidget* pParent);

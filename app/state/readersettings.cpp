@@ -58,6 +58,13 @@ const char* const kKeyMaximized = "window/maximized";
 const char* const kGroupPositions = "positions";
 const char* const kKeyPositionText = "text";
 const char* const kKeyPositionVers = "verse";
+// The texts shown beside the shown one: "parallel/1", "parallel/2", their names.
+const char* const kGroupParallel = "parallel";
+constexpr int kMaxParallelKept = 2;
+
+QString parallel_key(int iEntry) {
+    return QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(iEntry);
+}
 
 constexpr long long kNoVers = -1;
 
@@ -176,6 +183,13 @@ void read_window(const QSettings& oFile, TWindowSettings& o) {
     o.m_blMaximized = o.m_blHasGeometry &&
                       read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
                       strMaximized == QLatin1String("true");
+    for (int i = 1; i <= kMaxParallelKept; ++i) {
+        QString strName;
+        if (read_string(oFile, parallel_key(i), strName) && !strName.isEmpty() &&
+            !o.m_aParallelTexts.contains(strName)) {
+            o.m_aParallelTexts << strName;
+        }
+    }
 }
 
 // The values of the file at strFile; none of a file that is missing or not ours. Only a plain
@@ -232,6 +246,10 @@ TValues merge(const TValues& oMine, const TValues& oBase, const TValues& oTheirs
     m.m_oWindow.m_blHasGeometry = oWindow.m_blHasGeometry;
     m.m_oWindow.m_rGeometry = oWindow.m_rGeometry;
     m.m_oWindow.m_blMaximized = oWindow.m_blMaximized;
+    m.m_oWindow.m_aParallelTexts =
+        oMine.m_oWindow.m_aParallelTexts != oBase.m_oWindow.m_aParallelTexts
+            ? oMine.m_oWindow.m_aParallelTexts
+            : oTheirs.m_oWindow.m_aParallelTexts;
 
     QHash<QString, long long> oBaseVers;
     QHash<QString, long long> oTheirVers;
@@ -304,6 +322,9 @@ bool write_values(const QString& strTarget, const TValues& v) {
             oFile.setValue(QString::fromLatin1(kKeyWidth), w.m_rGeometry.width());
             oFile.setValue(QString::fromLatin1(kKeyHeight), w.m_rGeometry.height());
             oFile.setValue(QString::fromLatin1(kKeyMaximized), w.m_blMaximized);
+        }
+        for (int i = 0; i < std::min(kMaxParallelKept, int(w.m_aParallelTexts.size())); ++i) {
+            oFile.setValue(parallel_key(i + 1), w.m_aParallelTexts[i]);
         }
         oFile.beginGroup(QString::fromLatin1(kGroupPositions));
         int iEntry = 0;

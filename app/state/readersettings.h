@@ -18,6 +18,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -36,6 +37,7 @@ struct TWindowSettings {
     bool m_blMaximized = false;
     // The window's state as Qt saves it (tool bars, docks) is not kept: the window has
     // neither, and Qt follows bent state bytes into memory it does not own.
+    QStringList m_aParallelTexts;  // the names of the texts shown beside the shown one
 };
 
 // The per-user file: "quirn/quirn32.ini" in the user's configuration directory

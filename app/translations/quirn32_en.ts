@@ -453,6 +453,18 @@
         <source>Text &amp;entfernen...</source>
         <translation>&amp;Remove text...</translation>
     </message>
+    <message>
+        <source>&amp;Parallel</source>
+        <translation>&amp;Parallel</translation>
+    </message>
+    <message>
+        <source>&amp;Keine</source>
+        <translation>&amp;None</translation>
+    </message>
+    <message>
+        <source>Spalten: %1</source>
+        <translation>Columns: %1</translation>
+    </message>
 </context>
 <context>
     <name>TSearchDialog</name>

@@ -27,6 +27,7 @@
 #include "window/keyhook.h"
 #include "navigat.h"
 #include "window/pageview.h"
+#include "window/parallelview.h"
 #include "qrnimp.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
@@ -170,7 +171,7 @@ void TMainWindow::create_menu() {
     QMenu* pTexts = pBar->addMenu(tr("&Übersetzung"));
     pTexts->setObjectName("menuUebersetzung");
     m_pTextsEnd = pTexts->addSeparator();
-    add(pTexts, tr("&Info"), IDM_TEXT_INFO);
+    add_parallel_menu(this, pTexts, add(pTexts, tr("&Info"), IDM_TEXT_INFO));
     pTexts->addSeparator();
     add(pTexts, tr("Text &hinzufügen..."), IDM_ADD_TEXT);
     // Start-up gives these two their work (textshelf.h).
@@ -312,6 +313,7 @@ bool TMainWindow::restore(const TWindowSettings& oKept) {
     if (oKept.m_iTextPoints != 0) {
         set_text_point_size(oKept.m_iTextPoints);
     }
+    set_parallel_text_names(this, oKept.m_aParallelTexts);
     if (!oKept.m_blHasGeometry) {
         return false;
     }
@@ -329,6 +331,7 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_blHasGeometry = true;
     o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
     o.m_blMaximized = isMaximized();
+    o.m_aParallelTexts = parallel_text_names();
     return o;
 }
 
@@ -442,6 +445,7 @@ void TMainWindow::changeEvent(QEvent* pEvent) {
     // The desktop's palette changed (the window has none of its own, so it follows).
     if (pEvent->type() == QEvent::PaletteChange && g_App.m_hTextEdit != nullptr) {
         apply_window_colours(centralWidget(), g_App.m_hTextEdit, palette());
+        parallel_pane_follow(g_App.m_hTextEdit);
     }
     QMainWindow::changeEvent(pEvent);
 }
@@ -459,6 +463,7 @@ void on_destroy(TMainWindow* hwnd) {
     // While the window still has its place and the shown text is still held.
     write_settings(hwnd->settings_to_keep());
     deselect_text(hwnd, a.m_iCurrent);
+    release_parallel_texts();
     a.m_blShuttingDown = true;
     delete a.m_hHook;
     a.m_hHook = nullptr;
@@ -483,6 +488,7 @@ void on_size(TMainWindow* hwnd, int W, int H) {
     iBottom = rect_bottom(pList);
     pPane->setGeometry(T + 2, 4, std::max(0, 2 * T - 8), std::max(0, iBottom - 4));
     pPane->flush_pending_resize();
+    parallel_pane_follow(pPane);
 
     const QFontMetrics fm = pPane->fontMetrics();
     const QRect F = pPane->formatting_rect();
@@ -510,7 +516,7 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
     switch (uId) {
         case IDM_COPY:
             if (a.m_blTextReadable) {
-                copy_to_clipboard(hwnd, nav, page_preview(hwnd));
+                copy_to_clipboard(hwnd, nav, page_preview(hwnd), parallel_range_text());
                 show_page(a.m_hMainWnd, nav);
             }
             break;
@@ -654,6 +660,7 @@ void deselect_text(TMainWindow* hwnd, int iIndex) {
     }
     // Nothing may decode the text from here until the next select_text.
     a.m_blTextReadable = false;
+    hide_parallel_pane();
     const QSignalBlocker oCombo(a.m_hPartCombo);
     const QSignalBlocker oList(a.m_hBookList);
     a.m_hPartCombo->clear();

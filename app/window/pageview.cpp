@@ -16,6 +16,7 @@
 
 #include "state/appstate.h"
 #include "window/mainwindow.h"
+#include "window/parallelview.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "search/searchdialog.h"
@@ -162,6 +163,12 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
 
     a.m_iPrevFirstBlockEnd = a.m_iFirstBlockEnd;
     if (!selectors_follow(hwnd, nav)) {
+        return;
+    }
+
+    if (show_parallel_page(*nav)) {
+        const QSignalBlocker oBlock(a.m_hScrollBar);
+        a.m_hScrollBar->setValue(static_cast<int>(nav->absolute_vers()));
         return;
     }
 

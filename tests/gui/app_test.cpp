@@ -344,7 +344,7 @@ class TestReader : public QObject {
                               "&Lesezeichen und Notizen...=112", "-", "&Zurück=108", "&Vor=109",
                               "-", "&Beenden=2001"}));
         QCOMPARE(entries("menuUebersetzung"),
-                 QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103", "-",
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103", "-",
                               "Text &hinzufügen...=110", "Text &entfernen...=111"}));
         QCOMPARE(entries("menuHilfe"), QStringList({"&Inhalt\tF1=106", "-",
                                                     "&Info über..."
@@ -467,8 +467,8 @@ class TestReader : public QObject {
                               "&Bookmarks and notes...=112", "-", "&Back=108", "&Forward=109", "-",
                               "&Quit=2001"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuUebersetzung")),
-                 QStringList({"Alpha=120*", "Béta=121", "-", "&Info=103", "-", "&Add text...=110",
-                              "&Remove text...=111"}));
+                 QStringList({"Alpha=120*", "Béta=121", "-", "&Parallel", "&Info=103", "-",
+                              "&Add text...=110", "&Remove text...=111"}));
         QCOMPARE(menu_entries(w->findChild<QMenu*>("menuHilfe")),
                  QStringList({"&Contents\tF1=106", "-", "&About...=105"}));
         const std::unique_ptr<QMenu> scrollMenu(verse_bar()->create_context_menu(QPoint()));
@@ -1113,7 +1113,7 @@ class TestReader : public QObject {
         QCOMPARE(app().m_hMainWnd->text_action(880)->data().toUInt(), 1000u);
         QVERIFY(app().m_hMainWnd->text_action(881) == nullptr);
         QCOMPARE(app().m_hMainWnd->findChild<QMenu*>("menuUebersetzung")->actions().size(),
-                 881 + 5);
+                 881 + 6);
         action(1000)->trigger();
         QCOMPARE(app().m_iCurrent, 880);
     }

@@ -117,7 +117,7 @@ class TestShelf : public QObject {
         QCOMPARE(app().m_pList->count(), 2);
         QCOMPARE(QString(current_name()), QString("Gamma"));
         QCOMPARE(app().m_hMainWnd->windowTitle(), QString("Die Quirn - Gamma"));
-        QCOMPARE(text_menu(), QStringList({"Alpha", "Gamma", "-", "&Info", "-",
+        QCOMPARE(text_menu(), QStringList({"Alpha", "Gamma", "-", "&Parallel", "&Info", "-",
                                            "Text &hinzufügen...", "Text &entfernen..."}));
         QVERIFY(app().m_hMainWnd->text_action(1)->isChecked());
         // The reader finds the codes of the texts it lists: derived from the names.
@@ -143,7 +143,7 @@ class TestShelf : public QObject {
         QCOMPARE(app().m_pList->count(), 1);
         QCOMPARE(QString(current_name()), QString("Alpha"));
         QCOMPARE(text_menu().first(), QString("Alpha"));
-        QCOMPARE(text_menu().size(), 6);
+        QCOMPARE(text_menu().size(), 7);
         QVERIFY(TTextShelf::user_texts().empty());
     }
 

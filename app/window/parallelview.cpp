@@ -1,0 +1,503 @@
+#include "window/parallelview.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QActionGroup>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextTable>
+
+#include "navigat.h"
+#include "qrnimp.h"
+#include "qrntext.h"
+#include "state/appstate.h"
+#include "state/charset1252.h"
+#include "versify/align.h"
+#include "view/numbered.h"
+#include "view/opentext.h"
+#include "window/mainwindow.h"
+#include "window/pageview.h"
+#include "window/textpane.h"
+#include "window/wheelnotches.h"
+
+namespace {
+
+// The columns: a read-only document holding one table. The keys that move the text pane's
+// page by a verse at its edges move this page by a verse at once (it has no caret to move
+// first); the wheel steps one verse per notch, and with Ctrl sizes the type.
+class TParallelPane : public QTextEdit {
+  public:
+    explicit TParallelPane(QWidget* pParent) : QTextEdit(pParent) {
+        setObjectName("ParallelPane");
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setUndoRedoEnabled(false);
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* pKey) override {
+        int iCode = -1;
+        switch (pKey->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Left:
+            case Qt::Key_PageUp:
+                iCode = SB_LINEUP;
+                break;
+            case Qt::Key_Down:
+            case Qt::Key_Right:
+            case Qt::Key_PageDown:
+                iCode = SB_LINEDOWN;
+                break;
+            default:
+                QTextEdit::keyPressEvent(pKey);
+                return;
+        }
+        on_vscroll(g_App.m_hMainWnd, g_App.m_hScrollBar, iCode, 0);
+    }
+
+    void wheelEvent(QWheelEvent* pWheel) override {
+        const int iNotches = m_oWheel.take(pWheel);
+        TMainWindow* hwnd = g_App.m_hMainWnd;
+        if (hwnd == nullptr) {
+            return;
+        }
+        if (pWheel->modifiers() & Qt::ControlModifier) {
+            if (iNotches != 0) {
+                hwnd->set_text_point_size(hwnd->text_point_size() + iNotches);
+            }
+            return;
+        }
+        for (int i = 0; i < std::abs(iNotches); ++i) {
+            on_vscroll(hwnd, g_App.m_hScrollBar, iNotches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+        }
+    }
+
+  private:
+    TWheelNotches m_oWheel;
+};
+
+// One text of the view: its place in the text list, its own navigator (the user's position
+// in that text stays where it was) and its verses by canonical key.
+struct TColumnText {
+    int m_iIndex = -1;
+    std::unique_ptr<TNavigator> m_pAt;
+    const qrn::NumberedText* m_pNumbered = nullptr;
+};
+
+struct TParallelState {
+    std::vector<int> m_aTexts;  // the parallel texts, locked while chosen
+    // Each text of m_pList by key, read from its file the first time it takes part in a view.
+    const TQuirnList* m_pList = nullptr;
+    std::vector<std::unique_ptr<qrn::NumberedText>> m_aNumbered;
+    QPointer<TParallelPane> m_pPane;  // made when the first parallel text is chosen
+};
+
+TParallelState g_oParallel;
+
+// A page never takes more of a verse than this, whatever the pane's size.
+constexpr int kMaxCellChars = 1 << 16;
+
+IQuirnTextData* text_at(int iIndex) {
+    return g_App.m_pList->data(static_cast<unsigned>(iIndex));
+}
+
+const qrn::NumberedText& numbered(int iIndex) {
+    std::vector<std::unique_ptr<qrn::NumberedText>>& aNumbered = g_oParallel.m_aNumbered;
+    if (g_oParallel.m_pList != g_App.m_pList) {
+        aNumbered.clear();
+        g_oParallel.m_pList = g_App.m_pList;
+    }
+    if (aNumbered.size() < static_cast<std::size_t>(g_App.m_pList->count())) {
+        aNumbered.resize(static_cast<std::size_t>(g_App.m_pList->count()));
+    }
+    std::unique_ptr<qrn::NumberedText>& pNumbered = aNumbered[static_cast<std::size_t>(iIndex)];
+    if (!pNumbered) {
+        // The store keeps no book codes; the view reads the file's layout, mapped and without
+        // decoding a verse. A file it cannot read has no verses here: its cells stay empty.
+        const auto* pText = static_cast<const TQuirnTextData*>(text_at(iIndex));
+        qrn::OpenText oView;
+        std::string strError;
+        pNumbered = pText->file_name() != nullptr && oView.open(pText->file_name(), strError)
+                        ? std::make_unique<qrn::NumberedText>(qrn::numbered_text(oView))
+                        : std::make_unique<qrn::NumberedText>(std::vector<std::string>{},
+                                                              std::vector<std::uint32_t>{0},
+                                                              std::vector<std::uint32_t>{0});
+    }
+    return *pNumbered;
+}
+
+// The texts of the view in column order: the shown text, then the parallel ones.
+std::vector<TColumnText> column_texts() {
+    std::vector<TColumnText> aColumns;
+    std::vector<int> aIndices{g_App.m_iCurrent};
+    for (const int i : g_oParallel.m_aTexts) {
+        if (i != g_App.m_iCurrent) {
+            aIndices.push_back(i);
+        }
+    }
+    for (const int i : aIndices) {
+        TColumnText o;
+        o.m_iIndex = i;
+        o.m_pAt = std::make_unique<TNavigator>(*g_App.m_pNavigators[i]);
+        o.m_pNumbered = &numbered(i);
+        aColumns.push_back(std::move(o));
+    }
+    return aColumns;
+}
+
+// The rows of the shown text's verses [dwFirst, dwEnd). Where the shown text's verses cannot
+// be keyed at all (its file unreadable for the view), each verse is a row of its own.
+std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, ulong32 dwFirst,
+                                     ulong32 dwEnd) {
+    std::vector<const qrn::NumberedText*> aNumbered;
+    for (const TColumnText& o : aColumns) {
+        aNumbered.push_back(o.m_pNumbered);
+    }
+    std::vector<qrn::AlignedRow> aRows = qrn::align_rows(aNumbered, dwFirst, dwEnd);
+    if (aRows.empty()) {
+        for (ulong32 v = dwFirst; v < dwEnd; ++v) {
+            qrn::AlignedRow oRow;
+            oRow.cells.resize(aColumns.size());
+            oRow.cells[0] = {v, 1};
+            aRows.push_back(std::move(oRow));
+        }
+    }
+    return aRows;
+}
+
+// The reference of the verse oAt stands at, "<book> <chapter>,<verse>", as the page shows it.
+QString reference(IQuirnTextData* pText, const TNavigator& oAt) {
+    const char* cszBook =
+        pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
+    char szPlace[40];
+    std::snprintf(szPlace, sizeof szPlace, " %d,%d", oAt.chapter() + 1, oAt.vers() + 1);
+    return from_cp1252(cszBook != nullptr ? cszBook : "") + QString::fromLatin1(szPlace);
+}
+
+// The words of verse dwVerse, at most iRoom characters (a verse that does not fit stays up
+// to its last whole word); empty when the text does not have it.
+QString verse_words(IQuirnTextData* pText, TNavigator& oAt, ulong32 dwVerse, int iRoom) {
+    if (dwVerse >= pText->absolute_vers_count() || !oAt.set_absolute_vers(dwVerse)) {
+        return QString();
+    }
+    std::vector<char> aBuffer(static_cast<std::size_t>(iRoom) + 1, '\0');
+    pText->fill_buffer(static_cast<ulong32>(aBuffer.size()), aBuffer.data(), &oAt, 1);
+    aBuffer.back() = '\0';
+    return from_cp1252(aBuffer.data());
+}
+
+// The text of one cell: the verses of run in column oText, each preceded by its own reference
+// in brackets where the row's reference does not say it (a verse numbered otherwise, or one
+// of several sharing the row).
+QString cell_text(TColumnText& oText, qrn::VerseRun run, const TNavigator& oRow, int iRoom) {
+    IQuirnTextData* pText = text_at(oText.m_iIndex);
+    QString strCell;
+    for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
+        const QString strWords = verse_words(pText, *oText.m_pAt, v, iRoom);
+        if (!strCell.isEmpty()) {
+            strCell += QLatin1Char(' ');
+        }
+        const TNavigator& oAt = *oText.m_pAt;
+        if (run.count > 1 || oAt.chapter() != oRow.chapter() || oAt.vers() != oRow.vers()) {
+            strCell += QLatin1Char('[') + reference(pText, oAt) + QStringLiteral("] ");
+        }
+        strCell += strWords;
+    }
+    return strCell;
+}
+
+QString text_name(int iIndex) {
+    return from_cp1252(text_at(iIndex)->name());
+}
+
+void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText) {
+    pTable->cellAt(iRow, iColumn).firstCursorPosition().insertText(strText);
+}
+
+bool view_active() {
+    return g_oParallel.m_pPane != nullptr && !g_oParallel.m_aTexts.empty() &&
+           g_App.m_blTextReadable && !g_App.m_blShuttingDown;
+}
+
+// Shows the columns or the text pane, whichever holds the page.
+void show_active_pane() {
+    TParallelPane* pPane = g_oParallel.m_pPane;
+    TTextPane* pText = g_App.m_hTextEdit;
+    if (pPane == nullptr || pText == nullptr) {
+        return;
+    }
+    const bool blColumns = view_active();
+    const bool blFocus = pPane->hasFocus() || pText->hasFocus();
+    pPane->setVisible(blColumns);
+    pText->setVisible(!blColumns);
+    if (blFocus) {
+        (blColumns ? static_cast<QWidget*>(pPane) : pText)->setFocus();
+    }
+}
+
+}  // namespace
+
+void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
+    QMenu* pMenu = new QMenu(TMainWindow::tr("&Parallel"), pTexts);
+    pMenu->setObjectName("menuParallel");
+    pTexts->insertMenu(pBefore, pMenu);
+    // Built each time it opens, as the shown text decides which texts it lists.
+    QObject::connect(pMenu, &QMenu::aboutToShow, pMenu, [hwnd, pMenu] {
+        pMenu->clear();
+        const std::vector<int>& aChosen = g_oParallel.m_aTexts;
+        QAction* pNone = pMenu->addAction(TMainWindow::tr("&Keine"));
+        pNone->setObjectName("parallelNone");
+        pNone->setCheckable(true);
+        pNone->setChecked(aChosen.empty());
+        QObject::connect(pNone, &QAction::triggered, hwnd,
+                         [hwnd] { set_parallel_texts(hwnd, {}); });
+        pMenu->addSeparator();
+        const int iCount = g_App.m_iNavigatorCount;
+        int iChosen = 0;
+        for (const int i : aChosen) {
+            iChosen += i != g_App.m_iCurrent ? 1 : 0;
+        }
+        for (int i = 0; i < iCount; ++i) {
+            if (i == g_App.m_iCurrent) {
+                continue;
+            }
+            QAction* pAction = pMenu->addAction(text_name(i));
+            pAction->setObjectName(QStringLiteral("parallel%1").arg(i));
+            pAction->setCheckable(true);
+            const bool blChecked = std::find(aChosen.begin(), aChosen.end(), i) != aChosen.end();
+            pAction->setChecked(blChecked);
+            // A third text waits until one of the two is unchecked.
+            pAction->setEnabled(blChecked || iChosen < kMaxParallelTexts);
+            QObject::connect(pAction, &QAction::triggered, hwnd, [hwnd, i, blChecked] {
+                std::vector<int> aNew;
+                for (const int j : g_oParallel.m_aTexts) {
+                    if (j != i && j != g_App.m_iCurrent) {
+                        aNew.push_back(j);
+                    }
+                }
+                if (!blChecked) {
+                    aNew.push_back(i);
+                }
+                set_parallel_texts(hwnd, aNew);
+            });
+        }
+    });
+}
+
+const std::vector<int>& parallel_texts() {
+    return g_oParallel.m_aTexts;
+}
+
+void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
+    TAppState& a = g_App;
+    if (a.m_blShuttingDown) {
+        return;
+    }
+    std::vector<int> aNew;
+    for (const int i : aTexts) {
+        if (i >= 0 && i < a.m_iNavigatorCount &&
+            std::find(aNew.begin(), aNew.end(), i) == aNew.end() &&
+            static_cast<int>(aNew.size()) < kMaxParallelTexts) {
+            aNew.push_back(i);
+        }
+    }
+    // The texts that join are loaded before those that leave are given back, so that a text
+    // that stays is never unloaded in between.
+    for (const int i : aNew) {
+        text_at(i)->lock();
+    }
+    for (const int i : g_oParallel.m_aTexts) {
+        text_at(i)->unlock();
+    }
+    g_oParallel.m_aTexts = aNew;
+    if (!aNew.empty() && g_oParallel.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
+        g_oParallel.m_pPane = new TParallelPane(a.m_hTextEdit->parentWidget());
+        g_oParallel.m_pPane->hide();
+    }
+    parallel_pane_follow(a.m_hTextEdit);
+    show_page(hwnd, a.m_pNavigator);
+    show_active_pane();
+}
+
+QStringList parallel_text_names() {
+    QStringList aNames;
+    for (const int i : g_oParallel.m_aTexts) {
+        aNames << text_name(i);
+    }
+    return aNames;
+}
+
+void set_parallel_text_names(TMainWindow* hwnd, const QStringList& aNames) {
+    std::vector<int> aTexts;
+    for (const QString& strName : aNames) {
+        for (int i = 0; i < g_App.m_iNavigatorCount; ++i) {
+            if (i != g_App.m_iCurrent && text_name(i) == strName) {
+                aTexts.push_back(i);
+                break;
+            }
+        }
+    }
+    if (!aTexts.empty()) {
+        set_parallel_texts(hwnd, aTexts);
+    }
+}
+
+bool show_parallel_page(const TNavigator& oAt) {
+    TAppState& a = g_App;
+    if (!view_active()) {
+        show_active_pane();
+        return false;
+    }
+    std::vector<TColumnText> aColumns = column_texts();
+    const int iColumns = static_cast<int>(aColumns.size());
+    // Each column has about its share of the pane's line; a cell takes as many lines as its
+    // longest verse needs there, and the rows are added while the pane has lines left.
+    const int iColumnChars = std::max(1, a.m_iLineChars / iColumns - 2);
+    const int iRoom = std::min(kMaxCellChars, std::max(1, a.m_iLines) * a.m_iLineChars);
+    const ulong32 dwFirst = oAt.absolute_vers();
+    const ulong32 dwEnd = std::min(a.m_pText->absolute_vers_count(),
+                                   dwFirst + static_cast<ulong32>(std::max(1, a.m_iLines)));
+    std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, dwFirst, dwEnd);
+
+    std::vector<QString> aCells;  // row by row, the reference and then each column's text
+    int iLines = 1;               // the heading
+    TNavigator oRow(oAt);
+    for (const qrn::AlignedRow& row : aRows) {
+        if (iLines >= a.m_iLines && !aCells.empty()) {
+            break;
+        }
+        oRow.set_absolute_vers(row.cells[0].first);
+        aCells.push_back(reference(a.m_pText, oRow));
+        int iRowLines = 1;
+        for (int t = 0; t < iColumns; ++t) {
+            const qrn::VerseRun run =
+                t == 0 ? row.cells[0] : row.cells[static_cast<std::size_t>(t)];
+            aCells.push_back(cell_text(aColumns[static_cast<std::size_t>(t)], run, oRow, iRoom));
+            iRowLines = std::max(
+                iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1);
+        }
+        iLines += iRowLines;
+    }
+
+    TParallelPane* pPane = g_oParallel.m_pPane;
+    QTextDocument* pDoc = pPane->document();
+    pDoc->clear();
+    QTextCursor c(pDoc);
+    c.beginEditBlock();
+    const int iRowCount = static_cast<int>(aCells.size()) / (iColumns + 1);
+    QTextTableFormat oTable;
+    oTable.setHeaderRowCount(1);
+    oTable.setBorder(0);
+    oTable.setCellSpacing(0);
+    oTable.setCellPadding(2);
+    oTable.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    oTable.setColumnWidthConstraints(QVector<QTextLength>(
+        iColumns, QTextLength(QTextLength::PercentageLength, 100.0 / iColumns)));
+    QTextTable* pTable = c.insertTable(1 + 2 * iRowCount, iColumns, oTable);
+    QTextCharFormat oHeading;
+    oHeading.setFontWeight(QFont::Bold);
+    QStringList aNames;
+    for (int t = 0; t < iColumns; ++t) {
+        aNames << text_name(aColumns[static_cast<std::size_t>(t)].m_iIndex);
+        pTable->cellAt(0, t).firstCursorPosition().insertText(aNames.back(), oHeading);
+    }
+    // Each verse: its reference across all columns, then the texts side by side, so that
+    // every column's verse starts on the same line.
+    std::size_t k = 0;
+    for (int r = 0; r < iRowCount; ++r) {
+        const int iRow = 1 + 2 * r;
+        pTable->mergeCells(iRow, 0, 1, iColumns);
+        set_cell(pTable, iRow, 0, aCells[k++]);
+        for (int t = 0; t < iColumns; ++t) {
+            set_cell(pTable, iRow + 1, t, aCells[k++]);
+        }
+    }
+    c.endEditBlock();
+    // A screen reader reads the table row by row; its columns are named in the pane's name.
+    const QString strColumns =
+        TMainWindow::tr("Spalten: %1").arg(aNames.join(QStringLiteral("; ")));
+    if (pPane->accessibleDescription() != strColumns) {
+        pPane->setAccessibleName(TMainWindow::tr("Text"));
+        pPane->setAccessibleDescription(strColumns);
+    }
+    pPane->moveCursor(QTextCursor::Start);
+    show_active_pane();
+    return true;
+}
+
+void parallel_pane_follow(TTextPane* pText) {
+    TParallelPane* pPane = g_oParallel.m_pPane;
+    if (pPane == nullptr || pText == nullptr) {
+        return;
+    }
+    pPane->setGeometry(pText->geometry());
+    pPane->setFont(pText->font());
+    pPane->setPalette(pText->palette());
+    pPane->setAutoFillBackground(pText->autoFillBackground());
+    pPane->viewport()->setPalette(pText->viewport()->palette());
+    pPane->viewport()->setAutoFillBackground(pText->viewport()->autoFillBackground());
+}
+
+QWidget* parallel_page_widget() {
+    return g_oParallel.m_pPane != nullptr ? g_oParallel.m_pPane->viewport() : nullptr;
+}
+
+void hide_parallel_pane() {
+    if (g_oParallel.m_pPane != nullptr && g_App.m_hTextEdit != nullptr) {
+        g_oParallel.m_pPane->hide();
+        g_App.m_hTextEdit->show();
+    }
+}
+
+TRangeText parallel_range_text() {
+    if (!view_active()) {
+        return {};
+    }
+    return [](const TNavigator* pFrom, const TNavigator* pTo, QString& strText) {
+        std::vector<TColumnText> aColumns = column_texts();
+        const std::vector<qrn::AlignedRow> aRows =
+            rows_of(aColumns, pFrom->absolute_vers(), pTo->absolute_vers() + 1);
+        QStringList aNames;
+        for (const TColumnText& o : aColumns) {
+            aNames << text_name(o.m_iIndex);
+        }
+        TNavigator oRow(*pFrom);
+        strText.clear();
+        for (const qrn::AlignedRow& row : aRows) {
+            oRow.set_absolute_vers(row.cells[0].first);
+            strText += reference(g_App.m_pText, oRow) + QLatin1Char('\n');
+            for (std::size_t t = 0; t < aColumns.size(); ++t) {
+                strText += aNames[static_cast<int>(t)] + QLatin1Char(':');
+                const QString strCell = cell_text(aColumns[t], row.cells[t], oRow, kMaxCellChars);
+                if (!strCell.isEmpty()) {
+                    strText += QLatin1Char(' ') + strCell;
+                }
+                strText += QLatin1Char('\n');
+            }
+            if (static_cast<std::uint64_t>(strText.size()) > kLargestCopy) {
+                strText.clear();
+                return TCopyResult::TooLarge;
+            }
+        }
+        return TCopyResult::Copied;
+    };
+}
+
+void release_parallel_texts() {
+    for (const int i : g_oParallel.m_aTexts) {
+        text_at(i)->unlock();
+    }
+    g_oParallel.m_aTexts.clear();
+    g_oParallel.m_aNumbered.clear();
+    g_oParallel.m_pList = nullptr;
+}
