@@ -12,31 +12,31 @@ constexpr int kLongCode = 0x100;
 }  // namespace
 
 Options& Options::flag(const char* long_name, char short_name, bool& set) {
-    m_specs.push_back({long_name, short_name, &set, nullptr, nullptr});
+    m_rules.push_back({long_name, short_name, &set, nullptr, nullptr});
     return *this;
 }
 
 Options& Options::value(const char* long_name, char short_name, std::string& value, bool* given) {
-    m_specs.push_back({long_name, short_name, nullptr, &value, given});
+    m_rules.push_back({long_name, short_name, nullptr, &value, given});
     return *this;
 }
 
 std::optional<int> Options::parse(const Command& command, const std::vector<std::string>& args,
                                   std::vector<std::string>& operands) const {
     bool help = false;
-    std::vector<Spec> specs = m_specs;
-    specs.push_back({"help", 'h', &help, nullptr, nullptr});
+    std::vector<Rule> rules = m_rules;
+    rules.push_back({"help", 'h', &help, nullptr, nullptr});
 
     // ':' first: a missing value is told apart from an unknown option, and getopt prints
     // nothing itself.
     std::string shorts = ":";
     std::vector<option> longs;
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        const int has_arg = specs[i].value ? required_argument : no_argument;
-        longs.push_back({specs[i].long_name, has_arg, nullptr, kLongCode + static_cast<int>(i)});
-        if (specs[i].short_name) {
-            shorts += specs[i].short_name;
-            shorts += specs[i].value ? ":" : "";
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        const int has_arg = rules[i].value ? required_argument : no_argument;
+        longs.push_back({rules[i].long_name, has_arg, nullptr, kLongCode + static_cast<int>(i)});
+        if (rules[i].short_name) {
+            shorts += rules[i].short_name;
+            shorts += rules[i].value ? ":" : "";
         }
     }
     longs.push_back({nullptr, 0, nullptr, 0});
@@ -51,11 +51,11 @@ std::optional<int> Options::parse(const Command& command, const std::vector<std:
     argv.push_back(nullptr);
     const int argc = static_cast<int>(strings.size());
 
-    auto spec_of = [&](int code) -> const Spec* {
-        for (std::size_t i = 0; i < specs.size(); ++i) {
+    auto rule_of = [&](int code) -> const Rule* {
+        for (std::size_t i = 0; i < rules.size(); ++i) {
             if (code == kLongCode + static_cast<int>(i) ||
-                (specs[i].short_name && code == specs[i].short_name)) {
-                return &specs[i];
+                (rules[i].short_name && code == rules[i].short_name)) {
+                return &rules[i];
             }
         }
         return nullptr;
@@ -70,7 +70,7 @@ std::optional<int> Options::parse(const Command& command, const std::vector<std:
         if (code == '?' || code == ':') {
             // The option as written: "-x" for a short one, "--name" (without "=value") for
             // a long one.
-            const Spec* spec = spec_of(optopt);
+            const Rule* rule = rule_of(optopt);
             std::string written = argv[optind - 1];
             if (written.compare(0, 2, "--") == 0) {
                 written = written.substr(0, written.find('='));
@@ -80,18 +80,18 @@ std::optional<int> Options::parse(const Command& command, const std::vector<std:
             if (code == ':') {
                 return usage_error(command, "option '" + written + "' needs a value");
             }
-            if (spec) {
+            if (rule) {
                 return usage_error(command, "option '" + written + "' takes no value");
             }
             return usage_error(command, "unknown option '" + written + "'");
         }
-        const Spec* spec = spec_of(code);
-        if (spec->set) {
-            *spec->set = true;
+        const Rule* rule = rule_of(code);
+        if (rule->set) {
+            *rule->set = true;
         } else {
-            *spec->value = optarg;
-            if (spec->given) {
-                *spec->given = true;
+            *rule->value = optarg;
+            if (rule->given) {
+                *rule->given = true;
             }
         }
     }

@@ -38,14 +38,14 @@ class Options {
                              std::vector<std::string>& operands) const;
 
   private:
-    struct Spec {
+    struct Rule {
         const char* long_name;
         char short_name;
         bool* set;           // a flag
         std::string* value;  // an option with a value
         bool* given;
     };
-    std::vector<Spec> m_specs;
+    std::vector<Rule> m_rules;
 };
 
 }  // namespace qrn::cli
