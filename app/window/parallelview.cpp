@@ -23,6 +23,7 @@
 #include "versify/align.h"
 #include "view/numbered.h"
 #include "view/opentext.h"
+#include "window/columnslayout.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
 #include "window/textpane.h"
@@ -42,6 +43,7 @@ class TParallelPane : public QTextEdit {
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setUndoRedoEnabled(false);
+        document()->setDocumentLayout(new TColumnsLayout(document()));
     }
 
   protected:

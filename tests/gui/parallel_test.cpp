@@ -235,7 +235,8 @@ class TestParallel : public QObject {
         bool blUnequal = false;
         for (int r = 2; r < pTable->rows(); r += 2) {
             const int iTop = pPane->cursorRect(pTable->cellAt(r, 0).firstCursorPosition()).top();
-            QVERIFY2(iTop >= iBottom, qPrintable(QString("row %1").arg(r)));
+            // Below the heading, and below the reference line under the row before.
+            QVERIFY2(iTop > iBottom, qPrintable(QString("row %1").arg(r)));
             for (int t = 0; t < 3; ++t) {
                 const QTextTableCell oCell = pTable->cellAt(r, t);
                 QCOMPARE(pPane->cursorRect(oCell.firstCursorPosition()).top(), iTop);
