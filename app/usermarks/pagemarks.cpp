@@ -13,6 +13,7 @@
 #include "look/colours.h"
 #include "marks/store.h"
 #include "state/readermarks.h"
+#include "usermarks/marksign.h"
 
 using qrn::marks::Colour;
 using qrn::marks::VerseKey;
@@ -31,24 +32,7 @@ class TMarkSign : public QWidget {
   protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r = QRectF(rect()).adjusted(1.5, 2.5, -1.5, -2.5);
-        const QColor ink = palette().color(QPalette::Text);
-        p.setPen(QPen(ink, 1));
-        if (m_blNote) {
-            p.setBrush(palette().color(QPalette::Base));
-            p.drawRect(r);
-            for (int i = 1; i <= 3; ++i) {
-                const double y = r.top() + r.height() * i / 4;
-                p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
-            }
-        } else {
-            const QPointF ribbon[] = {r.topLeft(), r.topRight(), r.bottomRight(),
-                                      QPointF(r.center().x(), r.bottom() - r.width() / 2),
-                                      r.bottomLeft()};
-            p.setBrush(palette().color(QPalette::Highlight));
-            p.drawPolygon(ribbon, 5);
-        }
+        paint_mark_sign(p, QRectF(rect()), m_blNote, palette());
     }
 };
 
@@ -200,7 +184,7 @@ void TPageMarks::place_signs() {
             heading.layout()->lineCount() == 0) {
             break;  // below the pane: no sign can be seen from here on
         }
-        const int iSide = std::max(8, r.height() * 3 / 4);
+        const int iSide = mark_sign_side(r.height());
         int x =
             r.left() + static_cast<int>(heading.layout()->lineAt(0).naturalTextWidth()) + iSide / 2;
         for (int iKind = 0; iKind < 2; ++iKind) {
@@ -224,7 +208,7 @@ void TPageMarks::place_signs() {
             pSign->setGeometry(x, r.top() + (r.height() - iSide) / 2, iSide, iSide);
             pSign->show();
             pSign->update();
-            x += iSide + 2;
+            x += iSide + kMarkSignGap;
         }
     }
     for (std::size_t i = uUsed; i < m_uSignsUsed && i < m_aSigns.size(); ++i) {
