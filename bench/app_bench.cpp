@@ -185,6 +185,39 @@ void BM_show_marked_page(benchmark::State& state) {
 }
 BENCHMARK(BM_show_marked_page)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Composing the same two pages of John 3 in three columns (the KJV beside the WEB and the
+// Reina-Valera) over and over, their verses without marks (0) or every one bookmarked with a
+// label, highlighted and noted (1).
+void BM_compose_marked_columns(benchmark::State& state) {
+    select_kjv();
+    set_parallel_texts(g_App.m_hMainWnd,
+                       {text_named("World English Bible"), text_named("Reina-Valera 1909")});
+    qrn::marks::MarksStore* pStore = reader_marks(true);
+    // More verses than two pages of columns hold.
+    for (int v = 1; v <= 36; ++v) {
+        const qrn::marks::VerseKey key{"JHN", 3, v};
+        const bool ok = state.range(0) != 0
+                            ? pStore->set_labels(key, {"Studie"}) &&
+                                  pStore->set_highlight(key, qrn::marks::Colour::Yellow) &&
+                                  pStore->set_note(key, "Eine Notiz zu " + key.book)
+                            : pStore->delete_marks({key}, qrn::marks::kAllKinds);
+        if (!ok) {
+            state.SkipWithError(pStore->error().c_str());
+            return;
+        }
+    }
+    TNavigator* nav = g_App.m_pNavigator;
+    const ulong32 dwFirst = 26136;  // John 3:1 of the KJV
+    ulong32 dwAt = dwFirst;
+    for (auto _ : state) {
+        dwAt = dwAt == dwFirst ? dwFirst + 1 : dwFirst;
+        nav->set_absolute_vers(dwAt);
+        show_page(g_App.m_hMainWnd, nav);
+    }
+    set_parallel_texts(g_App.m_hMainWnd, {});
+}
+BENCHMARK(BM_compose_marked_columns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // Setting, then removing, a bookmark on the page's first verse: written and shown.
 void BM_toggle_bookmark(benchmark::State& state) {
     select_kjv();

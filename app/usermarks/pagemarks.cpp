@@ -14,6 +14,7 @@
 #include "marks/store.h"
 #include "state/readermarks.h"
 #include "usermarks/marksign.h"
+#include "usermarks/rowmarks.h"
 
 using qrn::marks::Colour;
 using qrn::marks::VerseKey;
@@ -66,33 +67,7 @@ void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses
 }
 
 void TPageMarks::refresh() {
-    m_aMarks.assign(m_aVerses.size(), VerseMarks{});
-    qrn::marks::MarksStore* pStore = reader_marks(false);
-    const VerseKey* pFirst = nullptr;
-    const VerseKey* pLast = nullptr;
-    for (const VerseKey& k : m_aKeys) {
-        if (k.book.empty()) {
-            continue;
-        }
-        if (pFirst == nullptr || qrn::marks::canonical_less(k, *pFirst)) {
-            pFirst = &k;
-        }
-        if (pLast == nullptr || qrn::marks::canonical_less(*pLast, k)) {
-            pLast = &k;
-        }
-    }
-    std::vector<VerseMarks> aFound;
-    if (pStore != nullptr && pFirst != nullptr) {
-        pStore->changed_elsewhere();  // this read sees every change so far
-        pStore->marks_in_range(*pFirst, *pLast, aFound);
-    }
-    for (VerseMarks& m : aFound) {
-        for (std::size_t i = 0; i < m_aKeys.size(); ++i) {
-            if (m_aKeys[i] == m.key) {
-                m_aMarks[i] = m;
-            }
-        }
-    }
+    m_aMarks = read_marks(m_aKeys);
     show_marks();
 }
 
@@ -194,14 +169,9 @@ void TPageMarks::place_signs() {
             }
             TMarkSign* pSign = sign(uUsed++);
             pSign->m_blNote = blNote;
-            QString strLabels;
-            for (const std::string& l : m.labels) {
-                strLabels += (strLabels.isEmpty() ? QString() : QStringLiteral(", ")) +
-                             QString::fromStdString(l);
-            }
-            const QString name = blNote ? QCoreApplication::translate("Marks", "Notiz")
-                                        : QCoreApplication::translate("Marks", "Lesezeichen");
-            const QString about = blNote ? QString::fromStdString(m.note) : strLabels;
+            QString name;
+            QString about;
+            mark_sign_texts(m, blNote, name, about);
             pSign->setAccessibleName(name);
             pSign->setAccessibleDescription(about);
             pSign->setToolTip(about.isEmpty() ? name : about);

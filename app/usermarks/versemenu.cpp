@@ -25,16 +25,17 @@ using qrn::marks::VerseKey;
 
 namespace {
 
-// Makes the change on the store (made now if it is not there yet) and shows it on the page.
-void change(QPlainTextEdit* pPane, const std::function<bool(MarksStore&)>& fnChange) {
+// Makes the change on the store (made now if it is not there yet) and shows it on the view.
+void change(QWidget* pOwner, const std::function<void()>& fnShown,
+            const std::function<bool(MarksStore&)>& fnChange) {
     MarksStore* pStore = reader_marks(true);
     if (pStore == nullptr) {
         return;  // the reason was shown when the store did not open
     }
     if (!fnChange(*pStore)) {
-        report_refused_change(pPane, *pStore);
+        report_refused_change(pOwner, *pStore);
     }
-    TPageMarks::of(pPane)->refresh();
+    fnShown();
 }
 
 QIcon colour_icon(int iColour, const QPalette& pal) {
@@ -51,21 +52,32 @@ QIcon colour_icon(int iColour, const QPalette& pal) {
 void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
     TPageMarks* pMarks = TPageMarks::of(pPane);
     const TPageVerse* pVerse = pMarks->verse_at(iPosition);
-    VerseKey key;
-    if (pVerse == nullptr || !pMarks->key_of(*pVerse, key)) {
+    TVerseTarget oTarget;
+    if (pVerse == nullptr || !pMarks->key_of(*pVerse, oTarget.key)) {
         return;
     }
-    const qrn::marks::VerseMarks marks = pMarks->marks_of(*pVerse);
+    oTarget.marks = pMarks->marks_of(*pVerse);
+    oTarget.pText = pMarks->text();
+    oTarget.dwVerse = pVerse->dwAbsVerse;
+    add_verse_actions(pMenu, pPane, oTarget, [pPane] { TPageMarks::of(pPane)->refresh(); });
+}
+
+void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget,
+                       const std::function<void()>& fnShown) {
+    const VerseKey& key = oTarget.key;
+    const qrn::marks::VerseMarks& marks = oTarget.marks;
     pMenu->addSeparator();
 
     QAction* pBookmark = pMenu->addAction(
         marks.bookmark ? QCoreApplication::translate("Marks", "Lesezeichen entfernen")
                        : QCoreApplication::translate("Marks", "Lesezeichen setzen"));
     pBookmark->setObjectName("Bookmark");
-    QObject::connect(pBookmark, &QAction::triggered, pPane, [pPane, key, on = !marks.bookmark] {
-        change(pPane,
-               [&](MarksStore& s) { return on ? s.set_bookmark(key) : s.remove_bookmark(key); });
-    });
+    QObject::connect(pBookmark, &QAction::triggered, pPane,
+                     [pPane, fnShown, key, on = !marks.bookmark] {
+                         change(pPane, fnShown, [&](MarksStore& s) {
+                             return on ? s.set_bookmark(key) : s.remove_bookmark(key);
+                         });
+                     });
 
     QMenu* pColours = pMenu->addMenu(QCoreApplication::translate("Marks", "Markieren"));
     pColours->menuAction()->setObjectName("Highlight");
@@ -86,8 +98,8 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
         if (iColour != 0) {
             pColour->setIcon(colour_icon(iColour, pPane->palette()));
         }
-        QObject::connect(pColour, &QAction::triggered, pPane, [pPane, key, iColour] {
-            change(pPane, [&](MarksStore& s) {
+        QObject::connect(pColour, &QAction::triggered, pPane, [pPane, fnShown, key, iColour] {
+            change(pPane, fnShown, [&](MarksStore& s) {
                 return s.set_highlight(key, static_cast<Colour>(iColour));
             });
         });
@@ -95,11 +107,11 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
 
     QAction* pNote = pMenu->addAction(QCoreApplication::translate("Marks", "Notiz..."));
     pNote->setObjectName("Note");
-    IQuirnTextData* pText = pMarks->text();
-    const ulong32 dwVerse = pVerse->dwAbsVerse;
+    IQuirnTextData* pText = oTarget.pText;
+    const ulong32 dwVerse = oTarget.dwVerse;
     QObject::connect(
         pNote, &QAction::triggered, pPane,
-        [pPane, key, pText, dwVerse, old = QString::fromStdString(marks.note)] {
+        [pPane, fnShown, key, pText, dwVerse, old = QString::fromStdString(marks.note)] {
             bool blOk = false;
             const QString text =
                 QInputDialog::getMultiLineText(pPane, QCoreApplication::translate("Marks", "Notiz"),
@@ -107,7 +119,8 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
             if (!blOk || text == old) {
                 return;
             }
-            change(pPane, [&](MarksStore& s) { return s.set_note(key, text.toStdString()); });
+            change(pPane, fnShown,
+                   [&](MarksStore& s) { return s.set_note(key, text.toStdString()); });
         });
 
     QAction* pCopy =

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include <QActionGroup>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -20,6 +23,8 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "usermarks/rowmarks.h"
+#include "usermarks/versemenu.h"
 #include "versify/align.h"
 #include "view/numbered.h"
 #include "view/opentext.h"
@@ -30,6 +35,9 @@
 #include "window/wheelnotches.h"
 
 namespace {
+
+void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirstRowElse);
+void place_row_signs();
 
 // The columns: a read-only document holding one table. The keys that move the text pane's
 // page by a verse at its edges move this page by a verse at once (it has no caret to move
@@ -44,6 +52,8 @@ class TParallelPane : public QTextEdit {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setUndoRedoEnabled(false);
         document()->setDocumentLayout(new TColumnsLayout(document()));
+        // The signs stand beside text that moves when a selection drags the page along.
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [] { place_row_signs(); });
     }
 
   protected:
@@ -84,6 +94,18 @@ class TParallelPane : public QTextEdit {
         }
     }
 
+    // The pane's Copy and Select All, then the actions on the verse of the row clicked (from
+    // the keyboard: the row of the caret, else the page's first).
+    void contextMenuEvent(QContextMenuEvent* pEvent) override {
+        const bool blMouse = pEvent->reason() == QContextMenuEvent::Mouse;
+        const int iPosition =
+            blMouse ? cursorForPosition(pEvent->pos()).position() : textCursor().position();
+        QMenu* pMenu = createStandardContextMenu(pEvent->pos());
+        add_row_actions(pMenu, this, iPosition, !blMouse);
+        pMenu->setAttribute(Qt::WA_DeleteOnClose);
+        pMenu->popup(pEvent->globalPos());
+    }
+
   private:
     TWheelNotches m_oWheel;
 };
@@ -102,6 +124,12 @@ struct TParallelState {
     const TQuirnList* m_pList = nullptr;
     std::vector<std::unique_ptr<qrn::NumberedText>> m_aNumbered;
     QPointer<TParallelPane> m_pPane;  // made when the first parallel text is chosen
+    QPointer<TRowMarks> m_pMarks;     // the user's marks on the page's rows, with the pane
+    // The page: its table, the texts of its columns, and per row the first verse of each
+    // column's text (-1 where the text lacks the row's verse).
+    QPointer<QTextTable> m_pTable;
+    std::vector<int> m_aPageTexts;
+    std::vector<std::vector<long long>> m_aRowVerses;
 };
 
 TParallelState g_oParallel;
@@ -247,6 +275,109 @@ void show_active_pane() {
     }
 }
 
+TRowMarks* row_marks() {
+    if (g_oParallel.m_pMarks == nullptr && g_oParallel.m_pPane != nullptr) {
+        g_oParallel.m_pMarks = new TRowMarks(g_oParallel.m_pPane->viewport());
+    }
+    return g_oParallel.m_pMarks;
+}
+
+TColumnsLayout* columns_layout() {
+    return g_oParallel.m_pPane != nullptr
+               ? dynamic_cast<TColumnsLayout*>(g_oParallel.m_pPane->document()->documentLayout())
+               : nullptr;
+}
+
+// Puts the signs of the rows' marks beside the rows' references, where the pane shows them.
+void place_row_signs() {
+    TParallelPane* pPane = g_oParallel.m_pPane;
+    TColumnsLayout* pLayout = columns_layout();
+    QTextTable* pTable = g_oParallel.m_pTable;
+    if (pPane == nullptr || pLayout == nullptr || pTable == nullptr) {
+        return;
+    }
+    const QPoint oScrolled(pPane->horizontalScrollBar()->value(),
+                           pPane->verticalScrollBar()->value());
+    const int iBottom = pPane->viewport()->height();
+    row_marks()->place_signs([&](std::size_t uRow) {
+        const int iRow = 1 + 2 * static_cast<int>(uRow);
+        if (iRow >= pTable->rows()) {
+            return QRect();
+        }
+        const QTextBlock oBlock = pTable->cellAt(iRow, 0).firstCursorPosition().block();
+        const QRectF oRect = pLayout->blockBoundingRect(oBlock);
+        if (oRect.isNull() || oBlock.layout()->lineCount() == 0) {
+            return QRect();
+        }
+        const QTextLine oLine = oBlock.layout()->lineAt(0);
+        const qreal dEnd = oLine.naturalTextWidth();
+        const QRect r = QRectF(oRect.left() + dEnd, oRect.top() + oLine.y(), oRect.width() - dEnd,
+                               oLine.height())
+                            .toAlignedRect()
+                            .translated(-oScrolled);
+        return r.top() < iBottom ? r : QRect();
+    });
+}
+
+// Shows the rows' marks as last read: the highlight behind each verse's reference and texts,
+// the signs beside its reference.
+void show_row_marks() {
+    TParallelPane* pPane = g_oParallel.m_pPane;
+    TColumnsLayout* pLayout = columns_layout();
+    if (pPane == nullptr || pLayout == nullptr) {
+        return;
+    }
+    TRowMarks* pMarks = row_marks();
+    std::vector<QColor> aColours(1 + 2 * pMarks->row_count());
+    for (std::size_t r = 0; r < pMarks->row_count(); ++r) {
+        aColours[1 + 2 * r] = aColours[2 + 2 * r] = pMarks->row_colour(r, pPane->palette());
+    }
+    pLayout->set_row_colours(std::move(aColours));
+    place_row_signs();
+}
+
+// The verse actions for the row holding document position iPosition (or, with
+// blFirstRowElse, the page's first row when no row holds it), acting on the verse of the
+// column there (the shown text's where that column lacks it).
+void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirstRowElse) {
+    QTextTable* pTable = g_oParallel.m_pTable;
+    TRowMarks* pMarks = row_marks();
+    if (pTable == nullptr || pMarks == nullptr || pMarks->row_count() == 0) {
+        return;
+    }
+    QTextCursor c(pPane->document());
+    c.setPosition(std::clamp(iPosition, 0, pPane->document()->characterCount() - 1));
+    const QTextTableCell oCell = c.currentTable() == pTable ? pTable->cellAt(c) : QTextTableCell();
+    std::size_t uRow = 0;
+    int iColumn = 0;
+    if (oCell.isValid() && oCell.row() >= 1) {
+        uRow = static_cast<std::size_t>(oCell.row() - 1) / 2;
+        iColumn = oCell.row() % 2 == 0 ? oCell.column() : 0;
+    } else if (!blFirstRowElse) {
+        return;
+    }
+    TVerseTarget oTarget;
+    if (uRow >= g_oParallel.m_aRowVerses.size() || !pMarks->key_of(uRow, oTarget.key)) {
+        return;
+    }
+    const std::vector<long long>& aVerses = g_oParallel.m_aRowVerses[uRow];
+    if (static_cast<std::size_t>(iColumn) >= aVerses.size() || aVerses[iColumn] < 0) {
+        iColumn = 0;
+    }
+    if (aVerses.empty() || aVerses[iColumn] < 0) {
+        return;
+    }
+    oTarget.marks = pMarks->marks_of(uRow);
+    oTarget.pText = text_at(g_oParallel.m_aPageTexts[static_cast<std::size_t>(iColumn)]);
+    oTarget.dwVerse = static_cast<ulong32>(aVerses[iColumn]);
+    add_verse_actions(pMenu, pPane, oTarget, [] {
+        if (TRowMarks* p = g_oParallel.m_pMarks) {
+            p->refresh();
+            show_row_marks();
+        }
+    });
+}
+
 }  // namespace
 
 void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
@@ -372,12 +503,28 @@ bool show_parallel_page(const TNavigator& oAt) {
     std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, dwFirst, dwEnd);
 
     std::vector<QString> aCells;  // row by row, the reference and then each column's text
-    int iLines = 1;               // the heading
+    std::vector<qrn::marks::VerseKey> aKeys;  // row by row, the store's key
+    g_oParallel.m_aRowVerses.clear();
+    g_oParallel.m_aPageTexts.clear();
+    for (const TColumnText& o : aColumns) {
+        g_oParallel.m_aPageTexts.push_back(o.m_iIndex);
+    }
+    int iLines = 1;  // the heading
     TNavigator oRow(oAt);
     for (const qrn::AlignedRow& row : aRows) {
         if (iLines >= a.m_iLines && !aCells.empty()) {
             break;
         }
+        qrn::marks::VerseKey oKey;
+        if (!row.keyed || !store_key(row.key, oKey)) {
+            oKey = qrn::marks::VerseKey{};
+        }
+        aKeys.push_back(std::move(oKey));
+        std::vector<long long> aVerses;
+        for (const qrn::VerseRun& run : row.cells) {
+            aVerses.push_back(run.empty() ? -1 : static_cast<long long>(run.first));
+        }
+        g_oParallel.m_aRowVerses.push_back(std::move(aVerses));
         oRow.set_absolute_vers(row.cells[0].first);
         aCells.push_back(reference(a.m_pText, oRow));
         int iRowLines = 1;
@@ -406,6 +553,7 @@ bool show_parallel_page(const TNavigator& oAt) {
     oTable.setColumnWidthConstraints(QVector<QTextLength>(
         iColumns, QTextLength(QTextLength::PercentageLength, 100.0 / iColumns)));
     QTextTable* pTable = c.insertTable(1 + 2 * iRowCount, iColumns, oTable);
+    g_oParallel.m_pTable = pTable;
     QTextCharFormat oHeading;
     oHeading.setFontWeight(QFont::Bold);
     QStringList aNames;
@@ -434,6 +582,8 @@ bool show_parallel_page(const TNavigator& oAt) {
     }
     pPane->moveCursor(QTextCursor::Start);
     show_active_pane();
+    row_marks()->set_rows(std::move(aKeys));
+    show_row_marks();
     return true;
 }
 
@@ -501,5 +651,7 @@ void release_parallel_texts() {
     }
     g_oParallel.m_aTexts.clear();
     g_oParallel.m_aNumbered.clear();
+    g_oParallel.m_aRowVerses.clear();
+    g_oParallel.m_aPageTexts.clear();
     g_oParallel.m_pList = nullptr;
 }

@@ -18,6 +18,9 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextTable>
 #include <QTimer>
 #include <QtTest>
 
@@ -31,6 +34,7 @@
 #include "usermarks/markswindow.h"
 #include "usermarks/pagemarks.h"
 #include "window/mainwindow.h"
+#include "window/parallelview.h"
 #include "window/textpane.h"
 #include "gui/guimain.h"
 
@@ -208,6 +212,83 @@ class TestMarks : public QObject {
         choose(0, "Colour0");
         QCOMPARE(shown_behind(0), unmarked());
         QCOMPARE(signs(), QStringList({"Notiz:Gnade und Frieden"}));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A mark made on the single page of the KJV shows in every column beside it: the colour
+    // behind the whole row, the note's sign beside the row's reference. A mark set from a
+    // column's menu acts on that column's verse and shows at once, and on the single page.
+    void marks_show_in_every_column() {
+        start();
+        g_App.m_hMainWnd->jump_to(26136);
+        const VerseKey other = key_of(2);
+        choose(1, "Colour3");
+        answer_note("Im Anfang");
+        choose(1, "Note");
+
+        set_parallel_texts(g_App.m_hMainWnd, {2, 1});  // the WEB and the Reina-Valera
+        auto* columns = g_App.m_hMainWnd->findChild<QTextEdit*>("ParallelPane");
+        QVERIFY(columns != nullptr && columns->isVisible());
+        QTextCursor at(columns->document());
+        at.movePosition(QTextCursor::NextBlock);
+        QTextTable* table = at.currentTable();
+        QVERIFY(table != nullptr && table->rows() >= 7);  // heading, three verses
+        QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(),
+                 QString("World English Bible"));
+        // Rows 1 and 2 are the first verse (reference, texts), 3 and 4 the marked one.
+        const QImage shot = columns->viewport()->grab().toImage();
+        const auto behind_web = [&](int row) {
+            const QRect r = columns->cursorRect(table->cellAt(row, 1).firstCursorPosition());
+            return shot.pixelColor(r.left() + 5, r.top() - 1);  // the cell's top padding
+        };
+        const auto reference = [&](int row) {
+            return columns->cursorRect(table->cellAt(row, 0).firstCursorPosition());
+        };
+        const QRect web = columns->cursorRect(table->cellAt(4, 1).firstCursorPosition());
+        QCOMPARE(behind_web(4), highlight_background(3, false));
+        QCOMPARE(shot.pixelColor(web.left() + 20, reference(3).center().y()),
+                 highlight_background(3, false));
+        QCOMPARE(behind_web(2), columns->palette().color(QPalette::Base));
+        QWidget* sign = nullptr;
+        for (QWidget* w : columns->viewport()->findChildren<QWidget*>()) {
+            if (w->isVisible() && w->accessibleName() == "Notiz") {
+                QVERIFY(sign == nullptr);
+                sign = w;
+            }
+        }
+        QVERIFY(sign != nullptr);
+        QCOMPARE(sign->toolTip(), QString("Im Anfang"));
+        QCOMPARE(sign->accessibleDescription(), QString("Im Anfang"));
+        QVERIFY(reference(3).contains(
+            QPoint(reference(3).center().x(), sign->geometry().center().y())));
+
+        // The next verse's menu, opened on its WEB text.
+        const QPoint point =
+            columns->cursorRect(table->cellAt(6, 1).firstCursorPosition()).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                columns->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(columns->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        menu->findChild<QAction*>("Bookmark")->trigger();
+        menu->findChild<QAction*>("CopyVerse")->trigger();
+        menu->close();
+        QVERIFY(stored(other).bookmark);
+        QVERIFY2(QApplication::clipboard()->text().endsWith(", World English Bible)"),
+                 qPrintable(QApplication::clipboard()->text()));
+        QStringList shown;
+        for (QWidget* w : columns->viewport()->findChildren<QWidget*>()) {
+            if (w->isVisible() && !w->accessibleName().isEmpty()) {
+                shown << w->accessibleName();
+            }
+        }
+        shown.sort();
+        QCOMPARE(shown, QStringList({"Lesezeichen", "Notiz"}));
+
+        set_parallel_texts(g_App.m_hMainWnd, {});
+        QCOMPARE(key_of(2), other);
+        QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
+        QCOMPARE(shown_behind(1), highlight_background(3, false));
         QVERIFY(m_boxes.isEmpty());
     }
 
