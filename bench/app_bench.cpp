@@ -153,26 +153,35 @@ std::vector<qrn::marks::VerseKey> page_keys() {
     return aKeys;
 }
 
+// With argument 1 bookmarks every verse of aKeys with a label, highlights it and notes it;
+// with 0 removes their marks. False (the benchmark skipped with the store's error) on a fault.
+bool mark_or_clear(benchmark::State& state, const std::vector<qrn::marks::VerseKey>& aKeys) {
+    qrn::marks::MarksStore* pStore = reader_marks(true);
+    for (const qrn::marks::VerseKey& key : aKeys) {
+        const bool ok = state.range(0) != 0
+                            ? pStore->set_labels(key, {"Studie"}) &&
+                                  pStore->set_highlight(key, qrn::marks::Colour::Yellow) &&
+                                  pStore->set_note(key, "Eine Notiz zu " + key.book)
+                            : pStore->delete_marks({key}, qrn::marks::kAllKinds);
+        if (!ok) {
+            state.SkipWithError(pStore->error().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // Composing the same two pages of the KJV (John 3) over and over, their verses without marks
 // (0) or every one bookmarked with a label, highlighted and noted (1).
 void BM_show_marked_page(benchmark::State& state) {
     select_kjv();
     TNavigator* nav = g_App.m_pNavigator;
     const ulong32 dwFirst = 26136;
-    qrn::marks::MarksStore* pStore = reader_marks(true);
     for (ulong32 v : {dwFirst, dwFirst + 1}) {
         nav->set_absolute_vers(v);
         show_page(g_App.m_hMainWnd, nav);
-        for (const qrn::marks::VerseKey& key : page_keys()) {
-            const bool ok = state.range(0) != 0
-                                ? pStore->set_labels(key, {"Studie"}) &&
-                                      pStore->set_highlight(key, qrn::marks::Colour::Yellow) &&
-                                      pStore->set_note(key, "Eine Notiz zu " + key.book)
-                                : pStore->delete_marks({key}, qrn::marks::kAllKinds);
-            if (!ok) {
-                state.SkipWithError(pStore->error().c_str());
-                return;
-            }
+        if (!mark_or_clear(state, page_keys())) {
+            return;
         }
     }
     ulong32 dwAt = dwFirst;
@@ -192,19 +201,12 @@ void BM_compose_marked_columns(benchmark::State& state) {
     select_kjv();
     set_parallel_texts(g_App.m_hMainWnd,
                        {text_named("World English Bible"), text_named("Reina-Valera 1909")});
-    qrn::marks::MarksStore* pStore = reader_marks(true);
-    // More verses than two pages of columns hold.
-    for (int v = 1; v <= 36; ++v) {
-        const qrn::marks::VerseKey key{"JHN", 3, v};
-        const bool ok = state.range(0) != 0
-                            ? pStore->set_labels(key, {"Studie"}) &&
-                                  pStore->set_highlight(key, qrn::marks::Colour::Yellow) &&
-                                  pStore->set_note(key, "Eine Notiz zu " + key.book)
-                            : pStore->delete_marks({key}, qrn::marks::kAllKinds);
-        if (!ok) {
-            state.SkipWithError(pStore->error().c_str());
-            return;
-        }
+    std::vector<qrn::marks::VerseKey> aKeys;
+    for (int v = 1; v <= 36; ++v) {  // more verses than two pages of columns hold
+        aKeys.push_back({"JHN", 3, v});
+    }
+    if (!mark_or_clear(state, aKeys)) {
+        return;
     }
     TNavigator* nav = g_App.m_pNavigator;
     const ulong32 dwFirst = 26136;  // John 3:1 of the KJV

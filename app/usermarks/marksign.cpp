@@ -30,3 +30,13 @@ void paint_mark_sign(QPainter& oPainter, const QRectF& r, bool blNote, const QPa
     }
     oPainter.restore();
 }
+
+TMarkSign::TMarkSign(QWidget* pParent) : QWidget(pParent) {
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+void TMarkSign::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paint_mark_sign(p, QRectF(rect()), m_blNote, palette());
+}

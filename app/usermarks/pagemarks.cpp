@@ -20,23 +20,6 @@ using qrn::marks::Colour;
 using qrn::marks::VerseKey;
 using qrn::marks::VerseMarks;
 
-// The small sign beside a verse's reference: a ribbon for a bookmark, a sheet for a note.
-// Its tool tip and accessible description tell what it stands for (the note's text).
-class TMarkSign : public QWidget {
-  public:
-    explicit TMarkSign(QWidget* pParent) : QWidget(pParent) {
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::ArrowCursor);
-    }
-    bool m_blNote = false;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paint_mark_sign(p, QRectF(rect()), m_blNote, palette());
-    }
-};
-
 TPageMarks::TPageMarks(QPlainTextEdit* pPane) : QObject(pPane), m_pPane(pPane) {
     setObjectName("PageMarks");
     pPane->viewport()->installEventFilter(this);

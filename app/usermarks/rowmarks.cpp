@@ -3,7 +3,6 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QWidget>
 
 #include "books/canon.h"
@@ -14,23 +13,6 @@
 
 using qrn::marks::VerseKey;
 using qrn::marks::VerseMarks;
-
-// A sign beside a row's reference; its tool tip and accessible description tell what it
-// stands for.
-class TRowSign : public QWidget {
-  public:
-    explicit TRowSign(QWidget* pParent) : QWidget(pParent) {
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::ArrowCursor);
-    }
-    bool m_blNote = false;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paint_mark_sign(p, QRectF(rect()), m_blNote, palette());
-    }
-};
 
 bool store_key(const qrn::VerseKey& oKey, VerseKey& out) {
     if (oKey.book >= qrn::canon_size()) {
@@ -116,9 +98,9 @@ QColor TRowMarks::row_colour(std::size_t uRow, const QPalette& oPalette) const {
     return iColour == 0 ? QColor() : highlight_background(iColour, palette_is_dark(oPalette));
 }
 
-TRowSign* TRowMarks::sign(std::size_t uIndex) {
+TMarkSign* TRowMarks::sign(std::size_t uIndex) {
     while (m_aSigns.size() <= uIndex) {
-        m_aSigns.push_back(new TRowSign(m_pViewport));
+        m_aSigns.push_back(new TMarkSign(m_pViewport));
     }
     return m_aSigns[uIndex];
 }
@@ -140,7 +122,7 @@ void TRowMarks::place_signs(const std::function<QRect(std::size_t)>& fnReference
             if (blNote ? m.note.empty() : !m.bookmark) {
                 continue;
             }
-            TRowSign* pSign = sign(uUsed++);
+            TMarkSign* pSign = sign(uUsed++);
             QString strName;
             QString strAbout;
             mark_sign_texts(m, blNote, strName, strAbout);

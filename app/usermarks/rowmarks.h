@@ -20,7 +20,7 @@
 
 class QPalette;
 class QWidget;
-class TRowSign;
+class TMarkSign;
 
 // The store's key of a verse keyed in the numbering tables' form (canonical book index,
 // chapter and verse from 1); false for a book past the canon or numbers the store refuses.
@@ -60,12 +60,12 @@ class TRowMarks : public QObject {
     void place_signs(const std::function<QRect(std::size_t uRow)>& fnReference);
 
   private:
-    TRowSign* sign(std::size_t uIndex);
+    TMarkSign* sign(std::size_t uIndex);
 
     QWidget* m_pViewport;
     std::vector<qrn::marks::VerseKey> m_aKeys;
     std::vector<qrn::marks::VerseMarks> m_aMarks;
-    std::vector<TRowSign*> m_aSigns;  // made once, reused page after page
+    std::vector<TMarkSign*> m_aSigns;  // made once, reused page after page
     std::size_t m_uSignsUsed = 0;
 };
 
