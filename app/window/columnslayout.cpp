@@ -27,6 +27,22 @@ bool beside_table(const QTextBlock& oBlock) {
     return pNext != nullptr || pPrev != nullptr;
 }
 
+// Whether oBlock lies in the cells a selection across table cells holds.
+bool in_selected_cells(const QTextBlock& oBlock, const QTextCursor& oSelection) {
+    QTextTable* pTable = oSelection.currentTable();
+    if (pTable == nullptr || QTextCursor(oBlock).currentTable() != pTable) {
+        return false;
+    }
+    int iRow = 0;
+    int iRows = 0;
+    int iColumn = 0;
+    int iColumns = 0;
+    oSelection.selectedTableCells(&iRow, &iRows, &iColumn, &iColumns);
+    const QTextTableCell oCell = pTable->cellAt(oBlock.position());
+    return oCell.isValid() && oCell.row() >= iRow && oCell.row() < iRow + iRows &&
+           oCell.column() >= iColumn && oCell.column() < iColumn + iColumns;
+}
+
 }  // namespace
 
 TColumnsLayout::TColumnsLayout(QTextDocument* pDoc) : QAbstractTextDocumentLayout(pDoc) {}
@@ -179,6 +195,13 @@ void TColumnsLayout::draw(QPainter* pPainter, const PaintContext& oContext) {
         const int iEnd = iStart + b.length();
         QList<QTextLayout::FormatRange> aSelected;
         for (const Selection& s : oContext.selections) {
+            if (s.cursor.hasComplexSelection()) {
+                // Across cells the selection is a block of whole cells, as it is copied.
+                if (in_selected_cells(b, s.cursor)) {
+                    aSelected.append({0, b.length(), s.format});
+                }
+                continue;
+            }
             const int iFrom = std::max(iStart, s.cursor.selectionStart());
             const int iTo = std::min(iEnd, s.cursor.selectionEnd());
             if (iFrom < iTo) {
