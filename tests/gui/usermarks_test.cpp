@@ -285,6 +285,15 @@ class TestMarks : public QObject {
         shown.sort();
         QCOMPARE(shown, QStringList({"Lesezeichen", "Notiz"}));
 
+        // The context-menu key with the caret on the marked verse's text offers its menu.
+        columns->setTextCursor(table->cellAt(4, 2).firstCursorPosition());
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QApplication::sendEvent(columns->viewport(), &key);
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        QVERIFY(menu->findChild<QAction*>("Colour3")->isChecked());
+        menu->close();
+
         set_parallel_texts(g_App.m_hMainWnd, {});
         QCOMPARE(key_of(2), other);
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
