@@ -58,7 +58,7 @@ void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses
     m_aKeys.assign(m_aVerses.size(), VerseKey{});
     for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
         const TPageVerse& v = m_aVerses[i];
-        if (!verse_key(pText, v.dwAbsBook, v.iChapter, v.iVerse, m_aKeys[i])) {
+        if (!verse_key(pText, v.dwAbsVerse, m_aKeys[i])) {
             m_aKeys[i] = VerseKey{};
         }
     }

@@ -25,11 +25,8 @@ class TMarkSign;
 // One verse on the page: where it stands in the shown text and in the pane's document.
 struct TPageVerse {
     ulong32 dwAbsVerse = 0;
-    ulong32 dwAbsBook = 0;
-    int iChapter = 0;  // counted from 0
-    int iVerse = 0;    // counted from 0
-    int iStart = 0;    // document position of its reference line
-    int iEnd = 0;      // document position of the end of its text on the page
+    int iStart = 0;  // document position of its reference line
+    int iEnd = 0;    // document position of the end of its text on the page
 };
 
 class TPageMarks : public QObject {

@@ -51,10 +51,13 @@ QIcon colour_icon(int iColour, const QPalette& pal) {
 void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
     TPageMarks* pMarks = TPageMarks::of(pPane);
     const TPageVerse* pVerse = pMarks->verse_at(iPosition);
-    VerseKey key;
-    if (pVerse == nullptr || !pMarks->key_of(*pVerse, key)) {
+    if (pVerse == nullptr) {
         return;
     }
+    // A verse without a key (its book has no code, or a German Psalm title, which the
+    // English numbering does not count) cannot be marked: its actions are shown disabled.
+    VerseKey key;
+    const bool blKeyed = pMarks->key_of(*pVerse, key);
     const qrn::marks::VerseMarks marks = pMarks->marks_of(*pVerse);
     pMenu->addSeparator();
 
@@ -62,6 +65,7 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
         marks.bookmark ? QCoreApplication::translate("Marks", "Lesezeichen entfernen")
                        : QCoreApplication::translate("Marks", "Lesezeichen setzen"));
     pBookmark->setObjectName("Bookmark");
+    pBookmark->setEnabled(blKeyed);
     QObject::connect(pBookmark, &QAction::triggered, pPane, [pPane, key, on = !marks.bookmark] {
         change(pPane,
                [&](MarksStore& s) { return on ? s.set_bookmark(key) : s.remove_bookmark(key); });
@@ -69,6 +73,7 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
 
     QMenu* pColours = pMenu->addMenu(QCoreApplication::translate("Marks", "Markieren"));
     pColours->menuAction()->setObjectName("Highlight");
+    pColours->menuAction()->setEnabled(blKeyed);
     static const char* const kColourNames[] = {
         QT_TRANSLATE_NOOP("Marks", "Keine"),  QT_TRANSLATE_NOOP("Marks", "Gelb"),
         QT_TRANSLATE_NOOP("Marks", "Grün"),   QT_TRANSLATE_NOOP("Marks", "Blau"),
@@ -95,6 +100,7 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
 
     QAction* pNote = pMenu->addAction(QCoreApplication::translate("Marks", "Notiz..."));
     pNote->setObjectName("Note");
+    pNote->setEnabled(blKeyed);
     IQuirnTextData* pText = pMarks->text();
     const ulong32 dwVerse = pVerse->dwAbsVerse;
     QObject::connect(

@@ -32,6 +32,7 @@
 #include "usermarks/pagemarks.h"
 #include "window/mainwindow.h"
 #include "window/textpane.h"
+#include "gui/fixtures.h"
 #include "gui/guimain.h"
 
 namespace {
@@ -43,18 +44,49 @@ TTextPane* pane() {
     return g_App.m_hMainWnd->findChild<TTextPane*>("TextEdit");
 }
 
-// Triggers the action named `name` of the context menu on the page's verse `index`.
-void choose(int index, const QString& name) {
+// The action named `name` of the context menu on the page's verse `index`, in `menu`.
+QAction* menu_action(int index, const QString& name, std::unique_ptr<QMenu>& menu) {
     TPageMarks* marks = TPageMarks::of(pane());
     const TPageVerse* v = marks->verse_at(0);
     for (int i = 0; i < index && v != nullptr; ++i) {
         v = marks->verse_at(v->iEnd + 2);
     }
-    QVERIFY(v != nullptr);
-    std::unique_ptr<QMenu> menu(pane()->context_menu_at(v->iStart + 1, QPoint()));
+    if (v == nullptr) {
+        qFatal("no verse %d on the page", index);
+    }
+    menu.reset(pane()->context_menu_at(v->iStart + 1, QPoint()));
     auto* action = menu->findChild<QAction*>(name);
-    QVERIFY2(action != nullptr, qPrintable(name));
-    action->trigger();
+    if (action == nullptr) {
+        qFatal("no action %s", qPrintable(name));
+    }
+    return action;
+}
+
+// Triggers the action named `name` of the context menu on the page's verse `index`.
+void choose(int index, const QString& name) {
+    std::unique_ptr<QMenu> menu;
+    menu_action(index, name, menu)->trigger();
+}
+
+// Shows the text of the list named `name`.
+void show_text(const char* name) {
+    for (int i = 0; i < g_App.m_pList->count(); ++i) {
+        if (QString(g_App.m_pList->data(static_cast<unsigned>(i))->name()) == name) {
+            g_App.m_hMainWnd->text_action(i)->trigger();
+            return;
+        }
+    }
+    qFatal("no text %s", name);
+}
+
+// The absolute verse of the shown text at its book dwBook (counted from 0), chapter and
+// verse (counted from 1), as the text numbers them.
+ulong32 verse_at(ulong32 dwBook, int chapter, int verse) {
+    TNavigator at(*g_App.m_pNavigator);
+    if (!at.set_absolute_book(dwBook) || !at.set_chapter(chapter - 1) || !at.set_vers(verse - 1)) {
+        qFatal("no verse %d:%d", chapter, verse);
+    }
+    return at.absolute_vers();
 }
 
 // The verse key of the page's verse `index`.
@@ -134,9 +166,9 @@ class TestMarks : public QObject {
 
     QString db_path() const { return m_data->path() + "/quirn/marks.db"; }
 
-    void start() {
+    void start(const QString& textDir = QRN_OUT_DIR) {
         TStartOptions options;
-        options.textDir = QRN_OUT_DIR;
+        options.textDir = textDir;
         QCOMPARE(start_up(options), 0);
         QVERIFY(QTest::qWaitForWindowExposed(g_App.m_hMainWnd));
     }
@@ -208,6 +240,64 @@ class TestMarks : public QObject {
         choose(0, "Colour0");
         QCOMPARE(shown_behind(0), unmarked());
         QCOMPARE(signs(), QStringList({"Notiz:Gnade und Frieden"}));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // A text in the German numbering keys its verses in the English one: a mark on its
+    // Joel 3:1 is on Joel 2:28 of an English-numbered text and back, and a mark leads to the
+    // verse of the shown text's own numbering. Its Psalm titles (English verse 0) cannot be
+    // marked.
+    void marks_key_the_english_numbering() {
+        QTemporaryDir texts;
+        write_file(texts.filePath("eng.qrn"),
+                   packed(counted_source("Eng", {{"Psalms", {6, 12, 8}}, {"Joel", {20, 32, 21}}})));
+        write_file(
+            texts.filePath("deu.qrn"),
+            packed(counted_source("Deu", {{"Psalms", {6, 12, 9}}, {"Joel", {20, 27, 5, 21}}})));
+        start(texts.path());
+        const VerseKey joel228{"JOL", 2, 28};
+        const VerseKey joel321{"JOL", 3, 21};
+
+        show_text("Deu");
+        struct Case {
+            int chapter, verse;  // German
+            VerseKey key;        // English
+        };
+        for (const Case& c :
+             {Case{2, 27, {"JOL", 2, 27}}, Case{3, 1, joel228}, Case{3, 5, {"JOL", 2, 32}},
+              Case{4, 21, joel321}, Case{3, 2, {"PSA", 3, 1}}}) {
+            const ulong32 verse = verse_at(c.key.book == "PSA" ? 0 : 1, c.chapter, c.verse);
+            g_App.m_hMainWnd->jump_to(verse);
+            QCOMPARE(key_of(0), c.key);
+            ulong32 found = 0;
+            QVERIFY(find_verse(g_App.m_pText, c.key, found));
+            QCOMPARE(found, verse);
+        }
+        g_App.m_hMainWnd->jump_to(verse_at(1, 3, 1));
+        choose(0, "Bookmark");
+        QVERIFY(stored(joel228).bookmark);
+
+        show_text("Eng");
+        g_App.m_hMainWnd->jump_to(verse_at(1, 2, 28));
+        QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
+        g_App.m_hMainWnd->jump_to(verse_at(1, 3, 21));
+        answer_note("Tal Josafat");
+        choose(0, "Note");
+        QVERIFY(stored(joel321).note == "Tal Josafat");
+
+        show_text("Deu");
+        ulong32 verse = 0;
+        QVERIFY(find_verse(g_App.m_pText, joel321, verse));
+        g_App.m_hMainWnd->jump_to(verse);
+        QCOMPARE(g_App.m_pNavigator->chapter(), 3);  // Joel 4:21
+        QCOMPARE(g_App.m_pNavigator->vers(), 20);
+        QCOMPARE(signs(), QStringList({"Notiz:Tal Josafat"}));
+
+        g_App.m_hMainWnd->jump_to(verse_at(0, 3, 1));  // the title of Psalm 3
+        std::unique_ptr<QMenu> menu;
+        QVERIFY(!menu_action(0, "Bookmark", menu)->isEnabled());
+        QVERIFY(!menu->findChild<QAction*>("Note")->isEnabled());
+        QVERIFY(menu->findChild<QAction*>("CopyVerse")->isEnabled());
         QVERIFY(m_boxes.isEmpty());
     }
 
