@@ -4,52 +4,36 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "look/colours.h"
 #include "marks/store.h"
 #include "state/readermarks.h"
+#include "usermarks/accessiblesigns.h"
 #include "usermarks/marksign.h"
 
-using qrn::marks::Colour;
+using qrn::marks::canonical_less;
 using qrn::marks::VerseKey;
 using qrn::marks::VerseMarks;
 
-// The small sign beside a verse's reference: a ribbon for a bookmark, a sheet for a note.
-// Its tool tip and accessible description tell what it stands for (the note's text).
-class TMarkSign : public QWidget {
-  public:
-    explicit TMarkSign(QWidget* pParent) : QWidget(pParent) {
-        setFocusPolicy(Qt::NoFocus);
-        setCursor(Qt::ArrowCursor);
-    }
-    bool m_blNote = false;
-
-  protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        paint_mark_sign(p, QRectF(rect()), m_blNote, palette());
-    }
-};
-
 TPageMarks::TPageMarks(QPlainTextEdit* pPane) : QObject(pPane), m_pPane(pPane) {
     setObjectName("PageMarks");
+    install_accessible_signs();
     pPane->viewport()->installEventFilter(this);
-    // The signs stand beside text that moves when the pane scrolls or wraps anew.
-    connect(pPane, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0) {
-            place_signs();
-        }
-    });
 }
 
 TPageMarks* TPageMarks::of(QPlainTextEdit* pPane) {
-    auto* pMarks = pPane->findChild<TPageMarks*>("PageMarks", Qt::FindDirectChildrenOnly);
+    TPageMarks* pMarks = find(pPane);
     return pMarks != nullptr ? pMarks : new TPageMarks(pPane);
+}
+
+TPageMarks* TPageMarks::find(const QPlainTextEdit* pPane) {
+    return pPane->findChild<TPageMarks*>("PageMarks", Qt::FindDirectChildrenOnly);
 }
 
 void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses) {
@@ -57,43 +41,69 @@ void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses
     m_aVerses = std::move(aVerses);
     m_aKeys.assign(m_aVerses.size(), VerseKey{});
     for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-        const TPageVerse& v = m_aVerses[i];
-        if (!verse_key(pText, v.dwAbsVerse, m_aKeys[i])) {
+        if (!verse_key(pText, m_aVerses[i].dwAbsVerse, m_aKeys[i])) {
             m_aKeys[i] = VerseKey{};
         }
     }
-    refresh();
+    read_marks(false);
+    show_marks();
 }
 
 void TPageMarks::refresh() {
+    read_marks(true);
+    show_marks();
+}
+
+void TPageMarks::read_marks(bool blForce) {
     m_aMarks.assign(m_aVerses.size(), VerseMarks{});
-    qrn::marks::MarksStore* pStore = reader_marks(false);
     const VerseKey* pFirst = nullptr;
     const VerseKey* pLast = nullptr;
     for (const VerseKey& k : m_aKeys) {
         if (k.book.empty()) {
             continue;
         }
-        if (pFirst == nullptr || qrn::marks::canonical_less(k, *pFirst)) {
+        if (pFirst == nullptr || canonical_less(k, *pFirst)) {
             pFirst = &k;
         }
-        if (pLast == nullptr || qrn::marks::canonical_less(*pLast, k)) {
+        if (pLast == nullptr || canonical_less(*pLast, k)) {
             pLast = &k;
         }
     }
-    std::vector<VerseMarks> aFound;
-    if (pStore != nullptr && pFirst != nullptr) {
-        pStore->changed_elsewhere();  // this read sees every change so far
-        pStore->marks_in_range(*pFirst, *pLast, aFound);
+    qrn::marks::MarksStore* pStore = reader_marks(false);
+    if (pStore == nullptr || pFirst == nullptr) {
+        return;
     }
-    for (VerseMarks& m : aFound) {
-        for (std::size_t i = 0; i < m_aKeys.size(); ++i) {
-            if (m_aKeys[i] == m.key) {
-                m_aMarks[i] = m;
-            }
+    // Another program's change, a change of our own, or a page outside what was read:
+    // read again. changed_elsewhere() is asked every time, so that this read sees every
+    // change so far.
+    const bool blElsewhere = pStore->changed_elsewhere();
+    if (blForce || blElsewhere || pStore != m_pReadFrom || pStore->path() != m_strReadPath ||
+        pStore->changes_made_here() != m_llChangesSeen || canonical_less(*pFirst, m_readFirst) ||
+        canonical_less(m_readLast, *pLast)) {
+        m_readFirst = {pFirst->book, pFirst->chapter, 1};
+        m_readLast = {pLast->book, pLast->chapter, qrn::marks::kMaxNumber};
+        m_aRead.clear();
+        m_pReadFrom = nullptr;
+        if (!pStore->marks_in_range(m_readFirst, m_readLast, m_aRead)) {
+            m_aRead.clear();
+            return;
+        }
+        m_pReadFrom = pStore;
+        m_strReadPath = pStore->path();
+        m_llChangesSeen = pStore->changes_made_here();
+    }
+    const auto less = [](const VerseMarks& m, const VerseKey& k) {
+        return canonical_less(m.key, k);
+    };
+    for (std::size_t i = 0; i < m_aKeys.size(); ++i) {
+        if (m_aKeys[i].book.empty()) {
+            continue;
+        }
+        const auto it = std::lower_bound(m_aRead.begin(), m_aRead.end(), m_aKeys[i], less);
+        if (it != m_aRead.end() && it->key == m_aKeys[i]) {
+            m_aMarks[i] = *it;
         }
     }
-    show_marks();
 }
 
 const TPageVerse* TPageMarks::verse_at(int iPosition) const {
@@ -120,8 +130,9 @@ VerseMarks TPageMarks::marks_of(const TPageVerse& oVerse) const {
 }
 
 void TPageMarks::show_marks() {
-    m_pPane->viewport()->update();  // the highlights are painted with the viewport
-    place_signs();
+    // Highlights and signs are painted with the viewport, where the text is laid out.
+    m_pPane->viewport()->update();
+    announce_signs_changed(m_pPane->viewport());
 }
 
 QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
@@ -143,37 +154,10 @@ QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
     return QRect(0, iTop, m_pPane->viewport()->width(), iBottom - iTop);
 }
 
-bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    // Behind the text: the pane paints its text over what is painted here.
-    if (pEvent->type() == QEvent::Paint && pWatched == m_pPane->viewport()) {
-        const bool blDark = palette_is_dark(m_pPane->palette());
-        QPainter oPainter(m_pPane->viewport());
-        for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-            const int iColour = static_cast<int>(m_aMarks[i].highlight);
-            if (iColour == 0) {
-                continue;
-            }
-            const QRect r = verse_rect(m_aVerses[i]);
-            if (r.isNull()) {
-                break;  // below the pane
-            }
-            oPainter.fillRect(r, highlight_background(iColour, blDark));
-        }
-    }
-    return false;
-}
-
-TMarkSign* TPageMarks::sign(std::size_t uIndex) {
-    while (m_aSigns.size() <= uIndex) {
-        m_aSigns.push_back(new TMarkSign(m_pPane->viewport()));
-    }
-    return m_aSigns[uIndex];
-}
-
-void TPageMarks::place_signs() {
-    std::size_t uUsed = 0;
+std::vector<TShownSign> TPageMarks::shown_signs() const {
+    std::vector<TShownSign> aSigns;
     const int iBottom = m_pPane->viewport()->height();
-    for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
+    for (std::size_t i = 0; i < m_aVerses.size() && i < m_aMarks.size(); ++i) {
         const VerseMarks& m = m_aMarks[i];
         if (!m.bookmark && m.note.empty()) {
             continue;
@@ -184,35 +168,70 @@ void TPageMarks::place_signs() {
             heading.layout()->lineCount() == 0) {
             break;  // below the pane: no sign can be seen from here on
         }
+        // Beside the reference, half a sign after its end.
         const int iSide = mark_sign_side(r.height());
         int x =
             r.left() + static_cast<int>(heading.layout()->lineAt(0).naturalTextWidth()) + iSide / 2;
         for (int iKind = 0; iKind < 2; ++iKind) {
-            const bool blNote = iKind == 1;
-            if (blNote ? m.note.empty() : !m.bookmark) {
+            TShownSign oSign;
+            oSign.blNote = iKind == 1;
+            if (oSign.blNote ? m.note.empty() : !m.bookmark) {
                 continue;
             }
-            TMarkSign* pSign = sign(uUsed++);
-            pSign->m_blNote = blNote;
-            QString strLabels;
-            for (const std::string& l : m.labels) {
-                strLabels += (strLabels.isEmpty() ? QString() : QStringLiteral(", ")) +
-                             QString::fromStdString(l);
+            oSign.rect = QRect(x, r.top() + (r.height() - iSide) / 2, iSide, iSide);
+            if (oSign.blNote) {
+                oSign.name = QCoreApplication::translate("Marks", "Notiz");
+                oSign.about = QString::fromStdString(m.note);
+            } else {
+                oSign.name = QCoreApplication::translate("Marks", "Lesezeichen");
+                for (const std::string& l : m.labels) {
+                    oSign.about += (oSign.about.isEmpty() ? QString() : QStringLiteral(", ")) +
+                                   QString::fromStdString(l);
+                }
             }
-            const QString name = blNote ? QCoreApplication::translate("Marks", "Notiz")
-                                        : QCoreApplication::translate("Marks", "Lesezeichen");
-            const QString about = blNote ? QString::fromStdString(m.note) : strLabels;
-            pSign->setAccessibleName(name);
-            pSign->setAccessibleDescription(about);
-            pSign->setToolTip(about.isEmpty() ? name : about);
-            pSign->setGeometry(x, r.top() + (r.height() - iSide) / 2, iSide, iSide);
-            pSign->show();
-            pSign->update();
+            aSigns.push_back(std::move(oSign));
             x += iSide + kMarkSignGap;
         }
     }
-    for (std::size_t i = uUsed; i < m_uSignsUsed && i < m_aSigns.size(); ++i) {
-        m_aSigns[i]->hide();
+    return aSigns;
+}
+
+void TPageMarks::paint(QPainter& oPainter) const {
+    const bool blDark = palette_is_dark(m_pPane->palette());
+    for (std::size_t i = 0; i < m_aVerses.size() && i < m_aMarks.size(); ++i) {
+        const int iColour = static_cast<int>(m_aMarks[i].highlight);
+        if (iColour == 0) {
+            continue;
+        }
+        const QRect r = verse_rect(m_aVerses[i]);
+        if (r.isNull()) {
+            break;  // below the pane
+        }
+        oPainter.fillRect(r, highlight_background(iColour, blDark));
     }
-    m_uSignsUsed = uUsed;
+    for (const TShownSign& oSign : shown_signs()) {
+        paint_mark_sign(oPainter, QRectF(oSign.rect), oSign.blNote, m_pPane->palette());
+    }
+}
+
+bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched != m_pPane->viewport()) {
+        return false;
+    }
+    if (pEvent->type() == QEvent::Paint) {
+        // Behind the text: the pane paints its text over what is painted here; the signs
+        // stand where the reference line has no text.
+        QPainter oPainter(m_pPane->viewport());
+        paint(oPainter);
+    } else if (pEvent->type() == QEvent::ToolTip) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        for (const TShownSign& oSign : shown_signs()) {
+            if (oSign.rect.contains(pHelp->pos())) {
+                QToolTip::showText(pHelp->globalPos(), oSign.tool_tip(), m_pPane->viewport(),
+                                   oSign.rect);
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -10,17 +10,24 @@
 #ifndef QRN_APP_USERMARKS_PAGEMARKS_H
 #define QRN_APP_USERMARKS_PAGEMARKS_H
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 #include "QRNDLL.h"
 #include "marks/marks.h"
 
 class IQuirnTextData;
+class QPainter;
 class QPlainTextEdit;
-class TMarkSign;
+
+namespace qrn::marks {
+class MarksStore;
+}
 
 // One verse on the page: where it stands in the shown text and in the pane's document.
 struct TPageVerse {
@@ -29,12 +36,29 @@ struct TPageVerse {
     int iEnd = 0;    // document position of the end of its text on the page
 };
 
+// A sign beside a verse's reference as the pane shows it now: a bookmark's or a note's.
+struct TShownSign {
+    QRect rect;  // in the pane's viewport
+    bool blNote = false;
+    QString name;   // "Lesezeichen", "Notiz"
+    QString about;  // the note's text, the bookmark's labels
+    // What its tool tip says: what it is about, else what it is.
+    QString tool_tip() const { return about.isEmpty() ? name : about; }
+};
+
+// The signs are painted with the pane's viewport, as the highlights are, and placed when it
+// paints, when the text is laid out anyway: composing a page with marks costs no more layout
+// than one without. Their tool tips come from the viewport's tool-tip events, and a screen
+// reader finds each as a child of the viewport (usermarks/accessiblesigns.h).
 class TPageMarks : public QObject {
   public:
     // The marks of pPane's page, made with the pane and kept until it goes.
     static TPageMarks* of(QPlainTextEdit* pPane);
+    // The marks of pPane's page when they were made, else null.
+    static TPageMarks* find(const QPlainTextEdit* pPane);
 
-    // The page now holds these verses of pText: reads their marks and shows them.
+    // The page now holds these verses of pText: shows their marks, read from the store
+    // unless what was read before still holds.
     void set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses);
     // Reads the marks of the page's verses again and shows them (after a change).
     void refresh();
@@ -42,7 +66,7 @@ class TPageMarks : public QObject {
     // The verse holding document position iPosition, or null.
     const TPageVerse* verse_at(int iPosition) const;
     IQuirnTextData* text() const { return m_pText; }
-    // The key of a verse of the page; false when its book has no canonical code.
+    // The key of a verse of the page; false when it has none (see verse_key()).
     bool key_of(const TPageVerse& oVerse, qrn::marks::VerseKey& key) const;
     // What the store held for the verse at the last read (empty marks when none).
     qrn::marks::VerseMarks marks_of(const TPageVerse& oVerse) const;
@@ -50,23 +74,34 @@ class TPageMarks : public QObject {
     // Where a verse stands in the pane's viewport, across its width; null when it starts
     // below the pane.
     QRect verse_rect(const TPageVerse& oVerse) const;
+    // The signs in the pane's viewport, top to bottom.
+    std::vector<TShownSign> shown_signs() const;
 
   protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   private:
     explicit TPageMarks(QPlainTextEdit* pPane);
+    // The marks of the page's verses: from the marks read before when they still hold and
+    // cover the page, else read from the store (whole chapters, for the pages that follow).
+    void read_marks(bool blForce);
     void show_marks();
-    void place_signs();
-    TMarkSign* sign(std::size_t uIndex);
+    void paint(QPainter& oPainter) const;
 
     QPlainTextEdit* m_pPane;
     IQuirnTextData* m_pText = nullptr;
     std::vector<TPageVerse> m_aVerses;
-    std::vector<qrn::marks::VerseKey> m_aKeys;     // per verse; empty book: no code
+    std::vector<qrn::marks::VerseKey> m_aKeys;     // per verse; empty book: no key
     std::vector<qrn::marks::VerseMarks> m_aMarks;  // per verse
-    std::vector<TMarkSign*> m_aSigns;              // made once, reused page after page
-    std::size_t m_uSignsUsed = 0;
+
+    // What was read from the store: the marks of every verse from m_readFirst to m_readLast
+    // with one, in canonical order, as they were after m_llChangesSeen changes of its own.
+    const qrn::marks::MarksStore* m_pReadFrom = nullptr;
+    std::string m_strReadPath;  // the file of m_pReadFrom
+    qrn::marks::VerseKey m_readFirst;
+    qrn::marks::VerseKey m_readLast;
+    std::int64_t m_llChangesSeen = 0;
+    std::vector<qrn::marks::VerseMarks> m_aRead;
 };
 
 #endif

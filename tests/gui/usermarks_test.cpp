@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolTip>
+#include <QAccessible>
 #include <QtTest>
 
 #include "look/colours.h"
@@ -131,16 +133,61 @@ qrn::marks::VerseMarks stored(const VerseKey& key) {
     return found.empty() ? qrn::marks::VerseMarks{} : found.front();
 }
 
-// The visible signs beside the references: "Lesezeichen" or "Notiz" with what they say.
+// The signs beside the references shown now, as a screen reader finds them among the
+// children of the pane's viewport: "Lesezeichen" or "Notiz" with what they say.
+std::vector<QAccessibleInterface*> sign_interfaces() {
+    std::vector<QAccessibleInterface*> out;
+    QAccessibleInterface* viewport = QAccessible::queryAccessibleInterface(pane()->viewport());
+    for (int i = 0; i < viewport->childCount(); ++i) {
+        QAccessibleInterface* child = viewport->child(i);
+        if (child != nullptr && child->isValid() && child->role() == QAccessible::Graphic) {
+            out.push_back(child);
+        }
+    }
+    return out;
+}
+
 QStringList signs() {
     QStringList out;
-    for (QWidget* w : pane()->viewport()->findChildren<QWidget*>()) {
-        if (w->isVisible() && !w->accessibleName().isEmpty()) {
-            out << w->accessibleName() + ":" + w->accessibleDescription();
-        }
+    for (QAccessibleInterface* sign : sign_interfaces()) {
+        out << sign->text(QAccessible::Name) + ":" + sign->text(QAccessible::Description);
     }
     out.sort();
     return out;
+}
+
+// Where the sign named `name` stands in the pane's viewport.
+QRect sign_rect(const QString& name) {
+    for (QAccessibleInterface* sign : sign_interfaces()) {
+        if (sign->text(QAccessible::Name) == name) {
+            const QRect r = sign->rect();
+            return QRect(pane()->viewport()->mapFromGlobal(r.topLeft()), r.size());
+        }
+    }
+    qFatal("no sign %s", qPrintable(name));
+    return {};
+}
+
+// The tool tip the pane shows over the sign named `name`.
+QString tool_tip_of(const QString& name) {
+    QWidget* viewport = pane()->viewport();
+    const QPoint at = sign_rect(name).center();
+    QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+    return QToolTip::text();
+}
+
+// Whether the pane shows colour somewhere in r of its viewport.
+bool painted_in(const QRect& r, const QColor& colour) {
+    const QImage image = pane()->viewport()->grab().toImage();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Answers the next note dialog with `text`.
@@ -203,6 +250,8 @@ class TestMarks : public QObject {
         QVERIFY(QFile::exists(db_path()));
         QVERIFY(stored(key).bookmark);
         QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
+        QVERIFY(painted_in(sign_rect("Lesezeichen"), pane()->palette().color(QPalette::Highlight)));
+        QCOMPARE(tool_tip_of("Lesezeichen"), QString("Lesezeichen"));
 
         choose(1, "Colour2");
         QCOMPARE(stored(key).highlight, Colour::Green);
@@ -213,6 +262,7 @@ class TestMarks : public QObject {
         choose(1, "Note");
         QCOMPARE(stored(key).note, std::string("Gnade und Frieden"));
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Gnade und Frieden"}));
+        QCOMPARE(tool_tip_of("Notiz"), QString("Gnade und Frieden"));
 
         QCOMPARE(pane()->toPlainText(), page);
         int s = 0, e = 0;
