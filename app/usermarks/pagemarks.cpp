@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 #include <QToolTip>
 
 #include "look/colours.h"
@@ -39,26 +40,45 @@ TPageMarks* TPageMarks::find(const QPlainTextEdit* pPane) {
 void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses) {
     m_pText = pText;
     m_aVerses = std::move(aVerses);
-    m_aKeys.assign(m_aVerses.size(), VerseKey{});
-    for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-        if (!verse_key(pText, m_aVerses[i].dwAbsVerse, m_aKeys[i])) {
-            m_aKeys[i] = VerseKey{};
-        }
+    m_aKeys.clear();
+    m_blKeysKnown = false;
+    m_aMarks.assign(m_aVerses.size(), VerseMarks{});
+    if (m_blPainted) {
+        read_marks(false);
+        show_marks();
     }
-    read_marks(false);
-    show_marks();
 }
 
 void TPageMarks::refresh() {
-    read_marks(true);
-    show_marks();
+    if (m_blPainted) {
+        read_marks(true);
+        show_marks();
+    }
+}
+
+const std::vector<VerseKey>& TPageMarks::keys() const {
+    if (!m_blKeysKnown) {
+        m_aKeys.assign(m_aVerses.size(), VerseKey{});
+        for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
+            if (!verse_key(m_pText, m_aVerses[i].dwAbsVerse, m_aKeys[i])) {
+                m_aKeys[i] = VerseKey{};
+            }
+        }
+        m_blKeysKnown = true;
+    }
+    return m_aKeys;
 }
 
 void TPageMarks::read_marks(bool blForce) {
     m_aMarks.assign(m_aVerses.size(), VerseMarks{});
+    // Without a database (nothing marked yet) the page needs no keys.
+    qrn::marks::MarksStore* pStore = reader_marks(false);
+    if (pStore == nullptr) {
+        return;
+    }
     const VerseKey* pFirst = nullptr;
     const VerseKey* pLast = nullptr;
-    for (const VerseKey& k : m_aKeys) {
+    for (const VerseKey& k : keys()) {
         if (k.book.empty()) {
             continue;
         }
@@ -69,8 +89,7 @@ void TPageMarks::read_marks(bool blForce) {
             pLast = &k;
         }
     }
-    qrn::marks::MarksStore* pStore = reader_marks(false);
-    if (pStore == nullptr || pFirst == nullptr) {
+    if (pFirst == nullptr) {
         return;
     }
     // Another program's change, a change of our own, or a page outside what was read:
@@ -117,7 +136,7 @@ const TPageVerse* TPageMarks::verse_at(int iPosition) const {
 
 bool TPageMarks::key_of(const TPageVerse& oVerse, VerseKey& key) const {
     const std::size_t i = static_cast<std::size_t>(&oVerse - m_aVerses.data());
-    if (i >= m_aKeys.size() || m_aKeys[i].book.empty()) {
+    if (i >= keys().size() || m_aKeys[i].book.empty()) {
         return false;
     }
     key = m_aKeys[i];
@@ -223,6 +242,15 @@ bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
         // stand where the reference line has no text.
         QPainter oPainter(m_pPane->viewport());
         paint(oPainter);
+        if (!m_blPainted) {
+            // The first page is on the screen: its marks follow at once, and so the reader
+            // opens the store and maps the text's verses after the page is shown, not before.
+            m_blPainted = true;
+            QTimer::singleShot(0, this, [this] {
+                read_marks(false);
+                show_marks();
+            });
+        }
     } else if (pEvent->type() == QEvent::ToolTip) {
         const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
         for (const TShownSign& oSign : shown_signs()) {

@@ -58,7 +58,9 @@ class TPageMarks : public QObject {
     static TPageMarks* find(const QPlainTextEdit* pPane);
 
     // The page now holds these verses of pText: shows their marks, read from the store
-    // unless what was read before still holds.
+    // unless what was read before still holds. Until the pane has painted its first page,
+    // the marks wait for it: the store is opened, and the text's verses keyed, after the
+    // first page is on the screen.
     void set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses);
     // Reads the marks of the page's verses again and shows them (after a change).
     void refresh();
@@ -85,13 +87,17 @@ class TPageMarks : public QObject {
     // The marks of the page's verses: from the marks read before when they still hold and
     // cover the page, else read from the store (whole chapters, for the pages that follow).
     void read_marks(bool blForce);
+    // The keys of the page's verses, found at the first need.
+    const std::vector<qrn::marks::VerseKey>& keys() const;
     void show_marks();
     void paint(QPainter& oPainter) const;
 
     QPlainTextEdit* m_pPane;
     IQuirnTextData* m_pText = nullptr;
     std::vector<TPageVerse> m_aVerses;
-    std::vector<qrn::marks::VerseKey> m_aKeys;     // per verse; empty book: no key
+    mutable std::vector<qrn::marks::VerseKey> m_aKeys;  // per verse; empty book: no key
+    mutable bool m_blKeysKnown = false;
+    bool m_blPainted = false;                      // the pane has painted a page
     std::vector<qrn::marks::VerseMarks> m_aMarks;  // per verse
 
     // What was read from the store: the marks of every verse from m_readFirst to m_readLast

@@ -351,18 +351,21 @@ class TestMarks : public QObject {
         QVERIFY(m_boxes.isEmpty());
     }
 
-    // Another program's change shows at the next page change.
-    void a_change_made_elsewhere_shows_at_the_next_page() {
+    // Marks there before the start show on the first page once it is on the screen; another
+    // program's change shows at the next page change.
+    void marks_of_before_and_of_another_program_show() {
+        const VerseKey first{"GEN", 1, 1};
+        auto opened = qrn::marks::MarksStore::open(db_path().toStdString(),
+                                                   qrn::marks::MarksStore::OnDamage::Refuse);
+        QVERIFY(opened.store);
+        QVERIFY(opened.store->set_note(first, "Im Anfang"));
         start();
-        const VerseKey key = key_of(0);
-        {
-            auto opened = qrn::marks::MarksStore::open(db_path().toStdString(),
-                                                       qrn::marks::MarksStore::OnDamage::Refuse);
-            QVERIFY(opened.store);
-            QVERIFY(opened.store->set_bookmark(key));
-        }
+        QCOMPARE(key_of(0), first);
+        QTRY_COMPARE(signs(), QStringList({"Notiz:Im Anfang"}));
+
+        QVERIFY(opened.store->set_bookmark(first));
         g_App.m_hMainWnd->jump_to(g_App.m_pNavigator->absolute_vers());
-        QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
+        QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
     }
 
     // A file that is no database: one box naming it and where it went, then an empty store
