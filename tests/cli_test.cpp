@@ -461,6 +461,21 @@ TEST(Check, SoundFilesAndDamagedOnes) {
                          "(the reader accepts this)\n" +
                          bad + ": opens, with 1 warning\n");
 
+    // Book codes and a numbering that cannot be used are named; the file stays sound.
+    qrntest::RawText raw = qrntest::example_raw();
+    raw.misc.insert(raw.misc.end(), {"codes=GEN EXO", "versification=klingon"});
+    const std::string extras = dir.write("extras.qrn", qrntest::build_raw(raw));
+    r = qrn("check " + extras);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, extras +
+                         ": warning: the stored book codes do not fit the books (one known "
+                         "code or '-' for each, none twice); the codes are found from the book "
+                         "names\n" +
+                         extras +
+                         ": warning: the stored verse numbering names none this program knows; "
+                         "it is recognised from the verse counts\n" +
+                         extras + ": sound: 1 parts, 1 books, 2 chapters, 3 verses, 7 words\n");
+
     r = qrn("check /nonexistent.qrn");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "qrn: check: /nonexistent.qrn: no such file\n");

@@ -157,6 +157,11 @@ TEST(Markup, KeepsVerseTextAndDropsTheRest) {
                 " said\\qt-e\\*\n\\v 2 e\xCC\x81t\xC3\xA9\n",
          {"1:1 She conceived, and bore Lord's son. word added line said", "1:2 \xC3\xA9t\xC3\xA9"}},
         {"usfm", usfm + "\\v 1-2 both\n\\v 3 three\n", {"1:1 both", "1:2 ", "1:3 three"}},
+        // A heading or an introduction wrapped over lines is left out whole.
+        {"usfm",
+         "\\id GEN\n\\ip An introduction\nwrapped.\n\\c 1\n\\s1 A heading that\nwraps\n\\p\n"
+         "\\v 1 one\n\\v 2 two\n\\s A \\nd Lord\\nd* heading\ntoo\n\\q1 three\n",
+         {"1:1 one", "1:2 two three"}},
         {"osis",
          osis + "<title>Heading</title><verse osisID='Gen.1.1'>In the<note>n</note>"
                 " beginning<note>n</note>, <transChange type='added'>God</transChange><lb/>"

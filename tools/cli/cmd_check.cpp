@@ -1,14 +1,47 @@
 // qrn check FILE...
 #include <cstdio>
 
+#include "view/bookcodes.h"
 #include "view/qrnview.h"
 #include "charset/cp1252.h"
 #include "commands.h"
 #include "options.h"
 #include "output.h"
 #include "textfind.h"
+#include "versify/versify.h"
 
 namespace qrn::cli {
+namespace {
+
+// The strings of the misc list that the file format leaves open but this program reads (the
+// book codes, the verse numbering): one warning for each that is there and cannot be used,
+// with what is done instead. They do not keep the file from being sound.
+std::vector<std::string> extra_string_warnings(const QrnView& view) {
+    std::vector<std::string> warnings;
+    auto has = [&view](std::string_view key) {
+        for (std::size_t i = 2; i < view.misc.size(); ++i) {
+            if (view.misc[i].substr(0, key.size()) == key) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::string> codes;
+    if (has(kBookCodesKey) && !stored_book_codes(view.misc, view.book_count(), codes)) {
+        warnings.push_back(
+            "warning: the stored book codes do not fit the books (one known code or '-' for "
+            "each, none twice); the codes are found from the book names");
+    }
+    Numbering numbering;
+    if (has(kNumberingKey) && !stored_numbering(view.misc, numbering)) {
+        warnings.push_back(
+            "warning: the stored verse numbering names none this program knows; it is "
+            "recognised from the verse counts");
+    }
+    return warnings;
+}
+
+}  // namespace
 
 int run_check(const Command& self, const std::vector<std::string>& args) {
     std::vector<std::string> files;
@@ -34,6 +67,9 @@ int run_check(const Command& self, const std::vector<std::string>& args) {
             continue;
         }
         const QrnView view = parse_qrn(bytes.bytes());
+        for (const std::string& w : extra_string_warnings(view)) {
+            out.append(file + ": " + w + "\n");
+        }
         if (view.sound()) {
             out.append(file + ": sound: " + std::to_string(view.part_count()) + " parts, " +
                        std::to_string(view.book_count()) + " books, " +

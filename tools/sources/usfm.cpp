@@ -116,13 +116,15 @@ class UsfmReader {
     std::uint32_t m_line = 1;
     bool m_seen_id = false;
     bool m_book_skipped = false;
-    std::string m_skip_to;         // the closing marker that ends left-out content
-    bool m_skip_line = false;      // the rest of the line is left out
+    std::string m_skip_to;  // the closing marker that ends left-out content
+    // Left-out paragraph (a heading, an introduction): its content, wrapped over any number
+    // of lines, runs to the next marker that is not a character style.
+    bool m_skip_paragraph = false;
     bool m_in_attributes = false;  // after '|' in a character marker: to the next marker
 };
 
 void UsfmReader::text(std::size_t from, std::size_t to) {
-    if (!m_skip_to.empty() || m_skip_line || from >= to) {
+    if (!m_skip_to.empty() || m_skip_paragraph || from >= to) {
         return;
     }
     std::string_view t = m_s.substr(from, to - from);
@@ -194,7 +196,7 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
             error = m_b.where(place) + "\\" + std::string(name) + " without a number";
             return false;
         }
-        m_skip_line = false;
+        m_skip_paragraph = false;
         return name == "c" ? m_b.begin_chapter(first, place, error)
                            : m_b.begin_verse(first, last, place, error);
     }
@@ -214,14 +216,14 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
         return true;
     }
     if (is_heading_marker(name)) {
-        m_skip_line = true;
+        m_skip_paragraph = true;
         return true;
     }
     if (is_character_marker(name)) {
         return true;
     }
     // Paragraphs, poetry, lists, tables, and whatever else: a break between words.
-    m_skip_line = false;
+    m_skip_paragraph = false;
     m_b.add_space();
     return true;
 }
@@ -233,16 +235,13 @@ bool UsfmReader::read(std::string& error) {
     while (m_pos < m_s.size() && !m_book_skipped) {
         const std::size_t slash = m_s.find('\\', m_pos);
         const std::size_t text_end = slash == std::string_view::npos ? m_s.size() : slash;
-        // Text up to the marker, line by line: a heading's line ends at its line end.
+        // Text up to the marker, line by line, so that each line's place is known.
         while (m_pos < text_end) {
-            std::size_t nl = m_s.find('\n', m_pos);
+            const std::size_t nl = m_s.find('\n', m_pos);
             const std::size_t end =
                 nl == std::string_view::npos || nl >= text_end ? text_end : nl + 1;
             text(m_pos, end);
             advance(end);
-            if (end == nl + 1) {
-                m_skip_line = false;
-            }
         }
         if (slash == std::string_view::npos) {
             break;
