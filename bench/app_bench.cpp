@@ -191,6 +191,14 @@ void BM_show_marked_page(benchmark::State& state) {
         show_page(g_App.m_hMainWnd, nav);
     }
     state.counters["verses"] = static_cast<double>(page_keys().size());
+    // The marks the page shows (the page reads them once the pane has painted).
+    TPageMarks* pMarks = TPageMarks::of(g_App.m_hTextEdit);
+    int iMarked = 0;
+    for (const TPageVerse* v = pMarks->verse_at(0); v != nullptr;
+         v = pMarks->verse_at(v->iEnd + 1)) {
+        iMarked += pMarks->marks_of(*v).empty() ? 0 : 1;
+    }
+    state.counters["marked"] = iMarked;
 }
 BENCHMARK(BM_show_marked_page)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -430,10 +430,14 @@ TEST_F(MarksTest, AChangeByOneConnectionIsSeenByAnother) {
     auto writer = open_store(path());
     ASSERT_TRUE(reader && writer);
     EXPECT_FALSE(reader->changed_elsewhere());
+    const std::int64_t written = writer->changes_made_here();
+    const std::int64_t read = reader->changes_made_here();
     ASSERT_TRUE(writer->set_note({"GEN", 1, 1}, "from the command line"));
     EXPECT_FALSE(writer->changed_elsewhere()) << "its own change is not another's";
+    EXPECT_NE(writer->changes_made_here(), written) << "but it counts as its own";
     EXPECT_TRUE(reader->changed_elsewhere());
     EXPECT_FALSE(reader->changed_elsewhere());
+    EXPECT_EQ(reader->changes_made_here(), read);
     std::vector<VerseMarks> page;
     ASSERT_TRUE(reader->marks_in_range({"GEN", 1, 1}, {"GEN", 1, 31}, page));
     ASSERT_EQ(page.size(), 1u);

@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
-#include <vector>
 
 #include <QApplication>
 
+#include "books/canon.h"
 #include "marks/store.h"
 #include "navigat.h"
 #include "qrntext.h"
@@ -22,7 +22,8 @@ using qrn::marks::MarksStore;
 struct TReaderMarks {
     std::unique_ptr<MarksStore> store;
     bool failed = false;  // the database did not open and could not be replaced: no marks
-    std::map<const IQuirnTextData*, std::vector<std::string>> codes;  // per text, at first use
+    // Each text's verses by canonical key, read from its file at the first use.
+    std::map<const IQuirnTextData*, std::unique_ptr<qrn::NumberedText>> numbered;
 };
 
 TReaderMarks& held() {
@@ -30,13 +31,13 @@ TReaderMarks& held() {
     return h;
 }
 
-const std::vector<std::string>& book_codes(IQuirnTextData* pText) {
-    auto& codes = held().codes;
-    auto it = codes.find(pText);
-    if (it == codes.end()) {
-        it = codes.emplace(pText, text_book_codes(*static_cast<TQuirnTextData*>(pText))).first;
+const qrn::NumberedText& numbered(IQuirnTextData* pText) {
+    std::unique_ptr<qrn::NumberedText>& pNumbered = held().numbered[pText];
+    if (!pNumbered) {
+        pNumbered = std::make_unique<qrn::NumberedText>(
+            text_numbered(*static_cast<TQuirnTextData*>(pText)));
     }
-    return it->second;
+    return *pNumbered;
 }
 
 }  // namespace
@@ -86,40 +87,37 @@ void close_reader_marks() {
     TReaderMarks& h = held();
     h.store.reset();
     h.failed = false;
-    h.codes.clear();
+    h.numbered.clear();
 }
 
-bool verse_key(IQuirnTextData* pText, ulong32 dwAbsBook, int iChapter, int iVerse,
-               qrn::marks::VerseKey& out) {
-    const std::vector<std::string>& codes = book_codes(pText);
-    if (pText == nullptr || dwAbsBook >= codes.size() || codes[dwAbsBook].empty()) {
+bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out) {
+    qrn::VerseKey canonical;
+    if (pText == nullptr || !numbered(pText).key(dwAbsVerse, canonical) ||
+        canonical.book >= qrn::canon_size()) {
         return false;
     }
-    out.book = codes[dwAbsBook];
-    out.chapter = iChapter + 1;
-    out.verse = iVerse + 1;
+    out.book = qrn::canon_begin()[canonical.book].code;
+    out.chapter = static_cast<int>(canonical.place.chapter);
+    out.verse = static_cast<int>(canonical.place.verse);
+    // A German Psalm title is verse 0 in the English numbering, which no key names.
     return qrn::marks::valid_key(out);
 }
 
 bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32& dwAbsVerse) {
-    if (pText == nullptr) {
+    const qrn::BookInfo* pBook = qrn::book_by_code(key.book);
+    if (pText == nullptr || pBook == nullptr || key.chapter < 1 || key.verse < 1) {
         return false;
     }
-    const std::vector<std::string>& codes = book_codes(pText);
-    for (std::size_t b = 0; b < codes.size(); ++b) {
-        if (codes[b] != key.book) {
-            continue;
-        }
-        TNavigator oAt(static_cast<TQuirnTextData*>(pText));
-        if (!oAt.set_absolute_book(static_cast<ulong32>(b)) || !oAt.set_chapter(key.chapter - 1) ||
-            !oAt.set_vers(key.verse - 1) || oAt.absolute_book() != b ||
-            oAt.chapter() != key.chapter - 1 || oAt.vers() != key.verse - 1) {
-            return false;
-        }
-        dwAbsVerse = oAt.absolute_vers();
-        return true;
+    qrn::VerseKey canonical;
+    canonical.book = static_cast<std::uint32_t>(qrn::canonical_index(*pBook));
+    canonical.place = {static_cast<std::uint32_t>(key.chapter),
+                       static_cast<std::uint32_t>(key.verse)};
+    const qrn::VerseRun run = numbered(pText).find(canonical);
+    if (run.empty()) {
+        return false;
     }
-    return false;
+    dwAbsVerse = run.first;
+    return true;
 }
 
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {

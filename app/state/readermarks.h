@@ -24,11 +24,14 @@ qrn::marks::MarksStore* reader_marks(bool blCreate);
 // Closes the store (shutdown; tests that change XDG_DATA_HOME).
 void close_reader_marks();
 
-// The key of the verse of pText at absolute book dwAbsBook and chapter and verse counted
-// from 0 (as navigators count them). False when the book has no canonical code.
-bool verse_key(IQuirnTextData* pText, ulong32 dwAbsBook, int iChapter, int iVerse,
-               qrn::marks::VerseKey& out);
-// The absolute verse of pText that a key names; false when the text lacks it.
+// The key of an absolute verse of pText: its book's canonical code, chapter and verse in the
+// English numbering, mapped from the numbering the text is recognised in (the parallel view's
+// recognition, read once per text). False when the book has no canonical code, and for a
+// German Psalm title, which the English numbering counts as verse 0: such a verse cannot be
+// marked.
+bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out);
+// The absolute verse of pText that a key names, mapped into the text's numbering (the first
+// of two where the text splits the verse); false when the text lacks it.
 bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32& dwAbsVerse);
 // The text of an absolute verse of pText, without its reference.
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse);

@@ -1,6 +1,7 @@
 #include "state/textcodes.h"
 
 #include "qrntext.h"
+#include "view/numbered.h"
 #include "view/opentext.h"
 
 std::vector<std::string> text_book_codes(const TQuirnTextData& oText) {
@@ -12,4 +13,13 @@ std::vector<std::string> text_book_codes(const TQuirnTextData& oText) {
         return {};
     }
     return oView.book_codes();
+}
+
+qrn::NumberedText text_numbered(const TQuirnTextData& oText) {
+    qrn::OpenText oView;
+    std::string strError;
+    if (oText.file_name() == nullptr || !oView.open(oText.file_name(), strError)) {
+        return qrn::NumberedText({}, {0}, {0});
+    }
+    return qrn::numbered_text(oView);
 }

@@ -1,15 +1,22 @@
 // The canonical code of each book of a text the reader has open ("GEN", "MAT"; "" for a book
-// without one): what the parallel view and the user's notes match books by.
+// without one) and its numbering: what the parallel view and the user's marks match verses by.
 #ifndef QRN_APP_STATE_TEXTCODES_H
 #define QRN_APP_STATE_TEXTCODES_H
 
 #include <string>
 #include <vector>
 
+#include "versify/align.h"
+
 class TQuirnTextData;
 
 // One code per book in the text's absolute book order: those the file stores, else those its
 // book names give (view/bookcodes.h). Empty when the file cannot be read any more.
 std::vector<std::string> text_book_codes(const TQuirnTextData& oText);
+
+// The text's verses by canonical key, in the numbering its file stores, else the one its
+// verses give per book (view/numbered.h). A text whose file cannot be read any more has no
+// verses here: none of its verses has a key.
+qrn::NumberedText text_numbered(const TQuirnTextData& oText);
 
 #endif

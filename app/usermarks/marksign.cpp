@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPalette>
 
@@ -31,12 +32,28 @@ void paint_mark_sign(QPainter& oPainter, const QRectF& r, bool blNote, const QPa
     oPainter.restore();
 }
 
-TMarkSign::TMarkSign(QWidget* pParent) : QWidget(pParent) {
-    setFocusPolicy(Qt::NoFocus);
-    setCursor(Qt::ArrowCursor);
-}
-
-void TMarkSign::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    paint_mark_sign(p, QRectF(rect()), m_blNote, palette());
+void add_mark_signs(const qrn::marks::VerseMarks& oMarks, const QRect& oLine,
+                    std::vector<TShownSign>& aSigns) {
+    const int iSide = mark_sign_side(oLine.height());
+    int x = oLine.left() + iSide / 2;
+    for (const bool blNote : {false, true}) {
+        if (blNote ? oMarks.note.empty() : !oMarks.bookmark) {
+            continue;
+        }
+        TShownSign oSign;
+        oSign.blNote = blNote;
+        oSign.rect = QRect(x, oLine.top() + (oLine.height() - iSide) / 2, iSide, iSide);
+        if (blNote) {
+            oSign.name = QCoreApplication::translate("Marks", "Notiz");
+            oSign.about = QString::fromStdString(oMarks.note);
+        } else {
+            oSign.name = QCoreApplication::translate("Marks", "Lesezeichen");
+            for (const std::string& l : oMarks.labels) {
+                oSign.about += (oSign.about.isEmpty() ? QString() : QStringLiteral(", ")) +
+                               QString::fromStdString(l);
+            }
+        }
+        aSigns.push_back(std::move(oSign));
+        x += iSide + kMarkSignGap;
+    }
 }

@@ -4,11 +4,26 @@
 #ifndef QRN_APP_USERMARKS_MARKSIGN_H
 #define QRN_APP_USERMARKS_MARKSIGN_H
 
+#include <vector>
+
+#include <QRect>
 #include <QRectF>
-#include <QWidget>
+#include <QString>
+
+#include "marks/marks.h"
 
 class QPainter;
 class QPalette;
+
+// A sign beside a verse's reference as a view shows it now: a bookmark's or a note's.
+struct TShownSign {
+    QRect rect;  // in the view's viewport
+    bool blNote = false;
+    QString name;   // "Lesezeichen", "Notiz"
+    QString about;  // the note's text, the bookmark's labels
+    // What its tool tip says: what it is about, else what it is.
+    QString tool_tip() const { return about.isEmpty() ? name : about; }
+};
 
 // The side of a (square) sign beside text whose lines are iLineHeight pixels high.
 int mark_sign_side(int iLineHeight);
@@ -19,15 +34,10 @@ constexpr int kMarkSignGap = 2;
 // bookmark's ribbon. Leaves the painter's state as it was.
 void paint_mark_sign(QPainter& oPainter, const QRectF& r, bool blNote, const QPalette& oPalette);
 
-// A sign as a small widget over the page, drawn as above: it carries the sign's tool tip and
-// what a screen reader says of it (its accessible name and description).
-class TMarkSign : public QWidget {
-  public:
-    explicit TMarkSign(QWidget* pParent);
-    bool m_blNote = false;
-
-  protected:
-    void paintEvent(QPaintEvent*) override;
-};
+// Appends the signs of oMarks (its bookmark's, then its note's) to aSigns, on the line oLine
+// of a verse's reference whose text ends at oLine's left edge: half a sign after it, one
+// beside the other.
+void add_mark_signs(const qrn::marks::VerseMarks& oMarks, const QRect& oLine,
+                    std::vector<TShownSign>& aSigns);
 
 #endif

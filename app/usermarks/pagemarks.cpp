@@ -4,54 +4,125 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
+#include <QToolTip>
 
 #include "look/colours.h"
 #include "marks/store.h"
 #include "state/readermarks.h"
+#include "usermarks/accessiblesigns.h"
 #include "usermarks/marksign.h"
-#include "usermarks/rowmarks.h"
 
-using qrn::marks::Colour;
+using qrn::marks::canonical_less;
 using qrn::marks::VerseKey;
 using qrn::marks::VerseMarks;
 
 TPageMarks::TPageMarks(QPlainTextEdit* pPane) : QObject(pPane), m_pPane(pPane) {
     setObjectName("PageMarks");
+    install_accessible_signs();
     pPane->viewport()->installEventFilter(this);
-    // The signs stand beside text that moves when the pane scrolls or wraps anew.
-    connect(pPane, &QPlainTextEdit::updateRequest, this, [this](const QRect&, int dy) {
-        if (dy != 0) {
-            place_signs();
-        }
-    });
 }
 
 TPageMarks* TPageMarks::of(QPlainTextEdit* pPane) {
-    auto* pMarks = pPane->findChild<TPageMarks*>("PageMarks", Qt::FindDirectChildrenOnly);
+    TPageMarks* pMarks = find(pPane);
     return pMarks != nullptr ? pMarks : new TPageMarks(pPane);
+}
+
+TPageMarks* TPageMarks::find(const QPlainTextEdit* pPane) {
+    return pPane->findChild<TPageMarks*>("PageMarks", Qt::FindDirectChildrenOnly);
 }
 
 void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses) {
     m_pText = pText;
     m_aVerses = std::move(aVerses);
-    m_aKeys.assign(m_aVerses.size(), VerseKey{});
-    for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-        const TPageVerse& v = m_aVerses[i];
-        if (!verse_key(pText, v.dwAbsBook, v.iChapter, v.iVerse, m_aKeys[i])) {
-            m_aKeys[i] = VerseKey{};
-        }
+    m_aKeys.clear();
+    m_blKeysKnown = false;
+    m_aMarks.assign(m_aVerses.size(), VerseMarks{});
+    if (m_blPainted) {
+        read_marks(false);
+        show_marks();
     }
-    refresh();
 }
 
 void TPageMarks::refresh() {
-    m_aMarks = read_marks(m_aKeys);
-    show_marks();
+    if (m_blPainted) {
+        read_marks(true);
+        show_marks();
+    }
+}
+
+const std::vector<VerseKey>& TPageMarks::keys() const {
+    if (!m_blKeysKnown) {
+        m_aKeys.assign(m_aVerses.size(), VerseKey{});
+        for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
+            if (!verse_key(m_pText, m_aVerses[i].dwAbsVerse, m_aKeys[i])) {
+                m_aKeys[i] = VerseKey{};
+            }
+        }
+        m_blKeysKnown = true;
+    }
+    return m_aKeys;
+}
+
+void TPageMarks::read_marks(bool blForce) {
+    m_aMarks.assign(m_aVerses.size(), VerseMarks{});
+    // Without a database (nothing marked yet) the page needs no keys.
+    qrn::marks::MarksStore* pStore = reader_marks(false);
+    if (pStore == nullptr) {
+        return;
+    }
+    const VerseKey* pFirst = nullptr;
+    const VerseKey* pLast = nullptr;
+    for (const VerseKey& k : keys()) {
+        if (k.book.empty()) {
+            continue;
+        }
+        if (pFirst == nullptr || canonical_less(k, *pFirst)) {
+            pFirst = &k;
+        }
+        if (pLast == nullptr || canonical_less(*pLast, k)) {
+            pLast = &k;
+        }
+    }
+    if (pFirst == nullptr) {
+        return;
+    }
+    // Another program's change, a change of our own, or a page outside what was read:
+    // read again. changed_elsewhere() is asked every time, so that this read sees every
+    // change so far.
+    const bool blElsewhere = pStore->changed_elsewhere();
+    if (blForce || blElsewhere || pStore != m_pReadFrom || pStore->path() != m_strReadPath ||
+        pStore->changes_made_here() != m_llChangesSeen || canonical_less(*pFirst, m_readFirst) ||
+        canonical_less(m_readLast, *pLast)) {
+        m_readFirst = {pFirst->book, pFirst->chapter, 1};
+        m_readLast = {pLast->book, pLast->chapter, qrn::marks::kMaxNumber};
+        m_aRead.clear();
+        m_pReadFrom = nullptr;
+        if (!pStore->marks_in_range(m_readFirst, m_readLast, m_aRead)) {
+            m_aRead.clear();
+            return;
+        }
+        m_pReadFrom = pStore;
+        m_strReadPath = pStore->path();
+        m_llChangesSeen = pStore->changes_made_here();
+    }
+    const auto less = [](const VerseMarks& m, const VerseKey& k) {
+        return canonical_less(m.key, k);
+    };
+    for (std::size_t i = 0; i < m_aKeys.size(); ++i) {
+        if (m_aKeys[i].book.empty()) {
+            continue;
+        }
+        const auto it = std::lower_bound(m_aRead.begin(), m_aRead.end(), m_aKeys[i], less);
+        if (it != m_aRead.end() && it->key == m_aKeys[i]) {
+            m_aMarks[i] = *it;
+        }
+    }
 }
 
 const TPageVerse* TPageMarks::verse_at(int iPosition) const {
@@ -65,7 +136,7 @@ const TPageVerse* TPageMarks::verse_at(int iPosition) const {
 
 bool TPageMarks::key_of(const TPageVerse& oVerse, VerseKey& key) const {
     const std::size_t i = static_cast<std::size_t>(&oVerse - m_aVerses.data());
-    if (i >= m_aKeys.size() || m_aKeys[i].book.empty()) {
+    if (i >= keys().size() || m_aKeys[i].book.empty()) {
         return false;
     }
     key = m_aKeys[i];
@@ -78,8 +149,9 @@ VerseMarks TPageMarks::marks_of(const TPageVerse& oVerse) const {
 }
 
 void TPageMarks::show_marks() {
-    m_pPane->viewport()->update();  // the highlights are painted with the viewport
-    place_signs();
+    // Highlights and signs are painted with the viewport, where the text is laid out.
+    m_pPane->viewport()->update();
+    announce_signs_changed(m_pPane->viewport());
 }
 
 QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
@@ -101,37 +173,10 @@ QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
     return QRect(0, iTop, m_pPane->viewport()->width(), iBottom - iTop);
 }
 
-bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    // Behind the text: the pane paints its text over what is painted here.
-    if (pEvent->type() == QEvent::Paint && pWatched == m_pPane->viewport()) {
-        const bool blDark = palette_is_dark(m_pPane->palette());
-        QPainter oPainter(m_pPane->viewport());
-        for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-            const int iColour = static_cast<int>(m_aMarks[i].highlight);
-            if (iColour == 0) {
-                continue;
-            }
-            const QRect r = verse_rect(m_aVerses[i]);
-            if (r.isNull()) {
-                break;  // below the pane
-            }
-            oPainter.fillRect(r, highlight_background(iColour, blDark));
-        }
-    }
-    return false;
-}
-
-TMarkSign* TPageMarks::sign(std::size_t uIndex) {
-    while (m_aSigns.size() <= uIndex) {
-        m_aSigns.push_back(new TMarkSign(m_pPane->viewport()));
-    }
-    return m_aSigns[uIndex];
-}
-
-void TPageMarks::place_signs() {
-    std::size_t uUsed = 0;
+std::vector<TShownSign> TPageMarks::shown_signs() const {
+    std::vector<TShownSign> aSigns;
     const int iBottom = m_pPane->viewport()->height();
-    for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
+    for (std::size_t i = 0; i < m_aVerses.size() && i < m_aMarks.size(); ++i) {
         const VerseMarks& m = m_aMarks[i];
         if (!m.bookmark && m.note.empty()) {
             continue;
@@ -142,30 +187,59 @@ void TPageMarks::place_signs() {
             heading.layout()->lineCount() == 0) {
             break;  // below the pane: no sign can be seen from here on
         }
-        const int iSide = mark_sign_side(r.height());
-        int x =
-            r.left() + static_cast<int>(heading.layout()->lineAt(0).naturalTextWidth()) + iSide / 2;
-        for (int iKind = 0; iKind < 2; ++iKind) {
-            const bool blNote = iKind == 1;
-            if (blNote ? m.note.empty() : !m.bookmark) {
-                continue;
+        // Beside the reference, half a sign after its end.
+        const int iEnd =
+            r.left() + static_cast<int>(heading.layout()->lineAt(0).naturalTextWidth());
+        add_mark_signs(m, QRect(iEnd, r.top(), std::max(1, r.right() - iEnd), r.height()), aSigns);
+    }
+    return aSigns;
+}
+
+void TPageMarks::paint(QPainter& oPainter) const {
+    const bool blDark = palette_is_dark(m_pPane->palette());
+    for (std::size_t i = 0; i < m_aVerses.size() && i < m_aMarks.size(); ++i) {
+        const int iColour = static_cast<int>(m_aMarks[i].highlight);
+        if (iColour == 0) {
+            continue;
+        }
+        const QRect r = verse_rect(m_aVerses[i]);
+        if (r.isNull()) {
+            break;  // below the pane
+        }
+        oPainter.fillRect(r, highlight_background(iColour, blDark));
+    }
+    for (const TShownSign& oSign : shown_signs()) {
+        paint_mark_sign(oPainter, QRectF(oSign.rect), oSign.blNote, m_pPane->palette());
+    }
+}
+
+bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched != m_pPane->viewport()) {
+        return false;
+    }
+    if (pEvent->type() == QEvent::Paint) {
+        // Behind the text: the pane paints its text over what is painted here; the signs
+        // stand where the reference line has no text.
+        QPainter oPainter(m_pPane->viewport());
+        paint(oPainter);
+        if (!m_blPainted) {
+            // The first page is on the screen: its marks follow at once, and so the reader
+            // opens the store and maps the text's verses after the page is shown, not before.
+            m_blPainted = true;
+            QTimer::singleShot(0, this, [this] {
+                read_marks(false);
+                show_marks();
+            });
+        }
+    } else if (pEvent->type() == QEvent::ToolTip) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        for (const TShownSign& oSign : shown_signs()) {
+            if (oSign.rect.contains(pHelp->pos())) {
+                QToolTip::showText(pHelp->globalPos(), oSign.tool_tip(), m_pPane->viewport(),
+                                   oSign.rect);
+                return true;
             }
-            TMarkSign* pSign = sign(uUsed++);
-            pSign->m_blNote = blNote;
-            QString name;
-            QString about;
-            mark_sign_texts(m, blNote, name, about);
-            pSign->setAccessibleName(name);
-            pSign->setAccessibleDescription(about);
-            pSign->setToolTip(about.isEmpty() ? name : about);
-            pSign->setGeometry(x, r.top() + (r.height() - iSide) / 2, iSide, iSide);
-            pSign->show();
-            pSign->update();
-            x += iSide + kMarkSignGap;
         }
     }
-    for (std::size_t i = uUsed; i < m_uSignsUsed && i < m_aSigns.size(); ++i) {
-        m_aSigns[i]->hide();
-    }
-    m_uSignsUsed = uUsed;
+    return false;
 }

@@ -1,32 +1,29 @@
 #include "usermarks/rowmarks.h"
 
+#include <algorithm>
 #include <utility>
 
-#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include "books/canon.h"
 #include "look/colours.h"
 #include "marks/store.h"
 #include "state/readermarks.h"
-#include "usermarks/marksign.h"
+#include "usermarks/accessiblesigns.h"
 
 using qrn::marks::VerseKey;
 using qrn::marks::VerseMarks;
 
-bool store_key(const qrn::VerseKey& oKey, VerseKey& out) {
-    if (oKey.book >= qrn::canon_size()) {
-        return false;
-    }
-    out.book = qrn::canon_begin()[oKey.book].code;
-    out.chapter = static_cast<int>(std::min<std::uint32_t>(oKey.place.chapter, 1u << 20));
-    out.verse = static_cast<int>(std::min<std::uint32_t>(oKey.place.verse, 1u << 20));
-    return qrn::marks::valid_key(out);
-}
+namespace {
 
-std::vector<VerseMarks> read_marks(const std::vector<VerseKey>& aKeys) {
+// What the store holds for each of aKeys, read in one go: empty marks for a key with an empty
+// book, for a key without marks, and for every key while there is no store.
+std::vector<VerseMarks> marks_of_keys(const std::vector<VerseKey>& aKeys) {
     std::vector<VerseMarks> aMarks(aKeys.size());
-    qrn::marks::MarksStore* pStore = reader_marks(false);
     const VerseKey* pFirst = nullptr;
     const VerseKey* pLast = nullptr;
     for (const VerseKey& k : aKeys) {
@@ -40,7 +37,8 @@ std::vector<VerseMarks> read_marks(const std::vector<VerseKey>& aKeys) {
             pLast = &k;
         }
     }
-    if (pStore == nullptr || pFirst == nullptr) {
+    qrn::marks::MarksStore* pStore = pFirst != nullptr ? reader_marks(false) : nullptr;
+    if (pStore == nullptr) {
         return aMarks;
     }
     std::vector<VerseMarks> aFound;
@@ -56,29 +54,42 @@ std::vector<VerseMarks> read_marks(const std::vector<VerseKey>& aKeys) {
     return aMarks;
 }
 
-void mark_sign_texts(const VerseMarks& oMarks, bool blNote, QString& strName, QString& strAbout) {
-    strName = blNote ? QCoreApplication::translate("Marks", "Notiz")
-                     : QCoreApplication::translate("Marks", "Lesezeichen");
-    strAbout.clear();
-    if (blNote) {
-        strAbout = QString::fromStdString(oMarks.note);
-        return;
+}  // namespace
+
+bool store_key(const qrn::VerseKey& oKey, VerseKey& out) {
+    if (oKey.book >= qrn::canon_size()) {
+        return false;
     }
-    for (const std::string& l : oMarks.labels) {
-        strAbout +=
-            (strAbout.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(l);
-    }
+    out.book = qrn::canon_begin()[oKey.book].code;
+    out.chapter = static_cast<int>(std::min<std::uint32_t>(oKey.place.chapter, 1u << 20));
+    out.verse = static_cast<int>(std::min<std::uint32_t>(oKey.place.verse, 1u << 20));
+    return qrn::marks::valid_key(out);
 }
 
-TRowMarks::TRowMarks(QWidget* pViewport) : QObject(pViewport), m_pViewport(pViewport) {}
+TRowMarks::TRowMarks(QWidget* pViewport) : QObject(pViewport), m_pViewport(pViewport) {
+    setObjectName("RowMarks");
+    pViewport->installEventFilter(this);
+}
 
-void TRowMarks::set_rows(std::vector<VerseKey> aKeys) {
+TRowMarks* TRowMarks::find(const QWidget* pViewport) {
+    return pViewport != nullptr
+               ? pViewport->findChild<TRowMarks*>("RowMarks", Qt::FindDirectChildrenOnly)
+               : nullptr;
+}
+
+void TRowMarks::set_rows(std::vector<VerseKey> aKeys, TRowPlaces fnPlaces) {
     m_aKeys = std::move(aKeys);
-    refresh();
+    m_fnPlaces = std::move(fnPlaces);
+    if (m_blPainted) {
+        refresh();
+    } else {
+        m_aMarks.assign(m_aKeys.size(), VerseMarks{});
+    }
 }
 
 void TRowMarks::refresh() {
-    m_aMarks = read_marks(m_aKeys);
+    m_aMarks = marks_of_keys(m_aKeys);
+    show_marks();
 }
 
 bool TRowMarks::key_of(std::size_t uRow, VerseKey& key) const {
@@ -93,61 +104,62 @@ VerseMarks TRowMarks::marks_of(std::size_t uRow) const {
     return uRow < m_aMarks.size() ? m_aMarks[uRow] : VerseMarks{};
 }
 
-QColor TRowMarks::row_colour(std::size_t uRow, const QPalette& oPalette) const {
-    const int iColour = uRow < m_aMarks.size() ? static_cast<int>(m_aMarks[uRow].highlight) : 0;
-    return iColour == 0 ? QColor() : highlight_background(iColour, palette_is_dark(oPalette));
-}
-
-TMarkSign* TRowMarks::sign(std::size_t uIndex) {
-    while (m_aSigns.size() <= uIndex) {
-        m_aSigns.push_back(new TMarkSign(m_pViewport));
-    }
-    return m_aSigns[uIndex];
-}
-
-void TRowMarks::place_signs(const std::function<QRect(std::size_t)>& fnReference) {
-    std::size_t uUsed = 0;
-    for (std::size_t i = 0; i < m_aMarks.size(); ++i) {
+std::vector<TShownSign> TRowMarks::shown_signs() const {
+    std::vector<TShownSign> aSigns;
+    for (std::size_t i = 0; i < m_aMarks.size() && m_fnPlaces; ++i) {
         const VerseMarks& m = m_aMarks[i];
         if (!m.bookmark && m.note.empty()) {
             continue;
         }
-        const QRect r = fnReference(i);
-        if (r.isNull()) {
-            continue;
-        }
-        const int iSide = mark_sign_side(r.height());
-        int x = r.left() + iSide / 2;
-        for (const bool blNote : {false, true}) {
-            if (blNote ? m.note.empty() : !m.bookmark) {
-                continue;
-            }
-            TMarkSign* pSign = sign(uUsed++);
-            QString strName;
-            QString strAbout;
-            mark_sign_texts(m, blNote, strName, strAbout);
-            // Page after page most signs stay what they were: only a change is passed on.
-            if (pSign->m_blNote != blNote) {
-                pSign->m_blNote = blNote;
-                pSign->update();
-            }
-            if (pSign->accessibleName() != strName) {
-                pSign->setAccessibleName(strName);
-            }
-            if (pSign->accessibleDescription() != strAbout) {
-                pSign->setAccessibleDescription(strAbout);
-            }
-            const QString strTip = strAbout.isEmpty() ? strName : strAbout;
-            if (pSign->toolTip() != strTip) {
-                pSign->setToolTip(strTip);
-            }
-            pSign->setGeometry(x, r.top() + (r.height() - iSide) / 2, iSide, iSide);
-            pSign->show();
-            x += iSide + kMarkSignGap;
+        const QRect r = m_fnPlaces(i).reference;
+        if (!r.isNull()) {
+            add_mark_signs(m, r, aSigns);
         }
     }
-    for (std::size_t i = uUsed; i < m_uSignsUsed && i < m_aSigns.size(); ++i) {
-        m_aSigns[i]->hide();
+    return aSigns;
+}
+
+void TRowMarks::show_marks() {
+    m_pViewport->update();  // the highlights and the signs are painted with the viewport
+    announce_signs_changed(m_pViewport);
+}
+
+void TRowMarks::paint(QPainter& oPainter) const {
+    const bool blDark = palette_is_dark(m_pViewport->palette());
+    for (std::size_t i = 0; i < m_aMarks.size() && m_fnPlaces; ++i) {
+        const int iColour = static_cast<int>(m_aMarks[i].highlight);
+        const QRect r = iColour != 0 ? m_fnPlaces(i).row : QRect();
+        if (!r.isNull()) {
+            oPainter.fillRect(r, highlight_background(iColour, blDark));
+        }
     }
-    m_uSignsUsed = uUsed;
+    for (const TShownSign& oSign : shown_signs()) {
+        paint_mark_sign(oPainter, QRectF(oSign.rect), oSign.blNote, m_pViewport->palette());
+    }
+}
+
+bool TRowMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched != m_pViewport) {
+        return false;
+    }
+    if (pEvent->type() == QEvent::Paint) {
+        // Behind the text: the view paints its text over what is painted here; the signs
+        // stand where the reference line has no text.
+        QPainter oPainter(m_pViewport);
+        paint(oPainter);
+        if (!m_blPainted) {
+            // The first page is on the screen: its marks follow at once.
+            m_blPainted = true;
+            QTimer::singleShot(0, this, [this] { refresh(); });
+        }
+    } else if (pEvent->type() == QEvent::ToolTip) {
+        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        for (const TShownSign& oSign : shown_signs()) {
+            if (oSign.rect.contains(pHelp->pos())) {
+                QToolTip::showText(pHelp->globalPos(), oSign.tool_tip(), m_pViewport, oSign.rect);
+                return true;
+            }
+        }
+    }
+    return false;
 }

@@ -52,10 +52,11 @@ QIcon colour_icon(int iColour, const QPalette& pal) {
 void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
     TPageMarks* pMarks = TPageMarks::of(pPane);
     const TPageVerse* pVerse = pMarks->verse_at(iPosition);
-    TVerseTarget oTarget;
-    if (pVerse == nullptr || !pMarks->key_of(*pVerse, oTarget.key)) {
+    if (pVerse == nullptr) {
         return;
     }
+    TVerseTarget oTarget;
+    oTarget.blKeyed = pMarks->key_of(*pVerse, oTarget.key);
     oTarget.marks = pMarks->marks_of(*pVerse);
     oTarget.pText = pMarks->text();
     oTarget.dwVerse = pVerse->dwAbsVerse;
@@ -64,7 +65,10 @@ void add_verse_actions(QMenu* pMenu, QPlainTextEdit* pPane, int iPosition) {
 
 void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget,
                        const std::function<void()>& fnShown) {
+    // A verse without a key (its book has no code, or a German Psalm title, which the
+    // English numbering does not count) cannot be marked: its actions are shown disabled.
     const VerseKey& key = oTarget.key;
+    const bool blKeyed = oTarget.blKeyed;
     const qrn::marks::VerseMarks& marks = oTarget.marks;
     pMenu->addSeparator();
 
@@ -72,6 +76,7 @@ void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget
         marks.bookmark ? QCoreApplication::translate("Marks", "Lesezeichen entfernen")
                        : QCoreApplication::translate("Marks", "Lesezeichen setzen"));
     pBookmark->setObjectName("Bookmark");
+    pBookmark->setEnabled(blKeyed);
     QObject::connect(pBookmark, &QAction::triggered, pPane,
                      [pPane, fnShown, key, on = !marks.bookmark] {
                          change(pPane, fnShown, [&](MarksStore& s) {
@@ -81,6 +86,7 @@ void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget
 
     QMenu* pColours = pMenu->addMenu(QCoreApplication::translate("Marks", "Markieren"));
     pColours->menuAction()->setObjectName("Highlight");
+    pColours->menuAction()->setEnabled(blKeyed);
     static const char* const kColourNames[] = {
         QT_TRANSLATE_NOOP("Marks", "Keine"),  QT_TRANSLATE_NOOP("Marks", "Gelb"),
         QT_TRANSLATE_NOOP("Marks", "Grün"),   QT_TRANSLATE_NOOP("Marks", "Blau"),
@@ -107,6 +113,7 @@ void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget
 
     QAction* pNote = pMenu->addAction(QCoreApplication::translate("Marks", "Notiz..."));
     pNote->setObjectName("Note");
+    pNote->setEnabled(blKeyed);
     IQuirnTextData* pText = oTarget.pText;
     const ulong32 dwVerse = oTarget.dwVerse;
     QObject::connect(

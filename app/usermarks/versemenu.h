@@ -16,6 +16,7 @@ class QWidget;
 // The verse the actions act on: its key in the store, what the store held for it when the
 // menu was made, and where it stands in a text (for the note's heading and the copy).
 struct TVerseTarget {
+    bool blKeyed = false;  // false: the verse cannot be marked, and its actions are disabled
     qrn::marks::VerseKey key;
     qrn::marks::VerseMarks marks;
     IQuirnTextData* pText = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include <QPainter>
 #include <QTextCursor>
@@ -167,20 +166,8 @@ qreal TColumnsLayout::lay_block(const QTextBlock& oBlock, qreal x, qreal y, qrea
     return y + dHeight;
 }
 
-void TColumnsLayout::set_row_colours(std::vector<QColor> aColours) {
-    if (aColours != m_aRowColours) {
-        m_aRowColours = std::move(aColours);
-        emit update();
-    }
-}
-
 void TColumnsLayout::draw(QPainter* pPainter, const PaintContext& oContext) {
     const QRectF oClip = oContext.clip;
-    for (std::size_t r = 0; r < m_aRowColours.size() && r < m_aRows.size(); ++r) {
-        if (m_aRowColours[r].isValid()) {
-            pPainter->fillRect(oClip.isValid() ? m_aRows[r] & oClip : m_aRows[r], m_aRowColours[r]);
-        }
-    }
     const QPen oPen(oContext.palette.color(QPalette::Text));
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         const auto uNumber = static_cast<std::size_t>(b.blockNumber());

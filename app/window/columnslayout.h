@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <QAbstractTextDocumentLayout>
-#include <QColor>
 #include <QRectF>
 
 class QTextBlock;
@@ -32,8 +31,6 @@ class TColumnsLayout : public QAbstractTextDocumentLayout {
 
     // Where row iRow of the first table stands, across the page; null past its rows.
     QRectF table_row_rect(int iRow) const;
-    // The colours behind the rows of the first table, by row (an invalid colour: none).
-    void set_row_colours(std::vector<QColor> aColours);
 
   protected:
     void documentChanged(int iFrom, int iCharsRemoved, int iCharsAdded) override;
@@ -47,8 +44,7 @@ class TColumnsLayout : public QAbstractTextDocumentLayout {
 
     std::vector<QRectF> m_aBlocks;  // by block number; null for a block not laid out
     std::vector<QRectF> m_aRows;    // the rows of the first table
-    std::vector<QColor> m_aRowColours;
-    QRectF m_oTable;  // the first table
+    QRectF m_oTable;                // the first table
     QSizeF m_oSize;
 };
 

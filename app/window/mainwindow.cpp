@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QWindow>
 
+#include "usermarks/accessiblesigns.h"
 #include "window/accessiblecombo.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
@@ -121,6 +122,7 @@ TMainWindow::TMainWindow() {
     setWindowTitle(tr("Die Quirn"));
     setWindowIcon(app_icon());
     install_accessible_combo_boxes();
+    install_accessible_signs();
     create_menu();
     create_controls();
     create_type_size_keys();

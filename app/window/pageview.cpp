@@ -183,8 +183,7 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
                 const int iStart = oOn.used();
                 const bool blWhole = add_verse(oOn, pText, oAt);
                 if (oOn.used() > iStart) {
-                    aVerses.push_back({oAt.absolute_vers(), oAt.absolute_book(), oAt.chapter(),
-                                       oAt.vers(), iStart, oOn.used()});
+                    aVerses.push_back({oAt.absolute_vers(), iStart, oOn.used()});
                 }
                 return blWhole;
             },

@@ -37,7 +37,6 @@
 namespace {
 
 void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirstRowElse);
-void place_row_signs();
 
 // The columns: a read-only document holding one table. The keys that move the text pane's
 // page by a verse at its edges move this page by a verse at once (it has no caret to move
@@ -52,8 +51,6 @@ class TParallelPane : public QTextEdit {
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setUndoRedoEnabled(false);
         document()->setDocumentLayout(new TColumnsLayout(document()));
-        // The signs stand beside text that moves when a selection drags the page along.
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [] { place_row_signs(); });
     }
 
   protected:
@@ -275,65 +272,44 @@ void show_active_pane() {
     }
 }
 
-TRowMarks* row_marks() {
-    if (g_oParallel.m_pMarks == nullptr && g_oParallel.m_pPane != nullptr) {
-        g_oParallel.m_pMarks = new TRowMarks(g_oParallel.m_pPane->viewport());
-    }
-    return g_oParallel.m_pMarks;
-}
-
 TColumnsLayout* columns_layout() {
     return g_oParallel.m_pPane != nullptr
                ? dynamic_cast<TColumnsLayout*>(g_oParallel.m_pPane->document()->documentLayout())
                : nullptr;
 }
 
-// Puts the signs of the rows' marks beside the rows' references, where the pane shows them.
-void place_row_signs() {
+// Where verse row uRow of the page stands in the pane's viewport (its reference's row and its
+// texts' row), and its reference's first line from the end of its text on.
+TRowMarks::TRowPlace row_place(std::size_t uRow) {
     TParallelPane* pPane = g_oParallel.m_pPane;
     TColumnsLayout* pLayout = columns_layout();
     QTextTable* pTable = g_oParallel.m_pTable;
-    if (pPane == nullptr || pLayout == nullptr || pTable == nullptr) {
-        return;
+    const int iRow = 1 + 2 * static_cast<int>(uRow);
+    if (pPane == nullptr || pLayout == nullptr || pTable == nullptr || iRow + 1 >= pTable->rows()) {
+        return {};
     }
     const QPoint oScrolled(pPane->horizontalScrollBar()->value(),
                            pPane->verticalScrollBar()->value());
-    const int iBottom = pPane->viewport()->height();
-    row_marks()->place_signs([&](std::size_t uRow) {
-        const int iRow = 1 + 2 * static_cast<int>(uRow);
-        if (iRow >= pTable->rows()) {
-            return QRect();
-        }
-        const QTextBlock oBlock = pTable->cellAt(iRow, 0).firstCursorPosition().block();
-        const QRectF oRect = pLayout->blockBoundingRect(oBlock);
-        if (oRect.isNull() || oBlock.layout()->lineCount() == 0) {
-            return QRect();
-        }
+    const QRect oRow = pLayout->table_row_rect(iRow)
+                           .united(pLayout->table_row_rect(iRow + 1))
+                           .toAlignedRect()
+                           .translated(-oScrolled);
+    if (oRow.top() >= pPane->viewport()->height() || oRow.bottom() < 0) {
+        return {};
+    }
+    TRowMarks::TRowPlace oPlace;
+    oPlace.row = oRow;
+    const QTextBlock oBlock = pTable->cellAt(iRow, 0).firstCursorPosition().block();
+    const QRectF oRect = pLayout->blockBoundingRect(oBlock);
+    if (!oRect.isNull() && oBlock.layout()->lineCount() > 0) {
         const QTextLine oLine = oBlock.layout()->lineAt(0);
         const qreal dEnd = oLine.naturalTextWidth();
-        const QRect r = QRectF(oRect.left() + dEnd, oRect.top() + oLine.y(), oRect.width() - dEnd,
-                               oLine.height())
-                            .toAlignedRect()
-                            .translated(-oScrolled);
-        return r.top() < iBottom ? r : QRect();
-    });
-}
-
-// Shows the rows' marks as last read: the highlight behind each verse's reference and texts,
-// the signs beside its reference.
-void show_row_marks() {
-    TParallelPane* pPane = g_oParallel.m_pPane;
-    TColumnsLayout* pLayout = columns_layout();
-    if (pPane == nullptr || pLayout == nullptr) {
-        return;
+        oPlace.reference = QRectF(oRect.left() + dEnd, oRect.top() + oLine.y(),
+                                  std::max<qreal>(1, oRect.width() - dEnd), oLine.height())
+                               .toAlignedRect()
+                               .translated(-oScrolled);
     }
-    TRowMarks* pMarks = row_marks();
-    std::vector<QColor> aColours(1 + 2 * pMarks->row_count());
-    for (std::size_t r = 0; r < pMarks->row_count(); ++r) {
-        aColours[1 + 2 * r] = aColours[2 + 2 * r] = pMarks->row_colour(r, pPane->palette());
-    }
-    pLayout->set_row_colours(std::move(aColours));
-    place_row_signs();
+    return oPlace;
 }
 
 // The verse actions for the row holding document position iPosition (or, with
@@ -341,7 +317,7 @@ void show_row_marks() {
 // column there (the shown text's where that column lacks it).
 void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirstRowElse) {
     QTextTable* pTable = g_oParallel.m_pTable;
-    TRowMarks* pMarks = row_marks();
+    TRowMarks* pMarks = g_oParallel.m_pMarks;
     if (pTable == nullptr || pMarks == nullptr || pMarks->row_count() == 0) {
         return;
     }
@@ -357,9 +333,10 @@ void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirst
         return;
     }
     TVerseTarget oTarget;
-    if (uRow >= g_oParallel.m_aRowVerses.size() || !pMarks->key_of(uRow, oTarget.key)) {
+    if (uRow >= g_oParallel.m_aRowVerses.size()) {
         return;
     }
+    oTarget.blKeyed = pMarks->key_of(uRow, oTarget.key);
     const std::vector<long long>& aVerses = g_oParallel.m_aRowVerses[uRow];
     if (static_cast<std::size_t>(iColumn) >= aVerses.size() || aVerses[iColumn] < 0) {
         iColumn = 0;
@@ -373,7 +350,6 @@ void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirst
     add_verse_actions(pMenu, pPane, oTarget, [] {
         if (TRowMarks* p = g_oParallel.m_pMarks) {
             p->refresh();
-            show_row_marks();
         }
     });
 }
@@ -455,6 +431,7 @@ void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
     g_oParallel.m_aTexts = aNew;
     if (!aNew.empty() && g_oParallel.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
         g_oParallel.m_pPane = new TParallelPane(a.m_hTextEdit->parentWidget());
+        g_oParallel.m_pMarks = new TRowMarks(g_oParallel.m_pPane->viewport());
         g_oParallel.m_pPane->hide();
     }
     parallel_pane_follow(a.m_hTextEdit);
@@ -582,8 +559,7 @@ bool show_parallel_page(const TNavigator& oAt) {
     }
     pPane->moveCursor(QTextCursor::Start);
     show_active_pane();
-    row_marks()->set_rows(std::move(aKeys));
-    show_row_marks();
+    g_oParallel.m_pMarks->set_rows(std::move(aKeys), row_place);
     return true;
 }
 

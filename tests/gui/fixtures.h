@@ -6,6 +6,8 @@
 #include <QtGlobal>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "writer/pack.h"
 #include "writer/qrnfile.h"
@@ -30,6 +32,24 @@ std::string alpha_source(VerseText verse_text) {
     add("Erster Teil", "Mitte", 1, 2);
     for (int v = 1; v <= 3; ++v) {
         add("Zweiter Teil", "Ende", 1, v);
+    }
+    return s;
+}
+
+// A text of the given Old Testament books, each with the verse count of its chapters, each
+// verse saying "<name> <c>:<v>". The counts tell which numbering the text is in.
+inline std::string counted_source(
+    const char* name, const std::vector<std::pair<std::string, std::vector<int>>>& books) {
+    std::string s =
+        std::string("# name\t") + name + "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    for (const auto& [book, verses] : books) {
+        for (std::size_t c = 0; c < verses.size(); ++c) {
+            for (int v = 1; v <= verses[c]; ++v) {
+                const std::string place = std::to_string(c + 1) + ":" + std::to_string(v);
+                s += "AT\t" + book + "\t" + std::to_string(c + 1) + "\t" + std::to_string(v) +
+                     "\t" + name + " " + place + "\n";
+            }
+        }
     }
     return s;
 }

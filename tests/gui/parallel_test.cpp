@@ -116,20 +116,6 @@ QAction* parallel_entry(const char* cszName) {
         QStringLiteral("parallel%1").arg(text_index(cszName)));
 }
 
-// Joel with its chapters of the given verse counts, each verse saying "<tag> <c>:<v>".
-std::string joel(const char* cszName, const std::vector<int>& aVerses) {
-    std::string s = std::string("# name\t") + cszName +
-                    "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
-    for (std::size_t c = 0; c < aVerses.size(); ++c) {
-        for (int v = 1; v <= aVerses[c]; ++v) {
-            const std::string strPlace = std::to_string(c + 1) + ":" + std::to_string(v);
-            s += "AT\tJoel\t" + std::to_string(c + 1) + "\t" + std::to_string(v) + "\t" + cszName +
-                 " " + strPlace + "\n";
-        }
-    }
-    return s;
-}
-
 // Runs the copy command and confirms its dialog as it is.
 QString copy_shown_verse() {
     QGuiApplication::clipboard()->setText(QStringLiteral("vorher"));
@@ -294,8 +280,10 @@ class TestParallel : public QObject {
     // own, which shows its own reference.
     void numberings_meet() {
         QTemporaryDir oTexts;
-        write_file(oTexts.filePath("eng.qrn"), packed(joel("Eng", {20, 32, 21})));
-        write_file(oTexts.filePath("deu.qrn"), packed(joel("Deu", {20, 27, 5, 21})));
+        write_file(oTexts.filePath("eng.qrn"),
+                   packed(counted_source("Eng", {{"Joel", {20, 32, 21}}})));
+        write_file(oTexts.filePath("deu.qrn"),
+                   packed(counted_source("Deu", {{"Joel", {20, 27, 5, 21}}})));
         TStartOptions options;
         options.textDir = oTexts.path();
         QCOMPARE(start_up(options), 0);

@@ -18,10 +18,12 @@
 #include <QPushButton>
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QTextTable>
+#include <QTextEdit>
+#include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
+#include <QAccessible>
 #include <QtTest>
 
 #include "look/colours.h"
@@ -36,6 +38,7 @@
 #include "window/mainwindow.h"
 #include "window/parallelview.h"
 #include "window/textpane.h"
+#include "gui/fixtures.h"
 #include "gui/guimain.h"
 
 namespace {
@@ -47,18 +50,49 @@ TTextPane* pane() {
     return g_App.m_hMainWnd->findChild<TTextPane*>("TextEdit");
 }
 
-// Triggers the action named `name` of the context menu on the page's verse `index`.
-void choose(int index, const QString& name) {
+// The action named `name` of the context menu on the page's verse `index`, in `menu`.
+QAction* menu_action(int index, const QString& name, std::unique_ptr<QMenu>& menu) {
     TPageMarks* marks = TPageMarks::of(pane());
     const TPageVerse* v = marks->verse_at(0);
     for (int i = 0; i < index && v != nullptr; ++i) {
         v = marks->verse_at(v->iEnd + 2);
     }
-    QVERIFY(v != nullptr);
-    std::unique_ptr<QMenu> menu(pane()->context_menu_at(v->iStart + 1, QPoint()));
+    if (v == nullptr) {
+        qFatal("no verse %d on the page", index);
+    }
+    menu.reset(pane()->context_menu_at(v->iStart + 1, QPoint()));
     auto* action = menu->findChild<QAction*>(name);
-    QVERIFY2(action != nullptr, qPrintable(name));
-    action->trigger();
+    if (action == nullptr) {
+        qFatal("no action %s", qPrintable(name));
+    }
+    return action;
+}
+
+// Triggers the action named `name` of the context menu on the page's verse `index`.
+void choose(int index, const QString& name) {
+    std::unique_ptr<QMenu> menu;
+    menu_action(index, name, menu)->trigger();
+}
+
+// Shows the text of the list named `name`.
+void show_text(const char* name) {
+    for (int i = 0; i < g_App.m_pList->count(); ++i) {
+        if (QString(g_App.m_pList->data(static_cast<unsigned>(i))->name()) == name) {
+            g_App.m_hMainWnd->text_action(i)->trigger();
+            return;
+        }
+    }
+    qFatal("no text %s", name);
+}
+
+// The absolute verse of the shown text at its book dwBook (counted from 0), chapter and
+// verse (counted from 1), as the text numbers them.
+ulong32 verse_at(ulong32 dwBook, int chapter, int verse) {
+    TNavigator at(*g_App.m_pNavigator);
+    if (!at.set_absolute_book(dwBook) || !at.set_chapter(chapter - 1) || !at.set_vers(verse - 1)) {
+        qFatal("no verse %d:%d", chapter, verse);
+    }
+    return at.absolute_vers();
 }
 
 // The verse key of the page's verse `index`.
@@ -103,16 +137,64 @@ qrn::marks::VerseMarks stored(const VerseKey& key) {
     return found.empty() ? qrn::marks::VerseMarks{} : found.front();
 }
 
-// The visible signs beside the references: "Lesezeichen" or "Notiz" with what they say.
-QStringList signs() {
-    QStringList out;
-    for (QWidget* w : pane()->viewport()->findChildren<QWidget*>()) {
-        if (w->isVisible() && !w->accessibleName().isEmpty()) {
-            out << w->accessibleName() + ":" + w->accessibleDescription();
+// The signs beside the references shown now, as a screen reader finds them among the
+// children of the pane's viewport: "Lesezeichen" or "Notiz" with what they say.
+// (Another viewport that shows marks when given: the parallel view's.)
+std::vector<QAccessibleInterface*> sign_interfaces(QWidget* shown = nullptr) {
+    std::vector<QAccessibleInterface*> out;
+    QAccessibleInterface* viewport =
+        QAccessible::queryAccessibleInterface(shown != nullptr ? shown : pane()->viewport());
+    for (int i = 0; i < viewport->childCount(); ++i) {
+        QAccessibleInterface* child = viewport->child(i);
+        if (child != nullptr && child->isValid() && child->role() == QAccessible::Graphic) {
+            out.push_back(child);
         }
+    }
+    return out;
+}
+
+QStringList signs(QWidget* shown = nullptr) {
+    QStringList out;
+    for (QAccessibleInterface* sign : sign_interfaces(shown)) {
+        out << sign->text(QAccessible::Name) + ":" + sign->text(QAccessible::Description);
     }
     out.sort();
     return out;
+}
+
+// Where the sign named `name` stands in the pane's viewport.
+QRect sign_rect(const QString& name, QWidget* shown = nullptr) {
+    QWidget* viewport = shown != nullptr ? shown : pane()->viewport();
+    for (QAccessibleInterface* sign : sign_interfaces(viewport)) {
+        if (sign->text(QAccessible::Name) == name) {
+            const QRect r = sign->rect();
+            return QRect(viewport->mapFromGlobal(r.topLeft()), r.size());
+        }
+    }
+    qFatal("no sign %s", qPrintable(name));
+    return {};
+}
+
+// The tool tip the pane shows over the sign named `name`.
+QString tool_tip_of(const QString& name, QWidget* shown = nullptr) {
+    QWidget* viewport = shown != nullptr ? shown : pane()->viewport();
+    const QPoint at = sign_rect(name, viewport).center();
+    QHelpEvent event(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &event);
+    return QToolTip::text();
+}
+
+// Whether the pane shows colour somewhere in r of its viewport.
+bool painted_in(const QRect& r, const QColor& colour) {
+    const QImage image = pane()->viewport()->grab().toImage();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (image.pixelColor(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // Answers the next note dialog with `text`.
@@ -138,9 +220,9 @@ class TestMarks : public QObject {
 
     QString db_path() const { return m_data->path() + "/quirn/marks.db"; }
 
-    void start() {
+    void start(const QString& textDir = QRN_OUT_DIR) {
         TStartOptions options;
-        options.textDir = QRN_OUT_DIR;
+        options.textDir = textDir;
         QCOMPARE(start_up(options), 0);
         QVERIFY(QTest::qWaitForWindowExposed(g_App.m_hMainWnd));
     }
@@ -175,6 +257,8 @@ class TestMarks : public QObject {
         QVERIFY(QFile::exists(db_path()));
         QVERIFY(stored(key).bookmark);
         QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
+        QVERIFY(painted_in(sign_rect("Lesezeichen"), pane()->palette().color(QPalette::Highlight)));
+        QCOMPARE(tool_tip_of("Lesezeichen"), QString("Lesezeichen"));
 
         choose(1, "Colour2");
         QCOMPARE(stored(key).highlight, Colour::Green);
@@ -185,6 +269,7 @@ class TestMarks : public QObject {
         choose(1, "Note");
         QCOMPARE(stored(key).note, std::string("Gnade und Frieden"));
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Gnade und Frieden"}));
+        QCOMPARE(tool_tip_of("Notiz"), QString("Gnade und Frieden"));
 
         QCOMPARE(pane()->toPlainText(), page);
         int s = 0, e = 0;
@@ -235,6 +320,8 @@ class TestMarks : public QObject {
         QVERIFY(table != nullptr && table->rows() >= 7);  // heading, three verses
         QCOMPARE(table->cellAt(0, 1).firstCursorPosition().block().text(),
                  QString("World English Bible"));
+        // The marks follow once the columns are on the screen.
+        QTRY_COMPARE(signs(columns->viewport()), QStringList({"Notiz:Im Anfang"}));
         // Rows 1 and 2 are the first verse (reference, texts), 3 and 4 the marked one.
         const QImage shot = columns->viewport()->grab().toImage();
         const auto behind_web = [&](int row) {
@@ -249,18 +336,10 @@ class TestMarks : public QObject {
         QCOMPARE(shot.pixelColor(web.left() + 20, reference(3).center().y()),
                  highlight_background(3, false));
         QCOMPARE(behind_web(2), columns->palette().color(QPalette::Base));
-        QWidget* sign = nullptr;
-        for (QWidget* w : columns->viewport()->findChildren<QWidget*>()) {
-            if (w->isVisible() && w->accessibleName() == "Notiz") {
-                QVERIFY(sign == nullptr);
-                sign = w;
-            }
-        }
-        QVERIFY(sign != nullptr);
-        QCOMPARE(sign->toolTip(), QString("Im Anfang"));
-        QCOMPARE(sign->accessibleDescription(), QString("Im Anfang"));
-        QVERIFY(reference(3).contains(
-            QPoint(reference(3).center().x(), sign->geometry().center().y())));
+        QCOMPARE(tool_tip_of("Notiz", columns->viewport()), QString("Im Anfang"));
+        const QRect sign = sign_rect("Notiz", columns->viewport());
+        QVERIFY(sign.left() > reference(3).right());
+        QVERIFY(reference(3).contains(QPoint(reference(3).center().x(), sign.center().y())));
 
         // The next verse's menu, opened on its WEB text.
         const QPoint point =
@@ -276,18 +355,12 @@ class TestMarks : public QObject {
         QVERIFY(stored(other).bookmark);
         QVERIFY2(QApplication::clipboard()->text().endsWith(", World English Bible)"),
                  qPrintable(QApplication::clipboard()->text()));
-        QStringList shown;
-        for (QWidget* w : columns->viewport()->findChildren<QWidget*>()) {
-            if (w->isVisible() && !w->accessibleName().isEmpty()) {
-                shown << w->accessibleName();
-            }
-        }
-        shown.sort();
-        QCOMPARE(shown, QStringList({"Lesezeichen", "Notiz"}));
+        QCOMPARE(signs(columns->viewport()), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
 
         // The context-menu key with the caret on the marked verse's text offers its menu.
         columns->setTextCursor(table->cellAt(4, 2).firstCursorPosition());
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                              columns->viewport()->mapToGlobal(QPoint(1, 1)));
         QApplication::sendEvent(columns->viewport(), &key);
         menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         QVERIFY(menu != nullptr);
@@ -301,18 +374,79 @@ class TestMarks : public QObject {
         QVERIFY(m_boxes.isEmpty());
     }
 
-    // Another program's change shows at the next page change.
-    void a_change_made_elsewhere_shows_at_the_next_page() {
-        start();
-        const VerseKey key = key_of(0);
-        {
-            auto opened = qrn::marks::MarksStore::open(db_path().toStdString(),
-                                                       qrn::marks::MarksStore::OnDamage::Refuse);
-            QVERIFY(opened.store);
-            QVERIFY(opened.store->set_bookmark(key));
+    // A text in the German numbering keys its verses in the English one: a mark on its
+    // Joel 3:1 is on Joel 2:28 of an English-numbered text and back, and a mark leads to the
+    // verse of the shown text's own numbering. Its Psalm titles (English verse 0) cannot be
+    // marked.
+    void marks_key_the_english_numbering() {
+        QTemporaryDir texts;
+        write_file(texts.filePath("eng.qrn"),
+                   packed(counted_source("Eng", {{"Psalms", {6, 12, 8}}, {"Joel", {20, 32, 21}}})));
+        write_file(
+            texts.filePath("deu.qrn"),
+            packed(counted_source("Deu", {{"Psalms", {6, 12, 9}}, {"Joel", {20, 27, 5, 21}}})));
+        start(texts.path());
+        const VerseKey joel228{"JOL", 2, 28};
+        const VerseKey joel321{"JOL", 3, 21};
+
+        show_text("Deu");
+        struct Case {
+            int chapter, verse;  // German
+            VerseKey key;        // English
+        };
+        for (const Case& c :
+             {Case{2, 27, {"JOL", 2, 27}}, Case{3, 1, joel228}, Case{3, 5, {"JOL", 2, 32}},
+              Case{4, 21, joel321}, Case{3, 2, {"PSA", 3, 1}}}) {
+            const ulong32 verse = verse_at(c.key.book == "PSA" ? 0 : 1, c.chapter, c.verse);
+            g_App.m_hMainWnd->jump_to(verse);
+            QCOMPARE(key_of(0), c.key);
+            ulong32 found = 0;
+            QVERIFY(find_verse(g_App.m_pText, c.key, found));
+            QCOMPARE(found, verse);
         }
-        g_App.m_hMainWnd->jump_to(g_App.m_pNavigator->absolute_vers());
+        g_App.m_hMainWnd->jump_to(verse_at(1, 3, 1));
+        choose(0, "Bookmark");
+        QVERIFY(stored(joel228).bookmark);
+
+        show_text("Eng");
+        g_App.m_hMainWnd->jump_to(verse_at(1, 2, 28));
         QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
+        g_App.m_hMainWnd->jump_to(verse_at(1, 3, 21));
+        answer_note("Tal Josafat");
+        choose(0, "Note");
+        QVERIFY(stored(joel321).note == "Tal Josafat");
+
+        show_text("Deu");
+        ulong32 verse = 0;
+        QVERIFY(find_verse(g_App.m_pText, joel321, verse));
+        g_App.m_hMainWnd->jump_to(verse);
+        QCOMPARE(g_App.m_pNavigator->chapter(), 3);  // Joel 4:21
+        QCOMPARE(g_App.m_pNavigator->vers(), 20);
+        QCOMPARE(signs(), QStringList({"Notiz:Tal Josafat"}));
+
+        g_App.m_hMainWnd->jump_to(verse_at(0, 3, 1));  // the title of Psalm 3
+        std::unique_ptr<QMenu> menu;
+        QVERIFY(!menu_action(0, "Bookmark", menu)->isEnabled());
+        QVERIFY(!menu->findChild<QAction*>("Note")->isEnabled());
+        QVERIFY(menu->findChild<QAction*>("CopyVerse")->isEnabled());
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // Marks there before the start show on the first page once it is on the screen; another
+    // program's change shows at the next page change.
+    void marks_of_before_and_of_another_program_show() {
+        const VerseKey first{"GEN", 1, 1};
+        auto opened = qrn::marks::MarksStore::open(db_path().toStdString(),
+                                                   qrn::marks::MarksStore::OnDamage::Refuse);
+        QVERIFY(opened.store);
+        QVERIFY(opened.store->set_note(first, "Im Anfang"));
+        start();
+        QCOMPARE(key_of(0), first);
+        QTRY_COMPARE(signs(), QStringList({"Notiz:Im Anfang"}));
+
+        QVERIFY(opened.store->set_bookmark(first));
+        g_App.m_hMainWnd->jump_to(g_App.m_pNavigator->absolute_vers());
+        QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
     }
 
     // A file that is no database: one box naming it and where it went, then an empty store

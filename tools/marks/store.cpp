@@ -1033,6 +1033,10 @@ bool MarksStore::changed_elsewhere() {
     return changed;
 }
 
+std::int64_t MarksStore::changes_made_here() const {
+    return sqlite3_total_changes64(m_db);
+}
+
 void MarksStore::limit_size(std::int64_t bytes) {
     std::int64_t page = 4096;
     {

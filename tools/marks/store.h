@@ -112,6 +112,9 @@ class MarksStore {
     // Whether another connection (another program, or another store on the same file) has
     // committed a change since the last call. Cheap: no read of the database.
     bool changed_elsewhere();
+    // A count that every change made through this store moves on (rows written so far);
+    // with changed_elsewhere() it tells a reader whether what it read still holds.
+    std::int64_t changes_made_here() const;
 
     // Caps the database's size in bytes, as a full disk would (0 lifts the cap).
     void limit_size(std::int64_t bytes);
