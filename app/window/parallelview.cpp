@@ -559,7 +559,9 @@ bool show_parallel_page(const TNavigator& oAt) {
     }
     pPane->moveCursor(QTextCursor::Start);
     show_active_pane();
-    g_oParallel.m_pMarks->set_rows(std::move(aKeys), row_place);
+    if (TRowMarks* pMarks = g_oParallel.m_pMarks) {
+        pMarks->set_rows(std::move(aKeys), row_place);
+    }
     return true;
 }
 
