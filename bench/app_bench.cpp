@@ -21,6 +21,7 @@
 #include "marks/store.h"
 #include "state/readermarks.h"
 #include "usermarks/pagemarks.h"
+#include "usermarks/rowmarks.h"
 #include "window/textpane.h"
 
 namespace {
@@ -216,6 +217,9 @@ void BM_compose_marked_columns(benchmark::State& state) {
     if (!mark_or_clear(state, aKeys)) {
         return;
     }
+    // The columns read their marks once they have painted, as on the screen.
+    parallel_page_widget()->repaint();
+    QApplication::processEvents();
     TNavigator* nav = g_App.m_pNavigator;
     const ulong32 dwFirst = 26136;  // John 3:1 of the KJV
     ulong32 dwAt = dwFirst;
@@ -224,6 +228,13 @@ void BM_compose_marked_columns(benchmark::State& state) {
         nav->set_absolute_vers(dwAt);
         show_page(g_App.m_hMainWnd, nav);
     }
+    // The rows with marks on the last page.
+    const TRowMarks* pRows = TRowMarks::find(parallel_page_widget());
+    int iMarked = 0;
+    for (std::size_t r = 0; pRows != nullptr && r < pRows->row_count(); ++r) {
+        iMarked += pRows->marks_of(r).empty() ? 0 : 1;
+    }
+    state.counters["marked"] = iMarked;
     set_parallel_texts(g_App.m_hMainWnd, {});
 }
 BENCHMARK(BM_compose_marked_columns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
