@@ -12,8 +12,8 @@
 #
 # Builds quirn32, the texts and the floor program in BUILD_DIR first. With --compare, the
 # quirn32 of OTHER_BUILD_DIR (a build of another commit, built beforehand, e.g. with
-# `git worktree add ../old COMMIT`) starts in the same rounds, fresh and restored, so that a
-# change's cost is one command. All programs take turns round by round, so that load from
+# `git worktree add ../old COMMIT`) starts in the same rounds, fresh, restored and with three
+# columns, so that a change's cost is one command. All programs take turns round by round, so that load from
 # elsewhere on the machine hits all alike; the figures are medians. Runs on the current
 # display, or under xvfb-run when there is none. The programs print
 # "first-page-ns <wall clock ns> rss-kb <n> hwm-kb <n>" once the first page is on screen.
@@ -105,7 +105,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[
 cases=("quirn32 (3 bundled texts)|$reader|" "quirn32, restored state|$reader|$restored"
        "quirn32, restored, 3 columns|$reader|$parallel")
 if [ -n "$other" ]; then
-    cases+=("other quirn32|$other/bin/quirn32|" "other quirn32, restored|$other/bin/quirn32|$restored")
+    cases+=("other quirn32|$other/bin/quirn32|" "other quirn32, restored|$other/bin/quirn32|$restored"
+            "other quirn32, 3 columns|$other/bin/quirn32|$parallel")
 fi
 cases+=("bare Qt window + text pane|$floor|")
 
