@@ -13,8 +13,8 @@
 # Builds quirn32, the texts and the floor program in BUILD_DIR first. With --compare, the
 # quirn32 of OTHER_BUILD_DIR (a build of another commit, built beforehand, e.g. with
 # `git worktree add ../old COMMIT`) starts in the same rounds, fresh, restored and with three
-# columns, so that a change's cost is one command. All programs take turns round by round, so that load from
-# elsewhere on the machine hits all alike; the figures are medians. Runs on the current
+# columns, so that a change's cost is one command. All programs take turns round by round, so
+# that load from elsewhere on the machine hits all alike; the figures are medians. Runs on the current
 # display, or under xvfb-run when there is none. The programs print
 # "first-page-ns <wall clock ns> rss-kb <n> hwm-kb <n>" once the first page is on screen.
 #
