@@ -22,6 +22,7 @@
 #include "quirnlist.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
+#include "state/textcodes.h"
 #include "state/textlist.h"
 #include "textshelf.h"
 #include "winapi.h"
@@ -61,6 +62,7 @@ void free_texts() {
         }
         LocalFree(a.m_pNavigators);
     }
+    forget_numbered_texts();
     delete a.m_pList;
     a.m_pList = nullptr;
     a.m_pNavigators = nullptr;

@@ -1,6 +1,5 @@
 #include "state/readermarks.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -22,22 +21,11 @@ using qrn::marks::MarksStore;
 struct TReaderMarks {
     std::unique_ptr<MarksStore> store;
     bool failed = false;  // the database did not open and could not be replaced: no marks
-    // Each text's verses by canonical key, read from its file at the first use.
-    std::map<const IQuirnTextData*, std::unique_ptr<qrn::NumberedText>> numbered;
 };
 
 TReaderMarks& held() {
     static TReaderMarks h;
     return h;
-}
-
-const qrn::NumberedText& numbered(IQuirnTextData* pText) {
-    std::unique_ptr<qrn::NumberedText>& pNumbered = held().numbered[pText];
-    if (!pNumbered) {
-        pNumbered = std::make_unique<qrn::NumberedText>(
-            text_numbered(*static_cast<TQuirnTextData*>(pText)));
-    }
-    return *pNumbered;
 }
 
 }  // namespace
@@ -87,12 +75,11 @@ void close_reader_marks() {
     TReaderMarks& h = held();
     h.store.reset();
     h.failed = false;
-    h.numbered.clear();
 }
 
 bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out) {
     qrn::VerseKey canonical;
-    if (pText == nullptr || !numbered(pText).key(dwAbsVerse, canonical) ||
+    if (pText == nullptr || !numbered_text_of(pText).key(dwAbsVerse, canonical) ||
         canonical.book >= qrn::canon_size()) {
         return false;
     }
@@ -112,7 +99,7 @@ bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32&
     canonical.book = static_cast<std::uint32_t>(qrn::canonical_index(*pBook));
     canonical.place = {static_cast<std::uint32_t>(key.chapter),
                        static_cast<std::uint32_t>(key.verse)};
-    const qrn::VerseRun run = numbered(pText).find(canonical);
+    const qrn::VerseRun run = numbered_text_of(pText).find(canonical);
     if (run.empty()) {
         return false;
     }

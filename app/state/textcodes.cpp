@@ -1,5 +1,8 @@
 #include "state/textcodes.h"
 
+#include <map>
+#include <memory>
+
 #include "qrntext.h"
 #include "view/numbered.h"
 #include "view/opentext.h"
@@ -22,4 +25,26 @@ qrn::NumberedText text_numbered(const TQuirnTextData& oText) {
         return qrn::NumberedText({}, {0}, {0});
     }
     return qrn::numbered_text(oView);
+}
+
+namespace {
+
+std::map<const IQuirnTextData*, std::unique_ptr<qrn::NumberedText>>& numbered_texts() {
+    static std::map<const IQuirnTextData*, std::unique_ptr<qrn::NumberedText>> s_aTexts;
+    return s_aTexts;
+}
+
+}  // namespace
+
+const qrn::NumberedText& numbered_text_of(IQuirnTextData* pText) {
+    std::unique_ptr<qrn::NumberedText>& pNumbered = numbered_texts()[pText];
+    if (!pNumbered) {
+        pNumbered = std::make_unique<qrn::NumberedText>(
+            text_numbered(*static_cast<TQuirnTextData*>(pText)));
+    }
+    return *pNumbered;
+}
+
+void forget_numbered_texts() {
+    numbered_texts().clear();
 }

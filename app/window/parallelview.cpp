@@ -23,11 +23,10 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textcodes.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
-#include "view/numbered.h"
-#include "view/opentext.h"
 #include "window/columnslayout.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -116,10 +115,7 @@ struct TColumnText {
 };
 
 struct TParallelState {
-    std::vector<int> m_aTexts;  // the parallel texts, locked while chosen
-    // Each text of m_pList by key, read from its file the first time it takes part in a view.
-    const TQuirnList* m_pList = nullptr;
-    std::vector<std::unique_ptr<qrn::NumberedText>> m_aNumbered;
+    std::vector<int> m_aTexts;        // the parallel texts, locked while chosen
     QPointer<TParallelPane> m_pPane;  // made when the first parallel text is chosen
     QPointer<TRowMarks> m_pMarks;     // the user's marks on the page's rows, with the pane
     // The page: its table, the texts of its columns, and per row the first verse of each
@@ -138,31 +134,6 @@ IQuirnTextData* text_at(int iIndex) {
     return g_App.m_pList->data(static_cast<unsigned>(iIndex));
 }
 
-const qrn::NumberedText& numbered(int iIndex) {
-    std::vector<std::unique_ptr<qrn::NumberedText>>& aNumbered = g_oParallel.m_aNumbered;
-    if (g_oParallel.m_pList != g_App.m_pList) {
-        aNumbered.clear();
-        g_oParallel.m_pList = g_App.m_pList;
-    }
-    if (aNumbered.size() < static_cast<std::size_t>(g_App.m_pList->count())) {
-        aNumbered.resize(static_cast<std::size_t>(g_App.m_pList->count()));
-    }
-    std::unique_ptr<qrn::NumberedText>& pNumbered = aNumbered[static_cast<std::size_t>(iIndex)];
-    if (!pNumbered) {
-        // The store keeps no book codes; the view reads the file's layout, mapped and without
-        // decoding a verse. A file it cannot read has no verses here: its cells stay empty.
-        const auto* pText = static_cast<const TQuirnTextData*>(text_at(iIndex));
-        qrn::OpenText oView;
-        std::string strError;
-        pNumbered = pText->file_name() != nullptr && oView.open(pText->file_name(), strError)
-                        ? std::make_unique<qrn::NumberedText>(qrn::numbered_text(oView))
-                        : std::make_unique<qrn::NumberedText>(std::vector<std::string>{},
-                                                              std::vector<std::uint32_t>{0},
-                                                              std::vector<std::uint32_t>{0});
-    }
-    return *pNumbered;
-}
-
 // The texts of the view in column order: the shown text, then the parallel ones.
 std::vector<TColumnText> column_texts() {
     std::vector<TColumnText> aColumns;
@@ -176,7 +147,7 @@ std::vector<TColumnText> column_texts() {
         TColumnText o;
         o.m_iIndex = i;
         o.m_pAt = std::make_unique<TNavigator>(*g_App.m_pNavigators[i]);
-        o.m_pNumbered = &numbered(i);
+        o.m_pNumbered = &numbered_text_of(text_at(i));
         aColumns.push_back(std::move(o));
     }
     return aColumns;
@@ -628,8 +599,6 @@ void release_parallel_texts() {
         text_at(i)->unlock();
     }
     g_oParallel.m_aTexts.clear();
-    g_oParallel.m_aNumbered.clear();
     g_oParallel.m_aRowVerses.clear();
     g_oParallel.m_aPageTexts.clear();
-    g_oParallel.m_pList = nullptr;
 }
