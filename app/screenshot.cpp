@@ -1,16 +1,18 @@
 // Grabs the reader's main window at a chapter, or one of its dialogs, into a PNG:
-//   quirn32_screenshot [--dark] [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]
+//   quirn32_screenshot [--parallel] [--dark] [--dialog goto|copy|info|about] OUT.png
+//                      [BOOK [CHAPTER]]
 //   quirn32_screenshot --search QUERY OUT.png   (the search dialog beside the main window,
 //                                                 which shows the first verse found)
 // (default: John 3 of the first text). It starts the reader as usual (texts beside this
 // program, the interface in the language of the environment), moves the first text's
 // navigator, waits until the window is on screen and saves what it shows; with --dialog it
 // opens that dialog from the menu and saves the dialog. --dark shows the window in the Fusion
-// style with a dark desktop palette.
+// style with a dark desktop palette; --parallel shows the next two texts beside the first.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QDialog>
@@ -30,6 +32,7 @@
 #include "window/mainwindow.h"
 #include "navigat.h"
 #include "window/pageview.h"
+#include "window/parallelview.h"
 #include "qrnimp.h"
 #include "search/searchdialog.h"
 #include "startup.h"
@@ -122,6 +125,13 @@ int main(int argc, char** argv) {
         argv += 2;
         argc -= 2;
     }
+    bool blParallel = false;
+    if (argc > 1 && std::strcmp(argv[1], "--parallel") == 0) {
+        blParallel = true;
+        argv[1] = argv[0];
+        ++argv;
+        --argc;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--dark") == 0) {
         blDark = true;
         argv[1] = argv[0];
@@ -150,7 +160,9 @@ int main(int argc, char** argv) {
     }
     if (argc < 2) {
         std::fprintf(
-            stderr, "usage: %s [--dark] [--dialog goto|copy|info|about] OUT.png [BOOK [CHAPTER]]\n",
+            stderr,
+            "usage: %s [--parallel] [--dark] [--dialog goto|copy|info|about] OUT.png [BOOK "
+            "[CHAPTER]]\n",
             argv[0]);
         return 2;
     }
@@ -171,6 +183,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: no book \"%s\" in the first text\n", argv[0], cszBook);
         shut_down();
         return 1;
+    }
+    if (blParallel) {
+        std::vector<int> aOthers;
+        for (int i = 1; i < g_App.m_iNavigatorCount && aOthers.size() < 2; ++i) {
+            aOthers.push_back(i);
+        }
+        set_parallel_texts(g_App.m_hMainWnd, aOthers);
     }
     if (blDark) {
         // The first verse selected, to show the selection's colours.
