@@ -38,9 +38,12 @@ best() {
     : >"$work/$1.times"
     while [ $i -lt "$runs" ]; do
         rm -rf "$work/mod" && mkdir "$work/mod"
-        /usr/bin/time -f "%U %S %M" -o "$work/$1.one" sh -c "$2" >/dev/null 2>&1
-        awk '{ printf "%.3f\n", $1 + $2 }' "$work/$1.one" >>"$work/$1.times"
-        awk '{ print $3 }' "$work/$1.one" >"$work/$1.rss"
+        # CPU time to the millisecond from bash's time (time(1) rounds to 10 ms, a twentieth
+        # of qrn's time); the peak memory from time(1).
+        bash -c 'TIMEFORMAT="%3U %3S"
+            { time /usr/bin/time -f "%M" -o "$1.rss" sh -c "$2" >/dev/null 2>&1; } 2>"$1.cpu"' \
+            _ "$work/$1" "$2"
+        awk '{ printf "%.3f\n", $1 + $2 }' "$work/$1.cpu" >>"$work/$1.times"
         i=$((i + 1))
     done
     sort -n "$work/$1.times" | head -1
