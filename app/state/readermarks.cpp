@@ -1,5 +1,6 @@
 #include "state/readermarks.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -134,4 +135,46 @@ void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
         QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
             .arg(QString::fromStdString(oStore.error())),
         QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
+}
+
+bool key_span(const std::vector<qrn::marks::VerseKey>& aKeys, qrn::marks::VerseKey& first,
+              qrn::marks::VerseKey& last) {
+    const qrn::marks::VerseKey* pFirst = nullptr;
+    const qrn::marks::VerseKey* pLast = nullptr;
+    for (const qrn::marks::VerseKey& k : aKeys) {
+        if (k.book.empty()) {
+            continue;
+        }
+        if (pFirst == nullptr || qrn::marks::canonical_less(k, *pFirst)) {
+            pFirst = &k;
+        }
+        if (pLast == nullptr || qrn::marks::canonical_less(*pLast, k)) {
+            pLast = &k;
+        }
+    }
+    if (pFirst == nullptr) {
+        return false;
+    }
+    first = *pFirst;
+    last = *pLast;
+    return true;
+}
+
+std::vector<qrn::marks::VerseMarks> marks_of_keys(
+    const std::vector<qrn::marks::VerseKey>& aKeys,
+    const std::vector<qrn::marks::VerseMarks>& aRead) {
+    std::vector<qrn::marks::VerseMarks> aMarks(aKeys.size());
+    const auto less = [](const qrn::marks::VerseMarks& m, const qrn::marks::VerseKey& k) {
+        return qrn::marks::canonical_less(m.key, k);
+    };
+    for (std::size_t i = 0; i < aKeys.size(); ++i) {
+        if (aKeys[i].book.empty()) {
+            continue;
+        }
+        const auto it = std::lower_bound(aRead.begin(), aRead.end(), aKeys[i], less);
+        if (it != aRead.end() && it->key == aKeys[i]) {
+            aMarks[i] = *it;
+        }
+    }
+    return aMarks;
 }

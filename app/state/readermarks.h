@@ -4,6 +4,8 @@
 #ifndef QRN_APP_STATE_READERMARKS_H
 #define QRN_APP_STATE_READERMARKS_H
 
+#include <vector>
+
 #include <QString>
 
 #include "QRNDLL.h"
@@ -37,6 +39,15 @@ bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32&
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse);
 // "John 3,16": the reference as the page shows it above the verse.
 QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse);
+
+// The first and the last of aKeys in canonical order, keys without a book left out; false
+// when no key has one.
+bool key_span(const std::vector<qrn::marks::VerseKey>& aKeys, qrn::marks::VerseKey& first,
+              qrn::marks::VerseKey& last);
+// The marks of each of aKeys among aRead (in canonical order, as the store reads them); empty
+// marks for a key without a book or without marks.
+std::vector<qrn::marks::VerseMarks> marks_of_keys(const std::vector<qrn::marks::VerseKey>& aKeys,
+                                                  const std::vector<qrn::marks::VerseMarks>& aRead);
 
 // Shows a refused change of the store in a box (its message, naming the file).
 void report_refused_change(QWidget* pOwner, const qrn::marks::MarksStore& oStore);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QToolTip>
 
 int mark_sign_side(int iLineHeight) {
     return std::max(8, iLineHeight * 3 / 4);
@@ -56,4 +58,15 @@ void add_mark_signs(const qrn::marks::VerseMarks& oMarks, const QRect& oLine,
         aSigns.push_back(std::move(oSign));
         x += iSide + kMarkSignGap;
     }
+}
+
+bool show_sign_tool_tip(const std::vector<TShownSign>& aSigns, const QHelpEvent& oHelp,
+                        QWidget* pViewport) {
+    for (const TShownSign& oSign : aSigns) {
+        if (oSign.rect.contains(oHelp.pos())) {
+            QToolTip::showText(oHelp.globalPos(), oSign.tool_tip(), pViewport, oSign.rect);
+            return true;
+        }
+    }
+    return false;
 }

@@ -12,7 +12,9 @@
 
 #include "marks/marks.h"
 
+class QHelpEvent;
 class QPainter;
+class QWidget;
 class QPalette;
 
 // A sign beside a verse's reference as a view shows it now: a bookmark's or a note's.
@@ -39,5 +41,10 @@ void paint_mark_sign(QPainter& oPainter, const QRectF& r, bool blNote, const QPa
 // beside the other.
 void add_mark_signs(const qrn::marks::VerseMarks& oMarks, const QRect& oLine,
                     std::vector<TShownSign>& aSigns);
+
+// Shows the tool tip of the sign of aSigns under the help event's place in pViewport; false
+// when no sign is there.
+bool show_sign_tool_tip(const std::vector<TShownSign>& aSigns, const QHelpEvent& oHelp,
+                        QWidget* pViewport);
 
 #endif

@@ -10,7 +10,6 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
-#include <QToolTip>
 
 #include "look/colours.h"
 #include "marks/store.h"
@@ -76,20 +75,8 @@ void TPageMarks::read_marks(bool blForce) {
     if (pStore == nullptr) {
         return;
     }
-    const VerseKey* pFirst = nullptr;
-    const VerseKey* pLast = nullptr;
-    for (const VerseKey& k : keys()) {
-        if (k.book.empty()) {
-            continue;
-        }
-        if (pFirst == nullptr || canonical_less(k, *pFirst)) {
-            pFirst = &k;
-        }
-        if (pLast == nullptr || canonical_less(*pLast, k)) {
-            pLast = &k;
-        }
-    }
-    if (pFirst == nullptr) {
+    VerseKey first, last;
+    if (!key_span(keys(), first, last)) {
         return;
     }
     // Another program's change, a change of our own, or a page outside what was read:
@@ -97,10 +84,10 @@ void TPageMarks::read_marks(bool blForce) {
     // change so far.
     const bool blElsewhere = pStore->changed_elsewhere();
     if (blForce || blElsewhere || pStore != m_pReadFrom || pStore->path() != m_strReadPath ||
-        pStore->changes_made_here() != m_llChangesSeen || canonical_less(*pFirst, m_readFirst) ||
-        canonical_less(m_readLast, *pLast)) {
-        m_readFirst = {pFirst->book, pFirst->chapter, 1};
-        m_readLast = {pLast->book, pLast->chapter, qrn::marks::kMaxNumber};
+        pStore->changes_made_here() != m_llChangesSeen || canonical_less(first, m_readFirst) ||
+        canonical_less(m_readLast, last)) {
+        m_readFirst = {first.book, first.chapter, 1};
+        m_readLast = {last.book, last.chapter, qrn::marks::kMaxNumber};
         m_aRead.clear();
         m_pReadFrom = nullptr;
         if (!pStore->marks_in_range(m_readFirst, m_readLast, m_aRead)) {
@@ -111,18 +98,7 @@ void TPageMarks::read_marks(bool blForce) {
         m_strReadPath = pStore->path();
         m_llChangesSeen = pStore->changes_made_here();
     }
-    const auto less = [](const VerseMarks& m, const VerseKey& k) {
-        return canonical_less(m.key, k);
-    };
-    for (std::size_t i = 0; i < m_aKeys.size(); ++i) {
-        if (m_aKeys[i].book.empty()) {
-            continue;
-        }
-        const auto it = std::lower_bound(m_aRead.begin(), m_aRead.end(), m_aKeys[i], less);
-        if (it != m_aRead.end() && it->key == m_aKeys[i]) {
-            m_aMarks[i] = *it;
-        }
-    }
+    m_aMarks = marks_of_keys(m_aKeys, m_aRead);
 }
 
 const TPageVerse* TPageMarks::verse_at(int iPosition) const {
@@ -232,14 +208,8 @@ bool TPageMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
             });
         }
     } else if (pEvent->type() == QEvent::ToolTip) {
-        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
-        for (const TShownSign& oSign : shown_signs()) {
-            if (oSign.rect.contains(pHelp->pos())) {
-                QToolTip::showText(pHelp->globalPos(), oSign.tool_tip(), m_pPane->viewport(),
-                                   oSign.rect);
-                return true;
-            }
-        }
+        return show_sign_tool_tip(shown_signs(), *static_cast<QHelpEvent*>(pEvent),
+                                  m_pPane->viewport());
     }
     return false;
 }

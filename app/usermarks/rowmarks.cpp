@@ -6,7 +6,6 @@
 #include <QHelpEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QToolTip>
 #include <QWidget>
 
 #include "books/canon.h"
@@ -22,36 +21,15 @@ namespace {
 
 // What the store holds for each of aKeys, read in one go: empty marks for a key with an empty
 // book, for a key without marks, and for every key while there is no store.
-std::vector<VerseMarks> marks_of_keys(const std::vector<VerseKey>& aKeys) {
-    std::vector<VerseMarks> aMarks(aKeys.size());
-    const VerseKey* pFirst = nullptr;
-    const VerseKey* pLast = nullptr;
-    for (const VerseKey& k : aKeys) {
-        if (k.book.empty()) {
-            continue;
-        }
-        if (pFirst == nullptr || qrn::marks::canonical_less(k, *pFirst)) {
-            pFirst = &k;
-        }
-        if (pLast == nullptr || qrn::marks::canonical_less(*pLast, k)) {
-            pLast = &k;
-        }
+std::vector<VerseMarks> read_marks_of_keys(const std::vector<VerseKey>& aKeys) {
+    VerseKey first, last;
+    qrn::marks::MarksStore* pStore = key_span(aKeys, first, last) ? reader_marks(false) : nullptr;
+    std::vector<VerseMarks> aRead;
+    if (pStore != nullptr) {
+        pStore->changed_elsewhere();  // this read sees every change so far
+        pStore->marks_in_range(first, last, aRead);
     }
-    qrn::marks::MarksStore* pStore = pFirst != nullptr ? reader_marks(false) : nullptr;
-    if (pStore == nullptr) {
-        return aMarks;
-    }
-    std::vector<VerseMarks> aFound;
-    pStore->changed_elsewhere();  // this read sees every change so far
-    pStore->marks_in_range(*pFirst, *pLast, aFound);
-    for (VerseMarks& m : aFound) {
-        for (std::size_t i = 0; i < aKeys.size(); ++i) {
-            if (aKeys[i] == m.key) {
-                aMarks[i] = m;
-            }
-        }
-    }
-    return aMarks;
+    return marks_of_keys(aKeys, aRead);
 }
 
 }  // namespace
@@ -88,7 +66,7 @@ void TRowMarks::set_rows(std::vector<VerseKey> aKeys, TRowPlaces fnPlaces) {
 }
 
 void TRowMarks::refresh() {
-    m_aMarks = marks_of_keys(m_aKeys);
+    m_aMarks = read_marks_of_keys(m_aKeys);
     show_marks();
 }
 
@@ -153,13 +131,7 @@ bool TRowMarks::eventFilter(QObject* pWatched, QEvent* pEvent) {
             QTimer::singleShot(0, this, [this] { refresh(); });
         }
     } else if (pEvent->type() == QEvent::ToolTip) {
-        const auto* pHelp = static_cast<QHelpEvent*>(pEvent);
-        for (const TShownSign& oSign : shown_signs()) {
-            if (oSign.rect.contains(pHelp->pos())) {
-                QToolTip::showText(pHelp->globalPos(), oSign.tool_tip(), m_pViewport, oSign.rect);
-                return true;
-            }
-        }
+        return show_sign_tool_tip(shown_signs(), *static_cast<QHelpEvent*>(pEvent), m_pViewport);
     }
     return false;
 }
