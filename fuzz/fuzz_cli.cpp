@@ -7,21 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "view/qrnview.h"
 #include "view/search.h"
 #include "view/numbered.h"
 #include "view/opentext.h"
 #include "memfile.h"
-
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -5,17 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "check.h"
 #include "marks/exchange.h"
-
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace qrn::marks;

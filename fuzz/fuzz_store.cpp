@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "check.h"
 #include "b_except.h"
 #include "memfile.h"
 #include "navigat.h"
@@ -14,12 +15,6 @@
 #include "silentboxes.h"
 
 namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
 
 // Runs one operation. The reporting build throws at every failed check (many are asked for
 // on purpose, one past each end); catching each one lets the run go on with the next.
