@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "cli/textdirs.h"
+#include "files/replace.h"
 #include "qrntext.h"
 #include "startup.h"
 #include "state/appstate.h"
@@ -150,7 +151,10 @@ void TTextShelf::finish_add() {
             return;
         }
     }
-    if (std::rename(m_oJob.temporary.c_str(), m_oJob.target.c_str()) != 0) {
+    std::string strError;
+    if (!qrn::files::take_mode_of(m_oJob.temporary, m_oJob.target, qrn::files::NewMode::FromUmask,
+                                  strError) ||
+        std::rename(m_oJob.temporary.c_str(), m_oJob.target.c_str()) != 0) {
         const int iError = errno;
         ::unlink(m_oJob.temporary.c_str());
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +

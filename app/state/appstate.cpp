@@ -13,9 +13,10 @@ namespace {
 int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
     const unsigned icon = type & 0xF0;
     const bool yes_no = (type & 0x0F) == kBoxYesNo;
-    QMessageBox box(icon == kBoxIconError      ? QMessageBox::Critical
-                    : icon == kBoxIconQuestion ? QMessageBox::Question
-                                               : QMessageBox::NoIcon,
+    QMessageBox box(icon == kBoxIconError         ? QMessageBox::Critical
+                    : icon == kBoxIconQuestion    ? QMessageBox::Question
+                    : icon == kBoxIconInformation ? QMessageBox::Information
+                                                  : QMessageBox::NoIcon,
                     caption, text, yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     owner);
     if (yes_no) {

@@ -61,6 +61,7 @@ constexpr unsigned kBoxOk = 0x00;
 constexpr unsigned kBoxYesNo = 0x04;
 constexpr unsigned kBoxIconError = 0x10;
 constexpr unsigned kBoxIconQuestion = 0x20;
+constexpr unsigned kBoxIconInformation = 0x40;
 // The buttons a box returns.
 constexpr int kBoxIdOk = 1;
 constexpr int kBoxIdYes = 6;

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "files/replace.h"
+#include "files/userdirs.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "navigat.h"
@@ -301,7 +302,8 @@ QString resolved_file(const QString& strFile) {
 // all, is written through.
 bool write_values(const QString& strTarget, const TValues& v) {
     const QString strDir = QFileInfo(strTarget).absolutePath();
-    QDir().mkpath(strDir);
+    std::string strError;
+    qrn::files::make_private_directories(QFile::encodeName(strDir).toStdString(), strError);
     QTemporaryDir oScratch(strDir + QStringLiteral("/.quirn32-XXXXXX"));
     if (!oScratch.isValid()) {
         return false;
@@ -339,9 +341,13 @@ bool write_values(const QString& strTarget, const TValues& v) {
             return false;
         }
     }
+    // The settings are the user's alone (0600) unless the file they replace was shared.
     // When rename(2) cannot replace the target (a directory in its place), everything
     // stays as it was.
-    return std::rename(QFile::encodeName(strNew).constData(),
+    return qrn::files::take_mode_of(QFile::encodeName(strNew).toStdString(),
+                                    QFile::encodeName(strTarget).toStdString(),
+                                    qrn::files::NewMode::Private, strError) &&
+           std::rename(QFile::encodeName(strNew).constData(),
                        QFile::encodeName(strTarget).constData()) == 0;
 }
 
@@ -461,7 +467,9 @@ void write_settings(const TWindowSettings& oWindow) {
     const QString strTarget = resolved_file(s.m_strFile);
     // Another instance on the same file (one without the single-instance lock) writes under
     // this lock too: each reads the file afresh and writes back only what it changed itself.
-    QDir().mkpath(QFileInfo(strTarget).absolutePath());
+    std::string strError;
+    qrn::files::make_private_directories(
+        QFile::encodeName(QFileInfo(strTarget).absolutePath()).toStdString(), strError);
     QLockFile oLock(strTarget + QStringLiteral(".lock"));
     oLock.tryLock(kLockWaitMs);
     const TValues oMerged = merge(oMine, s.m_oBase, read_values(strTarget));

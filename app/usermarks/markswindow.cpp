@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "files/replace.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
 #include "state/appstate.h"
@@ -94,9 +96,18 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     connect(pDelete, &QPushButton::clicked, this, [this] { delete_rows(); });
     connect(m_pUndo, &QPushButton::clicked, this, [this] { undo(); });
     connect(pExport, &QPushButton::clicked, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(
+        const QString strJson = QStringLiteral("JSON (*.json)");
+        const QString strCsv = QStringLiteral("CSV (*.csv)");
+        QString strFilter = strJson;
+        QString path = QFileDialog::getSaveFileName(
             this, QCoreApplication::translate("Marks", "Exportieren"), QStringLiteral("marks.json"),
-            QStringLiteral("JSON (*.json)"));
+            strJson + QStringLiteral(";;") + strCsv, &strFilter);
+        // The form follows the name's ending; a name without one gets the chosen form's.
+        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) &&
+            !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
+            QFileInfo(path).suffix().isEmpty()) {
+            path += strFilter == strCsv ? QStringLiteral(".csv") : QStringLiteral(".json");
+        }
         if (!path.isEmpty()) {
             export_to(path);
         }
@@ -284,16 +295,23 @@ bool TMarksWindow::export_to(const QString& path) {
     if (pStore == nullptr) {
         return false;
     }
-    const std::string json = pStore->read_all(set) ? qrn::marks::write_json(set) : std::string();
-    QFile file(path);
-    if (json.empty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(json.data(), static_cast<qint64>(json.size())) !=
-            static_cast<qint64>(json.size()) ||
-        !file.flush()) {
+    const std::string strPath = QFile::encodeName(path).toStdString();
+    std::string error;
+    if (!pStore->read_all(set)) {
+        error = pStore->error();
+    } else {
+        const std::string bytes = qrn::marks::is_csv_name(strPath) ? qrn::marks::write_csv(set)
+                                                                   : qrn::marks::write_json(set);
+        // Whole or not at all, and as private as the marks unless the file it replaces was not.
+        if (!qrn::files::replace_file(strPath, bytes, qrn::files::NewMode::Private, error) &&
+            error.rfind(strPath + ": ", 0) == 0) {
+            error.erase(0, strPath.size() + 2);
+        }
+    }
+    if (!error.empty()) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
-                              .arg(path, json.empty() ? QString::fromStdString(pStore->error())
-                                                      : file.errorString()),
+                              .arg(path, QString::fromStdString(error)),
                           QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
         return false;
     }
@@ -326,5 +344,14 @@ bool TMarksWindow::import_from(const QString& path) {
         return false;
     }
     changed();
+    message_box_shown(
+        this,
+        QCoreApplication::translate("Marks",
+                                    "%1 Markierungen hinzugefügt, %2 geändert, %3 schon "
+                                    "vorhanden.")
+            .arg(counts.added)
+            .arg(counts.changed)
+            .arg(counts.kept),
+        QCoreApplication::translate("Marks", "Importieren"), kBoxIconInformation);
     return true;
 }

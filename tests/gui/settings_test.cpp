@@ -1,6 +1,8 @@
 // Where the reader was left: the shown text, each text's position, the window and the type
 // size kept in the settings file from one run to the next, driven offscreen. Damaged files,
 // texts that have gone and windows off every screen fall back to the start without settings.
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -161,14 +163,28 @@ class TestSettings : public QObject {
         QVERIFY(!QFile::exists(expected + ".new"));
     }
 
-    // No file: the start of always. Closing then writes one.
+    // No file: the start of always. Closing then writes one, private as its directories (under
+    // the usual umask); a mode the user gives it stays through the next write.
     void no_file_starts_as_without_settings() {
+        const mode_t oldUmask = ::umask(022);
         QTemporaryDir config;
         const QString file = config.filePath("sub/dir/quirn32.ini");
         start(file);
         verify_default_start();
         close_reader();
         QVERIFY(QFileInfo(file).isFile());
+        const auto mode = [](const QString& path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+        };
+        QCOMPARE(mode(config.filePath("sub")), 0700u);
+        QCOMPARE(mode(config.filePath("sub/dir")), 0700u);
+        QCOMPARE(mode(file), 0600u);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0640), 0);
+        start(file);
+        close_reader();
+        QCOMPARE(mode(file), 0640u);
+        ::umask(oldUmask);
     }
 
     // Text, positions, type size and window come back; a text not shown in a run keeps its

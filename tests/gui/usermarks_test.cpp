@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextTable>
@@ -537,7 +540,34 @@ class TestMarks : public QObject {
         qrn::marks::MarksSet after;
         QVERIFY(reader_marks(false)->read_all(after));
         QCOMPARE(qrn::marks::write_json(after), qrn::marks::write_json(before));
-        QVERIFY(m_boxes.isEmpty());
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(
+            QRegularExpression("^[1-9][0-9]* Markierungen hinzugefügt, 0 geändert, [0-9]+ schon "
+                               "vorhanden\\.$")
+                .match(m_boxes[0])
+                .hasMatch(),
+            qPrintable(m_boxes[0]));
+
+        // The form follows the name, the file is the user's alone, and a mode the user gave it
+        // stays; a file that cannot be written is named and left out.
+        const QString csv = m_data->path() + "/out.CSV";
+        QVERIFY(w->export_to(csv));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll().toStdString(), qrn::marks::write_csv(after));
+        const auto mode = [&csv] {
+            struct stat st {};
+            return ::stat(QFile::encodeName(csv).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+        };
+        QCOMPARE(mode(), 0600u);
+        QVERIFY(::chmod(QFile::encodeName(csv).constData(), 0640) == 0);
+        QVERIFY(w->export_to(csv));
+        QCOMPARE(mode(), 0640u);
+        m_boxes.clear();
+        QVERIFY(!w->export_to(m_data->path() + "/no/such/dir/x.json"));
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY(m_boxes[0].startsWith(m_data->path() + "/no/such/dir/x.json ließ sich nicht"));
+        QVERIFY(!m_boxes[0].contains(".tmp"));
     }
 };
 

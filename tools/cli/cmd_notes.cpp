@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "commands.h"
+#include "files/replace.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
 #include "options.h"
@@ -17,49 +18,6 @@ namespace qrn::cli {
 namespace {
 
 using marks::MarksStore;
-
-bool ends_with(const std::string& s, const char* suffix) {
-    const std::size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-// Writes `bytes` to `path` through a temporary file beside it, synced and renamed into
-// place: the file is whole or as it was before.
-bool write_whole(const std::string& path, const std::string& bytes, std::string& error) {
-    const std::string temporary = path + ".partial-" + std::to_string(getpid());
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        error = temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    int failure = 0;
-    while (left > 0 && failure == 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno != EINTR) {
-            failure = errno;
-        } else if (n > 0) {
-            p += n;
-            left -= static_cast<std::size_t>(n);
-        }
-    }
-    if (failure == 0 && ::fsync(fd) != 0) {
-        failure = errno;
-    }
-    if (::close(fd) != 0 && failure == 0) {
-        failure = errno;
-    }
-    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        failure = errno;
-    }
-    if (failure != 0) {
-        std::remove(temporary.c_str());
-        error = path + ": " + std::strerror(failure);
-        return false;
-    }
-    return true;
-}
 
 // The whole of a file, or of standard input for "-".
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
@@ -99,9 +57,9 @@ std::unique_ptr<MarksStore> open_store(std::string& error) {
 }
 
 int run_export(const Command& self, const std::string& format_option, const std::string& file) {
-    const std::string format = !format_option.empty()                               ? format_option
-                               : ends_with(file, ".csv") || ends_with(file, ".CSV") ? "csv"
-                                                                                    : "json";
+    const std::string format = !format_option.empty()     ? format_option
+                               : marks::is_csv_name(file) ? "csv"
+                                                          : "json";
     // No database yet: nothing is marked, and exporting that makes no database.
     marks::MarksSet set;
     struct stat st {};
@@ -123,7 +81,8 @@ int run_export(const Command& self, const std::string& format_option, const std:
         return out.finish(self, kExitOk);
     }
     std::string error;
-    if (!write_whole(file, bytes, error)) {
+    // The user's marks: private unless the file it replaces was shared.
+    if (!files::replace_file(file, bytes, files::NewMode::Private, error)) {
         return input_error(self, error);
     }
     return kExitOk;

@@ -3,10 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
 #include "charset/cp1252.h"
+#include "files/userdirs.h"
 
 namespace qrn::cli {
 namespace {
@@ -59,10 +58,7 @@ bool install_path(const std::string& source, std::string& out, std::string& erro
         error = "no directory for the user's texts: neither XDG_DATA_HOME nor HOME is set";
         return false;
     }
-    std::error_code failure;
-    std::filesystem::create_directories(dir, failure);
-    if (failure) {
-        error = dir + ": " + failure.message();
+    if (!files::make_private_directories(dir, error)) {
         return false;
     }
     out = dir + "/" + installed_file_name(source);

@@ -19,8 +19,8 @@ std::string user_text_directory();
 std::string installed_file_name(const std::string& source);
 
 // Where `qrn pack --install` and the reader put the text packed from source: in the user's
-// texts directory, which is made if missing. False with a message when there is none or it
-// cannot be made.
+// texts directory, which is made if missing (private: 0700). False with a message when there is
+// none or it cannot be made.
 bool install_path(const std::string& source, std::string& out, std::string& error);
 
 // The directories to list, in order: `program_dir` (unless it is ""), then the user's directory

@@ -1,6 +1,7 @@
 #include "marks/exchange.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -507,6 +508,20 @@ bool read_marks(std::string_view bytes, MarksSet& out, std::string& error) {
         out = MarksSet{};
     }
     return ok;
+}
+
+bool is_csv_name(std::string_view path) {
+    constexpr std::string_view kSuffix = ".csv";
+    if (path.size() < kSuffix.size()) {
+        return false;
+    }
+    const std::string_view end = path.substr(path.size() - kSuffix.size());
+    for (std::size_t i = 0; i < kSuffix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(end[i])) != kSuffix[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace qrn::marks

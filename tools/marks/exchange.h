@@ -18,6 +18,10 @@ std::string write_json(const MarksSet& set);
 // that no bookmark carries are not in it.
 std::string write_csv(const MarksSet& set);
 
+// The form a file is written in when none is asked for: CSV for a name that ends in ".csv",
+// in any case, JSON for every other.
+bool is_csv_name(std::string_view path);
+
 // Reads a file in either form (told apart by its first character) into `out`. False with a
 // one-line message when it is not one; every key, label, colour and text is checked, so what
 // reads can be imported.

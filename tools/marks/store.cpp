@@ -1,19 +1,20 @@
 #include "marks/store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "books/canon.h"
 #include "cli/textdirs.h"
+#include "files/userdirs.h"
 
 namespace qrn::marks {
 namespace {
@@ -368,13 +369,14 @@ Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
         return Outcome::Damaged;
     }
     const std::string dir = path.substr(0, path.find_last_of('/') + 1);
-    if (!dir.empty()) {
-        std::error_code failure;
-        std::filesystem::create_directories(dir, failure);
-        if (failure) {
-            why = dir + ": " + failure.message();
-            return Outcome::Failed;
-        }
+    if (!dir.empty() && !files::make_private_directories(dir, why)) {
+        return Outcome::Failed;
+    }
+    // The user's notes are for the user alone: a new database is made 0600 here, as SQLite
+    // would make it 0644, and its journal files take the mode of the database.
+    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (made >= 0) {
+        ::close(made);
     }
     // A store is used by one thread at a time: SQLite need not lock the connection at each call.
     int code =
@@ -425,11 +427,14 @@ bool set_aside(const std::string& path, std::string& aside, std::string& error) 
         error = path + ": cannot be set aside as " + aside + ": " + std::strerror(errno);
         return false;
     }
+    // The copy set aside holds the user's notes as much as the database did.
+    ::chmod(aside.c_str(), 0600);
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string from = path + suffix;
         struct stat st {};
-        if (lstat(from.c_str(), &st) == 0) {
-            std::rename(from.c_str(), (aside + suffix).c_str());
+        if (lstat(from.c_str(), &st) == 0 &&
+            std::rename(from.c_str(), (aside + suffix).c_str()) == 0) {
+            ::chmod((aside + suffix).c_str(), 0600);
         }
     }
     return true;

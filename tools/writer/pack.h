@@ -11,8 +11,9 @@
 namespace qrn {
 
 // Writes bytes to path through a temporary file in the same directory that is renamed to
-// path once complete. On failure returns false with a message and leaves neither path (an
-// existing file there keeps its old content) nor the temporary file behind.
+// path once complete, with the mode and owner of the file it replaces (files::replace_file).
+// On failure returns false with a message and leaves neither path (an existing file there
+// keeps its old content) nor the temporary file behind.
 bool write_file_atomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // read_source_file(), build_qrn(), write_file_atomically(): nothing is written unless the
