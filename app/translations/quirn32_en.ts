@@ -139,6 +139,10 @@
         <source>Vers mit Angabe kopieren</source>
         <translation>Copy verse with reference</translation>
     </message>
+    <message>
+        <source>%1 Markierungen hinzugefügt, %2 geändert, %3 schon vorhanden.</source>
+        <translation>%1 marks added, %2 changed, %3 there already.</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
