@@ -8,6 +8,9 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -15,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QTextTable>
 
@@ -203,10 +207,52 @@ QString verse_words(IQuirnTextData* pText, TNavigator& oAt, ulong32 dwVerse, int
     return from_cp1252(aBuffer.data());
 }
 
+QString text_name(int iIndex) {
+    return from_cp1252(text_at(iIndex)->name());
+}
+
+// A text's name as a column's heading shows it in dWidth: whole where each of its words fits
+// and it takes two lines at most, else cut short on one line with an ellipsis, so that large
+// type leaves the page to the verses and breaks no word. Kept for the names, fonts and
+// widths of the last pages, since the page is composed at every step.
+QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
+    if (!(dWidth > 0)) {
+        return strName;
+    }
+    static QHash<QString, QString> s_aShown;
+    const QString strKey =
+        strName + QLatin1Char('\n') + oFont.key() + QLatin1Char('\n') + QString::number(dWidth);
+    const auto it = s_aShown.constFind(strKey);
+    if (it != s_aShown.constEnd()) {
+        return *it;
+    }
+    QTextLayout oLayout(strName, oFont);
+    QTextOption oOption;
+    oOption.setWrapMode(QTextOption::WordWrap);
+    oLayout.setTextOption(oOption);
+    oLayout.beginLayout();
+    int iLines = 0;
+    bool blFits = true;
+    for (QTextLine oLine = oLayout.createLine(); oLine.isValid(); oLine = oLayout.createLine()) {
+        oLine.setLineWidth(dWidth);
+        blFits = blFits && oLine.naturalTextWidth() <= dWidth;
+        ++iLines;
+    }
+    oLayout.endLayout();
+    const QString strShown = blFits && iLines <= 2
+                                 ? strName
+                                 : QFontMetricsF(oFont).elidedText(strName, Qt::ElideRight, dWidth);
+    if (s_aShown.size() > 64) {
+        s_aShown.clear();
+    }
+    s_aShown.insert(strKey, strShown);
+    return strShown;
+}
+
 // A row's heading and what its cells' own references are measured against: the reference of
 // its first verse in the first column that holds one (the shown text's, but in a row of a
-// verse it lacks), and where that column holds several verses, the last one's after a dash
-// ("Psalms 13,5-6", "Offenbarung 12,18-13,1").
+// verse it lacks, followed by the name of the text it is from), and where that column holds
+// several verses, the last one's after a dash ("Psalms 13,5-6", "Offenbarung 12,18-13,1").
 struct TRowHead {
     QString strHeading;
     int iChapter = -1;
@@ -236,6 +282,10 @@ TRowHead row_head(std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row
                 ? QStringLiteral("-%1,%2").arg(oAt.chapter() + 1).arg(oAt.vers() + 1)
                 : QStringLiteral("-%1").arg(oAt.vers() + 1);
     }
+    if (h != 0) {
+        oHead.strHeading +=
+            QStringLiteral(" (") + text_name(aColumns[h].m_iIndex) + QLatin1Char(')');
+    }
     return oHead;
 }
 
@@ -263,10 +313,6 @@ QString cell_text(TColumnText& oText, qrn::VerseRun run, const TRowHead& oHead, 
         strCell += strWords;
     }
     return strCell;
-}
-
-QString text_name(int iIndex) {
-    return from_cp1252(text_at(iIndex)->name());
 }
 
 void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText) {
@@ -581,10 +627,22 @@ bool show_parallel_page(const TNavigator& oAt) {
     g_oParallel.m_pTable = pTable;
     QTextCharFormat oHeading;
     oHeading.setFontWeight(QFont::Bold);
+    QFont oHeadingFont = pPane->font();
+    oHeadingFont.setWeight(QFont::Bold);
+    // Above the normal type size the names keep it: in large type they would fill the page.
+    const int iNormalPoints = a.m_hMainWnd != nullptr ? a.m_hMainWnd->normal_text_point_size() : 0;
+    if (iNormalPoints > 0 && QFontInfo(oHeadingFont).pointSize() > iNormalPoints) {
+        oHeadingFont.setPointSize(iNormalPoints);
+        oHeading.setFontPointSize(iNormalPoints);
+    }
+    const qreal dNameWidth =
+        (pPane->contentsRect().width() - 2 * pDoc->documentMargin()) / iColumns -
+        2 * oTable.cellPadding() - 1;
     QStringList aNames;
     for (int t = 0; t < iColumns; ++t) {
         aNames << text_name(aColumns[static_cast<std::size_t>(t)].m_iIndex);
-        pTable->cellAt(0, t).firstCursorPosition().insertText(aNames.back(), oHeading);
+        pTable->cellAt(0, t).firstCursorPosition().insertText(
+            shown_name(aNames.back(), oHeadingFont, dNameWidth), oHeading);
     }
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.

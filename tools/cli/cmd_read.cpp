@@ -95,8 +95,10 @@ std::size_t first_holding(const AlignedRow& row) {
 
 // The reference of a row: that of its first verse in texts[head], and where the row holds
 // several verses of that text, the last one's chapter and verse after a dash ("Psalms
-// 13:5-6", "Revelation 12:18-13:1").
-void write_row_reference(const OpenText& text, std::size_t head, const AlignedRow& row, Output& out,
+// 13:5-6", "Revelation 12:18-13:1"); in a row of a verse the first text lacks, followed by
+// the label of the text it is from ("Psalmen 3:1 (luther)").
+void write_row_reference(const OpenText& text, std::size_t head, const AlignedRow& row,
+                         const std::string& label, Output& out,
                          std::vector<OpenText::Place>& places) {
     const VerseRun run = row.cells[head];
     char* o = out.room(text.reference_room() + 24);
@@ -108,8 +110,11 @@ void write_row_reference(const OpenText& text, std::size_t head, const AlignedRo
                  ? std::snprintf(o, 24, "-%u:%u", unsigned(last.chapter), unsigned(last.verse))
                  : std::snprintf(o, 24, "-%u", unsigned(last.verse));
     }
-    *o++ = '\n';
     out.commit(o);
+    if (head != 0) {
+        out.append(" (" + label + ")");
+    }
+    out.append("\n");
 }
 
 // Texts side by side: for each row, its reference on a line of its own (left out with
@@ -141,7 +146,7 @@ int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenTex
             }
             const std::size_t head = first_holding(row);
             if (!plain) {
-                write_row_reference(*texts[head], head, row, out, places);
+                write_row_reference(*texts[head], head, row, labels[head], out, places);
             }
             const ChapterVerse row_place = own_place(*texts[head], row.cells[head].first);
             for (std::size_t t = 0; t < texts.size(); ++t) {

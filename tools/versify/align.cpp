@@ -253,7 +253,7 @@ bool lacked(const std::vector<const NumberedText*>& texts, std::size_t t, std::u
 void collect_gaps(const std::vector<const NumberedText*>& texts, std::size_t t, std::uint32_t from,
                   std::uint32_t to, const VerseKey* next, std::vector<Gap>& gaps) {
     Gap gap;
-    std::uint32_t v = from == kUnknown ? to : from;
+    std::uint32_t v = from == kUnknown ? 0 : from;
     VerseKey before;
     if (from != kUnknown && from > 0 && texts[t]->key(from - 1, before)) {
         while (v < to && lacked(texts, t, v, before, gap)) {
