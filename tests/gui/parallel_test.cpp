@@ -146,6 +146,15 @@ class TestParallel : public QObject {
         QCOMPARE(start_up(options), 0);
         QVERIFY(QTest::qWaitForWindowExposed(app().m_hMainWnd));
     }
+    // Starts on the texts "Eng" and "Deu" of these books (counted_source()), written to oTexts.
+    using TBooks = std::vector<std::pair<std::string, std::vector<int>>>;
+    void start_eng_and_deu(const QTemporaryDir& oTexts, const TBooks& aEng, const TBooks& aDeu) {
+        write_file(oTexts.filePath("eng.qrn"), packed(counted_source("Eng", aEng)));
+        write_file(oTexts.filePath("deu.qrn"), packed(counted_source("Deu", aDeu)));
+        TStartOptions options;
+        options.textDir = oTexts.path();
+        QCOMPARE(start_up(options), 0);
+    }
     void start_kjv_beside(std::vector<const char*> aOthers) {
         start();
         show_text(kKjv);
@@ -280,13 +289,7 @@ class TestParallel : public QObject {
     // own, which shows its own reference.
     void numberings_meet() {
         QTemporaryDir oTexts;
-        write_file(oTexts.filePath("eng.qrn"),
-                   packed(counted_source("Eng", {{"Joel", {20, 32, 21}}})));
-        write_file(oTexts.filePath("deu.qrn"),
-                   packed(counted_source("Deu", {{"Joel", {20, 27, 5, 21}}})));
-        TStartOptions options;
-        options.textDir = oTexts.path();
-        QCOMPARE(start_up(options), 0);
+        start_eng_and_deu(oTexts, {{"Joel", {20, 32, 21}}}, {{"Joel", {20, 27, 5, 21}}});
         show_text("Eng");
         parallel_entry("Deu")->trigger();
         go(verse_of("Joel", 2, 28));
@@ -304,15 +307,8 @@ class TestParallel : public QObject {
     // the German verse, once; a German Psalm title is a row of its own.
     void numberings_join_and_lack() {
         QTemporaryDir oTexts;
-        write_file(oTexts.filePath("eng.qrn"),
-                   packed(counted_source(
-                       "Eng", {{"Psalms", {6, 12, 8, 8, 12, 10, 17, 9, 20, 18, 7, 8, 6, 7}}})));
-        write_file(oTexts.filePath("deu.qrn"),
-                   packed(counted_source(
-                       "Deu", {{"Psalms", {6, 12, 9, 9, 13, 11, 18, 10, 21, 18, 7, 9, 6, 7}}})));
-        TStartOptions options;
-        options.textDir = oTexts.path();
-        QCOMPARE(start_up(options), 0);
+        start_eng_and_deu(oTexts, {{"Psalms", {6, 12, 8, 8, 12, 10, 17, 9, 20, 18, 7, 8, 6, 7}}},
+                          {{"Psalms", {6, 12, 9, 9, 13, 11, 18, 10, 21, 18, 7, 9, 6, 7}}});
         show_text("Deu");
         parallel_entry("Eng")->trigger();
         go(verse_of("Psalms", 13, 6));
