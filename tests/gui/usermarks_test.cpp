@@ -479,6 +479,21 @@ class TestMarks : public QObject {
         g_App.m_hMainWnd->jump_to(verse_at(0, 13, 5));
         QCOMPARE(signs(columns->viewport()), QStringList({"Lesezeichen:"}));
         QVERIFY(columns->toPlainText().contains("Psalms 13,5-6\n"));
+        // The menu on the second verse of the row acts on that verse.
+        QTextCursor at = columns->document()->find("Eng 13:6");
+        QVERIFY(!at.isNull());
+        const QPoint point = columns->cursorRect(at).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                columns->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(columns->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        menu->findChild<QAction*>("Bookmark")->trigger();  // removes it
+        menu->close();
+        QVERIFY(!stored({"PSA", 13, 6}).bookmark);
+        QVERIFY(stored({"PSA", 13, 5}).empty());
+        QCOMPARE(signs(columns->viewport()), QStringList());
+        QVERIFY(reader_marks(false)->set_bookmark({"PSA", 13, 6}));
         set_parallel_texts(g_App.m_hMainWnd, {});
 
         show_text("Deu");
