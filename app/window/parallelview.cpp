@@ -10,7 +10,6 @@
 #include <QContextMenuEvent>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -219,12 +218,17 @@ QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
     if (!(dWidth > 0)) {
         return strName;
     }
-    static QHash<QString, QString> s_aShown;
-    const QString strKey =
-        strName + QLatin1Char('\n') + oFont.key() + QLatin1Char('\n') + QString::number(dWidth);
-    const auto it = s_aShown.constFind(strKey);
-    if (it != s_aShown.constEnd()) {
-        return *it;
+    struct TShownName {
+        QString strName;
+        QFont oFont;
+        qreal dWidth = 0;
+        QString strShown;
+    };
+    static std::vector<TShownName> s_aShown;
+    for (const TShownName& o : s_aShown) {
+        if (o.dWidth == dWidth && o.strName == strName && o.oFont == oFont) {
+            return o.strShown;
+        }
     }
     QTextLayout oLayout(strName, oFont);
     QTextOption oOption;
@@ -242,10 +246,10 @@ QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
     const QString strShown = blFits && iLines <= 2
                                  ? strName
                                  : QFontMetricsF(oFont).elidedText(strName, Qt::ElideRight, dWidth);
-    if (s_aShown.size() > 64) {
-        s_aShown.clear();
+    if (s_aShown.size() >= 8) {
+        s_aShown.erase(s_aShown.begin());
     }
-    s_aShown.insert(strKey, strShown);
+    s_aShown.push_back({strName, oFont, dWidth, strShown});
     return strShown;
 }
 
