@@ -262,6 +262,44 @@ TEST(Read, TextsOfTheGermanAndTheEnglishNumbering) {
     EXPECT_EQ(lines(r.out).at(1), "  english  Joel 3,1") << r.out;
 }
 
+// Where a German verse holds two English ones, each text's verses stand in the row of the
+// verse they belong to, whichever text comes first; a German Psalm title, which the KJV
+// lacks, is a row of its own.
+TEST(Read, VersesOneNumberingJoinsAndOneLacks) {
+    qrntest::TempDir dir;
+    std::string source =
+        "# name\tLuther Probe\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    const std::uint32_t psalms[] = {6, 12, 9, 9, 13, 11, 18, 10, 21, 18, 7, 9, 6};
+    for (std::uint32_t c = 1; c <= 13; ++c) {
+        for (std::uint32_t v = 1; v <= psalms[c - 1]; ++v) {
+            const std::string place = std::to_string(c) + "\t" + std::to_string(v);
+            source += "AT\tPsalmen\t" + place + "\tPsalm " + std::to_string(c) + "," +
+                      std::to_string(v) + "\n";
+        }
+    }
+    const std::string luther = dir.file("luther.qrn");
+    ASSERT_EQ(
+        qrn("pack --versification german " + dir.write("luther.tsv", source) + " " + luther).status,
+        0);
+    const std::string kjv5 =
+        "But I have trusted in thy mercy; my heart shall rejoice in thy "
+        "salvation.";
+    const std::string kjv6 =
+        "I will sing unto the LORD, because he hath dealt bountifully with me.";
+    QrnRun r = qrn("read " + luther + ",kjv 'Ps 13:6'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Psalmen 13:6\n  luther  Psalm 13,6\n  kjv     [Psalms 13:5] " + kjv5 +
+                         " [Psalms 13:6] " + kjv6 + "\n");
+    r = qrn("read kjv," + luther + " 'Ps 13:5-6' 'Ps 3:1'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "Psalms 13:5-6\n  kjv     [Psalms 13:5] " + kjv5 + " [Psalms 13:6] " + kjv6 +
+                         "\n  luther  [Psalmen 13:6] Psalm 13,6\n"
+                         "Psalmen 3:1 (luther)\n  kjv\n  luther  Psalm 3,1\n"
+                         "Psalms 3:1\n  kjv     LORD, how are they increased that trouble me! "
+                         "many are they that rise up against me.\n"
+                         "  luther  [Psalmen 3:2] Psalm 3,2\n");
+}
+
 // Installed texts are found beside the program by file name, text name or a unique prefix;
 // two texts that share a prefix are named in the message.
 TEST(Texts, FoundByNameBesideTheProgram) {

@@ -351,6 +351,97 @@ TEST(Alignment, KeepsTitlesAndUncodedBooksOutOfOtherColumns) {
     EXPECT_TRUE(alone[0].cells[1].empty());
 }
 
+// Psalms 1 to 13, Acts and 2 Corinthians in each numbering: German Psalm 13:6 holds English
+// 13:5-6, Acts 19:40 holds 19:40-41, 2 Corinthians 13:12 holds 13:12-13.
+Layout joined_books(Numbering numbering) {
+    const bool german = numbering == Numbering::kGerman;
+    std::vector<std::uint32_t> acts(19, 1), letter(13, 1);
+    acts[18] = german ? 40 : 41;
+    letter[12] = german ? 13 : 14;
+    return Layout()
+        .add("PSA", german
+                        ? std::vector<std::uint32_t>{6, 12, 9, 9, 13, 11, 18, 10, 21, 18, 7, 9, 6}
+                        : std::vector<std::uint32_t>{6, 12, 8, 8, 12, 10, 17, 9, 20, 18, 7, 8, 6})
+        .add("ACT", acts)
+        .add("2CO", letter);
+}
+
+TEST(Alignment, GivesEveryVerseThatOneVerseHoldsItsRow) {
+    const NumberedText english = joined_books(Numbering::kEnglish).text();
+    const NumberedText german = joined_books(Numbering::kGerman).text();
+    ASSERT_EQ(german.numbering(1), Numbering::kGerman);
+    const struct {
+        const char* code;
+        ChapterVerse english;  // the first of the two English verses
+        ChapterVerse german;   // the German verse that holds both
+    } cases[] = {
+        {"PSA", {13, 5}, {13, 6}},
+        {"ACT", {19, 40}, {19, 40}},
+        {"2CO", {13, 12}, {13, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const std::uint32_t e = at(english, c.code, c.english), g = at(german, c.code, c.german);
+        // German first: both English verses in the German verse's row.
+        std::vector<AlignedRow> rows = align_rows({&german, &english}, g, g + 1);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cells[1], (VerseRun{e, 2}));
+        EXPECT_EQ(rows[0].key.place, c.english);
+        EXPECT_EQ(rows[0].key_count, 2u);
+        // English first: one row of both, the German verse once.
+        rows = align_rows({&english, &german}, e, e + 2);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cells[0], (VerseRun{e, 2}));
+        EXPECT_EQ(rows[0].cells[1], (VerseRun{g, 1}));
+        // A range from the second: the German verse beside it.
+        rows = align_rows({&english, &german}, e + 1, e + 2);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].cells[1], (VerseRun{g, 1}));
+        // Each English verse finds the German one, and the German one keys the first.
+        for (std::uint32_t i = 0; i < 2; ++i) {
+            VerseKey key{book(c.code), {c.english.chapter, c.english.verse + i}};
+            EXPECT_EQ(german.find(key), (VerseRun{g, 1}));
+        }
+        VerseKey key;
+        std::uint32_t count = 0;
+        ASSERT_TRUE(german.key(g, key, count));
+        EXPECT_EQ(key.place, c.english);
+        EXPECT_EQ(count, 2u);
+    }
+    // The verse after the joined ones pairs as before.
+    const std::uint32_t e14 = at(english, "2CO", {13, 14});
+    const std::vector<AlignedRow> after = align_rows({&english, &german}, e14 - 2, e14 + 1);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[1].cells[1], (VerseRun{at(german, "2CO", {13, 13}), 1}));
+}
+
+TEST(Alignment, GivesVersesTheFirstTextLacksRowsOfTheirOwn) {
+    const NumberedText english = joined_books(Numbering::kEnglish).text();
+    const NumberedText german = joined_books(Numbering::kGerman).text();
+    const std::uint32_t e31 = at(english, "PSA", {3, 1}), title = at(german, "PSA", {3, 1});
+    // Between Psalm 2:12 and 3:1 the German title of Psalm 3, with an empty English cell;
+    // beside two German texts, one row for both titles.
+    std::vector<AlignedRow> rows = align_rows({&english, &german, &german}, e31 - 1, e31 + 1);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].cells[1], (VerseRun{title - 1, 1}));
+    EXPECT_TRUE(rows[1].cells[0].empty());
+    EXPECT_EQ(rows[1].cells[1], (VerseRun{title, 1}));
+    EXPECT_EQ(rows[1].cells[2], (VerseRun{title, 1}));
+    EXPECT_EQ(rows[1].key.place, (ChapterVerse{3, 0}));
+    EXPECT_EQ(rows[2].cells[1], (VerseRun{title + 1, 1}));
+    // A range that starts at 3:1 starts with the title; one that ends with Psalm 2 leaves it
+    // to Psalm 3.
+    rows = align_rows({&english, &german}, e31, e31 + 1);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].cells[1], (VerseRun{title, 1}));
+    EXPECT_EQ(align_rows({&english, &german}, e31 - 1, e31).size(), 1u);
+    // A verse kept empty gives no row.
+    const Layout layout = joined_books(Numbering::kGerman);
+    const NumberedText kept(layout.codes, layout.book_start, layout.chapter_start, std::nullopt,
+                            [title](std::uint32_t v) { return v != title; });
+    EXPECT_EQ(align_rows({&english, &kept}, e31 - 1, e31 + 1).size(), 2u);
+}
+
 TEST(Alignment, StaysInsideLayoutsWhoseCountsDoNotAddUp) {
     // Books that claim more chapters than there are, chapters that claim more verses.
     const NumberedText odd({"JOL", "MAL"}, {0, 7, 9}, {0, 2, 4, 4, 40});

@@ -78,11 +78,15 @@ void close_reader_marks() {
     h.failed = false;
 }
 
-bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out) {
+bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out, int* pHeld) {
     qrn::VerseKey canonical;
-    if (pText == nullptr || !numbered_text_of(pText).key(dwAbsVerse, canonical) ||
+    std::uint32_t uHeld = 1;
+    if (pText == nullptr || !numbered_text_of(pText).key(dwAbsVerse, canonical, uHeld) ||
         canonical.book >= qrn::canon_size()) {
         return false;
+    }
+    if (pHeld != nullptr) {
+        *pHeld = static_cast<int>(std::clamp<std::uint32_t>(uHeld, 1, qrn::marks::kMaxNumber));
     }
     out.book = qrn::canon_begin()[canonical.book].code;
     out.chapter = static_cast<int>(canonical.place.chapter);
@@ -138,31 +142,47 @@ void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
 }
 
 bool key_span(const std::vector<qrn::marks::VerseKey>& aKeys, qrn::marks::VerseKey& first,
-              qrn::marks::VerseKey& last) {
-    const qrn::marks::VerseKey* pFirst = nullptr;
-    const qrn::marks::VerseKey* pLast = nullptr;
-    for (const qrn::marks::VerseKey& k : aKeys) {
+              qrn::marks::VerseKey& last, const std::vector<int>* pHeld) {
+    bool blAny = false;
+    for (std::size_t i = 0; i < aKeys.size(); ++i) {
+        const qrn::marks::VerseKey& k = aKeys[i];
         if (k.book.empty()) {
             continue;
         }
-        if (pFirst == nullptr || qrn::marks::canonical_less(k, *pFirst)) {
-            pFirst = &k;
+        qrn::marks::VerseKey end = k;
+        if (pHeld != nullptr && i < pHeld->size()) {
+            end.verse = std::min(qrn::marks::kMaxNumber, k.verse + std::max(1, (*pHeld)[i]) - 1);
         }
-        if (pLast == nullptr || qrn::marks::canonical_less(*pLast, k)) {
-            pLast = &k;
+        if (!blAny || qrn::marks::canonical_less(k, first)) {
+            first = k;
         }
+        if (!blAny || qrn::marks::canonical_less(last, end)) {
+            last = end;
+        }
+        blAny = true;
     }
-    if (pFirst == nullptr) {
-        return false;
-    }
-    first = *pFirst;
-    last = *pLast;
-    return true;
+    return blAny;
 }
 
-std::vector<qrn::marks::VerseMarks> marks_of_keys(
-    const std::vector<qrn::marks::VerseKey>& aKeys,
-    const std::vector<qrn::marks::VerseMarks>& aRead) {
+void add_held_marks(qrn::marks::VerseMarks& oInto, const qrn::marks::VerseMarks& oMore) {
+    if (oMore.bookmark) {
+        oInto.bookmark = true;
+        oInto.labels.insert(oInto.labels.end(), oMore.labels.begin(), oMore.labels.end());
+        std::sort(oInto.labels.begin(), oInto.labels.end());
+        oInto.labels.erase(std::unique(oInto.labels.begin(), oInto.labels.end()),
+                           oInto.labels.end());
+    }
+    if (oInto.highlight == qrn::marks::Colour::None) {
+        oInto.highlight = oMore.highlight;
+    }
+    if (!oMore.note.empty()) {
+        oInto.note += (oInto.note.empty() ? "" : "\n") + oMore.note;
+    }
+}
+
+std::vector<qrn::marks::VerseMarks> marks_of_keys(const std::vector<qrn::marks::VerseKey>& aKeys,
+                                                  const std::vector<qrn::marks::VerseMarks>& aRead,
+                                                  const std::vector<int>* pHeld) {
     std::vector<qrn::marks::VerseMarks> aMarks(aKeys.size());
     const auto less = [](const qrn::marks::VerseMarks& m, const qrn::marks::VerseKey& k) {
         return qrn::marks::canonical_less(m.key, k);
@@ -171,9 +191,19 @@ std::vector<qrn::marks::VerseMarks> marks_of_keys(
         if (aKeys[i].book.empty()) {
             continue;
         }
-        const auto it = std::lower_bound(aRead.begin(), aRead.end(), aKeys[i], less);
+        auto it = std::lower_bound(aRead.begin(), aRead.end(), aKeys[i], less);
         if (it != aRead.end() && it->key == aKeys[i]) {
             aMarks[i] = *it;
+        }
+        const int iHeld = pHeld != nullptr && i < pHeld->size() ? (*pHeld)[i] : 1;
+        qrn::marks::VerseKey k = aKeys[i];
+        for (int j = 1; j < iHeld && k.verse < qrn::marks::kMaxNumber; ++j) {
+            ++k.verse;
+            it = std::lower_bound(it, aRead.end(), k, less);
+            if (it != aRead.end() && it->key == k) {
+                aMarks[i].key = aKeys[i];
+                add_held_marks(aMarks[i], *it);
+            }
         }
     }
     return aMarks;

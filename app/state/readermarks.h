@@ -30,24 +30,34 @@ void close_reader_marks();
 // English numbering, mapped from the numbering the text is recognised in (the parallel view's
 // recognition, read once per text). False when the book has no canonical code, and for a
 // German Psalm title, which the English numbering counts as verse 0: such a verse cannot be
-// marked.
-bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out);
-// The absolute verse of pText that a key names, mapped into the text's numbering (the first
-// of two where the text splits the verse); false when the text lacks it.
+// marked. With pHeld, how many verses of the English numbering the verse holds from that key
+// on in its chapter (2 for German Psalm 13:6, which holds English 13:5 and 13:6).
+bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out,
+               int* pHeld = nullptr);
+// The absolute verse of pText that holds the verse a key names, mapped into the text's
+// numbering (the first of two where the text splits the verse; German Psalm 13:6 for English
+// 13:5 and for 13:6); false when the text lacks it.
 bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32& dwAbsVerse);
 // The text of an absolute verse of pText, without its reference.
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse);
 // "John 3,16": the reference as the page shows it above the verse.
 QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse);
 
-// The first and the last of aKeys in canonical order, keys without a book left out; false
-// when no key has one.
+// The first and the last of aKeys in canonical order, keys without a book left out, with
+// pHeld (one count per key) the last verse each key holds in its place; false when no key has
+// one.
 bool key_span(const std::vector<qrn::marks::VerseKey>& aKeys, qrn::marks::VerseKey& first,
-              qrn::marks::VerseKey& last);
+              qrn::marks::VerseKey& last, const std::vector<int>* pHeld = nullptr);
 // The marks of each of aKeys among aRead (in canonical order, as the store reads them); empty
-// marks for a key without a book or without marks.
+// marks for a key without a book or without marks. With pHeld (one count per key), the marks
+// of a key and of the verses after it that it holds (held_marks()).
 std::vector<qrn::marks::VerseMarks> marks_of_keys(const std::vector<qrn::marks::VerseKey>& aKeys,
-                                                  const std::vector<qrn::marks::VerseMarks>& aRead);
+                                                  const std::vector<qrn::marks::VerseMarks>& aRead,
+                                                  const std::vector<int>* pHeld = nullptr);
+// What a verse that holds several verses of the store's numbering shows of their marks, in
+// oMore: bookmarked when one of them is, with all their labels, the first highlight, their
+// notes one after the other.
+void add_held_marks(qrn::marks::VerseMarks& oInto, const qrn::marks::VerseMarks& oMore);
 
 // Shows a refused change of the store in a box (its message, naming the file).
 void report_refused_change(QWidget* pOwner, const qrn::marks::MarksStore& oStore);

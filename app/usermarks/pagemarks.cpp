@@ -40,8 +40,10 @@ void TPageMarks::set_page(IQuirnTextData* pText, std::vector<TPageVerse> aVerses
     m_pText = pText;
     m_aVerses = std::move(aVerses);
     m_aKeys.clear();
+    m_aHeld.clear();
     m_blKeysKnown = false;
     m_aMarks.assign(m_aVerses.size(), VerseMarks{});
+    m_aShown.clear();
     if (m_blPainted) {
         read_marks(false);
         show_marks();
@@ -58,8 +60,9 @@ void TPageMarks::refresh() {
 const std::vector<VerseKey>& TPageMarks::keys() const {
     if (!m_blKeysKnown) {
         m_aKeys.assign(m_aVerses.size(), VerseKey{});
+        m_aHeld.assign(m_aVerses.size(), 1);
         for (std::size_t i = 0; i < m_aVerses.size(); ++i) {
-            if (!verse_key(m_pText, m_aVerses[i].dwAbsVerse, m_aKeys[i])) {
+            if (!verse_key(m_pText, m_aVerses[i].dwAbsVerse, m_aKeys[i], &m_aHeld[i])) {
                 m_aKeys[i] = VerseKey{};
             }
         }
@@ -70,13 +73,14 @@ const std::vector<VerseKey>& TPageMarks::keys() const {
 
 void TPageMarks::read_marks(bool blForce) {
     m_aMarks.assign(m_aVerses.size(), VerseMarks{});
+    m_aShown.clear();
     // Without a database (nothing marked yet) the page needs no keys.
     qrn::marks::MarksStore* pStore = reader_marks(false);
     if (pStore == nullptr) {
         return;
     }
     VerseKey first, last;
-    if (!key_span(keys(), first, last)) {
+    if (!key_span(keys(), first, last, &m_aHeld)) {
         return;
     }
     // Another program's change, a change of our own, or a page outside what was read:
@@ -99,6 +103,13 @@ void TPageMarks::read_marks(bool blForce) {
         m_llChangesSeen = pStore->changes_made_here();
     }
     m_aMarks = marks_of_keys(m_aKeys, m_aRead);
+    if (std::any_of(m_aHeld.begin(), m_aHeld.end(), [](int i) { return i > 1; })) {
+        m_aShown = marks_of_keys(m_aKeys, m_aRead, &m_aHeld);
+    }
+}
+
+const std::vector<VerseMarks>& TPageMarks::shown() const {
+    return m_aShown.empty() ? m_aMarks : m_aShown;
 }
 
 const TPageVerse* TPageMarks::verse_at(int iPosition) const {
@@ -122,6 +133,11 @@ bool TPageMarks::key_of(const TPageVerse& oVerse, VerseKey& key) const {
 VerseMarks TPageMarks::marks_of(const TPageVerse& oVerse) const {
     const std::size_t i = static_cast<std::size_t>(&oVerse - m_aVerses.data());
     return i < m_aMarks.size() ? m_aMarks[i] : VerseMarks{};
+}
+
+VerseMarks TPageMarks::shown_marks_of(const TPageVerse& oVerse) const {
+    const std::size_t i = static_cast<std::size_t>(&oVerse - m_aVerses.data());
+    return i < shown().size() ? shown()[i] : VerseMarks{};
 }
 
 void TPageMarks::show_marks() {
@@ -152,8 +168,9 @@ QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
 std::vector<TShownSign> TPageMarks::shown_signs() const {
     std::vector<TShownSign> aSigns;
     const int iBottom = m_pPane->viewport()->height();
-    for (std::size_t i = 0; i < m_aVerses.size() && i < m_aMarks.size(); ++i) {
-        const VerseMarks& m = m_aMarks[i];
+    const std::vector<VerseMarks>& aShown = shown();
+    for (std::size_t i = 0; i < m_aVerses.size() && i < aShown.size(); ++i) {
+        const VerseMarks& m = aShown[i];
         if (!m.bookmark && m.note.empty()) {
             continue;
         }
@@ -173,8 +190,9 @@ std::vector<TShownSign> TPageMarks::shown_signs() const {
 
 void TPageMarks::paint(QPainter& oPainter) const {
     const bool blDark = palette_is_dark(m_pPane->palette());
-    for (std::size_t i = 0; i < m_aVerses.size() && i < m_aMarks.size(); ++i) {
-        const int iColour = static_cast<int>(m_aMarks[i].highlight);
+    const std::vector<VerseMarks>& aShown = shown();
+    for (std::size_t i = 0; i < m_aVerses.size() && i < aShown.size(); ++i) {
+        const int iColour = static_cast<int>(aShown[i].highlight);
         if (iColour == 0) {
             continue;
         }

@@ -61,8 +61,11 @@ class TPageMarks : public QObject {
     IQuirnTextData* text() const { return m_pText; }
     // The key of a verse of the page; false when it has none (see verse_key()).
     bool key_of(const TPageVerse& oVerse, qrn::marks::VerseKey& key) const;
-    // What the store held for the verse at the last read (empty marks when none).
+    // What the store held for the verse's key at the last read (empty marks when none).
     qrn::marks::VerseMarks marks_of(const TPageVerse& oVerse) const;
+    // What the verse shows: its key's marks with those of the further verses of the store's
+    // numbering it holds (add_held_marks()).
+    qrn::marks::VerseMarks shown_marks_of(const TPageVerse& oVerse) const;
 
     // Where a verse stands in the pane's viewport, across its width; null when it starts
     // below the pane.
@@ -87,9 +90,13 @@ class TPageMarks : public QObject {
     IQuirnTextData* m_pText = nullptr;
     std::vector<TPageVerse> m_aVerses;
     mutable std::vector<qrn::marks::VerseKey> m_aKeys;  // per verse; empty book: no key
+    mutable std::vector<int> m_aHeld;  // per verse, the verses of the store's numbering it holds
     mutable bool m_blKeysKnown = false;
     bool m_blPainted = false;                      // the pane has painted a page
-    std::vector<qrn::marks::VerseMarks> m_aMarks;  // per verse
+    std::vector<qrn::marks::VerseMarks> m_aMarks;  // per verse, of its key
+    // Per verse, the marks of every verse it holds; empty while each holds one.
+    std::vector<qrn::marks::VerseMarks> m_aShown;
+    const std::vector<qrn::marks::VerseMarks>& shown() const;
 
     // What was read from the store: the marks of every verse from m_readFirst to m_readLast
     // with one, in canonical order, as they were after m_llChangesSeen changes of its own.

@@ -20,14 +20,22 @@ using qrn::marks::VerseMarks;
 namespace {
 
 // What the store holds for each of aKeys, read in one go: empty marks for a key with an empty
-// book, for a key without marks, and for every key while there is no store.
-std::vector<VerseMarks> read_marks_of_keys(const std::vector<VerseKey>& aKeys) {
+// book, for a key without marks, and for every key while there is no store. aShown gets the
+// marks of all the verses each key holds (aHeld), when one holds more than its own.
+std::vector<VerseMarks> read_marks_of_keys(const std::vector<VerseKey>& aKeys,
+                                           const std::vector<int>& aHeld,
+                                           std::vector<VerseMarks>& aShown) {
     VerseKey first, last;
-    qrn::marks::MarksStore* pStore = key_span(aKeys, first, last) ? reader_marks(false) : nullptr;
+    qrn::marks::MarksStore* pStore =
+        key_span(aKeys, first, last, &aHeld) ? reader_marks(false) : nullptr;
     std::vector<VerseMarks> aRead;
     if (pStore != nullptr) {
         pStore->changed_elsewhere();  // this read sees every change so far
         pStore->marks_in_range(first, last, aRead);
+    }
+    aShown.clear();
+    if (std::any_of(aHeld.begin(), aHeld.end(), [](int i) { return i > 1; })) {
+        aShown = marks_of_keys(aKeys, aRead, &aHeld);
     }
     return marks_of_keys(aKeys, aRead);
 }
@@ -55,19 +63,25 @@ TRowMarks* TRowMarks::find(const QWidget* pViewport) {
                : nullptr;
 }
 
-void TRowMarks::set_rows(std::vector<VerseKey> aKeys, TRowPlaces fnPlaces) {
+void TRowMarks::set_rows(std::vector<VerseKey> aKeys, std::vector<int> aHeld, TRowPlaces fnPlaces) {
     m_aKeys = std::move(aKeys);
+    m_aHeld = std::move(aHeld);
     m_fnPlaces = std::move(fnPlaces);
     if (m_blPainted) {
         refresh();
     } else {
         m_aMarks.assign(m_aKeys.size(), VerseMarks{});
+        m_aShown.clear();
     }
 }
 
 void TRowMarks::refresh() {
-    m_aMarks = read_marks_of_keys(m_aKeys);
+    m_aMarks = read_marks_of_keys(m_aKeys, m_aHeld, m_aShown);
     show_marks();
+}
+
+const std::vector<VerseMarks>& TRowMarks::shown() const {
+    return m_aShown.empty() ? m_aMarks : m_aShown;
 }
 
 bool TRowMarks::key_of(std::size_t uRow, VerseKey& key) const {
@@ -82,10 +96,15 @@ VerseMarks TRowMarks::marks_of(std::size_t uRow) const {
     return uRow < m_aMarks.size() ? m_aMarks[uRow] : VerseMarks{};
 }
 
+VerseMarks TRowMarks::shown_marks_of(std::size_t uRow) const {
+    return uRow < shown().size() ? shown()[uRow] : VerseMarks{};
+}
+
 std::vector<TShownSign> TRowMarks::shown_signs() const {
     std::vector<TShownSign> aSigns;
-    for (std::size_t i = 0; i < m_aMarks.size() && m_fnPlaces; ++i) {
-        const VerseMarks& m = m_aMarks[i];
+    const std::vector<VerseMarks>& aShown = shown();
+    for (std::size_t i = 0; i < aShown.size() && m_fnPlaces; ++i) {
+        const VerseMarks& m = aShown[i];
         if (!m.bookmark && m.note.empty()) {
             continue;
         }
@@ -104,8 +123,9 @@ void TRowMarks::show_marks() {
 
 void TRowMarks::paint(QPainter& oPainter) const {
     const bool blDark = palette_is_dark(m_pViewport->palette());
-    for (std::size_t i = 0; i < m_aMarks.size() && m_fnPlaces; ++i) {
-        const int iColour = static_cast<int>(m_aMarks[i].highlight);
+    const std::vector<VerseMarks>& aShown = shown();
+    for (std::size_t i = 0; i < aShown.size() && m_fnPlaces; ++i) {
+        const int iColour = static_cast<int>(aShown[i].highlight);
         const QRect r = iColour != 0 ? m_fnPlaces(i).row : QRect();
         if (!r.isNull()) {
             oPainter.fillRect(r, highlight_background(iColour, blDark));

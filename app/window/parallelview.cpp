@@ -8,6 +8,8 @@
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -15,14 +17,17 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QTextTable>
 
 #include "navigat.h"
 #include "qrnimp.h"
+#include "marks/store.h"
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/readermarks.h"
 #include "state/textcodes.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
@@ -114,15 +119,22 @@ struct TColumnText {
     const qrn::NumberedText* m_pNumbered = nullptr;
 };
 
+// One cell of a row of the page: the first verse of its column's text (-1 where the text
+// lacks the row's verses), and where it holds several, where each after the first starts in
+// the cell's text.
+struct TPageCell {
+    long long llFirst = -1;
+    std::vector<int> aStarts;
+};
+
 struct TParallelState {
     std::vector<int> m_aTexts;        // the parallel texts, locked while chosen
     QPointer<TParallelPane> m_pPane;  // made when the first parallel text is chosen
     QPointer<TRowMarks> m_pMarks;     // the user's marks on the page's rows, with the pane
-    // The page: its table, the texts of its columns, and per row the first verse of each
-    // column's text (-1 where the text lacks the row's verse).
+    // The page: its table, the texts of its columns, and per row its cells.
     QPointer<QTextTable> m_pTable;
     std::vector<int> m_aPageTexts;
-    std::vector<std::vector<long long>> m_aRowVerses;
+    std::vector<std::vector<TPageCell>> m_aRowCells;
 };
 
 TParallelState g_oParallel;
@@ -194,10 +206,99 @@ QString verse_words(IQuirnTextData* pText, TNavigator& oAt, ulong32 dwVerse, int
     return from_cp1252(aBuffer.data());
 }
 
+QString text_name(int iIndex) {
+    return from_cp1252(text_at(iIndex)->name());
+}
+
+// A text's name as a column's heading shows it in dWidth: whole where each of its words fits
+// and it takes two lines at most, else cut short on one line with an ellipsis, so that large
+// type leaves the page to the verses and breaks no word. Kept for the names, fonts and
+// widths of the last pages, since the page is composed at every step.
+QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
+    if (!(dWidth > 0)) {
+        return strName;
+    }
+    struct TShownName {
+        QString strName;
+        QFont oFont;
+        qreal dWidth = 0;
+        QString strShown;
+    };
+    static std::vector<TShownName> s_aShown;
+    for (const TShownName& o : s_aShown) {
+        if (o.dWidth == dWidth && o.strName == strName && o.oFont == oFont) {
+            return o.strShown;
+        }
+    }
+    QTextLayout oLayout(strName, oFont);
+    QTextOption oOption;
+    oOption.setWrapMode(QTextOption::WordWrap);
+    oLayout.setTextOption(oOption);
+    oLayout.beginLayout();
+    int iLines = 0;
+    bool blFits = true;
+    for (QTextLine oLine = oLayout.createLine(); oLine.isValid(); oLine = oLayout.createLine()) {
+        oLine.setLineWidth(dWidth);
+        blFits = blFits && oLine.naturalTextWidth() <= dWidth;
+        ++iLines;
+    }
+    oLayout.endLayout();
+    const QString strShown = blFits && iLines <= 2
+                                 ? strName
+                                 : QFontMetricsF(oFont).elidedText(strName, Qt::ElideRight, dWidth);
+    if (s_aShown.size() >= 8) {
+        s_aShown.erase(s_aShown.begin());
+    }
+    s_aShown.push_back({strName, oFont, dWidth, strShown});
+    return strShown;
+}
+
+// A row's heading and what its cells' own references are measured against: the reference of
+// its first verse in the first column that holds one (the shown text's, but in a row of a
+// verse it lacks, followed by the name of the text it is from), and where that column holds
+// several verses, the last one's after a dash ("Psalms 13,5-6", "Offenbarung 12,18-13,1").
+struct TRowHead {
+    QString strHeading;
+    int iChapter = -1;
+    int iVerse = -1;
+    bool blMany = false;  // the column holds several verses: every cell says its references
+};
+
+TRowHead row_head(std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row) {
+    std::size_t h = 0;
+    while (h + 1 < row.cells.size() && row.cells[h].empty()) {
+        ++h;
+    }
+    TRowHead oHead;
+    const qrn::VerseRun run = row.cells[h];
+    TNavigator& oAt = *aColumns[h].m_pAt;
+    if (run.empty() || !oAt.set_absolute_vers(run.first)) {
+        return oHead;
+    }
+    IQuirnTextData* pText = text_at(aColumns[h].m_iIndex);
+    oHead.strHeading = reference(pText, oAt);
+    oHead.iChapter = oAt.chapter();
+    oHead.iVerse = oAt.vers();
+    oHead.blMany = run.count > 1;
+    if (oHead.blMany && oAt.set_absolute_vers(run.first + run.count - 1)) {
+        oHead.strHeading +=
+            oAt.chapter() != oHead.iChapter
+                ? QStringLiteral("-%1,%2").arg(oAt.chapter() + 1).arg(oAt.vers() + 1)
+                : QStringLiteral("-%1").arg(oAt.vers() + 1);
+    }
+    if (h != 0) {
+        oHead.strHeading +=
+            QStringLiteral(" (") + text_name(aColumns[h].m_iIndex) + QLatin1Char(')');
+    }
+    return oHead;
+}
+
 // The text of one cell: the verses of run in column oText, each preceded by its own reference
-// in brackets where the row's reference does not say it (a verse numbered otherwise, or one
-// of several sharing the row).
-QString cell_text(TColumnText& oText, qrn::VerseRun run, const TNavigator& oRow, int iRoom) {
+// in brackets where the row's heading does not say it (a verse numbered otherwise, one of
+// several sharing the row, or one beside several of the heading's column). With pStarts,
+// where each verse after the first starts in the cell's text.
+QString cell_text(TColumnText& oText, qrn::VerseRun run, const TRowHead& oHead, int iRoom,
+                  std::vector<int>* pStarts = nullptr) {
     IQuirnTextData* pText = text_at(oText.m_iIndex);
     QString strCell;
     for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
@@ -205,17 +306,17 @@ QString cell_text(TColumnText& oText, qrn::VerseRun run, const TNavigator& oRow,
         if (!strCell.isEmpty()) {
             strCell += QLatin1Char(' ');
         }
+        if (pStarts != nullptr && v != run.first) {
+            pStarts->push_back(static_cast<int>(strCell.size()));
+        }
         const TNavigator& oAt = *oText.m_pAt;
-        if (run.count > 1 || oAt.chapter() != oRow.chapter() || oAt.vers() != oRow.vers()) {
+        if (run.count > 1 || oHead.blMany || oAt.chapter() != oHead.iChapter ||
+            oAt.vers() != oHead.iVerse) {
             strCell += QLatin1Char('[') + reference(pText, oAt) + QStringLiteral("] ");
         }
         strCell += strWords;
     }
     return strCell;
-}
-
-QString text_name(int iIndex) {
-    return from_cp1252(text_at(iIndex)->name());
 }
 
 void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText) {
@@ -303,21 +404,48 @@ void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirst
     } else if (!blFirstRowElse) {
         return;
     }
-    TVerseTarget oTarget;
-    if (uRow >= g_oParallel.m_aRowVerses.size()) {
+    if (uRow >= g_oParallel.m_aRowCells.size()) {
         return;
     }
-    oTarget.blKeyed = pMarks->key_of(uRow, oTarget.key);
-    const std::vector<long long>& aVerses = g_oParallel.m_aRowVerses[uRow];
-    if (static_cast<std::size_t>(iColumn) >= aVerses.size() || aVerses[iColumn] < 0) {
+    // The column clicked, else the first that holds a verse of the row.
+    const std::vector<TPageCell>& aCells = g_oParallel.m_aRowCells[uRow];
+    if (static_cast<std::size_t>(iColumn) >= aCells.size() ||
+        aCells[static_cast<std::size_t>(iColumn)].llFirst < 0) {
         iColumn = 0;
+        while (static_cast<std::size_t>(iColumn) < aCells.size() &&
+               aCells[static_cast<std::size_t>(iColumn)].llFirst < 0) {
+            ++iColumn;
+        }
     }
-    if (aVerses.empty() || aVerses[iColumn] < 0) {
+    if (static_cast<std::size_t>(iColumn) >= aCells.size()) {
         return;
     }
+    const TPageCell& oPageCell = aCells[static_cast<std::size_t>(iColumn)];
+    TVerseTarget oTarget;
+    oTarget.blKeyed = pMarks->key_of(uRow, oTarget.key);
     oTarget.marks = pMarks->marks_of(uRow);
     oTarget.pText = text_at(g_oParallel.m_aPageTexts[static_cast<std::size_t>(iColumn)]);
-    oTarget.dwVerse = static_cast<ulong32>(aVerses[iColumn]);
+    oTarget.dwVerse = static_cast<ulong32>(oPageCell.llFirst);
+    // In a cell of several verses, the one clicked, with its own key.
+    if (oCell.isValid() && oCell.row() % 2 == 0 && oCell.column() == iColumn) {
+        const int iOffset = c.position() - oCell.firstPosition();
+        for (const int iStart : oPageCell.aStarts) {
+            oTarget.dwVerse += iOffset >= iStart ? 1 : 0;
+        }
+    }
+    qrn::marks::VerseKey oOwn;
+    if (oTarget.dwVerse != static_cast<ulong32>(oPageCell.llFirst) &&
+        verse_key(oTarget.pText, oTarget.dwVerse, oOwn) &&
+        (!oTarget.blKeyed || oOwn != oTarget.key)) {
+        oTarget.blKeyed = true;
+        oTarget.key = oOwn;
+        std::vector<qrn::marks::VerseMarks> aRead;
+        qrn::marks::MarksStore* pStore = reader_marks(false);
+        if (pStore != nullptr) {
+            pStore->marks_in_range(oOwn, oOwn, aRead);
+        }
+        oTarget.marks = marks_of_keys({oOwn}, aRead).front();
+    }
     add_verse_actions(pMenu, pPane, oTarget, [] {
         if (TRowMarks* p = g_oParallel.m_pMarks) {
             p->refresh();
@@ -452,13 +580,13 @@ bool show_parallel_page(const TNavigator& oAt) {
 
     std::vector<QString> aCells;  // row by row, the reference and then each column's text
     std::vector<qrn::marks::VerseKey> aKeys;  // row by row, the store's key
-    g_oParallel.m_aRowVerses.clear();
+    std::vector<int> aHeld;                   // and how many verses from it the row holds
+    g_oParallel.m_aRowCells.clear();
     g_oParallel.m_aPageTexts.clear();
     for (const TColumnText& o : aColumns) {
         g_oParallel.m_aPageTexts.push_back(o.m_iIndex);
     }
     int iLines = 1;  // the heading
-    TNavigator oRow(oAt);
     for (const qrn::AlignedRow& row : aRows) {
         if (iLines >= a.m_iLines && !aCells.empty()) {
             break;
@@ -468,21 +596,20 @@ bool show_parallel_page(const TNavigator& oAt) {
             oKey = qrn::marks::VerseKey{};
         }
         aKeys.push_back(std::move(oKey));
-        std::vector<long long> aVerses;
-        for (const qrn::VerseRun& run : row.cells) {
-            aVerses.push_back(run.empty() ? -1 : static_cast<long long>(run.first));
-        }
-        g_oParallel.m_aRowVerses.push_back(std::move(aVerses));
-        oRow.set_absolute_vers(row.cells[0].first);
-        aCells.push_back(reference(a.m_pText, oRow));
+        aHeld.push_back(static_cast<int>(std::min<std::uint32_t>(row.key_count, 1u << 10)));
+        const TRowHead oHead = row_head(aColumns, row);
+        aCells.push_back(oHead.strHeading);
+        std::vector<TPageCell> aRowCells(row.cells.size());
         int iRowLines = 1;
-        for (int t = 0; t < iColumns; ++t) {
-            const qrn::VerseRun run =
-                t == 0 ? row.cells[0] : row.cells[static_cast<std::size_t>(t)];
-            aCells.push_back(cell_text(aColumns[static_cast<std::size_t>(t)], run, oRow, iRoom));
+        for (std::size_t t = 0; t < aColumns.size(); ++t) {
+            const qrn::VerseRun run = row.cells[t];
+            TPageCell& oCell = aRowCells[t];
+            oCell.llFirst = run.empty() ? -1 : static_cast<long long>(run.first);
+            aCells.push_back(cell_text(aColumns[t], run, oHead, iRoom, &oCell.aStarts));
             iRowLines = std::max(
                 iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1);
         }
+        g_oParallel.m_aRowCells.push_back(std::move(aRowCells));
         iLines += iRowLines;
     }
 
@@ -504,10 +631,22 @@ bool show_parallel_page(const TNavigator& oAt) {
     g_oParallel.m_pTable = pTable;
     QTextCharFormat oHeading;
     oHeading.setFontWeight(QFont::Bold);
+    QFont oHeadingFont = pPane->font();
+    oHeadingFont.setWeight(QFont::Bold);
+    // Above the normal type size the names keep it: in large type they would fill the page.
+    const int iNormalPoints = a.m_hMainWnd != nullptr ? a.m_hMainWnd->normal_text_point_size() : 0;
+    if (iNormalPoints > 0 && QFontInfo(oHeadingFont).pointSize() > iNormalPoints) {
+        oHeadingFont.setPointSize(iNormalPoints);
+        oHeading.setFontPointSize(iNormalPoints);
+    }
+    const qreal dNameWidth =
+        (pPane->contentsRect().width() - 2 * pDoc->documentMargin()) / iColumns -
+        2 * oTable.cellPadding() - 1;
     QStringList aNames;
     for (int t = 0; t < iColumns; ++t) {
         aNames << text_name(aColumns[static_cast<std::size_t>(t)].m_iIndex);
-        pTable->cellAt(0, t).firstCursorPosition().insertText(aNames.back(), oHeading);
+        pTable->cellAt(0, t).firstCursorPosition().insertText(
+            shown_name(aNames.back(), oHeadingFont, dNameWidth), oHeading);
     }
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.
@@ -531,7 +670,7 @@ bool show_parallel_page(const TNavigator& oAt) {
     pPane->moveCursor(QTextCursor::Start);
     show_active_pane();
     if (TRowMarks* pMarks = g_oParallel.m_pMarks) {
-        pMarks->set_rows(std::move(aKeys), row_place);
+        pMarks->set_rows(std::move(aKeys), std::move(aHeld), row_place);
     }
     return true;
 }
@@ -572,14 +711,13 @@ TRangeText parallel_range_text() {
         for (const TColumnText& o : aColumns) {
             aNames << text_name(o.m_iIndex);
         }
-        TNavigator oRow(*pFrom);
         strText.clear();
         for (const qrn::AlignedRow& row : aRows) {
-            oRow.set_absolute_vers(row.cells[0].first);
-            strText += reference(g_App.m_pText, oRow) + QLatin1Char('\n');
+            const TRowHead oHead = row_head(aColumns, row);
+            strText += oHead.strHeading + QLatin1Char('\n');
             for (std::size_t t = 0; t < aColumns.size(); ++t) {
                 strText += aNames[static_cast<int>(t)] + QLatin1Char(':');
-                const QString strCell = cell_text(aColumns[t], row.cells[t], oRow, kMaxCellChars);
+                const QString strCell = cell_text(aColumns[t], row.cells[t], oHead, kMaxCellChars);
                 if (!strCell.isEmpty()) {
                     strText += QLatin1Char(' ') + strCell;
                 }
@@ -599,6 +737,6 @@ void release_parallel_texts() {
         text_at(i)->unlock();
     }
     g_oParallel.m_aTexts.clear();
-    g_oParallel.m_aRowVerses.clear();
+    g_oParallel.m_aRowCells.clear();
     g_oParallel.m_aPageTexts.clear();
 }

@@ -146,6 +146,15 @@ class TestParallel : public QObject {
         QCOMPARE(start_up(options), 0);
         QVERIFY(QTest::qWaitForWindowExposed(app().m_hMainWnd));
     }
+    // Starts on the texts "Eng" and "Deu" of these books (counted_source()), written to oTexts.
+    using TBooks = std::vector<std::pair<std::string, std::vector<int>>>;
+    void start_eng_and_deu(const QTemporaryDir& oTexts, const TBooks& aEng, const TBooks& aDeu) {
+        write_file(oTexts.filePath("eng.qrn"), packed(counted_source("Eng", aEng)));
+        write_file(oTexts.filePath("deu.qrn"), packed(counted_source("Deu", aDeu)));
+        TStartOptions options;
+        options.textDir = oTexts.path();
+        QCOMPARE(start_up(options), 0);
+    }
     void start_kjv_beside(std::vector<const char*> aOthers) {
         start();
         show_text(kKjv);
@@ -280,13 +289,7 @@ class TestParallel : public QObject {
     // own, which shows its own reference.
     void numberings_meet() {
         QTemporaryDir oTexts;
-        write_file(oTexts.filePath("eng.qrn"),
-                   packed(counted_source("Eng", {{"Joel", {20, 32, 21}}})));
-        write_file(oTexts.filePath("deu.qrn"),
-                   packed(counted_source("Deu", {{"Joel", {20, 27, 5, 21}}})));
-        TStartOptions options;
-        options.textDir = oTexts.path();
-        QCOMPARE(start_up(options), 0);
+        start_eng_and_deu(oTexts, {{"Joel", {20, 32, 21}}}, {{"Joel", {20, 27, 5, 21}}});
         show_text("Eng");
         parallel_entry("Deu")->trigger();
         go(verse_of("Joel", 2, 28));
@@ -297,6 +300,72 @@ class TestParallel : public QObject {
         QCOMPARE(cell(2, 1), QString("Deu 2:27"));
         go(verse_of("Joel", 3, 21));
         QCOMPARE(cell(2, 1), QString("[Joel 4,21] Deu 4:21"));
+    }
+
+    // Where a German verse holds two English ones (Psalm 13:5-6 is German 13:6), the row of
+    // the German verse holds both, and with the English text first one row holds both beside
+    // the German verse, once; a German Psalm title is a row of its own.
+    void numberings_join_and_lack() {
+        QTemporaryDir oTexts;
+        start_eng_and_deu(oTexts, {{"Psalms", {6, 12, 8, 8, 12, 10, 17, 9, 20, 18, 7, 8, 6, 7}}},
+                          {{"Psalms", {6, 12, 9, 9, 13, 11, 18, 10, 21, 18, 7, 9, 6, 7}}});
+        show_text("Deu");
+        parallel_entry("Eng")->trigger();
+        go(verse_of("Psalms", 13, 6));
+        QCOMPARE(cell(1, 0), QString("Psalms 13,6"));
+        QCOMPARE(cell(2, 1), QString("[Psalms 13,5] Eng 13:5 [Psalms 13,6] Eng 13:6"));
+        QCOMPARE(cell(3, 0), QString("Psalms 14,1"));
+
+        show_text("Eng");
+        set_parallel_texts(app().m_hMainWnd, {text_index("Deu")});
+        go(verse_of("Psalms", 13, 5));
+        QCOMPARE(cell(0, 1), QString("Deu"));
+        QCOMPARE(cell(1, 0), QString("Psalms 13,5-6"));
+        QCOMPARE(cell(2, 0), QString("[Psalms 13,5] Eng 13:5 [Psalms 13,6] Eng 13:6"));
+        QCOMPARE(cell(2, 1), QString("[Psalms 13,6] Deu 13:6"));
+        QCOMPARE(cell(3, 0), QString("Psalms 14,1"));
+        // The copy holds the shown verse beside the German verse that holds it.
+        QCOMPARE(copy_shown_verse(),
+                 QString("Psalms 13,5\nEng: Eng 13:5\nDeu: [Psalms 13,6] Deu 13:6\n"));
+
+        go(verse_of("Psalms", 3, 1));
+        QCOMPARE(cell(1, 0), QString("Psalms 3,1 (Deu)"));
+        QCOMPARE(cell(2, 0), QString());
+        QCOMPARE(cell(2, 1), QString("Deu 3:1"));
+        QCOMPARE(cell(3, 0), QString("Psalms 3,1"));
+        QCOMPARE(cell(4, 1), QString("[Psalms 3,2] Deu 3:2"));
+        go(verse_of("Psalms", 2, 12));
+        QCOMPARE(cell(3, 0), QString("Psalms 3,1 (Deu)"));
+        QCOMPARE(m_iBoxes, 0);
+    }
+
+    // At the largest type three columns still show their names, on two lines at most, cut
+    // short rather than broken inside a word, and the verses below them.
+    void largest_type_leaves_room_for_the_verses() {
+        start_kjv_beside({kWeb, kRv});
+        TMainWindow* w = app().m_hMainWnd;
+        w->set_text_point_size(48);
+        QCOMPARE(w->text_point_size(), 48);
+        go(verse_of("John", 3, 16));
+        QTextEdit* pPane = columns();
+        for (int t = 0; t < 3; ++t) {
+            const QTextBlock oName = table()->cellAt(0, t).firstCursorPosition().block();
+            const QTextLayout* pLayout = oName.layout();
+            QVERIFY(pLayout->lineCount() <= 2);
+            const QString strName = oName.text();
+            for (int i = 0; i + 1 < pLayout->lineCount(); ++i) {
+                const QTextLine oLine = pLayout->lineAt(i);
+                QCOMPARE(strName[oLine.textStart() + oLine.textLength() - 1], QChar(' '));
+            }
+            const QString strWhole = QString(t == 0 ? kKjv : t == 1 ? kWeb : kRv);
+            QVERIFY2(strName == strWhole || (strName.endsWith(QChar(0x2026)) &&
+                                             strWhole.startsWith(strName.chopped(1))),
+                     qPrintable(strName));
+        }
+        QCOMPARE(cell(1, 0), QString("John 3,16"));
+        const QRect oVerse = pPane->cursorRect(table()->cellAt(2, 0).firstCursorPosition());
+        QVERIFY(oVerse.bottom() < pPane->viewport()->height());
+        QVERIFY(cell(2, 0).startsWith("For God so loved"));
     }
 
     // Ctrl+Plus sizes every column; the columns keep the pane's place.

@@ -435,6 +435,83 @@ class TestMarks : public QObject {
         QVERIFY(m_boxes.isEmpty());
     }
 
+    // Where one German verse holds two English ones (Psalm 13:5-6 is German 13:6, Acts
+    // 19:40-41 is 19:40), a mark on the second shows on the German verse, on its page and in
+    // its row, whichever text comes first; the marks window gives the German verse's text
+    // and goes there.
+    void marks_on_verses_one_numbering_joins() {
+        QTemporaryDir texts;
+        std::vector<int> acts(19, 1);
+        acts[18] = 41;
+        const std::vector<int> eng_psalms{6, 12, 8, 8, 12, 10, 17, 9, 20, 18, 7, 8, 6};
+        write_file(texts.filePath("eng.qrn"),
+                   packed(counted_source("Eng", {{"Psalms", eng_psalms}, {"Acts", acts}})));
+        acts[18] = 40;
+        const std::vector<int> deu_psalms{6, 12, 9, 9, 13, 11, 18, 10, 21, 18, 7, 9, 6};
+        write_file(texts.filePath("deu.qrn"),
+                   packed(counted_source("Deu", {{"Psalms", deu_psalms}, {"Acts", acts}})));
+        {
+            auto opened = qrn::marks::MarksStore::open(db_path().toStdString(),
+                                                       qrn::marks::MarksStore::OnDamage::Refuse);
+            QVERIFY(opened.store);
+            QVERIFY(opened.store->set_bookmark({"PSA", 13, 6}));
+            QVERIFY(opened.store->set_note({"ACT", 19, 41}, "Abschied"));
+        }
+        start(texts.path());
+        show_text("Deu");
+        g_App.m_hMainWnd->jump_to(verse_at(0, 13, 6));
+        QCOMPARE(key_of(0), (VerseKey{"PSA", 13, 5}));
+        QTRY_COMPARE(signs(), QStringList({"Lesezeichen:"}));
+        g_App.m_hMainWnd->jump_to(verse_at(1, 19, 40));
+        QCOMPARE(signs(), QStringList({"Notiz:Abschied"}));
+
+        const auto index = [](const char* name) {
+            for (int i = 0; i < g_App.m_pList->count(); ++i) {
+                if (QString(g_App.m_pList->data(static_cast<unsigned>(i))->name()) == name) {
+                    return i;
+                }
+            }
+            return -1;
+        };
+        set_parallel_texts(g_App.m_hMainWnd, {index("Eng")});
+        auto* columns = g_App.m_hMainWnd->findChild<QTextEdit*>("ParallelPane");
+        QTRY_COMPARE(signs(columns->viewport()), QStringList({"Notiz:Abschied"}));
+        QVERIFY(columns->toPlainText().contains("Eng 19:41"));
+        show_text("Eng");
+        set_parallel_texts(g_App.m_hMainWnd, {index("Deu")});
+        g_App.m_hMainWnd->jump_to(verse_at(0, 13, 5));
+        QCOMPARE(signs(columns->viewport()), QStringList({"Lesezeichen:"}));
+        QVERIFY(columns->toPlainText().contains("Psalms 13,5-6\n"));
+        // The menu on the second verse of the row acts on that verse.
+        QTextCursor at = columns->document()->find("Eng 13:6");
+        QVERIFY(!at.isNull());
+        const QPoint point = columns->cursorRect(at).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point,
+                                columns->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(columns->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu != nullptr);
+        menu->findChild<QAction*>("Bookmark")->trigger();  // removes it
+        menu->close();
+        QVERIFY(!stored({"PSA", 13, 6}).bookmark);
+        QVERIFY(stored({"PSA", 13, 5}).empty());
+        QCOMPARE(signs(columns->viewport()), QStringList());
+        QVERIFY(reader_marks(false)->set_bookmark({"PSA", 13, 6}));
+        set_parallel_texts(g_App.m_hMainWnd, {});
+
+        show_text("Deu");
+        g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
+        TMarksWindow* w = g_App.m_hMainWnd->marks_window();
+        QVERIFY(w != nullptr && w->isVisible());
+        QCOMPARE(w->list()->count(), 2);
+        QCOMPARE(w->list()->item(0)->text(), QString("Psalms 13,6: Deu 13:6"));
+        QVERIFY(w->list()->item(1)->text().startsWith("Acts 19,40: Deu 19:40\n"));
+        w->list()->setCurrentRow(1);
+        QTest::keyClick(w->list(), Qt::Key_Return);
+        QCOMPARE(g_App.m_pNavigator->absolute_vers(), verse_at(1, 19, 40));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
     // Marks there before the start show on the first page once it is on the screen; another
     // program's change shows at the next page change.
     void marks_of_before_and_of_another_program_show() {

@@ -1,5 +1,6 @@
 // qrn read [--plain] TEXT[,TEXT...] RANGE...
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "commands.h"
@@ -82,11 +83,45 @@ ChapterVerse own_place(const OpenText& text, std::uint32_t verse) {
     return {chapter - view.book_start[book] + 1, verse - view.chapter_start[chapter] + 1};
 }
 
-// Texts side by side: for each row, the reference of the first text's verse on a line of
-// its own (left out with `plain`), then one line per text: two spaces, the text's label
-// padded to the longest, two spaces and its verses; a text without the verse gives its
-// label alone. A verse whose chapter and verse differ from the row's, or one of several
-// that share the row, is preceded by its own reference.
+// The first text of a row that holds a verse of it: the first text, but in a row of a verse
+// that it lacks.
+std::size_t first_holding(const AlignedRow& row) {
+    std::size_t head = 0;
+    while (head + 1 < row.cells.size() && row.cells[head].empty()) {
+        ++head;
+    }
+    return head;
+}
+
+// The reference of a row: that of its first verse in texts[head], and where the row holds
+// several verses of that text, the last one's chapter and verse after a dash ("Psalms
+// 13:5-6", "Revelation 12:18-13:1"); in a row of a verse the first text lacks, followed by
+// the label of the text it is from ("Psalmen 3:1 (luther)").
+void write_row_reference(const OpenText& text, std::size_t head, const AlignedRow& row,
+                         const std::string& label, Output& out,
+                         std::vector<OpenText::Place>& places) {
+    const VerseRun run = row.cells[head];
+    char* o = out.room(text.reference_room() + 24);
+    o = text.write_reference(run.first, o, places[head]) - 1;
+    if (run.count > 1) {
+        const ChapterVerse first = own_place(text, run.first);
+        const ChapterVerse last = own_place(text, run.first + run.count - 1);
+        o += last.chapter != first.chapter
+                 ? std::snprintf(o, 24, "-%u:%u", unsigned(last.chapter), unsigned(last.verse))
+                 : std::snprintf(o, 24, "-%u", unsigned(last.verse));
+    }
+    out.commit(o);
+    if (head != 0) {
+        out.append(" (" + label + ")");
+    }
+    out.append("\n");
+}
+
+// Texts side by side: for each row, its reference on a line of its own (left out with
+// `plain`), then one line per text: two spaces, the text's label padded to the longest, two
+// spaces and its verses; a text without the verse gives its label alone. A verse whose
+// chapter and verse differ from the row's, or that shares the row with others of its own
+// text or beside several of the row's first text, is preceded by its own reference.
 int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenText>>& texts,
                   const std::vector<VerseRange>& ranges, bool plain) {
     std::vector<NumberedText> numbered;
@@ -109,22 +144,21 @@ int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenTex
             if (out.stopped()) {
                 return out.finish(self, kExitOk);
             }
-            const ChapterVerse row_place = own_place(*texts[0], row.cells[0].first);
+            const std::size_t head = first_holding(row);
             if (!plain) {
-                char* o = out.room(texts[0]->reference_room() + 1);
-                o = texts[0]->write_reference(row.cells[0].first, o, places[0]);
-                o[-1] = '\n';
-                out.commit(o);
+                write_row_reference(*texts[head], head, row, labels[head], out, places);
             }
+            const ChapterVerse row_place = own_place(*texts[head], row.cells[head].first);
             for (std::size_t t = 0; t < texts.size(); ++t) {
                 const VerseRun run = row.cells[t];
-                std::string head = "  " + labels[t];
+                std::string head_text = "  " + labels[t];
                 if (!run.empty()) {
-                    head.append(width - labels[t].size() + 2, ' ');
+                    head_text.append(width - labels[t].size() + 2, ' ');
                 }
-                out.append(head);
+                out.append(head_text);
                 const bool own = !plain && !run.empty() &&
-                                 (run.count > 1 || own_place(*texts[t], run.first) != row_place);
+                                 (run.count > 1 || row.cells[head].count > 1 ||
+                                  own_place(*texts[t], run.first) != row_place);
                 if (!run.empty() && !print_run(*texts[t], out, run, own, places[t], error)) {
                     out.finish(self, kExitError);
                     return unsound_error(self, error);

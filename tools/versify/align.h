@@ -1,6 +1,6 @@
 // Texts read side by side: each verse of a text found by its canonical key (versify.h), and a
-// range of one text laid out in rows, one verse of the English numbering per row, with the
-// verse of every text that has it.
+// range of one text laid out in rows, mostly one verse of the English numbering per row, with
+// the verse of every text that has it.
 //
 // A text is described by its layout alone (book codes, where each book's chapters and each
 // chapter's verses start), so the command line's view and the reader's store can both use
@@ -21,7 +21,8 @@ namespace qrn {
 
 // The absolute verses of a text that hold one canonical verse: mostly one, two where the
 // text splits what the English numbering holds in one (3 John 14 in German numbering), none
-// where it lacks the verse.
+// where it lacks the verse. One verse may hold more than one canonical verse (German Psalm
+// 13:6 holds English 13:5 and 13:6): it is found by each.
 struct VerseRun {
     std::uint32_t first = 0;
     std::uint32_t count = 0;
@@ -50,9 +51,11 @@ class NumberedText {
     Numbering numbering() const { return m_numbering; }
 
     // The canonical key of an absolute verse; false when its book has no code or the verse
-    // is past the text.
+    // is past the text. A verse that holds several canonical verses has the first one's key,
+    // and `count` says how many it holds (those that follow in the key's chapter).
     bool key(std::uint32_t verse, VerseKey& key) const;
-    // The verses of the text whose canonical key is `key`.
+    bool key(std::uint32_t verse, VerseKey& key, std::uint32_t& count) const;
+    // The verses of the text that hold the canonical verse `key`.
     VerseRun find(const VerseKey& key) const;
     // The absolute verse of (chapter, verse) of a book given by canonical index, in the
     // text's own numbering; nullopt when the text does not have it.
@@ -61,6 +64,8 @@ class NumberedText {
     std::uint32_t verse_count() const {
         return m_chapter_start.empty() ? 0 : m_chapter_start.back();
     }
+    // False for a verse the text keeps empty (as `holds_text` told), true for every other.
+    bool holds_text(std::uint32_t verse) const;
 
   private:
     struct Book {
@@ -73,24 +78,32 @@ class NumberedText {
     std::vector<std::uint32_t> m_by_canonical;  // canonical index -> book, kNoBook if absent
     std::vector<std::uint32_t> m_book_start;
     std::vector<std::uint32_t> m_chapter_start;
+    std::vector<std::uint32_t> m_empty;  // the verses kept empty, in order
     Numbering m_numbering = Numbering::kEnglish;
 
-    void recognise(std::optional<Numbering> given,
-                   const std::function<bool(std::uint32_t)>& holds_text);
+    void recognise(std::optional<Numbering> given);
     std::uint32_t chapters(std::uint32_t book) const;
     std::uint32_t verses(std::uint32_t chapter) const;
 };
 
-// One row of texts side by side: a canonical verse and, per text, its verses.
+// One row of texts side by side: the canonical verses key to key + key_count - 1 of one
+// chapter and, per text, the verses that hold them.
 struct AlignedRow {
     VerseKey key;
+    std::uint32_t key_count = 1;
     bool keyed = false;           // false for a verse whose book has no code: key means nothing
     std::vector<VerseRun> cells;  // one per text, in the order of the texts
 };
 
-// The rows of the absolute verses [first, end) of texts[0], in order: one row per canonical
-// verse, verses of texts[0] that share a key in one row; a verse of texts[0] without a key
-// (its book has no code) has a row of its own with empty cells for the other texts.
+// The rows of the absolute verses [first, end) of texts[0], in order. A row holds the verses
+// of every text that hold one of its canonical verses, and grows while a verse of one text
+// holds a canonical verse that the next verse of texts[0] holds too: verses of texts[0] that
+// share a key share a row (German Revelation 12:18 and 13:1), and so do English Psalm 13:5
+// and 13:6 beside the German 13:6 that holds both. A verse of another text that texts[0]
+// lacks (a German Psalm title) is a row of its own, with an empty cell for texts[0], between
+// the rows it stands between in its text: the rows of the range hold those of their chapters.
+// A verse of texts[0] without a key (its book has no code) has a row of its own with empty
+// cells for the other texts.
 std::vector<AlignedRow> align_rows(const std::vector<const NumberedText*>& texts,
                                    std::uint32_t first, std::uint32_t end);
 

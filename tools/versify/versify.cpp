@@ -134,14 +134,14 @@ bool VerseMap::parse(std::string_view table, std::string& error) {
             const std::uint32_t g = pack(german.book, {german.chapter, german.first + i});
             const std::uint32_t e =
                 pack(english.book, {english.chapter, english.first + (en == 1 ? 0 : i)});
-            m_to_english.push_back({g, e});
+            m_to_english.push_back({g, e, en != 1 && gn == 1 ? en : 1});
             german_side.insert(g);
         }
         for (std::uint32_t i = 0; i < en; ++i) {
             const std::uint32_t e = pack(english.book, {english.chapter, english.first + i});
             const std::uint32_t g =
                 pack(german.book, {german.chapter, german.first + (gn == 1 ? 0 : i)});
-            m_to_german.push_back({e, g});
+            m_to_german.push_back({e, g, gn != 1 && en == 1 ? gn : 1});
             english_side.insert(e);
         }
     }
@@ -167,22 +167,34 @@ bool VerseMap::parse(std::string_view table, std::string& error) {
     return true;
 }
 
-ChapterVerse VerseMap::lookup(const std::vector<Entry>& entries, std::uint32_t book,
-                              ChapterVerse place) {
+const VerseMap::Entry* VerseMap::lookup(const std::vector<Entry>& entries, std::uint32_t book,
+                                        ChapterVerse place) {
     if (book > 255 || place.chapter > kMaxNumber || place.verse > kMaxNumber) {
-        return place;
+        return nullptr;
     }
     const std::uint32_t key = pack(book, place);
     const auto it = std::lower_bound(entries.begin(), entries.end(), Entry{key, 0});
-    return it != entries.end() && it->from == key ? unpack_place(it->to) : place;
+    return it != entries.end() && it->from == key ? &*it : nullptr;
 }
 
 ChapterVerse VerseMap::to_english(std::uint32_t book, ChapterVerse german) const {
-    return lookup(m_to_english, book, german);
+    const Entry* entry = lookup(m_to_english, book, german);
+    return entry != nullptr ? unpack_place(entry->to) : german;
 }
 
 ChapterVerse VerseMap::to_german(std::uint32_t book, ChapterVerse english) const {
-    return lookup(m_to_german, book, english);
+    const Entry* entry = lookup(m_to_german, book, english);
+    return entry != nullptr ? unpack_place(entry->to) : english;
+}
+
+std::uint32_t VerseMap::held_count(std::uint32_t book, ChapterVerse place, Numbering from,
+                                   Numbering to) const {
+    if (from == to) {
+        return 1;
+    }
+    const Entry* entry =
+        lookup(to == Numbering::kEnglish ? m_to_english : m_to_german, book, place);
+    return entry != nullptr ? entry->count : 1;
 }
 
 ChapterVerse VerseMap::convert(std::uint32_t book, ChapterVerse place, Numbering from,

@@ -55,6 +55,11 @@ class VerseMap {
     ChapterVerse to_german(std::uint32_t book, ChapterVerse english) const;
     ChapterVerse convert(std::uint32_t book, ChapterVerse place, Numbering from,
                          Numbering to) const;
+    // How many verses of the other numbering a verse holds, from the one convert() gives on:
+    // 1, but where a line maps a run to that one verse (German Psalm 13:6 holds English 13:5
+    // and 13:6).
+    std::uint32_t held_count(std::uint32_t book, ChapterVerse place, Numbering from,
+                             Numbering to) const;
 
     // A verse that only one numbering has, found from the table: it is named on one side
     // and not on the other (verse 0 left out, since no text holds it). A text that holds it
@@ -71,13 +76,15 @@ class VerseMap {
     struct Entry {
         std::uint32_t from = 0;  // packed book, chapter, verse
         std::uint32_t to = 0;
+        std::uint32_t count = 1;  // the verses from `to` on that `from` holds
         bool operator<(const Entry& o) const { return from < o.from; }
     };
     std::vector<Entry> m_to_english;  // sorted by from, one entry per verse
     std::vector<Entry> m_to_german;
     std::vector<Probe> m_probes;
 
-    static ChapterVerse lookup(const std::vector<Entry>& entries, std::uint32_t book,
+    // The entry of a verse; null when the table does not name it.
+    static const Entry* lookup(const std::vector<Entry>& entries, std::uint32_t book,
                                ChapterVerse place);
 };
 
