@@ -67,17 +67,23 @@ help_options() {
     { "$qrn" help "$1" | grep -oE '^ +(-[a-zA-Z], )?--[a-z][a-z-]*' | grep -oE -- '--[a-z][a-z-]*'
       echo --help; } | sort -u
 }
-same_options() {  # SHELL WORDS GOT WANTED
-    local shell=$1 words=$2 got=$3 want=$4
+same_options() {  # SHELL TYPED GOT WANTED
+    local shell=$1 typed=$2 got=$3 want=$4
     if [ "$got" != "$want" ]; then
-        echo "FAIL: $shell: qrn $words --<TAB>: got [${got//$'\n'/ }], wanted [${want//$'\n'/ }]"
+        echo "FAIL: $shell: qrn $typed --<TAB>: got [${got//$'\n'/ }], wanted [${want//$'\n'/ }]"
         failures=$((failures + 1))
     fi
 }
-commands="list info read search pack check notes"
+# The commands of the program's overview; the words typed before an option (notes takes it
+# after export).
+commands=$("$qrn" --help | awk '/^commands:/ { f = 1; next } f && /^  [a-z]/ { print $1 } f && /^$/ { exit }')
+[ -n "$commands" ] || {
+    echo "FAIL: no commands in qrn --help"
+    failures=$((failures + 1))
+}
+typed_before() { if [ "$1" = notes ]; then echo notes export; else echo "$1"; fi; }
 for command in $commands; do
-    words=("$command")
-    [ "$command" = notes ] && words+=(export)
+    read -ra words <<<"$(typed_before "$command")"
     COMP_WORDS=("$qrn" "${words[@]}" --)
     COMP_CWORD=$((${#words[@]} + 1))
     COMPREPLY=()
@@ -109,9 +115,8 @@ if command -v fish >/dev/null; then
             complete -C '$qrn $1'" | cut -f1 | sort -u
     }
     for command in $commands; do
-        words=$command
-        [ "$command" = notes ] && words="notes export"
-        same_options fish "$words" "$(fish_offers "$words --")" "$(help_options "$command")"
+        typed=$(typed_before "$command")
+        same_options fish "$typed" "$(fish_offers "$typed --")" "$(help_options "$command")"
     done
     got=$(fish_offers "pack --format " | tr '\n' ' ')
     [ "$got" = "osis tsv usfm usfx zefania " ] || {
