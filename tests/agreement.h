@@ -2,8 +2,9 @@
 // qrn command's reader) agree on a file: both open it or both refuse it, and when it opens,
 // every verse the store can decode alone reads the same through the view, in the display
 // form (control characters as U+FFFD) that the view writes,
-// and a verse the store refuses is refused by the view. Used by the agreement test and the
-// fuzz target over both builds of the store.
+// and a verse the store refuses is refused by the view. The view's read of the layout alone
+// (what `qrn list` reads) opens, counts and names the text as the whole view does. Used by
+// the agreement test and the fuzz target over both builds of the store.
 #ifndef QRN_TESTS_AGREEMENT_H
 #define QRN_TESTS_AGREEMENT_H
 
@@ -16,7 +17,9 @@
 #include "charset/cp1252.h"
 #include "navigat.h"
 #include "qrntext.h"
+#include "view/filebytes.h"
 #include "view/opentext.h"
+#include "view/qrnview.h"
 
 namespace qrnagree {
 
@@ -48,6 +51,14 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
     qrn::OpenText view;
     std::string error;
     const bool view_opens = view.open(path, error);
+    qrn::FileBytes bytes;
+    std::string unread;
+    const bool layout_opens = bytes.open(path, unread, qrn::Pages::kWhenRead) &&
+                              qrn::parse_qrn_layout(bytes.bytes()).opens();
+    if (layout_opens != view_opens) {
+        return std::string("the view ") + (view_opens ? "opens" : "refuses") +
+               " the file, its layout alone " + (layout_opens ? "opens" : "refuses");
+    }
 
     std::unique_ptr<TQuirnTextData> text;
     bool store_opens = store_ok([&] {
@@ -65,6 +76,13 @@ inline std::string disagreement(const std::string& path, std::size_t size) {
     }
     const qrn::QrnView& v = view.view();
     const std::uint32_t verses = v.verse_count();
+    const qrn::QrnView layout = qrn::parse_qrn_layout(bytes.bytes());
+    if (layout.verse_count() != verses || layout.chapter_count() != v.chapter_count() ||
+        layout.book_count() != v.book_count() || layout.part_count() != v.part_count() ||
+        layout.misc != v.misc || layout.book_names != v.book_names ||
+        layout.part_names != v.part_names) {
+        return "the view and its layout alone count or name the text differently";
+    }
     if (text->absolute_vers_count() != verses || text->part_count() != v.part_count() ||
         std::string(text->name()) != v.name() || std::string(text->copyright()) != v.copyright()) {
         return "the store and the view count or name the text differently";

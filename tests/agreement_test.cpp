@@ -1,6 +1,7 @@
-// The store (reader and library) and the view (every qrn command) follow one rule for what
-// opens and read every verse alike: a table of damaged files, every prefix of a small file,
-// a seeded set of byte changes, and the three bundled texts. Runs against both store builds.
+// The store (reader and library) and the view (every qrn command, and its layout alone for
+// `qrn list`) follow one rule for what opens and read every verse alike: a table of damaged files,
+// every prefix of a small file, a seeded set of byte changes, and the three bundled texts. Runs
+// against both store builds.
 #include <gtest/gtest.h>
 
 #include <random>

@@ -533,19 +533,25 @@ TEST(DamagedFile, WordDataEndsInsideACode) {
 }
 
 TEST(DamagedFile, IndexSumOverflowing32Bits) {
-    // 16843010 increments of 255 sum past 2^32.
+    // 16843010 increments of 255 sum past 2^32 and wrap to 254. The rest of the file is
+    // sound and the word data longer than 254 bytes, so that only the overflow keeps the
+    // file from opening: wrapped, the last entry would pass the closing entry's check.
     const ulong32 count = 16843010;
     std::string bytes = qrntest::string_list({"N", "C"}) + qrntest::string_list({"w"}) +
-                        qrntest::le32(count) + std::string(count, '\xFF');
+                        qrntest::le32(count) + std::string(count, '\xFF') + qrntest::le32(1) +
+                        std::string(1, '\0') + qrntest::string_list({"B"}) + std::string(1, '\0') +
+                        qrntest::string_list({"P"}) + std::string(1, '\0') + std::string(300, '\0');
     TempDir dir;
     const std::string path = dir.write("o.qrn", bytes);
     TQuirnTextData text(path.c_str(), static_cast<ulong32>(bytes.size()));
-    expect_failure(
-        [&] {
-            text.lock();
-            return 0;
-        },
-        "Index list overflows in ReadIndexList()");
+    // Quiet build: the lock holds an unloaded text, whose queries answer nothing.
+    EXPECT_EQ(expect_failure(
+                  [&] {
+                      text.lock();
+                      return text.part_name(0);
+                  },
+                  "Index list overflows in ReadIndexList()"),
+              nullptr);
     text.unlock();
 }
 

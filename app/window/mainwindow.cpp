@@ -114,7 +114,9 @@ QPoint centred_position() {
     const QScreen* pScreen = QGuiApplication::primaryScreen();
     const QRect rScreen =
         pScreen != nullptr ? pScreen->geometry() : QRect(0, 0, kMainWidth, kMainHeight);
-    return QPoint((rScreen.width() - kMainWidth) / 2, (rScreen.height() - kMainHeight) / 2);
+    // The primary screen need not lie at the origin of the desktop (a second screen left of it).
+    return QPoint(rScreen.x() + (rScreen.width() - kMainWidth) / 2,
+                  rScreen.y() + (rScreen.height() - kMainHeight) / 2);
 }
 
 TMainWindow::TMainWindow() {

@@ -14,7 +14,9 @@ _qrn() {
     # The position of the current word among the operands (options and their values skipped).
     for ((i = 2; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            -m | --max | -b | --book | --format | --versification) i=$((i + 1)) ;;
+            -m | --max | -b | --book | --format | --name | --copyright | --language | --versification)
+                i=$((i + 1))
+                ;;
             -*) ;;
             *) operand=$((operand + 1)) ;;
         esac
@@ -24,7 +26,9 @@ _qrn() {
         info) options="--books --help" ;;
         read) options="--plain --help" ;;
         search) options="--count --max --book --plain --help" ;;
-        pack) options="--verbose --install --versification --help" ;;
+        pack)
+            options="--verbose --install --format --name --copyright --language --versification --help"
+            ;;
         check) options="--help" ;;
         notes) [ "${COMP_WORDS[2]:-}" = export ] && options="--format --help" || options="--help" ;;
         help)
@@ -34,10 +38,17 @@ _qrn() {
     esac
     case $prev in
         --format)
-            mapfile -t COMPREPLY < <(compgen -W "json csv" -- "$cur")
+            # pack reads these forms; notes export writes those.
+            local formats="json csv"
+            [ "$command" = pack ] && formats="tsv usfm osis zefania usfx"
+            mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
             return
             ;;
-        -m | --max | -b | --book) return ;;
+        --language)
+            mapfile -t COMPREPLY < <(compgen -W "en de es" -- "$cur")
+            return
+            ;;
+        -m | --max | -b | --book | --name | --copyright) return ;;
         --versification)
             mapfile -t COMPREPLY < <(compgen -W "english german" -- "$cur")
             return

@@ -16,7 +16,7 @@ function __qrn_wants_text
     for word in $words[3..-1]
         if test $skip -eq 1
             set skip 0
-        else if contains -- $word -m --max -b --book --versification
+        else if contains -- $word -m --max -b --book --format --name --copyright --language --versification
             set skip 1
         else if not string match -q -- '-*' $word
             set operands (math $operands + 1)
@@ -32,7 +32,7 @@ complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a list -d 'l
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a info -d 'describe a text'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a read -d 'print verses with their references'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a search -d 'print the verses that contain all the given words'
-complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a pack -d 'pack a source text into a .qrn file'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a pack -d 'pack a source text (tab-separated, USFM, OSIS, Zefania, USFX) into a .qrn file'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a check -d 'verify .qrn files and name every fault'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a notes -d "export or import the user's bookmarks, highlights and notes"
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a help -d 'describe a command'
@@ -48,6 +48,10 @@ complete -c qrn -n "__fish_seen_subcommand_from search" -s m -l max -x -d 'stop 
 complete -c qrn -n "__fish_seen_subcommand_from search" -s b -l book -x -d 'search one book only'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print a summary of the packed text'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l format -x -a 'tsv usfm osis zefania usfx' -d 'read the source as this form'
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l name -x -d "the text's name"
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l copyright -x -d 'the copyright line'
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l language -x -a 'en de es' -d 'the language of book and part names the source lacks'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l versification -x -a 'english german' -d 'store the verse numbering of the text'
 complete -c qrn -n "__fish_seen_subcommand_from pack check" -F
 complete -c qrn -n "__fish_seen_subcommand_from notes; and not __fish_seen_subcommand_from export import" -a 'export import'

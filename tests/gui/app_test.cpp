@@ -334,7 +334,7 @@ class TestReader : public QObject {
         QCOMPARE(w->objectName(), QString("DieQuirn"));
         QCOMPARE(w->windowTitle(), QString("Die Quirn - Alpha"));
         // 600 x 400 with its frame (the offscreen platform draws one), centred by the frame.
-        QCOMPARE(w->frameGeometry(), QRect(centred_position(), QSize(600, 400)));
+        QCOMPARE(w->frameGeometry(), centred_main_frame());
         QVERIFY(w->width() < 600 && w->height() < 400);
         QVERIFY(!w->windowIcon().isNull());
 

@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -17,6 +20,14 @@
 inline void clear_ended_message_loop() {
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
+}
+
+// Where the main window's frame lies when nothing places it otherwise: 600 x 400, centred on
+// the primary screen, worked out from the screen's geometry.
+inline QRect centred_main_frame() {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    return QRect(screen.x() + (screen.width() - 600) / 2, screen.y() + (screen.height() - 400) / 2,
+                 600, 400);
 }
 
 // The environment of a run of the real program offscreen: its own runtime directory (made

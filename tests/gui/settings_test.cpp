@@ -78,11 +78,6 @@ QStringList stored_positions(const QString& file, int n) {
     return kept;
 }
 
-// The frame of a window placed as without settings.
-QRect default_frame() {
-    return QRect(centred_position(), QSize(kMainWidth, kMainHeight));
-}
-
 }  // namespace
 
 class TestSettings : public QObject {
@@ -112,7 +107,7 @@ class TestSettings : public QObject {
         TMainWindow* w = app().m_hMainWnd;
         QCOMPARE(app().m_iCurrent, 0);
         QCOMPARE(verse(), 0);
-        QCOMPARE(w->frameGeometry(), default_frame());
+        QCOMPARE(w->frameGeometry(), centred_main_frame());
         QVERIFY(!w->isMaximized());
         QCOMPARE(w->text_point_size(), w->normal_text_point_size());
         show_text(1);
@@ -286,7 +281,7 @@ class TestSettings : public QObject {
         QCOMPARE(app().m_iCurrent, current);
         QCOMPARE(verse(), vers);
         if (geometry.isNull()) {
-            QCOMPARE(app().m_hMainWnd->frameGeometry(), default_frame());
+            QCOMPARE(app().m_hMainWnd->frameGeometry(), centred_main_frame());
         } else {
             QCOMPARE(app().m_hMainWnd->geometry(), geometry);
         }
@@ -400,13 +395,13 @@ class TestSettings : public QObject {
                     "[positions]\n1\\text=Alpha\n1\\verse=4\n");
         write_bytes(file + ".starting", "");
         start(file);
-        QCOMPARE(app().m_hMainWnd->frameGeometry(), default_frame());
+        QCOMPARE(app().m_hMainWnd->frameGeometry(), centred_main_frame());
         QCOMPARE(app().m_hMainWnd->text_point_size(), app().m_hMainWnd->normal_text_point_size());
         QCOMPARE(verse(), 4);  // positions are kept
         close_reader();
         QVERIFY(!QFile::exists(file + ".starting"));
         start(file);
-        QCOMPARE(app().m_hMainWnd->frameGeometry(), default_frame());
+        QCOMPARE(app().m_hMainWnd->frameGeometry(), centred_main_frame());
         QCOMPARE(app().m_hMainWnd->text_point_size(), app().m_hMainWnd->normal_text_point_size());
         // Started well, the marker is made and then removed again.
         QVERIFY(QFile::exists(file + ".starting"));

@@ -38,16 +38,18 @@ struct Row {
     bool sound = false;  // the text opens
 };
 
-// One row of the table: `shown` in the FILE column, the figures of the text at `path`.
+// One row of the table: `shown` in the FILE column, the figures of the text at `path`. Only
+// the layout is read, what decides whether the text opens, not its dictionary nor its codes:
+// a list of many texts costs what their number does, not their size.
 Row describe(const std::string& shown, const std::string& path) {
     Row row{utf8_for_display(shown), "", "-", "-", "-", "-"};
     FileBytes bytes;
     std::string error;
-    if (!bytes.open(path, error)) {
+    if (!bytes.open(path, error, Pages::kWhenRead)) {
         row.name = "(unreadable)";
         return row;
     }
-    const QrnView view = parse_qrn(bytes.bytes(), 1);
+    const QrnView view = parse_qrn_layout(bytes.bytes());
     row.size = std::to_string(bytes.bytes().size());
     if (!view.opens()) {
         row.name = "(not readable; see 'qrn check')";

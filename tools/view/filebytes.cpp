@@ -53,7 +53,7 @@ FileBytes::~FileBytes() {
     }
 }
 
-bool FileBytes::open(const std::string& path, std::string& error) {
+bool FileBytes::open(const std::string& path, std::string& error, Pages pages) {
     // Without blocking, as a FIFO would wait for a writer; only a regular file is read.
     const Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
@@ -75,7 +75,8 @@ bool FileBytes::open(const std::string& path, std::string& error) {
     if (m_size == 0) {
         return true;
     }
-    void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+    const int populate = pages == Pages::kAll ? MAP_POPULATE : 0;
+    void* map = ::mmap(nullptr, m_size, PROT_READ, MAP_PRIVATE | populate, fd.get(), 0);
     if (map != MAP_FAILED) {
         m_data = static_cast<const char*>(map);
         m_mapped = true;

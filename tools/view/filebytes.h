@@ -8,6 +8,11 @@
 
 namespace qrn {
 
+// How much of a mapped file is brought in when it is opened: every page at once (for a whole
+// read, which then takes no page faults), or each page when it is first read (for a read of a
+// few parts of many files).
+enum class Pages { kAll, kWhenRead };
+
 class FileBytes {
   public:
     FileBytes() = default;
@@ -16,7 +21,7 @@ class FileBytes {
     FileBytes& operator=(const FileBytes&) = delete;
     // False with "PATH: reason" when the file cannot be read, is not a regular file or is
     // larger than any text. Never waits: a FIFO is refused, not opened for reading.
-    bool open(const std::string& path, std::string& error);
+    bool open(const std::string& path, std::string& error, Pages pages = Pages::kAll);
     std::string_view bytes() const { return {m_data, m_size}; }
 
   private:

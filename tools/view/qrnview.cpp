@@ -8,13 +8,19 @@
 namespace qrn {
 namespace {
 
+// Whether the words of the dictionary are read, or only its header and last byte: what
+// decides whether the file opens.
+enum class Words { kRead, kSkip };
+
 class Parser {
   public:
-    Parser(std::string_view bytes, std::size_t max_findings, Codes codes, QrnView& view)
+    Parser(std::string_view bytes, std::size_t max_findings, Codes codes, Words words,
+           QrnView& view)
         : m_data(reinterpret_cast<const unsigned char*>(bytes.data())),
           m_size(bytes.size()),
           m_max(max_findings),
           m_codes(codes),
+          m_words(words),
           m_view(view) {
         m_view.bytes = bytes;
     }
@@ -42,8 +48,9 @@ class Parser {
     // Whether a list may count no strings: the misc list (the text is then "No Name") and the
     // word list (a text without words) may, the names of books and parts may not.
     enum class Empty { kAccepted, kFault };
+    // Without `walk` only the header and the last byte are read: out stays empty.
     bool read_strings(const char* what, Empty empty, StringList& out,
-                      std::uint32_t* chars = nullptr);
+                      std::uint32_t* chars = nullptr, bool walk = true);
     bool read_strings(const char* what, Empty empty, std::vector<std::string_view>& out);
     bool read_index(const char* what, std::uint32_t count);
     void close_index(const char* what, const char* unit, std::uint64_t list_offset,
@@ -57,6 +64,7 @@ class Parser {
     std::size_t m_kept_faults = 0;
     std::size_t m_kept_accepted = 0;
     Codes m_codes;
+    Words m_words;
     QrnView& m_view;
 };
 
@@ -74,7 +82,8 @@ bool Parser::read_u32(const char* what, std::uint32_t& value) {
 // count, len, then len bytes of zero-terminated strings. The store loads a list whose count
 // differs from the strings it holds (missing strings read as empty, extra ones are never
 // named), but not one with more strings than bytes, no bytes, or no zero at its end.
-bool Parser::read_strings(const char* what, Empty empty, StringList& out, std::uint32_t* chars) {
+bool Parser::read_strings(const char* what, Empty empty, StringList& out, std::uint32_t* chars,
+                          bool walk) {
     const std::size_t header = m_pos;
     if (left() < 8) {
         fault(m_pos, std::string(what) + ": file ends inside the header (" +
@@ -94,7 +103,8 @@ bool Parser::read_strings(const char* what, Empty empty, StringList& out, std::u
         *chars = len;
     }
     const char* const begin = reinterpret_cast<const char*>(m_data + m_pos);
-    out.reset(begin, left(), std::min(count, len));  // len <= bytes left: never an unchecked size
+    // len <= bytes left: never an unchecked size
+    out.reset(begin, left(), walk ? std::min(count, len) : 0);
     if (len == 0) {
         fault(header + 4, std::string(what) + ": length 0; a list needs at least one byte");
         return true;
@@ -119,7 +129,7 @@ bool Parser::read_strings(const char* what, Empty empty, StringList& out, std::u
     const char* const end = begin + len;
     std::size_t zeros = 0;
     const char* kept_end = begin;  // just past the zero of the last string kept
-    for (const char* p = begin; p < end; ++zeros) {
+    for (const char* p = begin; walk && p < end; ++zeros) {
         const char* zero = static_cast<const char*>(std::memchr(p, 0, std::size_t(end - p)));
         if (!zero) {
             break;
@@ -133,14 +143,14 @@ bool Parser::read_strings(const char* what, Empty empty, StringList& out, std::u
     if (zeros > 0 && count > 0) {
         out.push_start(static_cast<std::uint32_t>(kept_end - begin));
     }
-    if (zeros != count) {
+    if (walk && zeros != count) {
         accept(header, std::string(what) + ": header says " + std::to_string(count) +
                            " strings, its " + std::to_string(len) + " bytes hold " +
                            std::to_string(zeros) + " terminated strings");
     }
     if (end[-1] != '\0') {
         fault(m_pos + len - 1, std::string(what) + ": the last string has no terminating zero");
-    } else if (zeros < count && count <= len) {
+    } else if (walk && zeros < count && count <= len) {
         out.pad_to(count, len);
     }
     m_pos += len;
@@ -289,7 +299,8 @@ void Parser::run() {
         return;
     }
     const std::size_t words_offset = m_pos;
-    if (!read_strings("word list", Empty::kAccepted, m_view.words, &m_view.words_bytes)) {
+    if (!read_strings("word list", Empty::kAccepted, m_view.words, &m_view.words_bytes,
+                      m_words == Words::kRead)) {
         return;
     }
     if (m_view.words.size() > format::kMaxWords) {
@@ -359,7 +370,13 @@ std::uint32_t last_at_or_below(const std::vector<std::uint32_t>& starts, std::ui
 
 QrnView parse_qrn(std::string_view bytes, std::size_t max_findings, Codes codes) {
     QrnView view;
-    Parser(bytes, max_findings, codes, view).run();
+    Parser(bytes, max_findings, codes, Words::kRead, view).run();
+    return view;
+}
+
+QrnView parse_qrn_layout(std::string_view bytes, std::size_t max_findings) {
+    QrnView view;
+    Parser(bytes, max_findings, Codes::kLater, Words::kSkip, view).run();
     return view;
 }
 

@@ -167,6 +167,15 @@ enum class Codes {
 QrnView parse_qrn(std::string_view bytes, std::size_t max_findings = 100,
                   Codes codes = Codes::kCheck);
 
+// The layout of a .qrn file alone: whether it opens (by the one rule parse_qrn() follows),
+// its counts and the names of the text, its books and its parts, without the words of the
+// dictionary (only its header and last byte are read: `words` stays empty, `words_bytes` is
+// its size) and without the codes (as with Codes::kLater). Departures the reader accepts in
+// the dictionary (a string count that does not match, more words than codes can name) are
+// not reported. Of a file mapped page by page (Pages::kWhenRead) it touches the first pages,
+// the dictionary's last byte and the index lists: some 40 kilobytes of a Bible of 1.4 MB.
+QrnView parse_qrn_layout(std::string_view bytes, std::size_t max_findings = 1);
+
 // The first fault of the codes of one verse (v < verse_count()), as parse_qrn() reports it;
 // false when the verse is sound.
 bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault);
