@@ -14,6 +14,7 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/textcodes.h"
+#include "state/versereference.h"
 
 namespace {
 
@@ -124,9 +125,10 @@ QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
     if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
         return {};
     }
-    return from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
-                                        static_cast<ulong32>(oAt.book()))) +
-           QStringLiteral(" %1,%2").arg(oAt.chapter() + 1).arg(oAt.vers() + 1);
+    return verse_reference(from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
+                                                        static_cast<ulong32>(oAt.book()))),
+                           static_cast<unsigned long>(oAt.chapter()) + 1,
+                           static_cast<unsigned long>(oAt.vers()) + 1);
 }
 
 void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {

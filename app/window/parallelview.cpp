@@ -1,7 +1,6 @@
 #include "window/parallelview.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/textcodes.h"
+#include "state/versereference.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
@@ -173,13 +173,13 @@ std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, u
     return aRows;
 }
 
-// The reference of the verse oAt stands at, "<book> <chapter>,<verse>", as the page shows it.
+// The reference of the verse oAt stands at, as the page shows it.
 QString reference(IQuirnTextData* pText, const TNavigator& oAt) {
     const char* cszBook =
         pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
-    char szPlace[40];
-    std::snprintf(szPlace, sizeof szPlace, " %d,%d", oAt.chapter() + 1, oAt.vers() + 1);
-    return from_cp1252(cszBook != nullptr ? cszBook : "") + QString::fromLatin1(szPlace);
+    return verse_reference(from_cp1252(cszBook != nullptr ? cszBook : ""),
+                           static_cast<unsigned long>(oAt.chapter()) + 1,
+                           static_cast<unsigned long>(oAt.vers()) + 1);
 }
 
 // The words of verse dwVerse, at most iRoom characters (a verse that does not fit stays up

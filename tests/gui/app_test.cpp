@@ -12,12 +12,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -450,8 +455,8 @@ class TestReader : public QObject {
         QCOMPARE(first_line(), QString("Anfang 1,1"));
     }
 
-    // Everything the window says, in English; the reader's own position names stay as the
-    // texts have them.
+    // Everything the window says, in English; the names of books and parts stay as the texts
+    // have them, and references are written as English readers write them.
     void english_window() {
         QVERIFY(set_interface_language("en"));
         QTemporaryDir empty;
@@ -486,7 +491,52 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes[0].caption, QString("General error:"));
         QCOMPARE(m_boxes[0].text, QString("No Quirn text is installed."));
         QCOMPARE(m_boxes[1].caption, QString("Help -> Contents"));
-        QCOMPARE(first_line(), QString("Anfang 1,1"));
+        QCOMPARE(first_line(), QString("Anfang 1:1"));
+    }
+
+    // Qt's own texts speak the window's language too: the pane's menu, the buttons of the
+    // boxes, the file dialog.
+    void qt_texts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("German") << "de"
+                                << QStringList({"&Kopieren", "Alles auswählen", "&Ja", "&Nein",
+                                                "Abbrechen",
+                                                "Suchen in:", "Datei&name:", "&Öffnen"});
+        QTest::newRow("English") << "en"
+                                 << QStringList({"&Copy", "Select All", "&Yes", "&No", "Cancel",
+                                                 "Look in:", "File &name:", "&Open"});
+    }
+    void qt_texts() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        QVERIFY(set_interface_language(language));
+        start_fixtures();
+        QStringList texts;
+        const std::unique_ptr<QMenu> menu(pane()->context_menu_at(0, QPoint()));
+        for (const char* name : {"edit-copy", "select-all"}) {
+            const QAction* a = menu->findChild<QAction*>(name);
+            QVERIFY2(a != nullptr, name);
+            texts << a->text().section('\t', 0, 0);
+        }
+        QMessageBox box(QMessageBox::Question, "", "",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        for (QMessageBox::StandardButton b :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            texts << box.button(b)->text();
+        }
+        QFileDialog dialog(app().m_hMainWnd);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        for (const char* name : {"lookInLabel", "fileNameLabel"}) {
+            const QLabel* label = dialog.findChild<QLabel*>(name);
+            QVERIFY2(label != nullptr, name);
+            texts << label->text();
+        }
+        const QDialogButtonBox* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+        QVERIFY(buttons != nullptr);
+        texts << buttons->button(QDialogButtonBox::Open)->text();
+        QCOMPARE(texts, expected);
     }
 
     // The language follows the environment: English for English locales, German for all
