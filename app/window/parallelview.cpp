@@ -22,6 +22,7 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "look/literal.h"
 #include "state/textcodes.h"
 #include "state/versereference.h"
 #include "usermarks/rowmarks.h"
@@ -351,7 +352,7 @@ void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
             if (i == g_App.m_iCurrent) {
                 continue;
             }
-            QAction* pAction = pMenu->addAction(text_name(i));
+            QAction* pAction = pMenu->addAction(menu_literal(text_name(i)));
             pAction->setObjectName(QStringLiteral("parallel%1").arg(i));
             pAction->setCheckable(true);
             const bool blChecked = std::find(aChosen.begin(), aChosen.end(), i) != aChosen.end();
