@@ -13,6 +13,7 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/librarymessage.h"
 #include "state/textcodes.h"
 #include "state/versereference.h"
 
@@ -65,7 +66,7 @@ MarksStore* reader_marks(bool blCreate) {
             QCoreApplication::translate("Marks",
                                         "Lesezeichen und Notizen sind in dieser Sitzung nicht "
                                         "verfügbar: %1")
-                .arg(QString::fromStdString(oOpened.error)),
+                .arg(library_message(oOpened.error)),
             caption, kBoxIconError);
         return nullptr;
     }
@@ -135,7 +136,7 @@ void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
     message_box_shown(
         pOwner,
         QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
-            .arg(QString::fromStdString(oStore.error())),
+            .arg(library_message(oStore.error())),
         QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
 }
 

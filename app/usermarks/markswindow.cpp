@@ -18,6 +18,7 @@
 #include "marks/exchange.h"
 #include "marks/store.h"
 #include "state/appstate.h"
+#include "state/librarymessage.h"
 #include "state/readermarks.h"
 
 using qrn::marks::MarksStore;
@@ -290,11 +291,11 @@ bool TMarksWindow::export_to(const QString& path) {
         file.write(json.data(), static_cast<qint64>(json.size())) !=
             static_cast<qint64>(json.size()) ||
         !file.flush()) {
-        message_box_shown(this,
-                          QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
-                              .arg(path, json.empty() ? QString::fromStdString(pStore->error())
-                                                      : file.errorString()),
-                          QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
+        message_box_shown(
+            this,
+            QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
+                .arg(path, json.empty() ? library_message(pStore->error()) : file.errorString()),
+            QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
         return false;
     }
     return true;
@@ -321,7 +322,7 @@ bool TMarksWindow::import_from(const QString& path) {
     if (!error.empty()) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht einlesen: %2")
-                              .arg(path, QString::fromStdString(error)),
+                              .arg(path, library_message(error)),
                           QCoreApplication::translate("Marks", "Importieren"), kBoxIconError);
         return false;
     }

@@ -35,6 +35,7 @@
 #include "look/icon.h"
 #include "window/keyhook.h"
 #include "state/language.h"
+#include "state/librarymessage.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
 #include "window/pageview.h"
@@ -537,6 +538,46 @@ class TestReader : public QObject {
         QVERIFY(buttons != nullptr);
         texts << buttons->button(QDialogButtonBox::Open)->text();
         QCOMPARE(texts, expected);
+    }
+
+    // The libraries' English messages in a German window: each piece of a known form in
+    // German, the rest (names, codes, the system's words) as it is; English stays English.
+    void library_messages_data() {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("marks import") << "row 3: not a verse: \"GEN\", \"99\", \"1\""
+                                      << "Zeile 3: kein Vers: \"GEN\", \"99\", \"1\"";
+        QTest::newRow("packer, place and numbers")
+            << "/tmp/a b.tsv:12: GEN 1:2: the verse needs 1065 bytes of word codes; at most 255 "
+               "fit in any verse but the text's last"
+            << "/tmp/a b.tsv:12: GEN 1:2: der Vers braucht 1065 Byte Wortcodes; in jeden Vers "
+               "außer dem letzten des Textes passen höchstens 255";
+        QTest::newRow("places in another order")
+            << "x.tsv:4: part 'Neues Testament' appears again; it ended at line 2 and a part's "
+               "verses must be contiguous"
+            << "x.tsv:4: Abschnitt 'Neues Testament' kommt erneut vor; er endete in Zeile 2, und "
+               "die Verse eines Abschnitts müssen zusammenhängen";
+        QTest::newRow("pieces each of a form")
+            << "m.db: no directory for the user's marks: neither XDG_DATA_HOME nor HOME is set"
+            << "m.db: kein Verzeichnis für die Lesezeichen: weder XDG_DATA_HOME noch HOME ist "
+               "gesetzt";
+        QTest::newRow("system's words stay") << "gone.tsv: cannot open: No such file or directory"
+                                             << "gone.tsv: lässt sich nicht öffnen: No such file "
+                                                "or directory";
+        QTest::newRow("no known form") << "something else: went wrong"
+                                       << "something else: went wrong";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void library_messages() {
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        QCOMPARE(library_message(english.toStdString(), false), german);
+        QCOMPARE(library_message(english.toStdString(), true), english);
+        QVERIFY(set_interface_language("en"));
+        QCOMPARE(library_message(english.toStdString()), english);
+        QVERIFY(set_interface_language("de"));
+        QCOMPARE(library_message(english.toStdString()), german);
     }
 
     // The language follows the environment: English for English locales, German for all

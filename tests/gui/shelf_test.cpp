@@ -283,8 +283,9 @@ class TestShelf : public QObject {
         QTest::addColumn<QString>("message");
         QTest::newRow("malformed source")
             << "bad.tsv" << QByteArray("# name\tBad\n# copyright\tfrei\npart\tbook\n")
-            << "bad.tsv:3: expected the header line";
-        QTest::newRow("no such file") << "" << QByteArray() << "missing.tsv: cannot open";
+            << "bad.tsv:3: erwartet wird die Kopfzeile";
+        QTest::newRow("no such file")
+            << "" << QByteArray() << "missing.tsv: lässt sich nicht öffnen";
         QTest::newRow("a name listed already")
             << "other.tsv" << QByteArray(small_source("Alpha").c_str())
             << "Die Übersetzung „Alpha“ ist schon vorhanden.";
