@@ -286,6 +286,15 @@ class TestShelf : public QObject {
             << "bad.tsv:3: erwartet wird die Kopfzeile";
         QTest::newRow("no such file")
             << "" << QByteArray() << "missing.tsv: lässt sich nicht öffnen";
+        QTest::newRow("USFM without its book")
+            << "book.usfm" << QByteArray("\\c 1\n\\v 1 Am Anfang.\n")
+            << "book.usfm:1:1: \\c vor \\id; ein USFM-Buch beginnt mit \\id CODE";
+        QTest::newRow("chapter not a number")
+            << "chapter.tsv"
+            << QByteArray(
+                   "# name\tC\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                   "A\tB\teins\t1\tEins.\n")
+            << "chapter.tsv:4: Kapitel 'eins' ist keine Zahl";
         QTest::newRow("a name listed already")
             << "other.tsv" << QByteArray(small_source("Alpha").c_str())
             << "Die Übersetzung „Alpha“ ist schon vorhanden.";
