@@ -12,7 +12,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libexpat1-dev libutf8proc-dev libminizip-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           zsh fish
-          qt6-base-dev qt6-tools-dev qt6-l10n-tools fonts-dejavu-core xvfb xauth clang
+          qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fonts-dejavu-core xvfb xauth clang
           libclang-rt-14-dev desktop-file-utils appstream dpkg-dev groff-base
           libsqlite3-dev nlohmann-json3-dev)
 

@@ -22,6 +22,7 @@
 #include "startup.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/librarymessage.h"
 #include "view/opentext.h"
 #include "window/mainwindow.h"
 #include "sources/read.h"
@@ -104,7 +105,7 @@ void TTextShelf::add(const QString& strSource) {
     m_oJob.source = QFile::encodeName(strSource).toStdString();
     if (!qrn::cli::install_path(m_oJob.source, m_oJob.target, m_oJob.error)) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
-                                QString::fromStdString(m_oJob.error));
+                                library_message(m_oJob.error));
         return;
     }
     if (QFileInfo::exists(QFile::decodeName(m_oJob.target.c_str()))) {
@@ -138,7 +139,7 @@ void TTextShelf::finish_add() {
     }
     if (!m_oJob.error.empty()) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
-                                QString::fromStdString(m_oJob.error));
+                                library_message(m_oJob.error));
         return;
     }
     // Of two texts with one name the list shows only the first.

@@ -98,6 +98,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 # The libraries come from the binaries; the Qt platform plug-ins are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# Qt's own translations make the file dialogs and the buttons of a German window German.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-translations-l10n")
 set(CPACK_GENERATOR DEB)
 include(CPack)

@@ -11,6 +11,8 @@
 #include "state/appstate.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgtemplate.h"
+#include "look/elided.h"
+#include "state/charset1252.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "winapi.h"
@@ -94,7 +96,8 @@ class TInfoDialog : public TShowDialog {
 
   private:
     void init_dialog(IQuirnTextData* pText) {
-        set_item_text(IDC_INFO_NAME, pText->name());
+        // A long name is elided, whole in its tool tip.
+        set_elided_text(static_cast<QLabel*>(item(IDC_INFO_NAME)), from_cp1252(pText->name()));
         set_item_text(IDC_INFO_COPYRIGHT, pText->copyright());
         char szNumber[256];
         const struct {

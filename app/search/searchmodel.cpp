@@ -4,6 +4,7 @@
 #include <string>
 
 #include "state/charset1252.h"
+#include "state/versereference.h"
 #include "view/opentext.h"
 #include "view/reference.h"
 
@@ -112,10 +113,9 @@ QString TSearchModel::heading(ulong32 dwVerse) const {
     const ulong32 dwChapter = v.chapter_of_verse(dwVerse);
     const ulong32 dwBook = v.book_of_chapter(dwChapter);
     const std::string_view name = v.book_names[dwBook];
-    return from_cp1252(name.data(), name.size()) +
-           QStringLiteral(" %1,%2")
-               .arg(static_cast<qulonglong>(dwChapter - v.book_start[dwBook] + 1))
-               .arg(static_cast<qulonglong>(dwVerse - v.chapter_start[dwChapter] + 1));
+    return verse_reference(from_cp1252(name.data(), name.size()),
+                           dwChapter - v.book_start[dwBook] + 1,
+                           dwVerse - v.chapter_start[dwChapter] + 1);
 }
 
 QString TSearchModel::verse_start(ulong32 dwVerse) const {

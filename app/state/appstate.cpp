@@ -19,6 +19,8 @@ int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned
                                                   : QMessageBox::NoIcon,
                     caption, text, yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     owner);
+    // Boxes say plain text, names of texts and files included, as they are written.
+    box.setTextFormat(Qt::PlainText);
     if (yes_no) {
         box.setDefaultButton(QMessageBox::No);
     }

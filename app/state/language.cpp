@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QStringList>
 #include <QTranslator>
 
@@ -11,8 +12,13 @@ namespace {
 const QString kGerman = QStringLiteral("de");
 const QString kEnglish = QStringLiteral("en");
 
-// The translator in use; none for German.
+// The translator of the reader's own texts (English only) and that of Qt's (German only:
+// Qt's own texts are English already); null where none is needed.
 std::unique_ptr<QTranslator> g_pTranslator;
+std::unique_ptr<QTranslator> g_pQtTranslator;
+
+// The language the interface speaks.
+QString g_strLanguage = kGerman;
 
 // "en" or "de" for a locale or language name such as "en_GB.UTF-8"; empty for any other.
 QString language_of(const QString& strName) {
@@ -24,6 +30,23 @@ QString language_of(const QString& strName) {
         }
     }
     return QString();
+}
+
+void remove_translator(std::unique_ptr<QTranslator>& pTranslator) {
+    if (pTranslator) {
+        QCoreApplication::removeTranslator(pTranslator.get());
+        pTranslator.reset();
+    }
+}
+
+// Loads and installs the translation file strFile (a path or a resource); null when it
+// cannot be loaded.
+std::unique_ptr<QTranslator> installed_translator(const QString& strFile) {
+    auto pTranslator = std::make_unique<QTranslator>();
+    if (!pTranslator->load(strFile) || !QCoreApplication::installTranslator(pTranslator.get())) {
+        return nullptr;
+    }
+    return pTranslator;
 }
 
 }  // namespace
@@ -46,22 +69,26 @@ QString interface_language(const QProcessEnvironment& env) {
 }
 
 bool set_interface_language(const QString& strLanguage) {
-    if (g_pTranslator) {
-        QCoreApplication::removeTranslator(g_pTranslator.get());
-        g_pTranslator.reset();
+    remove_translator(g_pTranslator);
+    remove_translator(g_pQtTranslator);
+    if (strLanguage == kEnglish) {
+        g_pTranslator = installed_translator(QStringLiteral(":/i18n/quirn32_en.qm"));
     }
-    if (strLanguage != kEnglish) {
-        return strLanguage == kGerman;
+    g_strLanguage = g_pTranslator ? kEnglish : kGerman;
+    if (!g_pTranslator) {
+        // Qt's own texts (file dialogs, buttons, the pane's menu) are English: a German window
+        // loads their German, and only the part the reader uses. Without Qt's translations
+        // installed they stay English.
+        g_pQtTranslator = installed_translator(QLibraryInfo::path(QLibraryInfo::TranslationsPath) +
+                                               QStringLiteral("/qtbase_de.qm"));
     }
-    auto pTranslator = std::make_unique<QTranslator>();
-    if (!pTranslator->load(QStringLiteral(":/i18n/quirn32_en.qm")) ||
-        !QCoreApplication::installTranslator(pTranslator.get())) {
-        return false;
-    }
-    g_pTranslator = std::move(pTranslator);
-    return true;
+    return g_strLanguage == strLanguage;
 }
 
 bool install_interface_language() {
     return set_interface_language(interface_language(QProcessEnvironment::systemEnvironment()));
+}
+
+bool interface_is_english() {
+    return g_strLanguage == kEnglish;
 }

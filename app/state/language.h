@@ -1,6 +1,7 @@
 // The language of the reader's interface. The texts in the sources are German; an English
-// translation (a Qt .qm file built into the program) is loaded for English locales only, so
-// that a German start loads nothing.
+// translation (a Qt .qm file built into the program) is loaded for English locales only.
+// Qt's own texts are English: a German window loads Qt's German for its widgets (qtbase_de.qm
+// from Qt's translations directory), an English one loads nothing of Qt's.
 #ifndef QRN_APP_STATE_LANGUAGE_H
 #define QRN_APP_STATE_LANGUAGE_H
 
@@ -13,9 +14,13 @@
 // and LANG that is set.
 QString interface_language(const QProcessEnvironment& env);
 
-// Makes the interface speak `language` ("de" or "en") from now on; the texts of windows
-// already made stay. Returns false when the translation cannot be loaded (German then).
+// Makes the interface speak `language` ("de" or "en") from now on, Qt's own texts
+// included; the texts of windows already made stay. Returns false when the translation
+// cannot be loaded (German then).
 bool set_interface_language(const QString& strLanguage);
+
+// True while the interface speaks English.
+bool interface_is_english();
 
 // The language of the running process's environment, installed at start-up.
 bool install_interface_language();

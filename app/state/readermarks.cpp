@@ -13,7 +13,9 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/librarymessage.h"
 #include "state/textcodes.h"
+#include "state/versereference.h"
 
 namespace {
 
@@ -64,7 +66,7 @@ MarksStore* reader_marks(bool blCreate) {
             QCoreApplication::translate("Marks",
                                         "Lesezeichen und Notizen sind in dieser Sitzung nicht "
                                         "verfügbar: %1")
-                .arg(QString::fromStdString(oOpened.error)),
+                .arg(library_message(oOpened.error)),
             caption, kBoxIconError);
         return nullptr;
     }
@@ -128,16 +130,17 @@ QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
     if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
         return {};
     }
-    return from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
-                                        static_cast<ulong32>(oAt.book()))) +
-           QStringLiteral(" %1,%2").arg(oAt.chapter() + 1).arg(oAt.vers() + 1);
+    return verse_reference(from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
+                                                        static_cast<ulong32>(oAt.book()))),
+                           static_cast<unsigned long>(oAt.chapter()) + 1,
+                           static_cast<unsigned long>(oAt.vers()) + 1);
 }
 
 void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
     message_box_shown(
         pOwner,
         QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
-            .arg(QString::fromStdString(oStore.error())),
+            .arg(library_message(oStore.error())),
         QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
 }
 

@@ -20,6 +20,7 @@
 #include "marks/exchange.h"
 #include "marks/store.h"
 #include "state/appstate.h"
+#include "state/librarymessage.h"
 #include "state/readermarks.h"
 
 using qrn::marks::MarksStore;
@@ -303,15 +304,17 @@ bool TMarksWindow::export_to(const QString& path) {
         const std::string bytes = qrn::marks::is_csv_name(strPath) ? qrn::marks::write_csv(set)
                                                                    : qrn::marks::write_json(set);
         // Whole or not at all, and as private as the marks unless the file it replaces was not.
+        // The box names the file itself: the message is left with what went wrong.
+        const std::string strPlace = strPath + ": cannot be written: ";
         if (!qrn::files::replace_file(strPath, bytes, qrn::files::NewMode::Private, error) &&
-            error.rfind(strPath + ": ", 0) == 0) {
-            error.erase(0, strPath.size() + 2);
+            error.rfind(strPlace, 0) == 0) {
+            error.erase(0, strPlace.size());
         }
     }
     if (!error.empty()) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
-                              .arg(path, QString::fromStdString(error)),
+                              .arg(path, library_message(error)),
                           QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
         return false;
     }
@@ -339,7 +342,7 @@ bool TMarksWindow::import_from(const QString& path) {
     if (!error.empty()) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht einlesen: %2")
-                              .arg(path, QString::fromStdString(error)),
+                              .arg(path, library_message(error)),
                           QCoreApplication::translate("Marks", "Importieren"), kBoxIconError);
         return false;
     }

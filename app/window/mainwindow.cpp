@@ -22,6 +22,8 @@
 #include "window/accessiblecombo.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "look/elided.h"
+#include "look/literal.h"
 #include "look/colours.h"
 #include "dialogs/dialogs.h"
 #include "look/icon.h"
@@ -205,7 +207,8 @@ void TMainWindow::rebuild_text_actions() {
                                       static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
     for (int i = 0; i < iCount; ++i) {
         const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
-        QAction* pAction = new QAction(from_cp1252(g_App.m_pList->data(i)->name()), pTexts);
+        QAction* pAction =
+            new QAction(menu_literal(from_cp1252(g_App.m_pList->data(i)->name())), pTexts);
         pAction->setData(uId);
         pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
         pAction->setCheckable(true);
@@ -222,7 +225,7 @@ void TMainWindow::rebuild_text_actions() {
 void TMainWindow::create_controls() {
     TClientArea* pClient = new TClientArea(this);
 
-    QComboBox* pCombo = new QComboBox(pClient);
+    QComboBox* pCombo = new TElidingComboBox(pClient);
     pCombo->setObjectName("PartCombo");
     pCombo->setAccessibleName(tr("Abschnitt"));
     pCombo->setProperty("controlId", IDC_PARTCOMBO);
@@ -613,7 +616,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
     TBuffer oTitle(static_cast<std::size_t>(aTitle.size()) + std::strlen(cszName) + 1);
     std::strcpy(oTitle.data(), aTitle.constData());
     std::strcat(oTitle.data(), cszName);
-    hwnd->setWindowTitle(from_cp1252(oTitle.data()));
+    hwnd->setWindowTitle(title_literal(from_cp1252(oTitle.data())));
 
     if (QAction* pAction = hwnd->text_action(iIndex)) {
         pAction->setChecked(true);

@@ -1,7 +1,6 @@
 #include "window/pageview.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -21,6 +20,7 @@
 #include "qrnimp.h"
 #include "search/searchdialog.h"
 #include "window/textpane.h"
+#include "state/versereference.h"
 #include "usermarks/pagemarks.h"
 
 namespace {
@@ -68,7 +68,7 @@ class TPageText {
     int m_iUsed = 0;
 };
 
-// How one text sets one verse on the page: its reference, "<book> <chapter>,<verse>", on a
+// How one text sets one verse on the page: its reference (verse_reference()), on a
 // line of its own, then its text as far as it fits. False when the page is full or the text
 // gave nothing: then no more verses follow.
 bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt) {
@@ -76,9 +76,10 @@ bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt) {
             pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book())))) {
         return false;
     }
-    char szHeading[40];
-    std::snprintf(szHeading, sizeof szHeading, " %d,%d\r\n", oAt.chapter() + 1, oAt.vers() + 1);
-    if (!oPage.add(szHeading) || oPage.room() == 0) {
+    const std::string strHeading = reference_place(static_cast<unsigned long>(oAt.chapter()) + 1,
+                                                   static_cast<unsigned long>(oAt.vers()) + 1) +
+                                   "\r\n";
+    if (!oPage.add(strHeading.c_str()) || oPage.room() == 0) {
         return false;
     }
     return oPage.add_verse_text(pText, oAt);

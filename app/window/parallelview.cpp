@@ -1,7 +1,6 @@
 #include "window/parallelview.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -27,8 +26,10 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "look/literal.h"
 #include "state/readermarks.h"
 #include "state/textcodes.h"
+#include "state/versereference.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
@@ -185,13 +186,13 @@ std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, u
     return aRows;
 }
 
-// The reference of the verse oAt stands at, "<book> <chapter>,<verse>", as the page shows it.
+// The reference of the verse oAt stands at, as the page shows it.
 QString reference(IQuirnTextData* pText, const TNavigator& oAt) {
     const char* cszBook =
         pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
-    char szPlace[40];
-    std::snprintf(szPlace, sizeof szPlace, " %d,%d", oAt.chapter() + 1, oAt.vers() + 1);
-    return from_cp1252(cszBook != nullptr ? cszBook : "") + QString::fromLatin1(szPlace);
+    return verse_reference(from_cp1252(cszBook != nullptr ? cszBook : ""),
+                           static_cast<unsigned long>(oAt.chapter()) + 1,
+                           static_cast<unsigned long>(oAt.vers()) + 1);
 }
 
 // The words of verse dwVerse, at most iRoom characters (a verse that does not fit stays up
@@ -283,7 +284,11 @@ TRowHead row_head(std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row
     if (oHead.blMany && oAt.set_absolute_vers(run.first + run.count - 1)) {
         oHead.strHeading +=
             oAt.chapter() != oHead.iChapter
-                ? QStringLiteral("-%1,%2").arg(oAt.chapter() + 1).arg(oAt.vers() + 1)
+                ? QLatin1Char('-') +
+                      QString::fromStdString(
+                          reference_place(static_cast<unsigned long>(oAt.chapter() + 1),
+                                          static_cast<unsigned long>(oAt.vers() + 1)))
+                          .mid(1)
                 : QStringLiteral("-%1").arg(oAt.vers() + 1);
     }
     if (h != 0) {
@@ -479,7 +484,7 @@ void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
             if (i == g_App.m_iCurrent) {
                 continue;
             }
-            QAction* pAction = pMenu->addAction(text_name(i));
+            QAction* pAction = pMenu->addAction(menu_literal(text_name(i)));
             pAction->setObjectName(QStringLiteral("parallel%1").arg(i));
             pAction->setCheckable(true);
             const bool blChecked = std::find(aChosen.begin(), aChosen.end(), i) != aChosen.end();

@@ -12,12 +12,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QResource>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -30,6 +35,7 @@
 #include "look/icon.h"
 #include "window/keyhook.h"
 #include "state/language.h"
+#include "state/librarymessage.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
 #include "window/pageview.h"
@@ -450,8 +456,8 @@ class TestReader : public QObject {
         QCOMPARE(first_line(), QString("Anfang 1,1"));
     }
 
-    // Everything the window says, in English; the reader's own position names stay as the
-    // texts have them.
+    // Everything the window says, in English; the names of books and parts stay as the texts
+    // have them, and references are written as English readers write them.
     void english_window() {
         QVERIFY(set_interface_language("en"));
         QTemporaryDir empty;
@@ -486,7 +492,92 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes[0].caption, QString("General error:"));
         QCOMPARE(m_boxes[0].text, QString("No Quirn text is installed."));
         QCOMPARE(m_boxes[1].caption, QString("Help -> Contents"));
-        QCOMPARE(first_line(), QString("Anfang 1,1"));
+        QCOMPARE(first_line(), QString("Anfang 1:1"));
+    }
+
+    // Qt's own texts speak the window's language too: the pane's menu, the buttons of the
+    // boxes, the file dialog.
+    void qt_texts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("German") << "de"
+                                << QStringList({"&Kopieren", "Alles auswählen", "&Ja", "&Nein",
+                                                "Abbrechen",
+                                                "Suchen in:", "Datei&name:", "&Öffnen"});
+        QTest::newRow("English") << "en"
+                                 << QStringList({"&Copy", "Select All", "&Yes", "&No", "Cancel",
+                                                 "Look in:", "File &name:", "&Open"});
+    }
+    void qt_texts() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, expected);
+        QVERIFY(set_interface_language(language));
+        start_fixtures();
+        QStringList texts;
+        const std::unique_ptr<QMenu> menu(pane()->context_menu_at(0, QPoint()));
+        for (const char* name : {"edit-copy", "select-all"}) {
+            const QAction* a = menu->findChild<QAction*>(name);
+            QVERIFY2(a != nullptr, name);
+            texts << a->text().section('\t', 0, 0);
+        }
+        QMessageBox box(QMessageBox::Question, "", "",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        for (QMessageBox::StandardButton b :
+             {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}) {
+            texts << box.button(b)->text();
+        }
+        QFileDialog dialog(app().m_hMainWnd);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        for (const char* name : {"lookInLabel", "fileNameLabel"}) {
+            const QLabel* label = dialog.findChild<QLabel*>(name);
+            QVERIFY2(label != nullptr, name);
+            texts << label->text();
+        }
+        const QDialogButtonBox* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+        QVERIFY(buttons != nullptr);
+        texts << buttons->button(QDialogButtonBox::Open)->text();
+        QCOMPARE(texts, expected);
+    }
+
+    // The libraries' English messages in a German window: each piece of a known form in
+    // German, the rest (names, codes, the system's words) as it is; English stays English.
+    void library_messages_data() {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("german");
+        QTest::newRow("marks import") << "row 3: not a verse: \"GEN\", \"99\", \"1\""
+                                      << "Zeile 3: kein Vers: \"GEN\", \"99\", \"1\"";
+        QTest::newRow("packer, place and numbers")
+            << "/tmp/a b.tsv:12: GEN 1:2: the verse needs 1065 bytes of word codes; at most 255 "
+               "fit in any verse but the text's last"
+            << "/tmp/a b.tsv:12: GEN 1:2: der Vers braucht 1065 Byte Wortcodes; in jeden Vers "
+               "außer dem letzten des Textes passen höchstens 255";
+        QTest::newRow("places in another order")
+            << "x.tsv:4: part 'Neues Testament' appears again; it ended at line 2 and a part's "
+               "verses must be contiguous"
+            << "x.tsv:4: Abschnitt 'Neues Testament' kommt erneut vor; er endete in Zeile 2, und "
+               "die Verse eines Abschnitts müssen zusammenhängen";
+        QTest::newRow("pieces each of a form")
+            << "m.db: no directory for the user's marks: neither XDG_DATA_HOME nor HOME is set"
+            << "m.db: kein Verzeichnis für die Lesezeichen: weder XDG_DATA_HOME noch HOME ist "
+               "gesetzt";
+        QTest::newRow("system's words stay") << "gone.tsv: cannot open: No such file or directory"
+                                             << "gone.tsv: lässt sich nicht öffnen: No such file "
+                                                "or directory";
+        QTest::newRow("no known form") << "something else: went wrong"
+                                       << "something else: went wrong";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void library_messages() {
+        QFETCH(QString, english);
+        QFETCH(QString, german);
+        QCOMPARE(library_message(english.toStdString(), false), german);
+        QCOMPARE(library_message(english.toStdString(), true), english);
+        QVERIFY(set_interface_language("en"));
+        QCOMPARE(library_message(english.toStdString()), english);
+        QVERIFY(set_interface_language("de"));
+        QCOMPARE(library_message(english.toStdString()), german);
     }
 
     // The language follows the environment: English for English locales, German for all

@@ -311,8 +311,12 @@ class TestSearch : public QObject {
         QCOMPARE(d->windowTitle(), QString("Search"));
         QCOMPARE(d->count()->text(), QString("1 match"));
         QCOMPARE(d->scope()->itemText(0), QString("Whole translation"));
+        QCOMPARE(rows(d, 1).at(0), QString("John 11:35  Jesus wept."));
+        // References are written as English readers write them, on the page too.
         d->input()->setText("John 3,16");
-        QCOMPARE(rows(d, 1).at(0), QString("Go to John 3,16"));
+        QCOMPARE(rows(d, 1).at(0), QString("Go to John 3:16"));
+        d->go_to_row(0);
+        QCOMPARE(page_heading(), QString("John 3:16"));
     }
 
     // Every jump is remembered per text; Back and Forward (keys, menu, mouse buttons) walk

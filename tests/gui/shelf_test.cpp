@@ -2,14 +2,25 @@
 // texts directory on a worker thread and shows the new text; "Text entfernen..." deletes one
 // of the user's texts after asking and never touches the texts beside the program. Also the
 // book codes the reader finds for a text it lists.
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolTip>
+#include <QWindow>
 #include <QtTest>
+
+#include "dialogs/dialogs.h"
+#include "look/elided.h"
+#include "look/literal.h"
 
 #include "navigat.h"
 #include "qrntext.h"
@@ -44,6 +55,30 @@ std::string small_source(const std::string& name) {
     return "# name\t" + name + "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n" +
            "Altes Testament\t1. Mose\t1\t1\tAm Anfang schuf Gott Himmel und Erde.\n" +
            "Neues Testament\tOffenbarung\t1\t1\tDies ist die Offenbarung.\n";
+}
+
+// Acts on the next modal dialog once it is open; a dialog still open after the action, or
+// after ten seconds, is closed, so that no exec() can hang the test.
+void when_modal(const std::function<void(QDialog*)>& action) {
+    auto* timer = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && clock->elapsed() < 10000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (dialog != nullptr) {
+            action(dialog);
+            if (dialog->isVisible()) {
+                dialog->done(0);
+            }
+        }
+    });
+    timer->start(10);
 }
 
 void write_text(const QString& path, const std::string& text) {
@@ -177,14 +212,89 @@ class TestShelf : public QObject {
         QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(4));
     }
 
+    // A name is text: no mnemonic in the menus, no placeholder in the title, no markup in
+    // the question; a long one is elided with the whole name as tool tip (the info dialog's
+    // name, the part box).
+    void shows_names_as_written() {
+        const std::string name = "<b>Fett</b> & <i>Kursiv</i> [*] mit einem langen Namen";
+        const std::string part = "Das Alte Testament mit den Apokryphen in der Fassung von 1912";
+        std::string source = small_source(name);
+        source.replace(source.find("Altes Testament"), std::strlen("Altes Testament"), part);
+        write_text(m_dir.filePath("fett.tsv"), source);
+        add(m_dir.filePath("fett.tsv"));
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        const QString strName = QString::fromStdString(name);
+        QCOMPARE(QString(current_name()), strName);
+        TMainWindow* w = app().m_hMainWnd;
+        const QAction* entry = w->text_action(1);
+        QCOMPARE(entry->text(), QString("<b>Fett</b> && <i>Kursiv</i> [*] mit einem langen Namen"));
+        QVERIFY(QKeySequence::mnemonic(entry->text()).isEmpty());
+        QCOMPARE(w->windowHandle()->title(), "Die Quirn - " + strName);
+        // The part box: elided, whole in the tool tip and in its list.
+        auto* parts = w->findChild<TElidingComboBox*>("PartCombo");
+        QCOMPARE(parts->currentText(), QString::fromStdString(part));
+        QVERIFY2(parts->shown_text().endsWith(QChar(0x2026)), qPrintable(parts->shown_text()));
+        QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), parts->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(parts, &hover);
+        QCOMPARE(QToolTip::text(), tool_tip_literal(QString::fromStdString(part)));
+        QToolTip::hideText();
+        // The parallel menu, shown on Alpha, lists the new text as written.
+        w->text_action(0)->trigger();
+        auto* parallel = w->findChild<QMenu*>("menuParallel");
+        emit parallel->aboutToShow();
+        const auto* other = parallel->findChild<QAction*>("parallel1");
+        QVERIFY(other != nullptr);
+        QCOMPARE(other->text(), entry->text());
+        w->text_action(1)->trigger();
+
+        // The info dialog: the name elided where it would be cut, whole in the tool tip.
+        QString shown;
+        QString tip;
+        when_modal([&](QDialog* dialog) {
+            const auto* label = dialog->findChild<QLabel*>("Name");
+            shown = label->text();
+            tip = label->toolTip();
+        });
+        info_dialog(w);
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.startsWith("<b>Fett</b> & "),
+                 qPrintable(shown));
+        QCOMPARE(tip, tool_tip_literal(strName));
+
+        // The removal question, in Qt's own box: plain text.
+        const TMessageBoxHandler recorder = set_message_box_handler(nullptr);
+        QString question;
+        Qt::TextFormat format = Qt::AutoText;
+        when_modal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            QVERIFY(box != nullptr);
+            question = box->text();
+            format = box->textFormat();
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!shelf()->remove(1));
+        set_message_box_handler(recorder);
+        QVERIFY2(question.contains("„" + strName + "“"), qPrintable(question));
+        QCOMPARE(format, Qt::PlainText);
+    }
+
     void refuses_what_cannot_be_added_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("source");
         QTest::addColumn<QString>("message");
         QTest::newRow("malformed source")
             << "bad.tsv" << QByteArray("# name\tBad\n# copyright\tfrei\npart\tbook\n")
-            << "bad.tsv:3: expected the header line";
-        QTest::newRow("no such file") << "" << QByteArray() << "missing.tsv: cannot open";
+            << "bad.tsv:3: erwartet wird die Kopfzeile";
+        QTest::newRow("no such file")
+            << "" << QByteArray() << "missing.tsv: lässt sich nicht öffnen";
+        QTest::newRow("USFM without its book")
+            << "book.usfm" << QByteArray("\\c 1\n\\v 1 Am Anfang.\n")
+            << "book.usfm:1:1: \\c vor \\id; ein USFM-Buch beginnt mit \\id CODE";
+        QTest::newRow("chapter not a number")
+            << "chapter.tsv"
+            << QByteArray(
+                   "# name\tC\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                   "A\tB\teins\t1\tEins.\n")
+            << "chapter.tsv:4: Kapitel 'eins' ist keine Zahl";
         QTest::newRow("a name listed already")
             << "other.tsv" << QByteArray(small_source("Alpha").c_str())
             << "Die Übersetzung „Alpha“ ist schon vorhanden.";
