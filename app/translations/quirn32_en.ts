@@ -206,6 +206,10 @@
         <source>Text entfernen</source>
         <translation>Remove text</translation>
     </message>
+    <message>
+        <source>Text hinzufügen</source>
+        <translation>Add text</translation>
+    </message>
 </context>
 <context>
     <name>TAboutDialog</name>
@@ -566,10 +570,6 @@
         <translation>The text could not be added:</translation>
     </message>
     <message>
-        <source>Der Text konnte nicht hinzugefügt werden: Die Datei „%1“ gibt es schon. Entfernen Sie zuerst den Text, den sie enthält.</source>
-        <translation>The text could not be added: the file “%1” exists already. Remove the text it holds first.</translation>
-    </message>
-    <message>
         <source>Der Text konnte nicht hinzugefügt werden: Die Übersetzung „%1“ ist schon vorhanden.</source>
         <translation>The text could not be added: the translation “%1” is there already.</translation>
     </message>
@@ -596,6 +596,10 @@
     <message>
         <source>Die Datei „%1“ konnte nicht gelöscht werden: %2</source>
         <translation>The file “%1” could not be deleted: %2</translation>
+    </message>
+    <message>
+        <source>Die Übersetzung „%1“ ist schon vorhanden (%2). Soll sie durch den neuen Text ersetzt werden?</source>
+        <translation>The translation “%1” is there already (%2). Replace it with the new text?</translation>
     </message>
 </context>
 <context>
