@@ -820,7 +820,8 @@ bool MarksStore::merge(const VerseMarks& m, ImportCounts& counts) {
 }
 
 // A highlight or note merged: `find` tells whether the verse has one with this value (?4) and
-// when it was changed; `write` stores value ?4 changed at ?5. The one changed later stays.
+// when it was changed; `write` stores value ?4 changed at ?5. The imported one wins unless the
+// one there was changed later: an export edited in a spreadsheet keeps its times.
 template <typename Value>
 bool MarksStore::merge_later(const char* find, const char* write, const VerseKey& key,
                              const Value& value, std::int64_t modified, ImportCounts& counts) {
@@ -829,7 +830,7 @@ bool MarksStore::merge_later(const char* find, const char* write, const VerseKey
     if (found != SQLITE_ROW && found != SQLITE_DONE) {
         return false;
     }
-    if (found == SQLITE_ROW && (there.integer(0) != 0 || there.integer(1) >= modified)) {
+    if (found == SQLITE_ROW && (there.integer(0) != 0 || there.integer(1) > modified)) {
         ++counts.kept;
         return true;
     }

@@ -39,7 +39,7 @@ enum MarkKinds : unsigned { kBookmark = 1, kHighlight = 2, kNote = 4, kAllKinds 
 // What an import changed.
 struct ImportCounts {
     std::size_t added = 0;    // marks (a bookmark, a highlight or a note) that were not there
-    std::size_t changed = 0;  // highlights and notes replaced by newer ones, bookmarks given labels
+    std::size_t changed = 0;  // highlights and notes replaced, bookmarks given labels
     std::size_t kept = 0;     // marks there already, left as they were
 };
 
@@ -92,8 +92,8 @@ class MarksStore {
     // Puts marks back as they were (an undone deletion); merged like an import.
     bool restore(const std::vector<VerseMarks>& marks);
     // Merges a set of marks (see docs/marks.md): a mark already there is not doubled,
-    // labels are added to a bookmark's, and of two highlights or notes of one verse the
-    // later one stays. All or nothing.
+    // labels are added to a bookmark's, and a highlight or note that differs from the one
+    // there replaces it unless the one there was changed later. All or nothing.
     bool import(const MarksSet& set, ImportCounts* counts = nullptr);
 
     // ---- Reads -----------------------------------------------------------------------------
