@@ -11,14 +11,17 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include "marks/exchange.h"
 #include "marks/store.h"
 #include "state/appstate.h"
 #include "state/readermarks.h"
+#include "usermarks/marksmodel.h"
 
 using qrn::marks::MarksStore;
 using qrn::marks::VerseMarks;
@@ -33,6 +36,50 @@ QString start_of(const QString& text, int iChars) {
     }
     const int iCut = s.lastIndexOf(QLatin1Char(' '), iChars);
     return s.left(iCut > iChars / 2 ? iCut : iChars) + QStringLiteral("...");
+}
+
+// A row of the list: the verse's reference in the shown text (or its key where the text lacks
+// it), the bookmark's labels, the start of the verse and the start of the note.
+QString row_text(const VerseMarks& m) {
+    IQuirnTextData* pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+    ulong32 dwVerse = 0;
+    const bool blThere = find_verse(pText, m.key, dwVerse);
+    QString row = blThere ? verse_heading(pText, dwVerse)
+                          : QString::fromStdString(qrn::marks::key_text(m.key));
+    QStringList labels;
+    for (const std::string& l : m.labels) {
+        labels << QString::fromStdString(l);
+    }
+    if (!labels.isEmpty()) {
+        row += QStringLiteral(" [") + labels.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (blThere) {
+        row += QStringLiteral(": ") + start_of(verse_text(pText, dwVerse), 60);
+    }
+    if (!m.note.empty()) {
+        row += QStringLiteral("\n    ") + QCoreApplication::translate("Marks", "Notiz") +
+               QStringLiteral(": ") + start_of(QString::fromStdString(m.note), 80);
+    }
+    return row;
+}
+
+// The heights the view's style gives a row of one line and of two.
+std::pair<int, int> row_heights(QListView* pView) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(pView);
+    opt.widget = pView;
+    opt.font = pView->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    auto height = [&](const QString& text) {
+        opt.text = text;
+        return pView->style()
+            ->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), pView)
+            .height();
+    };
+    return {height(QStringLiteral("X")),
+            height(QStringLiteral("X") + QChar::LineSeparator + QStringLiteral("X"))};
 }
 
 }  // namespace
@@ -52,10 +99,14 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     m_pSearch->setObjectName("NoteSearch");
     m_pSearch->setPlaceholderText(QCoreApplication::translate("Marks", "In den Notizen suchen"));
     m_pSearch->setAccessibleName(QCoreApplication::translate("Marks", "In den Notizen suchen"));
-    m_pList = new QListWidget(this);
+    m_pModel = new TMarksModel(this, row_text);
+    m_pList = new QListView(this);
     m_pList->setObjectName("MarksList");
     m_pList->setAccessibleName(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pList->setModel(m_pModel);
+    const std::pair<int, int> heights = row_heights(m_pList);
+    m_pModel->set_row_heights(heights.first, heights.second);
 
     auto button = [this](const char* cszText, const char* cszName) {
         auto* p = new QPushButton(QCoreApplication::translate("Marks", cszText), this);
@@ -85,10 +136,10 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     pLayout->addWidget(m_pList, 1);
     pLayout->addLayout(pButtons);
 
-    connect(m_pLabel, &QComboBox::activated, this, [this] { refresh(); });
-    connect(m_pSearch, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(m_pList, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* pItem) { jump_to_row(m_pList->row(pItem)); });
+    connect(m_pLabel, &QComboBox::activated, this, [this] { apply_filter(); });
+    connect(m_pSearch, &QLineEdit::textChanged, this, [this] { apply_filter(); });
+    connect(m_pList, &QListView::activated, this,
+            [this](const QModelIndex& index) { jump_to_row(index.row()); });
     connect(pRename, &QPushButton::clicked, this, [this] { rename_label(); });
     connect(pDeleteLabel, &QPushButton::clicked, this, [this] { delete_label(); });
     connect(pDelete, &QPushButton::clicked, this, [this] { delete_rows(); });
@@ -138,65 +189,35 @@ void TMarksWindow::fill_labels() {
 }
 
 void TMarksWindow::refresh() {
-    fill_labels();
-    m_aRows.clear();
-    m_pList->clear();
     MarksStore* pStore = reader_marks(false);
-    if (pStore == nullptr) {
-        return;
+    TStamp oNow;
+    oNow.pStore = pStore;
+    if (pStore != nullptr) {
+        oNow.llElsewhere = pStore->data_version();
+        oNow.llHere = pStore->changes_made_here();
     }
-    std::vector<VerseMarks> aAll;
-    const std::string words = m_pSearch->text().trimmed().toStdString();
-    if (words.empty()) {
-        qrn::marks::MarksSet set;
-        pStore->read_all(set);
-        aAll = std::move(set.verses);
-    } else {
-        pStore->search_notes(words, aAll);
+    oNow.pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+    if (!m_blRead || !(oNow == m_oRead)) {
+        fill_labels();
+        m_blRead = m_pModel->reload(pStore) && oNow.llElsewhere >= 0;
+        m_oRead = oNow;
     }
-    const int iFilter = m_pLabel->currentIndex();  // 0 all, 1 unlabelled, else a label
-    const std::string label = m_pLabel->currentData().toString().toStdString();
-    IQuirnTextData* pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
-    for (VerseMarks& m : aAll) {
-        if (!m.bookmark && m.note.empty()) {
-            continue;  // a highlight alone is seen on the page
-        }
-        if (iFilter == 1 && !(m.bookmark && m.labels.empty())) {
-            continue;
-        }
-        if (iFilter > 1 && std::find(m.labels.begin(), m.labels.end(), label) == m.labels.end()) {
-            continue;
-        }
-        ulong32 dwVerse = 0;
-        const bool blThere = find_verse(pText, m.key, dwVerse);
-        QString row = blThere ? verse_heading(pText, dwVerse)
-                              : QString::fromStdString(qrn::marks::key_text(m.key));
-        QStringList labels;
-        for (const std::string& l : m.labels) {
-            labels << QString::fromStdString(l);
-        }
-        if (!labels.isEmpty()) {
-            row += QStringLiteral(" [") + labels.join(QStringLiteral(", ")) + QLatin1Char(']');
-        }
-        if (blThere) {
-            row += QStringLiteral(": ") + start_of(verse_text(pText, dwVerse), 60);
-        }
-        if (!m.note.empty()) {
-            row += QStringLiteral("\n    ") + QCoreApplication::translate("Marks", "Notiz") +
-                   QStringLiteral(": ") + start_of(QString::fromStdString(m.note), 80);
-        }
-        m_pList->addItem(row);
-        m_aRows.push_back(std::move(m));
-    }
-    if (m_pList->count() > 0) {
-        m_pList->setCurrentRow(0);
+    apply_filter();
+}
+
+void TMarksWindow::apply_filter() {
+    // 0 all, 1 unlabelled, else a label
+    m_pModel->set_filter(m_pLabel->currentIndex(), m_pLabel->currentData().toString().toStdString(),
+                         m_pSearch->text());
+    if (m_pModel->rowCount() > 0 && !m_pList->currentIndex().isValid()) {
+        m_pList->setCurrentIndex(m_pModel->index(0));
     }
 }
 
 void TMarksWindow::jump_to_row(int iRow) {
     ulong32 dwVerse = 0;
-    if (iRow < 0 || static_cast<std::size_t>(iRow) >= m_aRows.size() || !g_App.m_blTextReadable ||
-        !find_verse(g_App.m_pText, m_aRows[static_cast<std::size_t>(iRow)].key, dwVerse)) {
+    if (iRow < 0 || iRow >= m_pModel->rowCount() || !g_App.m_blTextReadable ||
+        !find_verse(g_App.m_pText, m_pModel->marks_at(iRow).key, dwVerse)) {
         return;
     }
     m_fnJump(dwVerse);
@@ -212,7 +233,7 @@ void TMarksWindow::delete_rows() {
     MarksStore* pStore = reader_marks(false);
     std::vector<qrn::marks::VerseKey> aKeys;
     for (const QModelIndex& i : m_pList->selectionModel()->selectedRows()) {
-        aKeys.push_back(m_aRows[static_cast<std::size_t>(i.row())].key);
+        aKeys.push_back(m_pModel->marks_at(i.row()).key);
     }
     if (pStore == nullptr || aKeys.empty()) {
         return;

@@ -497,8 +497,9 @@ class TestMarks : public QObject {
         QVERIFY(w != nullptr && w->isVisible());
         auto rows = [w] {
             QStringList out;
-            for (int r = 0; r < w->list()->count(); ++r) {
-                out << w->list()->item(r)->text().section(':', 0, 0);
+            const QAbstractItemModel* model = w->list()->model();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                out << model->index(r, 0).data().toString().section(':', 0, 0);
             }
             return out;
         };
@@ -523,10 +524,10 @@ class TestMarks : public QObject {
         w->findChild<QLineEdit*>("NoteSearch")->clear();
         w->list()->selectAll();
         w->findChild<QPushButton*>("DeleteMarks")->click();
-        QCOMPARE(w->list()->count(), 0);
+        QCOMPARE(w->list()->model()->rowCount(), 0);
         QCOMPARE(signs(), QStringList());
         w->findChild<QPushButton*>("Undo")->click();
-        QCOMPARE(w->list()->count(), 3);
+        QCOMPARE(w->list()->model()->rowCount(), 3);
         QCOMPARE(signs(), QStringList({"Notiz:Der gute Hirte"}));
 
         qrn::marks::MarksSet before;

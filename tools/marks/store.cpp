@@ -99,6 +99,40 @@ bool store_less(const VerseKey& a, const VerseKey& b) {
 
 // Merges `more` into `into`, both in store order, one entry per verse; the marks of one
 // verse in both become one entry.
+// Puts marks into canonical order (canonical_less), each book looked up once per run of its
+// marks rather than at every comparison.
+void sort_canonically(std::vector<VerseMarks>& marks) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    order.reserve(marks.size());
+    const std::string* code = nullptr;
+    std::uint64_t book = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const VerseKey& key = marks[i].key;
+        if (code == nullptr || *code != key.book) {
+            const BookInfo* info = book_by_code(key.book);
+            if (info == nullptr || !valid_key(key)) {  // not ours: the slow way
+                std::stable_sort(marks.begin(), marks.end(),
+                                 [](const VerseMarks& a, const VerseMarks& b) {
+                                     return canonical_less(a.key, b.key);
+                                 });
+                return;
+            }
+            code = &key.book;
+            book = canonical_index(*info);
+        }
+        order.emplace_back(
+            (book << 20) | (std::uint64_t(key.chapter) << 10) | std::uint64_t(key.verse), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<VerseMarks> sorted;
+    sorted.reserve(marks.size());
+    for (const auto& o : order) {
+        sorted.push_back(std::move(marks[o.second]));
+    }
+    marks = std::move(sorted);
+}
+
 void merge_sorted(std::vector<VerseMarks>& into, std::vector<VerseMarks>&& more) {
     if (more.empty()) {
         return;
@@ -990,9 +1024,7 @@ bool MarksStore::read_all(MarksSet& out) {
         return fail("the marks were not read");
     }
     t.commit();
-    std::stable_sort(
-        out.verses.begin(), out.verses.end(),
-        [](const VerseMarks& a, const VerseMarks& b) { return canonical_less(a.key, b.key); });
+    sort_canonically(out.verses);
     return true;
 }
 
@@ -1002,33 +1034,25 @@ bool MarksStore::search_notes(const std::string& words, std::vector<VerseMarks>&
     if (!read_all(all)) {
         return false;
     }
-    std::vector<std::string> wanted;
-    std::size_t at = 0;
-    while ((at = words.find_first_not_of(" \t\n", at)) != std::string::npos) {
-        const std::size_t end = std::min(words.find_first_of(" \t\n", at), words.size());
-        wanted.push_back(fold_case(words.substr(at, end - at)));
-        at = end;
-    }
+    const std::vector<std::string> wanted = search_words(words);
     for (VerseMarks& m : all.verses) {
-        if (m.note.empty()) {
-            continue;
-        }
-        const std::string text = fold_case(m.note);
-        if (std::all_of(wanted.begin(), wanted.end(), [&text](const std::string& w) {
-                return text.find(w) != std::string::npos;
-            })) {
+        if (!m.note.empty() && has_words(fold_case(m.note), wanted)) {
             out.push_back(std::move(m));
         }
     }
     return true;
 }
 
-bool MarksStore::changed_elsewhere() {
+std::int64_t MarksStore::data_version() {
     Statement s(*this, "PRAGMA data_version");
-    if (s.step() != SQLITE_ROW) {
+    return s.step() == SQLITE_ROW ? s.integer(0) : -1;
+}
+
+bool MarksStore::changed_elsewhere() {
+    const std::int64_t version = data_version();
+    if (version < 0) {
         return false;
     }
-    const std::int64_t version = s.integer(0);
     const bool changed = version != m_data_version;
     m_data_version = version;
     return changed;

@@ -116,6 +116,11 @@ class MarksStore {
     // with changed_elsewhere() it tells a reader whether what it read still holds.
     std::int64_t changes_made_here() const;
 
+    // SQLite's data_version of this connection: it moves on when another connection commits
+    // a change. Unlike changed_elsewhere() it changes nothing, so several readers may ask.
+    // -1 when it cannot be read.
+    std::int64_t data_version();
+
     // Caps the database's size in bytes, as a full disk would (0 lifts the cap).
     void limit_size(std::int64_t bytes);
 
