@@ -28,30 +28,6 @@
         <translation>Search the notes</translation>
     </message>
     <message>
-        <source>Etikett umbenennen...</source>
-        <translation>Rename label...</translation>
-    </message>
-    <message>
-        <source>Etikett löschen</source>
-        <translation>Delete label</translation>
-    </message>
-    <message>
-        <source>Löschen</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Rückgängig</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Exportieren...</source>
-        <translation>Export...</translation>
-    </message>
-    <message>
-        <source>Importieren...</source>
-        <translation>Import...</translation>
-    </message>
-    <message>
         <source>Exportieren</source>
         <translation>Export</translation>
     </message>
@@ -138,6 +114,50 @@
     <message>
         <source>Vers mit Angabe kopieren</source>
         <translation>Copy verse with reference</translation>
+    </message>
+    <message>
+        <source>Etiketten</source>
+        <translation>Labels</translation>
+    </message>
+    <message>
+        <source>&amp;Neues Etikett:</source>
+        <translation>&amp;New label:</translation>
+    </message>
+    <message>
+        <source>&amp;Anlegen</source>
+        <translation>&amp;Create</translation>
+    </message>
+    <message>
+        <source>Etikett &amp;umbenennen...</source>
+        <translation>Re&amp;name label...</translation>
+    </message>
+    <message>
+        <source>&amp;Etikett löschen</source>
+        <translation>Delete &amp;label</translation>
+    </message>
+    <message>
+        <source>&amp;Löschen</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Rückgängig</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>E&amp;xportieren...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <source>&amp;Importieren...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>Das Etikett „%1“ gibt es schon. Sollen „%2“ und „%1“ ein Etikett werden?</source>
+        <translation>The label “%1” exists already. Make “%2” and “%1” one label?</translation>
+    </message>
+    <message>
+        <source>Etiketten...</source>
+        <translation>Labels...</translation>
     </message>
 </context>
 <context>

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
@@ -114,21 +115,19 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
         p->setAutoDefault(false);
         return p;
     };
-    QPushButton* pRename =
-        button(QT_TRANSLATE_NOOP("Marks", "Etikett umbenennen..."), "RenameLabel");
-    QPushButton* pDeleteLabel =
-        button(QT_TRANSLATE_NOOP("Marks", "Etikett löschen"), "DeleteLabel");
-    QPushButton* pDelete = button(QT_TRANSLATE_NOOP("Marks", "Löschen"), "DeleteMarks");
-    m_pUndo = button(QT_TRANSLATE_NOOP("Marks", "Rückgängig"), "Undo");
+    m_pRename = button(QT_TRANSLATE_NOOP("Marks", "Etikett &umbenennen..."), "RenameLabel");
+    m_pDeleteLabel = button(QT_TRANSLATE_NOOP("Marks", "&Etikett löschen"), "DeleteLabel");
+    QPushButton* pDelete = button(QT_TRANSLATE_NOOP("Marks", "&Löschen"), "DeleteMarks");
+    m_pUndo = button(QT_TRANSLATE_NOOP("Marks", "&Rückgängig"), "Undo");
     m_pUndo->setEnabled(false);
-    QPushButton* pExport = button(QT_TRANSLATE_NOOP("Marks", "Exportieren..."), "Export");
-    QPushButton* pImport = button(QT_TRANSLATE_NOOP("Marks", "Importieren..."), "Import");
+    QPushButton* pExport = button(QT_TRANSLATE_NOOP("Marks", "E&xportieren..."), "Export");
+    QPushButton* pImport = button(QT_TRANSLATE_NOOP("Marks", "&Importieren..."), "Import");
 
     auto* pTop = new QHBoxLayout;
     pTop->addWidget(m_pLabel, 1);
     pTop->addWidget(m_pSearch, 2);
     auto* pButtons = new QHBoxLayout;
-    for (QPushButton* p : {pRename, pDeleteLabel, pDelete, m_pUndo, pExport, pImport}) {
+    for (QPushButton* p : {m_pRename, m_pDeleteLabel, pDelete, m_pUndo, pExport, pImport}) {
         pButtons->addWidget(p);
     }
     auto* pLayout = new QVBoxLayout(this);
@@ -140,8 +139,8 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     connect(m_pSearch, &QLineEdit::textChanged, this, [this] { apply_filter(); });
     connect(m_pList, &QListView::activated, this,
             [this](const QModelIndex& index) { jump_to_row(index.row()); });
-    connect(pRename, &QPushButton::clicked, this, [this] { rename_label(); });
-    connect(pDeleteLabel, &QPushButton::clicked, this, [this] { delete_label(); });
+    connect(m_pRename, &QPushButton::clicked, this, [this] { rename_label(); });
+    connect(m_pDeleteLabel, &QPushButton::clicked, this, [this] { delete_label(); });
     connect(pDelete, &QPushButton::clicked, this, [this] { delete_rows(); });
     connect(m_pUndo, &QPushButton::clicked, this, [this] { undo(); });
     connect(pExport, &QPushButton::clicked, this, [this] {
@@ -169,6 +168,18 @@ void TMarksWindow::changeEvent(QEvent* pEvent) {
         refresh();
     }
     QDialog::changeEvent(pEvent);
+}
+
+void TMarksWindow::keyPressEvent(QKeyEvent* pEvent) {
+    // Keys the list and the buttons leave unused: Delete deletes the chosen marks when the
+    // list has the focus, Ctrl+Z undoes the last change (the search field keeps its own).
+    if (pEvent->matches(QKeySequence::Delete) && focusWidget() == m_pList) {
+        delete_rows();
+    } else if (pEvent->matches(QKeySequence::Undo)) {
+        undo();
+    } else {
+        QDialog::keyPressEvent(pEvent);
+    }
 }
 
 void TMarksWindow::fill_labels() {
@@ -206,7 +217,10 @@ void TMarksWindow::refresh() {
 }
 
 void TMarksWindow::apply_filter() {
-    // 0 all, 1 unlabelled, else a label
+    // 0 all, 1 unlabelled, else a label: only a label can be renamed or deleted.
+    const bool blLabel = !m_pLabel->currentData().toString().isEmpty();
+    m_pRename->setEnabled(blLabel);
+    m_pDeleteLabel->setEnabled(blLabel);
     m_pModel->set_filter(m_pLabel->currentIndex(), m_pLabel->currentData().toString().toStdString(),
                          m_pSearch->text());
     if (m_pModel->rowCount() > 0 && !m_pList->currentIndex().isValid()) {
@@ -225,7 +239,7 @@ void TMarksWindow::jump_to_row(int iRow) {
 
 void TMarksWindow::changed() {
     refresh();
-    m_pUndo->setEnabled(!m_aUndo.empty());
+    m_pUndo->setEnabled(m_oUndo.eKind != TUndo::kNone);
     m_fnChanged();
 }
 
@@ -243,20 +257,34 @@ void TMarksWindow::delete_rows() {
         report_refused_change(this, *pStore);
         return;
     }
-    m_aUndo = std::move(aRemoved);
+    m_oUndo = TUndo{TUndo::kRestore, std::move(aRemoved), {}, {}};
     changed();
 }
 
 void TMarksWindow::undo() {
     MarksStore* pStore = reader_marks(false);
-    if (pStore == nullptr || m_aUndo.empty()) {
+    if (pStore == nullptr || m_oUndo.eKind == TUndo::kNone) {
         return;
     }
-    if (!pStore->restore(m_aUndo)) {
+    bool blDone = false;
+    switch (m_oUndo.eKind) {
+        case TUndo::kRestore:
+            blDone = pStore->restore(m_oUndo.aMarks);
+            break;
+        case TUndo::kRenameBack:
+            blDone = pStore->rename_label(m_oUndo.strTo, m_oUndo.strFrom);
+            break;
+        case TUndo::kUnmerge:
+            blDone = pStore->set_labels_of(m_oUndo.aMarks, {m_oUndo.strFrom});
+            break;
+        case TUndo::kNone:
+            break;
+    }
+    if (!blDone) {
         report_refused_change(this, *pStore);
         return;
     }
-    m_aUndo.clear();
+    m_oUndo = TUndo();
     changed();
 }
 
@@ -275,10 +303,26 @@ void TMarksWindow::rename_label() {
     if (!blOk || to.isEmpty() || to == from) {
         return;
     }
-    if (!pStore->rename_label(from.toStdString(), to.toStdString())) {
+    // Onto a label that exists the two become one: only when the user says so.
+    const bool blMerge = m_pLabel->findData(to) >= 0;
+    if (blMerge && message_box_shown(this,
+                                     QCoreApplication::translate(
+                                         "Marks",
+                                         "Das Etikett „%1“ gibt es schon. Sollen „%2“ und „%1“ ein "
+                                         "Etikett werden?")
+                                         .arg(to, from),
+                                     QCoreApplication::translate("Marks", "Etikett umbenennen"),
+                                     kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+        return;
+    }
+    std::vector<VerseMarks> aCarried;
+    if (!pStore->rename_label(from.toStdString(), to.toStdString(), &aCarried)) {
         report_refused_change(this, *pStore);
         return;
     }
+    m_oUndo =
+        blMerge ? TUndo{TUndo::kUnmerge, std::move(aCarried), from.toStdString(), to.toStdString()}
+                : TUndo{TUndo::kRenameBack, {}, from.toStdString(), to.toStdString()};
     m_pLabel->setItemData(m_pLabel->currentIndex(), to);
     changed();
 }
@@ -294,7 +338,7 @@ void TMarksWindow::delete_label() {
         report_refused_change(this, *pStore);
         return;
     }
-    m_aUndo = std::move(aRemoved);
+    m_oUndo = TUndo{TUndo::kRestore, std::move(aRemoved), {}, {}};
     m_pLabel->setCurrentIndex(0);
     changed();
 }

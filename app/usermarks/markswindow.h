@@ -1,13 +1,15 @@
 // "Lesezeichen und Notizen": a window beside the main window (not modal) with every bookmark
 // and note, filtered by label ("Ohne Etikett" for bookmarks without one) and by words in the
 // notes, each row with the verse's reference and start in the shown text. Return or a
-// double-click moves the reader there; labels can be renamed and deleted, marks deleted
-// (the last deletion undone), and all marks exported to and imported from a file.
+// double-click moves the reader there; labels can be renamed (onto another after asking) and
+// deleted, marks deleted (Delete), the last change undone (Ctrl+Z), and all marks exported
+// to and imported from a file.
 #ifndef QRN_APP_USERMARKS_MARKSWINDOW_H
 #define QRN_APP_USERMARKS_MARKSWINDOW_H
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -42,6 +44,7 @@ class TMarksWindow : public QDialog {
 
   protected:
     void changeEvent(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
   private:
     void fill_labels();
@@ -61,7 +64,16 @@ class TMarksWindow : public QDialog {
     QListView* m_pList;
     TMarksModel* m_pModel;
     QPushButton* m_pUndo;
-    std::vector<qrn::marks::VerseMarks> m_aUndo;  // what the last deletion took
+    QPushButton* m_pRename;
+    QPushButton* m_pDeleteLabel;
+    // What undoes the last change: marks deleted put back, a label renamed back, a merge of
+    // two labels taken apart (each bookmark that carried strFrom given its labels again).
+    struct TUndo {
+        enum EKind { kNone, kRestore, kRenameBack, kUnmerge } eKind = kNone;
+        std::vector<qrn::marks::VerseMarks> aMarks;
+        std::string strFrom, strTo;
+    };
+    TUndo m_oUndo;
     // What the rows were read from: the store, its state and the text they are shown in.
     struct TStamp {
         const void* pStore = nullptr;

@@ -544,33 +544,18 @@ bool MarksStore::remove_bookmark(const VerseKey& key) {
 }
 
 bool MarksStore::set_labels(const VerseKey& key, const std::vector<std::string>& labels) {
-    if (!valid_key(key)) {
-        return refuse("not a verse: " + key_text(key));
-    }
-    for (const std::string& name : labels) {
-        if (!valid_label(name)) {
-            return refuse("not a label name: " + quote(name));
-        }
-    }
-    Transaction t(*this, true);
-    std::int64_t id = 0;
-    bool ok = t.begun() && bookmark_id(key, true, now(), id) &&
-              Statement(*this, "DELETE FROM bookmark_label WHERE bookmark = ?1").bind(1, id).run();
-    for (std::size_t i = 0; ok && i < labels.size(); ++i) {
-        std::int64_t label = 0;
-        ok = label_id(labels[i], label) &&
-             Statement(*this, "INSERT OR IGNORE INTO bookmark_label VALUES (?1, ?2)")
-                 .bind(1, id)
-                 .bind(2, label)
-                 .run();
-    }
-    if (!ok || !t.commit()) {
-        return fail("the labels were not set");
-    }
-    return true;
+    VerseMarks m;
+    m.key = key;
+    m.bookmark = true;
+    m.labels = labels;
+    return set_labels_of({m});
 }
 
-bool MarksStore::rename_label(const std::string& from, const std::string& to) {
+bool MarksStore::rename_label(const std::string& from, const std::string& to,
+                              std::vector<VerseMarks>* carried) {
+    if (carried) {
+        carried->clear();
+    }
     if (!valid_label(to)) {
         return refuse("not a label name: " + quote(to));
     }
@@ -588,6 +573,9 @@ bool MarksStore::rename_label(const std::string& from, const std::string& to) {
     }
     if (from == to) {
         return true;
+    }
+    if (carried && !bookmarks_with_label(from, true, *carried)) {
+        return fail("the label was not renamed");
     }
     bool ok;
     {
@@ -616,36 +604,93 @@ bool MarksStore::rename_label(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool MarksStore::set_labels_of(const std::vector<VerseMarks>& bookmarks,
+                               const std::vector<std::string>& made) {
+    for (const VerseMarks& m : bookmarks) {
+        if (!valid_key(m.key)) {
+            return refuse("not a verse: " + key_text(m.key));
+        }
+        for (const std::string& name : m.labels) {
+            if (!valid_label(name)) {
+                return refuse("not a label name: " + quote(name));
+            }
+        }
+    }
+    Transaction t(*this, true);
+    bool ok = t.begun();
+    for (const std::string& name : made) {
+        std::int64_t label = 0;
+        ok = ok && valid_label(name) && label_id(name, label);
+    }
+    for (const VerseMarks& m : bookmarks) {
+        std::int64_t id = 0;
+        ok = ok &&
+             bookmark_id(m.key, true, m.bookmark_created > 0 ? m.bookmark_created : now(), id) &&
+             Statement(*this, "DELETE FROM bookmark_label WHERE bookmark = ?1").bind(1, id).run();
+        for (std::size_t i = 0; ok && i < m.labels.size(); ++i) {
+            std::int64_t label = 0;
+            ok = label_id(m.labels[i], label) &&
+                 Statement(*this, "INSERT OR IGNORE INTO bookmark_label VALUES (?1, ?2)")
+                     .bind(1, id)
+                     .bind(2, label)
+                     .run();
+        }
+    }
+    if (!ok || !t.commit()) {
+        return fail("the labels were not set");
+    }
+    return true;
+}
+
 bool MarksStore::delete_label(const std::string& name, std::vector<VerseMarks>* removed) {
     Transaction t(*this, true);
     if (!t.begun()) {
         return fail("the label was not deleted");
     }
     std::vector<VerseMarks> carried;
-    Statement find(*this,
-                   "SELECT b.book, b.chapter, b.verse, b.created FROM bookmark b"
-                   " JOIN bookmark_label bl ON bl.bookmark = b.id"
-                   " JOIN label l ON l.id = bl.label WHERE l.name = ?1");
-    find.bind(1, name);
-    int code;
-    while ((code = find.step()) == SQLITE_ROW) {
-        VerseMarks m;
-        m.key = find.key();
-        m.bookmark = true;
-        m.bookmark_created = find.integer(3);
-        m.labels = {name};
-        carried.push_back(std::move(m));
-    }
-    if (code != SQLITE_DONE ||
+    if (!bookmarks_with_label(name, false, carried) ||
         !Statement(*this, "DELETE FROM label WHERE name = ?1").bind(1, name).run() || !t.commit()) {
         return fail("the label was not deleted");
     }
     if (removed) {
-        std::sort(carried.begin(), carried.end(), [](const VerseMarks& a, const VerseMarks& b) {
-            return canonical_less(a.key, b.key);
-        });
         *removed = std::move(carried);
     }
+    return true;
+}
+
+bool MarksStore::bookmarks_with_label(const std::string& name, bool every_label,
+                                      std::vector<VerseMarks>& out) {
+    out.clear();
+    Statement find(*this,
+                   "SELECT b.book, b.chapter, b.verse, b.created, l.name FROM bookmark b"
+                   " JOIN bookmark_label mine ON mine.bookmark = b.id"
+                   " JOIN label named ON named.id = mine.label AND named.name = ?1"
+                   " JOIN bookmark_label bl ON bl.bookmark = b.id"
+                   " JOIN label l ON l.id = bl.label"
+                   " ORDER BY b.book, b.chapter, b.verse, l.name");
+    find.bind(1, name);
+    int code;
+    while ((code = find.step()) == SQLITE_ROW) {
+        VerseKey key = find.key();
+        if (out.empty() || out.back().key != key) {
+            VerseMarks m;
+            m.key = std::move(key);
+            m.bookmark = true;
+            m.bookmark_created = find.integer(3);
+            if (!every_label) {
+                m.labels = {name};
+            }
+            out.push_back(std::move(m));
+        }
+        if (every_label) {
+            out.back().labels.push_back(find.text(4));
+        }
+    }
+    if (code != SQLITE_DONE) {
+        out.clear();
+        return false;
+    }
+    sort_canonically(out);
     return true;
 }
 

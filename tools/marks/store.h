@@ -76,8 +76,16 @@ class MarksStore {
     // Gives the verse's bookmark exactly these labels, setting the bookmark when missing.
     // Labels that do not exist yet are made; an empty list leaves the bookmark unlabelled.
     bool set_labels(const VerseKey& key, const std::vector<std::string>& labels);
-    // Renames a label everywhere; onto an existing name, the two become one.
-    bool rename_label(const std::string& from, const std::string& to);
+    // Renames a label everywhere; onto an existing name, the two become one. `carried` (if
+    // given) gets the bookmarks that carried `from`, each with all its labels before, for
+    // set_labels_of() to undo a merge.
+    bool rename_label(const std::string& from, const std::string& to,
+                      std::vector<VerseMarks>* carried = nullptr);
+    // Gives each of the bookmarks exactly its labels (bookmarks missing are set, with their
+    // time) and makes the labels `made` where missing, in one transaction: an undone merge
+    // of labels.
+    bool set_labels_of(const std::vector<VerseMarks>& bookmarks,
+                       const std::vector<std::string>& made = {});
     // Deletes a label and takes it off every bookmark, which stay. `removed` (if given) gets
     // the bookmarks that carried it, for restore() to put it back.
     bool delete_label(const std::string& name, std::vector<VerseMarks>* removed = nullptr);
@@ -139,6 +147,10 @@ class MarksStore {
     bool merge_later(const char* find, const char* write, const VerseKey& key, const Value& value,
                      std::int64_t modified, ImportCounts& counts);
     bool label_id(const std::string& name, std::int64_t& id);
+    // The bookmarks that carry the label, in canonical order, each with every label it carries
+    // (every_label) or with this one alone.
+    bool bookmarks_with_label(const std::string& name, bool every_label,
+                              std::vector<VerseMarks>& out);
     bool bookmark_id(const VerseKey& key, bool make, std::int64_t created, std::int64_t& id,
                      bool* made = nullptr);
     bool read_verse(const VerseKey& key, VerseMarks& out);
