@@ -16,6 +16,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "cli/install.h"
 #include "cli/textdirs.h"
 #include "files/replace.h"
 #include "qrntext.h"
@@ -23,9 +24,7 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/librarymessage.h"
-#include "view/opentext.h"
 #include "window/mainwindow.h"
-#include "sources/read.h"
 
 namespace {
 
@@ -43,20 +42,11 @@ QString canonical_directory(const QString& strDir) {
 }  // namespace
 
 void pack_for_install(TInstallJob& job) {
-    // Packed under a name the text lists never take (not ending in .qrn), then renamed on the
-    // main thread once the reader has checked the name.
-    const std::size_t slash = job.target.rfind('/');
-    job.temporary = job.target.substr(0, slash + 1) + "." + job.target.substr(slash + 1) + ".new";
+    // Packed under a name the text lists never take, then moved on the main thread once the
+    // reader has applied the rule of names.
+    job.temporary = qrn::cli::temporary_for(job.target);
     job.error.clear();
-    if (!qrn::sources::pack_source(job.source, job.temporary, {}, job.error)) {
-        return;
-    }
-    qrn::OpenText oText;
-    if (!oText.open(job.temporary, job.error)) {
-        ::unlink(job.temporary.c_str());
-        return;
-    }
-    job.name = std::string(oText.view().name());
+    qrn::cli::pack_to_temporary(job.source, job.temporary, {}, job.name, job.error);
 }
 
 TTextShelf::TTextShelf(TMainWindow* pWindow) : QObject(pWindow), m_pWindow(pWindow) {
@@ -108,12 +98,6 @@ void TTextShelf::add(const QString& strSource) {
                                 library_message(m_oJob.error));
         return;
     }
-    if (QFileInfo::exists(QFile::decodeName(m_oJob.target.c_str()))) {
-        show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden: Die Datei „%1“ gibt "
-                               "es schon. Entfernen Sie zuerst den Text, den sie enthält.")
-                                .arg(QFile::decodeName(m_oJob.target.c_str())));
-        return;
-    }
     set_actions_enabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     m_pWorker = QThread::create([this] { pack_for_install(m_oJob); });
@@ -142,28 +126,43 @@ void TTextShelf::finish_add() {
                                 library_message(m_oJob.error));
         return;
     }
-    // Of two texts with one name the list shows only the first.
+    // Of two texts with one name the list shows only the first: a name listed already is
+    // refused, unless it is the user's own text at the same file (an update, after asking);
+    // a file of another text gets a free file name beside it.
+    std::vector<qrn::cli::ListedText> aListed;
     for (int i = 0; i < g_App.m_pList->count(); ++i) {
-        if (m_oJob.name == g_App.m_pList->data(static_cast<unsigned>(i))->name()) {
+        const auto* pText =
+            static_cast<const TQuirnTextData*>(g_App.m_pList->data(static_cast<unsigned>(i)));
+        aListed.push_back({pText->file_name(), pText->name()});
+    }
+    const qrn::cli::InstallPlan oPlan = qrn::cli::plan_install(m_oJob.target, m_oJob.name, aListed);
+    const QString strName = from_cp1252(m_oJob.name.c_str());
+    if (oPlan.kind == qrn::cli::InstallPlan::Kind::kRefused) {
+        ::unlink(m_oJob.temporary.c_str());
+        show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden: Die Übersetzung "
+                               "„%1“ ist schon vorhanden.")
+                                .arg(strName));
+        return;
+    }
+    if (oPlan.kind == qrn::cli::InstallPlan::Kind::kUpdate) {
+        const QString strQuestion =
+            tr("Die Übersetzung „%1“ ist schon vorhanden (%2). Soll sie durch den neuen Text "
+               "ersetzt werden?")
+                .arg(strName, QFile::decodeName(oPlan.target.c_str()));
+        if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
+                        QT_TRANSLATE_NOOP("Message", "Text hinzufügen"),
+                        kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
             ::unlink(m_oJob.temporary.c_str());
-            show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden: Die Übersetzung "
-                                   "„%1“ ist schon vorhanden.")
-                                    .arg(from_cp1252(m_oJob.name.c_str())));
             return;
         }
     }
     std::string strError;
-    if (!qrn::files::take_mode_of(m_oJob.temporary, m_oJob.target, qrn::files::NewMode::FromUmask,
-                                  strError) ||
-        std::rename(m_oJob.temporary.c_str(), m_oJob.target.c_str()) != 0) {
-        const int iError = errno;
-        ::unlink(m_oJob.temporary.c_str());
+    if (!qrn::cli::move_into_place(m_oJob.temporary, oPlan, strError)) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
-                                QFile::decodeName(m_oJob.target.c_str()) + ": " +
-                                QString::fromLocal8Bit(std::strerror(iError)));
+                                library_message(strError));
         return;
     }
-    reload_texts(m_pWindow, m_oJob.target);
+    reload_texts(m_pWindow, oPlan.target);
 }
 
 std::vector<int> TTextShelf::user_texts() {

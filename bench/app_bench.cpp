@@ -1,5 +1,6 @@
 // The reader in-process: composing a page (show_page) and switching texts (unlock one, load
 // and show another), on the bundled texts, offscreen.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 
 #include "state/appstate.h"
 #include "dialogs/dialogs.h"
@@ -21,6 +23,7 @@
 #include "marks/store.h"
 #include "state/readermarks.h"
 #include "usermarks/pagemarks.h"
+#include "usermarks/markswindow.h"
 #include "usermarks/rowmarks.h"
 #include "window/textpane.h"
 
@@ -257,6 +260,91 @@ void BM_toggle_bookmark(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_toggle_bookmark)->Unit(benchmark::kMillisecond);
+
+// Every verse of the KJV marked (31,102): bookmarked with one of five labels, every second
+// one highlighted, every third one noted, as a user of many years might have them. Made once;
+// false (the benchmark skipped) on a fault.
+bool mark_every_verse(benchmark::State& state) {
+    static bool s_blMarked = false;
+    if (s_blMarked) {
+        return true;
+    }
+    select_kjv();
+    qrn::marks::MarksStore* pStore = reader_marks(true);
+    const char* const aLabels[] = {"Trost", "Zu lesen", "Gebet", "Predigt", "Studie"};
+    qrn::marks::MarksSet set;
+    for (ulong32 v = 0; v < g_App.m_pText->absolute_vers_count(); ++v) {
+        qrn::marks::VerseMarks m;
+        if (!verse_key(g_App.m_pText, v, m.key)) {
+            continue;
+        }
+        m.bookmark = true;
+        m.labels = {aLabels[v % 5]};
+        m.highlight = v % 2 == 0 ? qrn::marks::Colour::Yellow : qrn::marks::Colour::None;
+        if (v % 3 == 0) {
+            m.note = "Notiz " + std::to_string(v) + " zu " + qrn::marks::key_text(m.key);
+        }
+        set.verses.push_back(std::move(m));
+    }
+    set.labels.assign(std::begin(aLabels), std::end(aLabels));
+    std::sort(set.labels.begin(), set.labels.end());
+    if (!pStore->import(set)) {
+        state.SkipWithError(pStore->error().c_str());
+        return false;
+    }
+    s_blMarked = true;
+    return true;
+}
+
+// Opening the marks window (Ctrl+B) with every verse of the KJV marked: made, filled and
+// painted.
+void BM_open_marks_window(benchmark::State& state) {
+    if (!mark_every_verse(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        auto* pWindow = new TMarksWindow(
+            g_App.m_hMainWnd, [](ulong32) {}, [] {});
+        pWindow->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(pWindow);
+        state.PauseTiming();
+        delete pWindow;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["marks"] = 31102;
+}
+BENCHMARK(BM_open_marks_window)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A keystroke in the window's note search with every verse of the KJV marked, the list
+// painted after it: a letter typed (1), or the search cleared (0), which lists every mark.
+void BM_marks_search_keystroke(benchmark::State& state) {
+    if (!mark_every_verse(state)) {
+        return;
+    }
+    TMarksWindow oWindow(
+        g_App.m_hMainWnd, [](ulong32) {}, [] {});
+    oWindow.show();
+    QApplication::processEvents();
+    auto* pSearch = oWindow.findChild<QLineEdit*>("NoteSearch");
+    const bool blTyping = state.range(0) != 0;
+    bool blLonger = false;
+    for (auto _ : state) {
+        if (blTyping) {
+            blLonger = !blLonger;
+            pSearch->setText(blLonger ? QStringLiteral("Notiz 12") : QStringLiteral("Notiz 1"));
+        } else {
+            state.PauseTiming();
+            pSearch->setText(QStringLiteral("Notiz 12"));
+            QApplication::processEvents();
+            state.ResumeTiming();
+            pSearch->clear();
+        }
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_marks_search_keystroke)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

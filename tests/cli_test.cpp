@@ -643,6 +643,46 @@ TEST(UserTexts, SameFileNameAsAnInstalledText) {
     }
 }
 
+// Installing never overwrites a user's text of another name: a second "mine.tsv" of another
+// name gets a free file name, and says so; the same name again updates the user's file, and
+// says so; a name listed already (here a bundled text's) is refused and leaves nothing behind.
+TEST(UserTexts, InstallKeepsEveryTextAndRefusesANameListedAlready) {
+    qrntest::TempDir dir;
+    const std::string env = "XDG_DATA_HOME=" + dir.path() + " " + kQrn;
+    const auto source = [](const std::string& name, const std::string& text) {
+        return "# name\t" + name +
+               "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\nAT\tGenesis\t1\t1\t" + text +
+               "\n";
+    };
+    const std::string mine = dir.file("quirn/mine.qrn"), other = dir.file("quirn/mine-2.qrn");
+    ASSERT_EQ(shell("cd " + dir.path() + " && mkdir a b c").status, 0);
+    const struct {
+        std::string source, name, text;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {"a/mine.tsv", "Meine Bibel", "Eins.", 0, mine + "\n", ""},
+        {"b/mine.tsv", "Andere Bibel", "Zwei.", 0, other + "\n",
+         "qrn: pack: " + mine + " holds another text ('Meine Bibel'): installed as " + other +
+             "\n"},
+        {"c/mine.tsv", "Andere Bibel", "Drei.", 0, other + "\n",
+         "qrn: pack: 'Andere Bibel' updated: the text of this name in " + other + " is replaced\n"},
+        {"eng-us-oeb.osis.tsv", "King James Version", "Vier.", 2, "",
+         "qrn: pack: the text could not be added: the translation 'King James Version' is there "
+         "already (" QRN_OUT_DIR "/kjv.qrn)\n"},
+    };
+    for (const auto& c : cases) {
+        const QrnRun r =
+            shell(env + " pack --install " + dir.write(c.source, source(c.name, c.text)));
+        EXPECT_EQ(r.status, c.status) << c.source;
+        EXPECT_EQ(r.out, c.out) << c.source;
+        EXPECT_EQ(r.err, c.err) << c.source;
+    }
+    EXPECT_EQ(shell("ls -A " + dir.file("quirn")).out, "mine-2.qrn\nmine.qrn\n");
+    EXPECT_EQ(shell(env + " read --plain 'Meine Bibel' 'Gen 1:1'").out, "Eins.\n");
+    EXPECT_EQ(shell(env + " read --plain 'Andere Bibel' 'Gen 1:1'").out, "Drei.\n");
+}
+
 // A missing, broken or unnamed user directory adds nothing and costs nothing; only
 // pack --install, which needs it, says what is wrong.
 TEST(UserTexts, MissingOrBrokenDirectory) {

@@ -149,9 +149,13 @@ TEST_F(UserFiles, TheProgramsMakeThemPrivateAndKeepThemSo) {
     const std::string installed = data + "/quirn/mine.qrn";
     EXPECT_EQ(mode_of(installed), 0644);
     ASSERT_EQ(::chmod(installed.c_str(), 0600), 0);
-    r = shell(env + "pack " + source + " " + installed);
+    r = shell(env + "pack --install " + source);  // an update of the user's own text
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(mode_of(installed), 0600);
+    ASSERT_EQ(::chmod(installed.c_str(), 0640), 0);
+    r = shell(env + "pack " + source + " " + installed);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(mode_of(installed), 0640);
 }
 
 TEST_F(UserFiles, ADamagedDatabaseIsSetAsidePrivate) {

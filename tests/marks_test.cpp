@@ -15,6 +15,7 @@
 #include "books/canon.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
+#include "versify/englishverses.h"
 #include "testutil.h"
 
 namespace {
@@ -271,6 +272,44 @@ TEST_F(MarksTest, ImportAddsLabelsAndKeepsTheLaterHighlightAndNote) {
     EXPECT_EQ(counts.kept, 1u);
 }
 
+// An export edited in a spreadsheet: a note's text and a colour changed, the times left as
+// they were, and the case of codes, "yes" and colours changed as spreadsheets do. What
+// differs wins and counts as changed; what is the same is there already.
+TEST_F(MarksTest, AnEditedExportIsTakenAsItIs) {
+    auto store = open_store(path());
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->import(sample_set()));
+    std::string csv = write_csv(sample_set());
+    const auto replace = [&csv](const std::string& from, const std::string& to) {
+        const std::size_t at = csv.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        csv.replace(at, from.size(), to);
+    };
+    replace("=SUM(A1:A2)", "=SUM(A1:A3)");  // 1MA 2:3's note
+    replace("REV,22,21,Revelation 22:21,,,yellow", "rev,22,21,Revelation 22:21,,,Green");
+    replace("JHN,3,16,John 3:16,yes", "Jhn,3,16,John 3:16,Yes");
+    replace("violet", "VIOLET");
+    MarksSet read;
+    std::string error;
+    ASSERT_TRUE(read_marks(csv, read, error)) << error;
+    ImportCounts counts;
+    ASSERT_TRUE(store->import(read, &counts)) << store->error();
+    EXPECT_EQ(counts.added, 0u);
+    EXPECT_EQ(counts.changed, 2u);
+    EXPECT_EQ(counts.kept, 4u);
+    MarksSet expected = sample_set();
+    expected.verses[1].note = "=SUM(A1:A3)";
+    expected.verses[3].highlight = Colour::Green;
+    EXPECT_EQ(as_json(everything(*store)), as_json(expected));
+
+    // An older edit does not win.
+    read.verses[1].note = "older";
+    read.verses[1].note_modified -= 1;
+    ASSERT_TRUE(store->import(read, &counts));
+    EXPECT_EQ(counts.changed, 0u);
+    EXPECT_EQ(as_json(everything(*store)), as_json(expected));
+}
+
 TEST(MarksFile, MalformedFilesReadAsNothingWithOneLine) {
     const std::string good = write_json(sample_set());
     const std::pair<std::string, const char*> cases[] = {
@@ -294,6 +333,11 @@ TEST(MarksFile, MalformedFilesReadAsNothingWithOneLine) {
         {R"({"format":"quirn marks","version":1,"labels":[""],"marks":[]})", "labels: a label"},
         {"book,chapter,verse\nGEN,1,\"1\nJHN,3,16\n", "line 2: a quoted field is not closed"},
         {"book,chapter,verse\nGEN,1,1x\n", "row 2: not a verse"},
+        {"book,chapter,verse\nGEN,1,1\nJHN,3,99\n",
+         "row 3: not a verse of the English numbering: \"JHN\", \"3\", \"99\""},
+        {"book,chapter,verse\nJUD,2,1\n", "row 2: not a verse of the English numbering"},
+        {R"({"format":"quirn marks","version":1,"marks":[{"book":"jhn","chapter":3,"verse":99}]})",
+         "marks[0]: not a verse of the English numbering: JHN 3:99"},
         {"book,chapter,verse,bookmark\nGEN,1,1,maybe\n", "row 2: bookmark"},
         {"book,chapter,verse,note\nGEN,1,1,a\"b\n", "line 2: a quote inside a field"},
     };
@@ -532,12 +576,15 @@ TEST_F(MarksTest, AnImportKilledHalfWayLeavesEveryEarlierMarkAndNoneOfItsOwn) {
     }
     MarksSet big;
     for (const qrn::BookInfo* b = qrn::canon_begin(); b != qrn::canon_end(); ++b) {
-        for (int c = 1; c <= 40; ++c) {
-            for (int v = 1; v <= 40; ++v) {
+        for (int c = 1; c <= 150; ++c) {
+            for (int v = 1; v <= 176; ++v) {
+                if (!qrn::english_has_verse(b->code, c, v)) {
+                    continue;
+                }
                 VerseMarks m = mark(b->code, c, v);
                 m.bookmark = true;
                 m.labels = {"Stapel"};
-                m.note = std::string(60, 'k');
+                m.note = std::string(240, 'k');
                 big.verses.push_back(std::move(m));
             }
         }

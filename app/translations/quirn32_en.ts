@@ -28,30 +28,6 @@
         <translation>Search the notes</translation>
     </message>
     <message>
-        <source>Etikett umbenennen...</source>
-        <translation>Rename label...</translation>
-    </message>
-    <message>
-        <source>Etikett löschen</source>
-        <translation>Delete label</translation>
-    </message>
-    <message>
-        <source>Löschen</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>Rückgängig</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Exportieren...</source>
-        <translation>Export...</translation>
-    </message>
-    <message>
-        <source>Importieren...</source>
-        <translation>Import...</translation>
-    </message>
-    <message>
         <source>Exportieren</source>
         <translation>Export</translation>
     </message>
@@ -143,6 +119,50 @@
         <source>%1 Markierungen hinzugefügt, %2 geändert, %3 schon vorhanden.</source>
         <translation>%1 marks added, %2 changed, %3 there already.</translation>
     </message>
+    <message>
+        <source>Etiketten</source>
+        <translation>Labels</translation>
+    </message>
+    <message>
+        <source>&amp;Neues Etikett:</source>
+        <translation>&amp;New label:</translation>
+    </message>
+    <message>
+        <source>&amp;Anlegen</source>
+        <translation>&amp;Create</translation>
+    </message>
+    <message>
+        <source>Etikett &amp;umbenennen...</source>
+        <translation>Re&amp;name label...</translation>
+    </message>
+    <message>
+        <source>&amp;Etikett löschen</source>
+        <translation>Delete &amp;label</translation>
+    </message>
+    <message>
+        <source>&amp;Löschen</source>
+        <translation>&amp;Delete</translation>
+    </message>
+    <message>
+        <source>&amp;Rückgängig</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>E&amp;xportieren...</source>
+        <translation>E&amp;xport...</translation>
+    </message>
+    <message>
+        <source>&amp;Importieren...</source>
+        <translation>&amp;Import...</translation>
+    </message>
+    <message>
+        <source>Das Etikett „%1“ gibt es schon. Sollen „%2“ und „%1“ ein Etikett werden?</source>
+        <translation>The label “%1” exists already. Make “%2” and “%1” one label?</translation>
+    </message>
+    <message>
+        <source>Etiketten...</source>
+        <translation>Labels...</translation>
+    </message>
 </context>
 <context>
     <name>Message</name>
@@ -209,6 +229,10 @@
     <message>
         <source>Text entfernen</source>
         <translation>Remove text</translation>
+    </message>
+    <message>
+        <source>Text hinzufügen</source>
+        <translation>Add text</translation>
     </message>
 </context>
 <context>
@@ -570,10 +594,6 @@
         <translation>The text could not be added:</translation>
     </message>
     <message>
-        <source>Der Text konnte nicht hinzugefügt werden: Die Datei „%1“ gibt es schon. Entfernen Sie zuerst den Text, den sie enthält.</source>
-        <translation>The text could not be added: the file “%1” exists already. Remove the text it holds first.</translation>
-    </message>
-    <message>
         <source>Der Text konnte nicht hinzugefügt werden: Die Übersetzung „%1“ ist schon vorhanden.</source>
         <translation>The text could not be added: the translation “%1” is there already.</translation>
     </message>
@@ -600,6 +620,10 @@
     <message>
         <source>Die Datei „%1“ konnte nicht gelöscht werden: %2</source>
         <translation>The file “%1” could not be deleted: %2</translation>
+    </message>
+    <message>
+        <source>Die Übersetzung „%1“ ist schon vorhanden (%2). Soll sie durch den neuen Text ersetzt werden?</source>
+        <translation>The translation “%1” is there already (%2). Replace it with the new text?</translation>
     </message>
 </context>
 <context>

@@ -12,8 +12,11 @@
 #include <QHBoxLayout>
 #include <QInputDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
 #include "files/replace.h"
@@ -22,6 +25,7 @@
 #include "state/appstate.h"
 #include "state/librarymessage.h"
 #include "state/readermarks.h"
+#include "usermarks/marksmodel.h"
 
 using qrn::marks::MarksStore;
 using qrn::marks::VerseMarks;
@@ -36,6 +40,50 @@ QString start_of(const QString& text, int iChars) {
     }
     const int iCut = s.lastIndexOf(QLatin1Char(' '), iChars);
     return s.left(iCut > iChars / 2 ? iCut : iChars) + QStringLiteral("...");
+}
+
+// A row of the list: the verse's reference in the shown text (or its key where the text lacks
+// it), the bookmark's labels, the start of the verse and the start of the note.
+QString row_text(const VerseMarks& m) {
+    IQuirnTextData* pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+    ulong32 dwVerse = 0;
+    const bool blThere = find_verse(pText, m.key, dwVerse);
+    QString row = blThere ? verse_heading(pText, dwVerse)
+                          : QString::fromStdString(qrn::marks::key_text(m.key));
+    QStringList labels;
+    for (const std::string& l : m.labels) {
+        labels << QString::fromStdString(l);
+    }
+    if (!labels.isEmpty()) {
+        row += QStringLiteral(" [") + labels.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    if (blThere) {
+        row += QStringLiteral(": ") + start_of(verse_text(pText, dwVerse), 60);
+    }
+    if (!m.note.empty()) {
+        row += QStringLiteral("\n    ") + QCoreApplication::translate("Marks", "Notiz") +
+               QStringLiteral(": ") + start_of(QString::fromStdString(m.note), 80);
+    }
+    return row;
+}
+
+// The heights the view's style gives a row of one line and of two.
+std::pair<int, int> row_heights(QListView* pView) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(pView);
+    opt.widget = pView;
+    opt.font = pView->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    auto height = [&](const QString& text) {
+        opt.text = text;
+        return pView->style()
+            ->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), pView)
+            .height();
+    };
+    return {height(QStringLiteral("X")),
+            height(QStringLiteral("X") + QChar::LineSeparator + QStringLiteral("X"))};
 }
 
 }  // namespace
@@ -55,10 +103,14 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     m_pSearch->setObjectName("NoteSearch");
     m_pSearch->setPlaceholderText(QCoreApplication::translate("Marks", "In den Notizen suchen"));
     m_pSearch->setAccessibleName(QCoreApplication::translate("Marks", "In den Notizen suchen"));
-    m_pList = new QListWidget(this);
+    m_pModel = new TMarksModel(this, row_text);
+    m_pList = new QListView(this);
     m_pList->setObjectName("MarksList");
     m_pList->setAccessibleName(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
     m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_pList->setModel(m_pModel);
+    const std::pair<int, int> heights = row_heights(m_pList);
+    m_pModel->set_row_heights(heights.first, heights.second);
 
     auto button = [this](const char* cszText, const char* cszName) {
         auto* p = new QPushButton(QCoreApplication::translate("Marks", cszText), this);
@@ -66,21 +118,19 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
         p->setAutoDefault(false);
         return p;
     };
-    QPushButton* pRename =
-        button(QT_TRANSLATE_NOOP("Marks", "Etikett umbenennen..."), "RenameLabel");
-    QPushButton* pDeleteLabel =
-        button(QT_TRANSLATE_NOOP("Marks", "Etikett löschen"), "DeleteLabel");
-    QPushButton* pDelete = button(QT_TRANSLATE_NOOP("Marks", "Löschen"), "DeleteMarks");
-    m_pUndo = button(QT_TRANSLATE_NOOP("Marks", "Rückgängig"), "Undo");
+    m_pRename = button(QT_TRANSLATE_NOOP("Marks", "Etikett &umbenennen..."), "RenameLabel");
+    m_pDeleteLabel = button(QT_TRANSLATE_NOOP("Marks", "&Etikett löschen"), "DeleteLabel");
+    QPushButton* pDelete = button(QT_TRANSLATE_NOOP("Marks", "&Löschen"), "DeleteMarks");
+    m_pUndo = button(QT_TRANSLATE_NOOP("Marks", "&Rückgängig"), "Undo");
     m_pUndo->setEnabled(false);
-    QPushButton* pExport = button(QT_TRANSLATE_NOOP("Marks", "Exportieren..."), "Export");
-    QPushButton* pImport = button(QT_TRANSLATE_NOOP("Marks", "Importieren..."), "Import");
+    QPushButton* pExport = button(QT_TRANSLATE_NOOP("Marks", "E&xportieren..."), "Export");
+    QPushButton* pImport = button(QT_TRANSLATE_NOOP("Marks", "&Importieren..."), "Import");
 
     auto* pTop = new QHBoxLayout;
     pTop->addWidget(m_pLabel, 1);
     pTop->addWidget(m_pSearch, 2);
     auto* pButtons = new QHBoxLayout;
-    for (QPushButton* p : {pRename, pDeleteLabel, pDelete, m_pUndo, pExport, pImport}) {
+    for (QPushButton* p : {m_pRename, m_pDeleteLabel, pDelete, m_pUndo, pExport, pImport}) {
         pButtons->addWidget(p);
     }
     auto* pLayout = new QVBoxLayout(this);
@@ -88,12 +138,12 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     pLayout->addWidget(m_pList, 1);
     pLayout->addLayout(pButtons);
 
-    connect(m_pLabel, &QComboBox::activated, this, [this] { refresh(); });
-    connect(m_pSearch, &QLineEdit::textChanged, this, [this] { refresh(); });
-    connect(m_pList, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* pItem) { jump_to_row(m_pList->row(pItem)); });
-    connect(pRename, &QPushButton::clicked, this, [this] { rename_label(); });
-    connect(pDeleteLabel, &QPushButton::clicked, this, [this] { delete_label(); });
+    connect(m_pLabel, &QComboBox::activated, this, [this] { apply_filter(); });
+    connect(m_pSearch, &QLineEdit::textChanged, this, [this] { apply_filter(); });
+    connect(m_pList, &QListView::activated, this,
+            [this](const QModelIndex& index) { jump_to_row(index.row()); });
+    connect(m_pRename, &QPushButton::clicked, this, [this] { rename_label(); });
+    connect(m_pDeleteLabel, &QPushButton::clicked, this, [this] { delete_label(); });
     connect(pDelete, &QPushButton::clicked, this, [this] { delete_rows(); });
     connect(m_pUndo, &QPushButton::clicked, this, [this] { undo(); });
     connect(pExport, &QPushButton::clicked, this, [this] {
@@ -132,6 +182,18 @@ void TMarksWindow::changeEvent(QEvent* pEvent) {
     QDialog::changeEvent(pEvent);
 }
 
+void TMarksWindow::keyPressEvent(QKeyEvent* pEvent) {
+    // Keys the list and the buttons leave unused: Delete deletes the chosen marks when the
+    // list has the focus, Ctrl+Z undoes the last change (the search field keeps its own).
+    if (pEvent->matches(QKeySequence::Delete) && focusWidget() == m_pList) {
+        delete_rows();
+    } else if (pEvent->matches(QKeySequence::Undo)) {
+        undo();
+    } else {
+        QDialog::keyPressEvent(pEvent);
+    }
+}
+
 void TMarksWindow::fill_labels() {
     const QString shown = m_pLabel->currentData().toString();
     const int iShown = m_pLabel->currentIndex();
@@ -150,65 +212,38 @@ void TMarksWindow::fill_labels() {
 }
 
 void TMarksWindow::refresh() {
-    fill_labels();
-    m_aRows.clear();
-    m_pList->clear();
     MarksStore* pStore = reader_marks(false);
-    if (pStore == nullptr) {
-        return;
+    TStamp oNow;
+    oNow.pStore = pStore;
+    if (pStore != nullptr) {
+        oNow.llElsewhere = pStore->data_version();
+        oNow.llHere = pStore->changes_made_here();
     }
-    std::vector<VerseMarks> aAll;
-    const std::string words = m_pSearch->text().trimmed().toStdString();
-    if (words.empty()) {
-        qrn::marks::MarksSet set;
-        pStore->read_all(set);
-        aAll = std::move(set.verses);
-    } else {
-        pStore->search_notes(words, aAll);
+    oNow.pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+    if (!m_blRead || !(oNow == m_oRead)) {
+        fill_labels();
+        m_blRead = m_pModel->reload(pStore) && oNow.llElsewhere >= 0;
+        m_oRead = oNow;
     }
-    const int iFilter = m_pLabel->currentIndex();  // 0 all, 1 unlabelled, else a label
-    const std::string label = m_pLabel->currentData().toString().toStdString();
-    IQuirnTextData* pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
-    for (VerseMarks& m : aAll) {
-        if (!m.bookmark && m.note.empty()) {
-            continue;  // a highlight alone is seen on the page
-        }
-        if (iFilter == 1 && !(m.bookmark && m.labels.empty())) {
-            continue;
-        }
-        if (iFilter > 1 && std::find(m.labels.begin(), m.labels.end(), label) == m.labels.end()) {
-            continue;
-        }
-        ulong32 dwVerse = 0;
-        const bool blThere = find_verse(pText, m.key, dwVerse);
-        QString row = blThere ? verse_heading(pText, dwVerse)
-                              : QString::fromStdString(qrn::marks::key_text(m.key));
-        QStringList labels;
-        for (const std::string& l : m.labels) {
-            labels << QString::fromStdString(l);
-        }
-        if (!labels.isEmpty()) {
-            row += QStringLiteral(" [") + labels.join(QStringLiteral(", ")) + QLatin1Char(']');
-        }
-        if (blThere) {
-            row += QStringLiteral(": ") + start_of(verse_text(pText, dwVerse), 60);
-        }
-        if (!m.note.empty()) {
-            row += QStringLiteral("\n    ") + QCoreApplication::translate("Marks", "Notiz") +
-                   QStringLiteral(": ") + start_of(QString::fromStdString(m.note), 80);
-        }
-        m_pList->addItem(row);
-        m_aRows.push_back(std::move(m));
-    }
-    if (m_pList->count() > 0) {
-        m_pList->setCurrentRow(0);
+    apply_filter();
+}
+
+void TMarksWindow::apply_filter() {
+    // 0 all, 1 unlabelled, else a label: only a label can be renamed or deleted.
+    const bool blLabel = !m_pLabel->currentData().toString().isEmpty();
+    m_pRename->setEnabled(blLabel);
+    m_pDeleteLabel->setEnabled(blLabel);
+    m_pModel->set_filter(m_pLabel->currentIndex(), m_pLabel->currentData().toString().toStdString(),
+                         m_pSearch->text());
+    if (m_pModel->rowCount() > 0 && !m_pList->currentIndex().isValid()) {
+        m_pList->setCurrentIndex(m_pModel->index(0));
     }
 }
 
 void TMarksWindow::jump_to_row(int iRow) {
     ulong32 dwVerse = 0;
-    if (iRow < 0 || static_cast<std::size_t>(iRow) >= m_aRows.size() || !g_App.m_blTextReadable ||
-        !find_verse(g_App.m_pText, m_aRows[static_cast<std::size_t>(iRow)].key, dwVerse)) {
+    if (iRow < 0 || iRow >= m_pModel->rowCount() || !g_App.m_blTextReadable ||
+        !find_verse(g_App.m_pText, m_pModel->marks_at(iRow).key, dwVerse)) {
         return;
     }
     m_fnJump(dwVerse);
@@ -216,7 +251,7 @@ void TMarksWindow::jump_to_row(int iRow) {
 
 void TMarksWindow::changed() {
     refresh();
-    m_pUndo->setEnabled(!m_aUndo.empty());
+    m_pUndo->setEnabled(m_oUndo.eKind != TUndo::kNone);
     m_fnChanged();
 }
 
@@ -224,7 +259,7 @@ void TMarksWindow::delete_rows() {
     MarksStore* pStore = reader_marks(false);
     std::vector<qrn::marks::VerseKey> aKeys;
     for (const QModelIndex& i : m_pList->selectionModel()->selectedRows()) {
-        aKeys.push_back(m_aRows[static_cast<std::size_t>(i.row())].key);
+        aKeys.push_back(m_pModel->marks_at(i.row()).key);
     }
     if (pStore == nullptr || aKeys.empty()) {
         return;
@@ -234,20 +269,34 @@ void TMarksWindow::delete_rows() {
         report_refused_change(this, *pStore);
         return;
     }
-    m_aUndo = std::move(aRemoved);
+    m_oUndo = TUndo{TUndo::kRestore, std::move(aRemoved), {}, {}};
     changed();
 }
 
 void TMarksWindow::undo() {
     MarksStore* pStore = reader_marks(false);
-    if (pStore == nullptr || m_aUndo.empty()) {
+    if (pStore == nullptr || m_oUndo.eKind == TUndo::kNone) {
         return;
     }
-    if (!pStore->restore(m_aUndo)) {
+    bool blDone = false;
+    switch (m_oUndo.eKind) {
+        case TUndo::kRestore:
+            blDone = pStore->restore(m_oUndo.aMarks);
+            break;
+        case TUndo::kRenameBack:
+            blDone = pStore->rename_label(m_oUndo.strTo, m_oUndo.strFrom);
+            break;
+        case TUndo::kUnmerge:
+            blDone = pStore->set_labels_of(m_oUndo.aMarks, {m_oUndo.strFrom});
+            break;
+        case TUndo::kNone:
+            break;
+    }
+    if (!blDone) {
         report_refused_change(this, *pStore);
         return;
     }
-    m_aUndo.clear();
+    m_oUndo = TUndo();
     changed();
 }
 
@@ -266,10 +315,26 @@ void TMarksWindow::rename_label() {
     if (!blOk || to.isEmpty() || to == from) {
         return;
     }
-    if (!pStore->rename_label(from.toStdString(), to.toStdString())) {
+    // Onto a label that exists the two become one: only when the user says so.
+    const bool blMerge = m_pLabel->findData(to) >= 0;
+    if (blMerge && message_box_shown(this,
+                                     QCoreApplication::translate(
+                                         "Marks",
+                                         "Das Etikett „%1“ gibt es schon. Sollen „%2“ und „%1“ ein "
+                                         "Etikett werden?")
+                                         .arg(to, from),
+                                     QCoreApplication::translate("Marks", "Etikett umbenennen"),
+                                     kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+        return;
+    }
+    std::vector<VerseMarks> aCarried;
+    if (!pStore->rename_label(from.toStdString(), to.toStdString(), &aCarried)) {
         report_refused_change(this, *pStore);
         return;
     }
+    m_oUndo =
+        blMerge ? TUndo{TUndo::kUnmerge, std::move(aCarried), from.toStdString(), to.toStdString()}
+                : TUndo{TUndo::kRenameBack, {}, from.toStdString(), to.toStdString()};
     m_pLabel->setItemData(m_pLabel->currentIndex(), to);
     changed();
 }
@@ -285,7 +350,7 @@ void TMarksWindow::delete_label() {
         report_refused_change(this, *pStore);
         return;
     }
-    m_aUndo = std::move(aRemoved);
+    m_oUndo = TUndo{TUndo::kRestore, std::move(aRemoved), {}, {}};
     m_pLabel->setCurrentIndex(0);
     changed();
 }

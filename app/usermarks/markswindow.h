@@ -1,12 +1,15 @@
 // "Lesezeichen und Notizen": a window beside the main window (not modal) with every bookmark
 // and note, filtered by label ("Ohne Etikett" for bookmarks without one) and by words in the
 // notes, each row with the verse's reference and start in the shown text. Return or a
-// double-click moves the reader there; labels can be renamed and deleted, marks deleted
-// (the last deletion undone), and all marks exported to and imported from a file.
+// double-click moves the reader there; labels can be renamed (onto another after asking) and
+// deleted, marks deleted (Delete), the last change undone (Ctrl+Z), and all marks exported
+// to and imported from a file.
 #ifndef QRN_APP_USERMARKS_MARKSWINDOW_H
 #define QRN_APP_USERMARKS_MARKSWINDOW_H
 
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -16,8 +19,9 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QPushButton;
+class TMarksModel;
 
 class TMarksWindow : public QDialog {
   public:
@@ -26,20 +30,26 @@ class TMarksWindow : public QDialog {
     TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump,
                  std::function<void()> fnChanged);
 
-    // Reads the labels and the marks again and lists those the filters let through.
+    // Reads the labels and the marks again (one read of the store) when they have changed
+    // since the last read, here or in another program, and lists those the filters let
+    // through.
     void refresh();
     // Writes every mark to a file in the JSON form; merges the marks of a file (either
     // form). False with a box when it fails.
     bool export_to(const QString& path);
     bool import_from(const QString& path);
 
-    QListWidget* list() const { return m_pList; }
+    QListView* list() const { return m_pList; }
+    TMarksModel* model() const { return m_pModel; }
 
   protected:
     void changeEvent(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
 
   private:
     void fill_labels();
+    // Lists what the label and the search let through, without reading the store.
+    void apply_filter();
     void jump_to_row(int iRow);
     void delete_rows();
     void undo();
@@ -51,10 +61,32 @@ class TMarksWindow : public QDialog {
     std::function<void()> m_fnChanged;
     QComboBox* m_pLabel;
     QLineEdit* m_pSearch;
-    QListWidget* m_pList;
+    QListView* m_pList;
+    TMarksModel* m_pModel;
     QPushButton* m_pUndo;
-    std::vector<qrn::marks::VerseMarks> m_aRows;  // as listed
-    std::vector<qrn::marks::VerseMarks> m_aUndo;  // what the last deletion took
+    QPushButton* m_pRename;
+    QPushButton* m_pDeleteLabel;
+    // What undoes the last change: marks deleted put back, a label renamed back, a merge of
+    // two labels taken apart (each bookmark that carried strFrom given its labels again).
+    struct TUndo {
+        enum EKind { kNone, kRestore, kRenameBack, kUnmerge } eKind = kNone;
+        std::vector<qrn::marks::VerseMarks> aMarks;
+        std::string strFrom, strTo;
+    };
+    TUndo m_oUndo;
+    // What the rows were read from: the store, its state and the text they are shown in.
+    struct TStamp {
+        const void* pStore = nullptr;
+        std::int64_t llElsewhere = -1;
+        std::int64_t llHere = -1;
+        const void* pText = nullptr;
+        bool operator==(const TStamp& o) const {
+            return pStore == o.pStore && llElsewhere == o.llElsewhere && llHere == o.llHere &&
+                   pText == o.pText;
+        }
+    };
+    TStamp m_oRead;
+    bool m_blRead = false;
 };
 
 #endif

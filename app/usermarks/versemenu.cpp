@@ -17,6 +17,7 @@
 #include "qrnimp.h"
 #include "state/charset1252.h"
 #include "state/readermarks.h"
+#include "usermarks/labelsdialog.h"
 #include "usermarks/pagemarks.h"
 
 using qrn::marks::Colour;
@@ -82,6 +83,26 @@ void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget
                          change(pPane, fnShown, [&](MarksStore& s) {
                              return on ? s.set_bookmark(key) : s.remove_bookmark(key);
                          });
+                     });
+
+    // The bookmark's labels (a verse without a bookmark gets one with them).
+    QAction* pLabels = pMenu->addAction(QCoreApplication::translate("Marks", "Etiketten..."));
+    pLabels->setObjectName("Labels");
+    pLabels->setEnabled(blKeyed);
+    QObject::connect(pLabels, &QAction::triggered, pPane,
+                     [pPane, fnShown, key, pText = oTarget.pText, dwVerse = oTarget.dwVerse,
+                      old = marks.labels, blBookmark = marks.bookmark] {
+                         std::vector<std::string> aAll;
+                         if (MarksStore* pStore = reader_marks(false)) {
+                             pStore->labels(aAll);
+                         }
+                         std::vector<std::string> aChosen = old;
+                         if (!choose_labels(pPane, verse_heading(pText, dwVerse), aAll, aChosen) ||
+                             (blBookmark && aChosen == old)) {
+                             return;
+                         }
+                         change(pPane, fnShown,
+                                [&](MarksStore& s) { return s.set_labels(key, aChosen); });
                      });
 
     QMenu* pColours = pMenu->addMenu(QCoreApplication::translate("Marks", "Markieren"));

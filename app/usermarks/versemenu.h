@@ -1,4 +1,5 @@
-// The actions on one verse in the pane's context menu: set or remove a bookmark, highlight
+// The actions on one verse in the pane's context menu: set or remove a bookmark, choose its
+// labels ("Etiketten..."), highlight
 // in a colour or none, write a note, copy the verse with its reference and the text's name.
 #ifndef QRN_APP_USERMARKS_VERSEMENU_H
 #define QRN_APP_USERMARKS_VERSEMENU_H

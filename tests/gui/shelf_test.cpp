@@ -318,16 +318,40 @@ class TestShelf : public QObject {
         QCOMPARE(QString(current_name()), QString("Alpha"));
     }
 
-    void refuses_a_file_of_the_same_name() {
+    void keeps_a_file_of_another_text_and_updates_one_of_the_same_name() {
         write_text(m_dir.filePath("gamma.tsv"), small_source("Gamma"));
         add(m_dir.filePath("gamma.tsv"));
+        // Another text from a source of the same file name goes beside it.
         QDir(m_dir.path()).mkpath("other");
         write_text(m_dir.filePath("other/gamma.tsv.gz"), small_source("Gamma 2"));
         add(m_dir.filePath("other/gamma.tsv.gz"));
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(user_files(), QStringList({"gamma-2.qrn", "gamma.qrn"}));
+        QCOMPARE(app().m_pList->count(), 3);
+        QCOMPARE(QString(current_name()), QString("Gamma 2"));
+        // The same name again asks before it replaces the user's text; "No" keeps it.
+        std::string changed = small_source("Gamma");
+        changed.replace(changed.find("Dies ist"), 8, "Das ist");
+        write_text(m_dir.filePath("other/gamma.tsv"), changed);
+        const auto bytes = [this] {
+            QFile file(m_userDir + "/gamma.qrn");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray old_bytes = bytes();
+        m_iAnswer = kBoxIdNo;
+        add(m_dir.filePath("other/gamma.tsv"));
         QCOMPARE(m_boxes.size(), std::size_t(1));
-        QVERIFY2(m_boxes[0].contains("gibt es schon"), qPrintable(m_boxes[0]));
-        QCOMPARE(user_files(), QStringList({"gamma.qrn"}));
-        QCOMPARE(app().m_pList->count(), 2);
+        QVERIFY2(m_boxes[0].contains("„Gamma“ ist schon vorhanden"), qPrintable(m_boxes[0]));
+        QCOMPARE(user_files(), QStringList({"gamma-2.qrn", "gamma.qrn"}));
+        QCOMPARE(bytes(), old_bytes);
+        m_iAnswer = kBoxIdYes;
+        add(m_dir.filePath("other/gamma.tsv"));
+        QCOMPARE(m_boxes.size(), std::size_t(2));
+        QCOMPARE(user_files(), QStringList({"gamma-2.qrn", "gamma.qrn"}));
+        QCOMPARE(app().m_pList->count(), 3);
+        QCOMPARE(QString(current_name()), QString("Gamma"));
+        QVERIFY(bytes() != old_bytes);
+        QVERIFY(bytes().contains("Das"));
     }
 };
 

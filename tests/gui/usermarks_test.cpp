@@ -24,6 +24,8 @@
 #include <QTextTable>
 #include <QTextEdit>
 #include <QTextBlock>
+#include <QDialogButtonBox>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 #include <QAccessible>
@@ -200,15 +202,35 @@ bool painted_in(const QRect& r, const QColor& colour) {
     return false;
 }
 
-// Answers the next note dialog with `text`.
-void answer_note(const QString& text) {
+// Answers the next input dialog (a note, a label's new name) with `text`.
+void answer_input(const QString& text) {
     QTimer::singleShot(0, qApp, [text] {
         auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
-            qFatal("no note dialog");
+            qFatal("no input dialog");
         }
         dialog->setTextValue(text);
         dialog->accept();
+    });
+}
+
+// Answers the labels dialog once it is up: checks the labels named in check, types new into
+// its field, then OK (or Cancel when cancel is set).
+void answer_labels(const QStringList& check, const QString& typed, bool cancel = false) {
+    QTimer::singleShot(0, qApp, [=] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr || dialog->objectName() != "LabelsDialog") {
+            qFatal("no labels dialog");
+        }
+        auto* list = dialog->findChild<QListWidget*>("LabelList");
+        for (int i = 0; i < list->count(); ++i) {
+            if (check.contains(list->item(i)->text())) {
+                list->item(i)->setCheckState(Qt::Checked);
+            }
+        }
+        dialog->findChild<QLineEdit*>("NewLabel")->setText(typed);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>();
+        buttons->button(cancel ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok)->click();
     });
 }
 
@@ -220,6 +242,7 @@ class TestMarks : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> m_data;
     QStringList m_boxes;
+    int m_iAnswer = 1;
 
     QString db_path() const { return m_data->path() + "/quirn/marks.db"; }
 
@@ -234,7 +257,7 @@ class TestMarks : public QObject {
     void initTestCase() {
         set_message_box_handler([this](QWidget*, const QString& text, const QString&, unsigned) {
             m_boxes << text;
-            return 1;
+            return m_iAnswer;
         });
     }
     void init() {
@@ -242,6 +265,7 @@ class TestMarks : public QObject {
         m_data = std::make_unique<QTemporaryDir>();
         setenv("XDG_DATA_HOME", m_data->path().toLocal8Bit().constData(), 1);
         m_boxes.clear();
+        m_iAnswer = 1;
     }
     void cleanup() { shut_down(); }
 
@@ -268,7 +292,7 @@ class TestMarks : public QObject {
         QCOMPARE(shown_behind(1), highlight_background(2, false));
         QCOMPARE(shown_behind(0), unmarked());
 
-        answer_note("Gnade und Frieden");
+        answer_input("Gnade und Frieden");
         choose(1, "Note");
         QCOMPARE(stored(key).note, std::string("Gnade und Frieden"));
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Gnade und Frieden"}));
@@ -311,7 +335,7 @@ class TestMarks : public QObject {
         g_App.m_hMainWnd->jump_to(26136);
         const VerseKey other = key_of(2);
         choose(1, "Colour3");
-        answer_note("Im Anfang");
+        answer_input("Im Anfang");
         choose(1, "Note");
 
         set_parallel_texts(g_App.m_hMainWnd, {2, 1});  // the WEB and the Reina-Valera
@@ -415,7 +439,7 @@ class TestMarks : public QObject {
         g_App.m_hMainWnd->jump_to(verse_at(1, 2, 28));
         QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
         g_App.m_hMainWnd->jump_to(verse_at(1, 3, 21));
-        answer_note("Tal Josafat");
+        answer_input("Tal Josafat");
         choose(0, "Note");
         QVERIFY(stored(joel321).note == "Tal Josafat");
 
@@ -503,10 +527,11 @@ class TestMarks : public QObject {
         g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
         TMarksWindow* w = g_App.m_hMainWnd->marks_window();
         QVERIFY(w != nullptr && w->isVisible());
-        QCOMPARE(w->list()->count(), 2);
-        QCOMPARE(w->list()->item(0)->text(), QString("Psalms 13,6: Deu 13:6"));
-        QVERIFY(w->list()->item(1)->text().startsWith("Acts 19,40: Deu 19:40\n"));
-        w->list()->setCurrentRow(1);
+        QAbstractItemModel* model = w->list()->model();
+        QCOMPARE(model->rowCount(), 2);
+        QCOMPARE(model->index(0, 0).data().toString(), QString("Psalms 13,6: Deu 13:6"));
+        QVERIFY(model->index(1, 0).data().toString().startsWith("Acts 19,40: Deu 19:40\n"));
+        w->list()->setCurrentIndex(model->index(1, 0));
         QTest::keyClick(w->list(), Qt::Key_Return);
         QCOMPARE(g_App.m_pNavigator->absolute_vers(), verse_at(1, 19, 40));
         QVERIFY(m_boxes.isEmpty());
@@ -551,7 +576,7 @@ class TestMarks : public QObject {
         start();
         choose(0, "Bookmark");
         reader_marks(false)->limit_size(1);
-        answer_note(QString(200000, 'a'));
+        answer_input(QString(200000, 'a'));
         choose(0, "Note");
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY(stored(key_of(0)).note.empty());
@@ -577,8 +602,9 @@ class TestMarks : public QObject {
         QVERIFY(w != nullptr && w->isVisible());
         auto rows = [w] {
             QStringList out;
-            for (int r = 0; r < w->list()->count(); ++r) {
-                out << w->list()->item(r)->text().section(':', 0, 0);
+            const QAbstractItemModel* model = w->list()->model();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                out << model->index(r, 0).data().toString().section(':', 0, 0);
             }
             return out;
         };
@@ -603,10 +629,10 @@ class TestMarks : public QObject {
         w->findChild<QLineEdit*>("NoteSearch")->clear();
         w->list()->selectAll();
         w->findChild<QPushButton*>("DeleteMarks")->click();
-        QCOMPARE(w->list()->count(), 0);
+        QCOMPARE(w->list()->model()->rowCount(), 0);
         QCOMPARE(signs(), QStringList());
         w->findChild<QPushButton*>("Undo")->click();
-        QCOMPARE(w->list()->count(), 3);
+        QCOMPARE(w->list()->model()->rowCount(), 3);
         QCOMPARE(signs(), QStringList({"Notiz:Der gute Hirte"}));
 
         qrn::marks::MarksSet before;
@@ -645,6 +671,93 @@ class TestMarks : public QObject {
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY(m_boxes[0].startsWith(m_data->path() + "/no/such/dir/x.json ließ sich nicht"));
         QVERIFY(!m_boxes[0].contains(".tmp"));
+    }
+
+    // "Etiketten..." gives a verse's bookmark labels chosen from those there and new ones
+    // (a verse without a bookmark gets one); Cancel changes nothing.
+    void the_verse_menu_gives_a_bookmark_its_labels() {
+        start();
+        g_App.m_hMainWnd->jump_to(26136);
+        const VerseKey key = key_of(1);
+        QVERIFY(reader_marks(true)->set_labels({"GEN", 1, 1}, {"Trost", "Gebet"}));
+        answer_labels({"Trost"}, "Zu lesen");
+        choose(1, "Labels");
+        QCOMPARE(stored(key).bookmark, true);
+        QCOMPARE(stored(key).labels, std::vector<std::string>({"Trost", "Zu lesen"}));
+        QCOMPARE(signs(), QStringList({"Lesezeichen:Trost, Zu lesen"}));
+        answer_labels({"Gebet"}, "Neu", true);
+        choose(1, "Labels");
+        QCOMPARE(stored(key).labels, std::vector<std::string>({"Trost", "Zu lesen"}));
+        QVERIFY(m_boxes.isEmpty());
+    }
+
+    // Renaming a label onto another asks first and can be undone; the label buttons are off
+    // where no label is chosen; Delete and Ctrl+Z act on the list; every button has its own
+    // mnemonic.
+    void the_marks_window_merges_labels_only_when_asked_and_undoes() {
+        start();
+        const VerseKey a{"GEN", 1, 1}, b{"GEN", 1, 2}, both{"GEN", 1, 3};
+        qrn::marks::MarksStore* store = reader_marks(true);
+        QVERIFY(store->set_labels(a, {"Alt"}));
+        QVERIFY(store->set_labels(b, {"Neu"}));
+        QVERIFY(store->set_labels(both, {"Alt", "Neu"}));
+        g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
+        TMarksWindow* w = g_App.m_hMainWnd->marks_window();
+        auto* filter = w->findChild<QComboBox*>("LabelFilter");
+        auto* rename = w->findChild<QPushButton*>("RenameLabel");
+        auto* remove = w->findChild<QPushButton*>("DeleteLabel");
+        for (int i : {0, 1}) {  // "Alle Etiketten", "Ohne Etikett"
+            filter->setCurrentIndex(i);
+            w->refresh();
+            QVERIFY(!rename->isEnabled() && !remove->isEnabled());
+        }
+        filter->setCurrentIndex(filter->findText("Alt"));
+        w->refresh();
+        QVERIFY(rename->isEnabled() && remove->isEnabled());
+
+        const auto rename_to = [&](const QString& name) {
+            answer_input(name);
+            rename->click();
+        };
+        m_iAnswer = kBoxIdNo;
+        rename_to("Neu");
+        QCOMPARE(m_boxes.size(), 1);
+        QVERIFY2(m_boxes[0].contains("„Neu“ gibt es schon"), qPrintable(m_boxes[0]));
+        QCOMPARE(stored(a).labels, std::vector<std::string>({"Alt"}));
+        m_iAnswer = kBoxIdYes;
+        rename_to("Neu");
+        QCOMPARE(m_boxes.size(), 2);
+        QCOMPARE(stored(a).labels, std::vector<std::string>({"Neu"}));
+        QCOMPARE(stored(both).labels, std::vector<std::string>({"Neu"}));
+        auto* undo = w->findChild<QPushButton*>("Undo");
+        QVERIFY(undo->isEnabled());
+        undo->click();
+        QCOMPARE(stored(a).labels, std::vector<std::string>({"Alt"}));
+        QCOMPARE(stored(b).labels, std::vector<std::string>({"Neu"}));
+        QCOMPARE(stored(both).labels, std::vector<std::string>({"Alt", "Neu"}));
+        QVERIFY(!undo->isEnabled());
+
+        // Delete on the list, then Ctrl+Z.
+        filter->setCurrentIndex(0);
+        w->refresh();
+        w->activateWindow();
+        w->list()->setFocus();
+        w->list()->setCurrentIndex(w->list()->model()->index(0, 0));
+        QTest::keyClick(w->list(), Qt::Key_Delete);
+        QCOMPARE(w->list()->model()->rowCount(), 2);
+        QVERIFY(!stored(a).bookmark);
+        QTest::keyClick(w->list(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(w->list()->model()->rowCount(), 3);
+        QCOMPARE(stored(a).labels, std::vector<std::string>({"Alt"}));
+
+        QSet<int> mnemonics;
+        for (QPushButton* button : w->findChildren<QPushButton*>()) {
+            const QKeySequence key = QKeySequence::mnemonic(button->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(button->text()));
+            QVERIFY2(!mnemonics.contains(key[0].toCombined()), qPrintable(button->text()));
+            mnemonics.insert(key[0].toCombined());
+        }
+        QCOMPARE(m_boxes.size(), 2);
     }
 };
 

@@ -1,9 +1,12 @@
 // qrn pack [-v] [OPTIONS] SOURCE OUT, qrn pack [-v] [OPTIONS] --install SOURCE
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "commands.h"
 #include "options.h"
 #include "charset/cp1252.h"
+#include "install.h"
 #include "sources/read.h"
 #include "textdirs.h"
 #include "textfind.h"
@@ -13,35 +16,92 @@
 namespace qrn::cli {
 namespace {
 
-// Warns of the installed texts beside the program that the user's text just written at
-// `path` clashes with: one of the same file name (the plain name means that one), or one of
-// the same name (the user's text is then left out).
-void warn_of_clashes(const Command& self, const std::string& path) {
+void print_stats(const std::string& out, const BuildStats& stats,
+                 const std::vector<std::string>& notes) {
+    for (const std::string& note : notes) {
+        std::printf("%s\n", note.c_str());
+    }
+    std::printf(
+        "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
+        "verse %u bytes of codes, %zu bytes\n",
+        out.c_str(), stats.parts, stats.books, stats.chapters, stats.verses, stats.running_words,
+        stats.distinct_words, stats.longest_verse, stats.file_size);
+}
+
+// Every text of the directories that are listed, in list order, with its name.
+std::vector<ListedText> listed_texts() {
+    std::vector<ListedText> texts;
+    for (const std::string& dir : text_directories(program_directory())) {
+        for (const std::string& file : qrn_files(dir)) {
+            const std::string path = dir + "/" + file;
+            texts.push_back({path, text_name(path)});
+        }
+    }
+    return texts;
+}
+
+// Warns of an installed text beside the program that has the file name of the user's text
+// just written at `path`: the plain name means that one.
+void warn_of_clashes(const Command& self, const std::string& path, const std::string& name) {
     const std::string file = path.substr(path.find_last_of('/') + 1);
     const std::string stem = fold_name(file_stem(file));
-    const std::string name = text_name(path);
     const std::string user = user_text_directory();
     for (const std::string& dir : text_directories(program_directory())) {
         if (dir == user) {
             continue;
         }
         for (const std::string& other : qrn_files(dir)) {
-            const std::string other_path = dir + "/" + other;
-            std::string clash;
             if (fold_name(file_stem(other)) == stem) {
-                clash = other_path + " has this file name too: '" + file_stem(file) +
-                        "' means that one; name this text by its name ('" + name + "') or its path";
-            } else if (!name.empty() && text_name(other_path) == name) {
-                clash = other_path +
-                        " has this name too: this text is left out of the list "
-                        "and can be named by its path only";
-            }
-            if (!clash.empty()) {
+                const std::string clash =
+                    dir + "/" + other + " has this file name too: '" + file_stem(file) +
+                    "' means that one; name this text by its name ('" + name + "') or its path";
                 std::fprintf(stderr, "qrn: %s: warning: %s\n", self.name,
                              utf8_for_display(clash).c_str());
             }
         }
     }
+}
+
+// Packs source for the user's texts directory and puts it where the rule of names says:
+// a free file name, or over the user's own text of the same name (an update). A name that is
+// listed already is refused.
+int install_text(const Command& self, const std::string& source,
+                 const sources::ReadOptions& options, bool verbose) {
+    std::string wanted, error, name;
+    if (!install_path(source, wanted, error)) {
+        return input_error(self, error);
+    }
+    const std::string temporary = temporary_for(wanted);
+    std::vector<std::string> notes;
+    BuildStats stats;
+    if (!pack_to_temporary(source, temporary, options, name, error, &stats, &notes)) {
+        return input_error(self, error);
+    }
+    const InstallPlan plan = plan_install(wanted, name, listed_texts());
+    const std::string shown = utf8_for_display(name);
+    if (plan.kind == InstallPlan::Kind::kRefused) {
+        ::unlink(temporary.c_str());
+        return input_error(self, "the text could not be added: the translation '" + shown +
+                                     "' is there already (" + utf8_for_display(plan.holder) + ")");
+    }
+    if (!move_into_place(temporary, plan, error)) {
+        return input_error(self, utf8_for_display(error));
+    }
+    if (verbose) {
+        print_stats(plan.target, stats, notes);
+    }
+    std::printf("%s\n", plan.target.c_str());
+    if (plan.kind == InstallPlan::Kind::kUpdate) {
+        std::fprintf(stderr, "qrn: %s: '%s' updated: the text of this name in %s is replaced\n",
+                     self.name, shown.c_str(), utf8_for_display(plan.target).c_str());
+    } else if (plan.renamed) {
+        std::fprintf(stderr, "qrn: %s: %s holds another text ('%s'): installed as %s\n", self.name,
+                     utf8_for_display(plan.holder).c_str(),
+                     utf8_for_display(plan.holder_name).c_str(),
+                     utf8_for_display(plan.target).c_str());
+    }
+    warn_of_clashes(self, plan.target, name);
+    return finish_stdout(self.name, kExitOk);
 }
 
 }  // namespace
@@ -83,32 +143,17 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
                                  : install                ? "expected SOURCE"
                                                           : "expected SOURCE and OUT");
     }
-    std::string error;
     if (install) {
-        std::string out;
-        if (!install_path(operands[0], out, error)) {
-            return input_error(self, error);
-        }
-        operands.push_back(out);
+        return install_text(self, operands[0], read_options, verbose);
     }
+    std::string error;
     std::vector<std::string> notes;
     BuildStats stats;
     if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes)) {
         return input_error(self, error);
     }
     if (verbose) {
-        for (const std::string& note : notes) {
-            std::printf("%s\n", note.c_str());
-        }
-        std::printf(
-            "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
-            "verse %u bytes of codes, %zu bytes\n",
-            operands[1].c_str(), stats.parts, stats.books, stats.chapters, stats.verses,
-            stats.running_words, stats.distinct_words, stats.longest_verse, stats.file_size);
-    }
-    if (install) {
-        std::printf("%s\n", operands[1].c_str());
-        warn_of_clashes(self, operands[1]);
+        print_stats(operands[1], stats, notes);
     }
     return finish_stdout(self.name, kExitOk);
 }

@@ -100,7 +100,11 @@ const Command kCommands[] = {
      "      --install        write the user's own text NAME.qrn into $XDG_DATA_HOME/quirn\n"
      "                       (default ~/.local/share/quirn), made if missing, where 'qrn'\n"
      "                       and the reader find it; NAME is SOURCE's file name without\n"
-     "                       its suffixes (.tsv, .gz, .xml, .zip, ...). Prints the path.\n",
+     "                       its suffixes (.tsv, .gz, .xml, .zip, ...). Prints the path.\n"
+     "                       A text of another name there is kept (this one goes to\n"
+     "                       NAME-2.qrn, and that is said); the name of one of the\n"
+     "                       user's texts updates it; a name installed beside the\n"
+     "                       program is refused (exit status 2).\n",
      run_pack},
     {"check", "verify .qrn files and name every fault", "qrn check FILE...",
      "Reads each FILE as a .qrn text and prints one line per departure from the format\n"
@@ -115,9 +119,11 @@ const Command kCommands[] = {
      "written whole or not at all. JSON carries everything (labels, times); CSV\n"
      "(the default for FILE ending in .csv) has a row per verse, for spreadsheets.\n"
      "import merges the marks of FILE (either form; \"-\" reads standard input) into\n"
-     "the user's: a mark there already is not doubled, labels are added, and of two\n"
-     "highlights or notes on a verse the later one stays. A file with a fault imports\n"
-     "nothing. Prints how many marks were added, changed and there already.\n"
+     "the user's: a mark there already is not doubled, labels are added, and a\n"
+     "highlight or note that differs replaces the one there unless that one was\n"
+     "changed later. Codes, \"yes\" and colours are read in any case. A file with a\n"
+     "fault (a verse the English numbering lacks, too) imports nothing. Prints how\n"
+     "many marks were added, changed and there already.\n"
      "\n"
      "      --format F   json or csv\n"
      "\n"

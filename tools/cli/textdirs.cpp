@@ -1,8 +1,10 @@
 #include "textdirs.h"
 
+#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "charset/cp1252.h"
 #include "files/userdirs.h"
@@ -40,13 +42,24 @@ std::string installed_file_name(const std::string& source) {
         name.pop_back();
     }
     name = name.substr(name.find_last_of('/') + 1);
-    const std::string gz = ".gz";
-    if (name.size() > gz.size() && name.compare(name.size() - gz.size(), gz.size(), gz) == 0) {
-        name.resize(name.size() - gz.size());
+    // The suffixes of the forms a source comes in go, however many there are and in any
+    // case; otherwise one extension. A dot at the very start is no extension: ".hidden" stays.
+    static const char* const kSourceSuffixes[] = {".gz",   ".zip", ".xml",    ".osis",
+                                                  ".tsv",  ".txt", ".usfm",   ".sfm",
+                                                  ".usfx", ".usx", ".zefania"};
+    bool dropped = false;
+    for (bool again = true; again;) {
+        again = false;
+        for (const char* suffix : kSourceSuffixes) {
+            const std::size_t n = std::strlen(suffix);
+            if (name.size() > n && strncasecmp(name.c_str() + name.size() - n, suffix, n) == 0) {
+                name.resize(name.size() - n);
+                dropped = again = true;
+            }
+        }
     }
-    // A dot at the very start is no extension: ".hidden" stays.
     const std::size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) {
+    if (!dropped && dot != std::string::npos && dot > 0) {
         name.resize(dot);
     }
     return (name.empty() || name == "." || name == ".." ? std::string("text") : name) + ".qrn";

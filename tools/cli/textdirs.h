@@ -13,14 +13,15 @@ namespace qrn::cli {
 // directory need not exist.
 std::string user_text_directory();
 
-// The file name a source is installed as: its last path component without a final "/",
-// without ".gz" and then without its extension, with ".qrn": "data/kjv.tsv.gz" becomes
-// "kjv.qrn", "eng-web_usfm.zip" "eng-web_usfm.qrn", "texts/luther/" "luther.qrn".
+// The file name a source is installed as: its last path component without a final "/" and
+// without the suffixes of the source forms (".osis.xml", ".tsv.gz"; else its one extension),
+// with ".qrn": "data/kjv.tsv.gz" becomes "kjv.qrn", "eng-us-oeb.osis.xml" "eng-us-oeb.qrn",
+// "eng-web_usfm.zip" "eng-web_usfm.qrn", "texts/luther/" "luther.qrn".
 std::string installed_file_name(const std::string& source);
 
-// Where `qrn pack --install` and the reader put the text packed from source: in the user's
-// texts directory, which is made if missing (private: 0700). False with a message when there is
-// none or it cannot be made.
+// The file `qrn pack --install` and the reader install source as (before the rule of names,
+// cli/install.h, has its say): in the user's texts directory, which is made if missing (private:
+// 0700). False with a message when there is none or it cannot be made.
 bool install_path(const std::string& source, std::string& out, std::string& error);
 
 // The directories to list, in order: `program_dir` (unless it is ""), then the user's directory

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "books/canon.h"
+#include "versify/englishverses.h"
 
 namespace qrn::marks {
 namespace {
@@ -36,6 +37,36 @@ enum Column {
     kNoteModified,
     kColumnCount
 };
+
+// Spreadsheets change the case of what they hold: book codes and colours are read in any.
+std::string upper_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+std::string lower_ascii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+bool colour_in_any_case(const std::string& name, Colour& colour) {
+    return colour_from_name(lower_ascii(name), colour);
+}
+
+// A key of a book of the canon, its code in any case (made upper), that names a verse the
+// English numbering has.
+bool read_key(VerseKey& key) {
+    key.book = upper_ascii(key.book);
+    return valid_key(key) && english_has_verse(key.book, key.chapter, key.verse);
+}
 
 // ---- JSON ---------------------------------------------------------------------------------
 
@@ -129,8 +160,10 @@ bool read_json_mark(const Json& j, const std::string& where, JsonReader& r, Vers
         !r.number(j, "verse", where, m.key.verse)) {
         return false;
     }
-    if (!valid_key(m.key)) {
-        return r.fail(where + ".book", "not a book code: " + quote(m.key.book));
+    if (!read_key(m.key)) {
+        return valid_key(m.key)
+                   ? r.fail(where, "not a verse of the English numbering: " + key_text(m.key))
+                   : r.fail(where + ".book", "not a book code: " + quote(m.key.book));
     }
     const Json* part = nullptr;
     if (!r.object(j, "bookmark", where, part)) {
@@ -153,7 +186,7 @@ bool read_json_mark(const Json& j, const std::string& where, JsonReader& r, Vers
             !r.time(*part, "modified", where + ".highlight", m.highlight_modified)) {
             return false;
         }
-        if (!colour_from_name(colour, m.highlight)) {
+        if (!colour_in_any_case(colour, m.highlight)) {
             return r.fail(where + ".highlight.colour",
                           "not a colour: " + quote(colour) +
                               " (yellow, green, blue, pink, orange or violet)");
@@ -348,12 +381,13 @@ bool read_csv(std::string_view text, MarksSet& out, std::string& error) {
         };
         VerseMarks m;
         m.key.book = cell(kBook);
-        if (!number(kChapter, m.key.chapter) || !number(kVerse, m.key.verse) || !valid_key(m.key)) {
-            error = where + ": not a verse: " + quote(cell(kBook)) + ", " + quote(cell(kChapter)) +
-                    ", " + quote(cell(kVerse));
+        if (!number(kChapter, m.key.chapter) || !number(kVerse, m.key.verse) || !read_key(m.key)) {
+            error = where + ": not a verse" +
+                    (valid_key(m.key) ? " of the English numbering" : std::string()) + ": " +
+                    quote(cell(kBook)) + ", " + quote(cell(kChapter)) + ", " + quote(cell(kVerse));
             return false;
         }
-        const std::string bookmark = cell(kBookmarkColumn);
+        const std::string bookmark = lower_ascii(cell(kBookmarkColumn));
         if (bookmark != "" && bookmark != "yes") {
             error = where + ": bookmark: expected \"yes\" or nothing";
             return false;
@@ -374,7 +408,7 @@ bool read_csv(std::string_view text, MarksSet& out, std::string& error) {
             from = end + 1;
         }
         const std::string colour = cell(kHighlightColumn);
-        if (!colour.empty() && !colour_from_name(colour, m.highlight)) {
+        if (!colour.empty() && !colour_in_any_case(colour, m.highlight)) {
             error = where + ": highlight: not a colour: " + quote(colour);
             return false;
         }

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "books/canon.h"
@@ -112,6 +113,23 @@ std::string fold_case(std::string_view text) {
     std::string out(reinterpret_cast<const char*>(folded), static_cast<std::size_t>(n));
     std::free(folded);
     return out;
+}
+
+std::vector<std::string> search_words(std::string_view words) {
+    std::vector<std::string> wanted;
+    std::size_t at = 0;
+    while ((at = words.find_first_not_of(" \t\n", at)) != std::string_view::npos) {
+        const std::size_t end = std::min(words.find_first_of(" \t\n", at), words.size());
+        wanted.push_back(fold_case(words.substr(at, end - at)));
+        at = end;
+    }
+    return wanted;
+}
+
+bool has_words(std::string_view folded_note, const std::vector<std::string>& words) {
+    return std::all_of(words.begin(), words.end(), [folded_note](const std::string& w) {
+        return folded_note.find(w) != std::string_view::npos;
+    });
 }
 
 }  // namespace qrn::marks

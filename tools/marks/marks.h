@@ -57,6 +57,11 @@ bool valid_utf8(std::string_view text);
 // searching; ill-formed UTF-8 is left as it is.
 std::string fold_case(std::string_view text);
 
+// The words of a search in the notes, each case folded: the blank-separated parts of `words`.
+std::vector<std::string> search_words(std::string_view words);
+// Whether a note, case folded, contains every one of words (any note, when there are none).
+bool has_words(std::string_view folded_note, const std::vector<std::string>& words);
+
 // Text from a file or the user quoted for a one-line message: in double quotes, control
 // characters as '?', cut after 40 bytes (at a character's start) with "...".
 std::string quote(std::string_view text);

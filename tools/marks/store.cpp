@@ -100,6 +100,40 @@ bool store_less(const VerseKey& a, const VerseKey& b) {
 
 // Merges `more` into `into`, both in store order, one entry per verse; the marks of one
 // verse in both become one entry.
+// Puts marks into canonical order (canonical_less), each book looked up once per run of its
+// marks rather than at every comparison.
+void sort_canonically(std::vector<VerseMarks>& marks) {
+    std::vector<std::pair<std::uint64_t, std::size_t>> order;
+    order.reserve(marks.size());
+    const std::string* code = nullptr;
+    std::uint64_t book = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const VerseKey& key = marks[i].key;
+        if (code == nullptr || *code != key.book) {
+            const BookInfo* info = book_by_code(key.book);
+            if (info == nullptr || !valid_key(key)) {  // not ours: the slow way
+                std::stable_sort(marks.begin(), marks.end(),
+                                 [](const VerseMarks& a, const VerseMarks& b) {
+                                     return canonical_less(a.key, b.key);
+                                 });
+                return;
+            }
+            code = &key.book;
+            book = canonical_index(*info);
+        }
+        order.emplace_back(
+            (book << 20) | (std::uint64_t(key.chapter) << 10) | std::uint64_t(key.verse), i);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<VerseMarks> sorted;
+    sorted.reserve(marks.size());
+    for (const auto& o : order) {
+        sorted.push_back(std::move(marks[o.second]));
+    }
+    marks = std::move(sorted);
+}
+
 void merge_sorted(std::vector<VerseMarks>& into, std::vector<VerseMarks>&& more) {
     if (more.empty()) {
         return;
@@ -515,33 +549,18 @@ bool MarksStore::remove_bookmark(const VerseKey& key) {
 }
 
 bool MarksStore::set_labels(const VerseKey& key, const std::vector<std::string>& labels) {
-    if (!valid_key(key)) {
-        return refuse("not a verse: " + key_text(key));
-    }
-    for (const std::string& name : labels) {
-        if (!valid_label(name)) {
-            return refuse("not a label name: " + quote(name));
-        }
-    }
-    Transaction t(*this, true);
-    std::int64_t id = 0;
-    bool ok = t.begun() && bookmark_id(key, true, now(), id) &&
-              Statement(*this, "DELETE FROM bookmark_label WHERE bookmark = ?1").bind(1, id).run();
-    for (std::size_t i = 0; ok && i < labels.size(); ++i) {
-        std::int64_t label = 0;
-        ok = label_id(labels[i], label) &&
-             Statement(*this, "INSERT OR IGNORE INTO bookmark_label VALUES (?1, ?2)")
-                 .bind(1, id)
-                 .bind(2, label)
-                 .run();
-    }
-    if (!ok || !t.commit()) {
-        return fail("the labels were not set");
-    }
-    return true;
+    VerseMarks m;
+    m.key = key;
+    m.bookmark = true;
+    m.labels = labels;
+    return set_labels_of({m});
 }
 
-bool MarksStore::rename_label(const std::string& from, const std::string& to) {
+bool MarksStore::rename_label(const std::string& from, const std::string& to,
+                              std::vector<VerseMarks>* carried) {
+    if (carried) {
+        carried->clear();
+    }
     if (!valid_label(to)) {
         return refuse("not a label name: " + quote(to));
     }
@@ -559,6 +578,9 @@ bool MarksStore::rename_label(const std::string& from, const std::string& to) {
     }
     if (from == to) {
         return true;
+    }
+    if (carried && !bookmarks_with_label(from, true, *carried)) {
+        return fail("the label was not renamed");
     }
     bool ok;
     {
@@ -587,36 +609,93 @@ bool MarksStore::rename_label(const std::string& from, const std::string& to) {
     return true;
 }
 
+bool MarksStore::set_labels_of(const std::vector<VerseMarks>& bookmarks,
+                               const std::vector<std::string>& made) {
+    for (const VerseMarks& m : bookmarks) {
+        if (!valid_key(m.key)) {
+            return refuse("not a verse: " + key_text(m.key));
+        }
+        for (const std::string& name : m.labels) {
+            if (!valid_label(name)) {
+                return refuse("not a label name: " + quote(name));
+            }
+        }
+    }
+    Transaction t(*this, true);
+    bool ok = t.begun();
+    for (const std::string& name : made) {
+        std::int64_t label = 0;
+        ok = ok && valid_label(name) && label_id(name, label);
+    }
+    for (const VerseMarks& m : bookmarks) {
+        std::int64_t id = 0;
+        ok = ok &&
+             bookmark_id(m.key, true, m.bookmark_created > 0 ? m.bookmark_created : now(), id) &&
+             Statement(*this, "DELETE FROM bookmark_label WHERE bookmark = ?1").bind(1, id).run();
+        for (std::size_t i = 0; ok && i < m.labels.size(); ++i) {
+            std::int64_t label = 0;
+            ok = label_id(m.labels[i], label) &&
+                 Statement(*this, "INSERT OR IGNORE INTO bookmark_label VALUES (?1, ?2)")
+                     .bind(1, id)
+                     .bind(2, label)
+                     .run();
+        }
+    }
+    if (!ok || !t.commit()) {
+        return fail("the labels were not set");
+    }
+    return true;
+}
+
 bool MarksStore::delete_label(const std::string& name, std::vector<VerseMarks>* removed) {
     Transaction t(*this, true);
     if (!t.begun()) {
         return fail("the label was not deleted");
     }
     std::vector<VerseMarks> carried;
-    Statement find(*this,
-                   "SELECT b.book, b.chapter, b.verse, b.created FROM bookmark b"
-                   " JOIN bookmark_label bl ON bl.bookmark = b.id"
-                   " JOIN label l ON l.id = bl.label WHERE l.name = ?1");
-    find.bind(1, name);
-    int code;
-    while ((code = find.step()) == SQLITE_ROW) {
-        VerseMarks m;
-        m.key = find.key();
-        m.bookmark = true;
-        m.bookmark_created = find.integer(3);
-        m.labels = {name};
-        carried.push_back(std::move(m));
-    }
-    if (code != SQLITE_DONE ||
+    if (!bookmarks_with_label(name, false, carried) ||
         !Statement(*this, "DELETE FROM label WHERE name = ?1").bind(1, name).run() || !t.commit()) {
         return fail("the label was not deleted");
     }
     if (removed) {
-        std::sort(carried.begin(), carried.end(), [](const VerseMarks& a, const VerseMarks& b) {
-            return canonical_less(a.key, b.key);
-        });
         *removed = std::move(carried);
     }
+    return true;
+}
+
+bool MarksStore::bookmarks_with_label(const std::string& name, bool every_label,
+                                      std::vector<VerseMarks>& out) {
+    out.clear();
+    Statement find(*this,
+                   "SELECT b.book, b.chapter, b.verse, b.created, l.name FROM bookmark b"
+                   " JOIN bookmark_label mine ON mine.bookmark = b.id"
+                   " JOIN label named ON named.id = mine.label AND named.name = ?1"
+                   " JOIN bookmark_label bl ON bl.bookmark = b.id"
+                   " JOIN label l ON l.id = bl.label"
+                   " ORDER BY b.book, b.chapter, b.verse, l.name");
+    find.bind(1, name);
+    int code;
+    while ((code = find.step()) == SQLITE_ROW) {
+        VerseKey key = find.key();
+        if (out.empty() || out.back().key != key) {
+            VerseMarks m;
+            m.key = std::move(key);
+            m.bookmark = true;
+            m.bookmark_created = find.integer(3);
+            if (!every_label) {
+                m.labels = {name};
+            }
+            out.push_back(std::move(m));
+        }
+        if (every_label) {
+            out.back().labels.push_back(find.text(4));
+        }
+    }
+    if (code != SQLITE_DONE) {
+        out.clear();
+        return false;
+    }
+    sort_canonically(out);
     return true;
 }
 
@@ -825,7 +904,8 @@ bool MarksStore::merge(const VerseMarks& m, ImportCounts& counts) {
 }
 
 // A highlight or note merged: `find` tells whether the verse has one with this value (?4) and
-// when it was changed; `write` stores value ?4 changed at ?5. The one changed later stays.
+// when it was changed; `write` stores value ?4 changed at ?5. The imported one wins unless the
+// one there was changed later: an export edited in a spreadsheet keeps its times.
 template <typename Value>
 bool MarksStore::merge_later(const char* find, const char* write, const VerseKey& key,
                              const Value& value, std::int64_t modified, ImportCounts& counts) {
@@ -834,7 +914,7 @@ bool MarksStore::merge_later(const char* find, const char* write, const VerseKey
     if (found != SQLITE_ROW && found != SQLITE_DONE) {
         return false;
     }
-    if (found == SQLITE_ROW && (there.integer(0) != 0 || there.integer(1) >= modified)) {
+    if (found == SQLITE_ROW && (there.integer(0) != 0 || there.integer(1) > modified)) {
         ++counts.kept;
         return true;
     }
@@ -994,9 +1074,7 @@ bool MarksStore::read_all(MarksSet& out) {
         return fail("the marks were not read");
     }
     t.commit();
-    std::stable_sort(
-        out.verses.begin(), out.verses.end(),
-        [](const VerseMarks& a, const VerseMarks& b) { return canonical_less(a.key, b.key); });
+    sort_canonically(out.verses);
     return true;
 }
 
@@ -1006,33 +1084,25 @@ bool MarksStore::search_notes(const std::string& words, std::vector<VerseMarks>&
     if (!read_all(all)) {
         return false;
     }
-    std::vector<std::string> wanted;
-    std::size_t at = 0;
-    while ((at = words.find_first_not_of(" \t\n", at)) != std::string::npos) {
-        const std::size_t end = std::min(words.find_first_of(" \t\n", at), words.size());
-        wanted.push_back(fold_case(words.substr(at, end - at)));
-        at = end;
-    }
+    const std::vector<std::string> wanted = search_words(words);
     for (VerseMarks& m : all.verses) {
-        if (m.note.empty()) {
-            continue;
-        }
-        const std::string text = fold_case(m.note);
-        if (std::all_of(wanted.begin(), wanted.end(), [&text](const std::string& w) {
-                return text.find(w) != std::string::npos;
-            })) {
+        if (!m.note.empty() && has_words(fold_case(m.note), wanted)) {
             out.push_back(std::move(m));
         }
     }
     return true;
 }
 
-bool MarksStore::changed_elsewhere() {
+std::int64_t MarksStore::data_version() {
     Statement s(*this, "PRAGMA data_version");
-    if (s.step() != SQLITE_ROW) {
+    return s.step() == SQLITE_ROW ? s.integer(0) : -1;
+}
+
+bool MarksStore::changed_elsewhere() {
+    const std::int64_t version = data_version();
+    if (version < 0) {
         return false;
     }
-    const std::int64_t version = s.integer(0);
     const bool changed = version != m_data_version;
     m_data_version = version;
     return changed;

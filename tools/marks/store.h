@@ -39,7 +39,7 @@ enum MarkKinds : unsigned { kBookmark = 1, kHighlight = 2, kNote = 4, kAllKinds 
 // What an import changed.
 struct ImportCounts {
     std::size_t added = 0;    // marks (a bookmark, a highlight or a note) that were not there
-    std::size_t changed = 0;  // highlights and notes replaced by newer ones, bookmarks given labels
+    std::size_t changed = 0;  // highlights and notes replaced, bookmarks given labels
     std::size_t kept = 0;     // marks there already, left as they were
 };
 
@@ -76,8 +76,16 @@ class MarksStore {
     // Gives the verse's bookmark exactly these labels, setting the bookmark when missing.
     // Labels that do not exist yet are made; an empty list leaves the bookmark unlabelled.
     bool set_labels(const VerseKey& key, const std::vector<std::string>& labels);
-    // Renames a label everywhere; onto an existing name, the two become one.
-    bool rename_label(const std::string& from, const std::string& to);
+    // Renames a label everywhere; onto an existing name, the two become one. `carried` (if
+    // given) gets the bookmarks that carried `from`, each with all its labels before, for
+    // set_labels_of() to undo a merge.
+    bool rename_label(const std::string& from, const std::string& to,
+                      std::vector<VerseMarks>* carried = nullptr);
+    // Gives each of the bookmarks exactly its labels (bookmarks missing are set, with their
+    // time) and makes the labels `made` where missing, in one transaction: an undone merge
+    // of labels.
+    bool set_labels_of(const std::vector<VerseMarks>& bookmarks,
+                       const std::vector<std::string>& made = {});
     // Deletes a label and takes it off every bookmark, which stay. `removed` (if given) gets
     // the bookmarks that carried it, for restore() to put it back.
     bool delete_label(const std::string& name, std::vector<VerseMarks>* removed = nullptr);
@@ -92,8 +100,8 @@ class MarksStore {
     // Puts marks back as they were (an undone deletion); merged like an import.
     bool restore(const std::vector<VerseMarks>& marks);
     // Merges a set of marks (see docs/marks.md): a mark already there is not doubled,
-    // labels are added to a bookmark's, and of two highlights or notes of one verse the
-    // later one stays. All or nothing.
+    // labels are added to a bookmark's, and a highlight or note that differs from the one
+    // there replaces it unless the one there was changed later. All or nothing.
     bool import(const MarksSet& set, ImportCounts* counts = nullptr);
 
     // ---- Reads -----------------------------------------------------------------------------
@@ -116,6 +124,11 @@ class MarksStore {
     // with changed_elsewhere() it tells a reader whether what it read still holds.
     std::int64_t changes_made_here() const;
 
+    // SQLite's data_version of this connection: it moves on when another connection commits
+    // a change. Unlike changed_elsewhere() it changes nothing, so several readers may ask.
+    // -1 when it cannot be read.
+    std::int64_t data_version();
+
     // Caps the database's size in bytes, as a full disk would (0 lifts the cap).
     void limit_size(std::int64_t bytes);
 
@@ -134,6 +147,10 @@ class MarksStore {
     bool merge_later(const char* find, const char* write, const VerseKey& key, const Value& value,
                      std::int64_t modified, ImportCounts& counts);
     bool label_id(const std::string& name, std::int64_t& id);
+    // The bookmarks that carry the label, in canonical order, each with every label it carries
+    // (every_label) or with this one alone.
+    bool bookmarks_with_label(const std::string& name, bool every_label,
+                              std::vector<VerseMarks>& out);
     bool bookmark_id(const VerseKey& key, bool make, std::int64_t created, std::int64_t& id,
                      bool* made = nullptr);
     bool read_verse(const VerseKey& key, VerseMarks& out);

@@ -1,0 +1,116 @@
+#include "install.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/replace.h"
+#include "view/opentext.h"
+
+namespace qrn::cli {
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// The same file, though perhaps named otherwise (a link in the path, a doubled slash).
+bool same_file(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return a == b || (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+                      sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
+}
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+InstallPlan plan_install(const std::string& wanted, const std::string& name,
+                         const std::vector<ListedText>& listed) {
+    InstallPlan plan;
+    for (const ListedText& text : listed) {
+        if (text.name == name) {
+            const bool own = same_file(directory_of(text.path), directory_of(wanted));
+            plan.kind = own ? InstallPlan::Kind::kUpdate : InstallPlan::Kind::kRefused;
+            plan.target = own ? text.path : wanted;
+            plan.holder = text.path;
+            plan.holder_name = name;
+            return plan;
+        }
+    }
+    plan.target = wanted;
+    if (!exists(wanted)) {
+        return plan;
+    }
+    plan.renamed = true;
+    plan.holder = wanted;
+    for (const ListedText& text : listed) {
+        if (plan.holder_name.empty() && same_file(text.path, wanted)) {
+            plan.holder_name = text.name;
+        }
+    }
+    const std::string stem = wanted.substr(0, wanted.size() - 4);  // without ".qrn"
+    for (unsigned n = 2;; ++n) {
+        plan.target = stem + "-" + std::to_string(n) + ".qrn";
+        if (!exists(plan.target)) {
+            return plan;
+        }
+    }
+}
+
+std::string temporary_for(const std::string& target) {
+    const std::size_t slash = target.rfind('/');
+    return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".new-" +
+           std::to_string(::getpid());
+}
+
+bool pack_to_temporary(const std::string& source, const std::string& temporary,
+                       const sources::ReadOptions& options, std::string& name, std::string& error,
+                       BuildStats* stats, std::vector<std::string>* notes) {
+    if (!sources::pack_source(source, temporary, options, error, stats, notes)) {
+        return false;
+    }
+    OpenText text;
+    if (!text.open(temporary, error)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    name = std::string(text.view().name());
+    return true;
+}
+
+bool move_into_place(const std::string& temporary, const InstallPlan& plan, std::string& error) {
+    // A new text is linked, which fails where a file has appeared since the plan was made;
+    // an update replaces the old file in one step.
+    // An update keeps the mode and owner the user gave the old file.
+    if (plan.kind == InstallPlan::Kind::kUpdate &&
+        !files::take_mode_of(temporary, plan.target, files::NewMode::FromUmask, error)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    bool moved = plan.kind == InstallPlan::Kind::kUpdate
+                     ? std::rename(temporary.c_str(), plan.target.c_str()) == 0
+                     : ::link(temporary.c_str(), plan.target.c_str()) == 0;
+    int failure = errno;
+    if (!moved && plan.kind == InstallPlan::Kind::kNew && failure != EEXIST &&
+        !exists(plan.target)) {
+        // A file system without hard links.
+        moved = std::rename(temporary.c_str(), plan.target.c_str()) == 0;
+        failure = errno;
+    }
+    ::unlink(temporary.c_str());
+    if (!moved) {
+        error = plan.target + ": " + std::strerror(failure);
+    }
+    return moved;
+}
+
+}  // namespace qrn::cli
