@@ -22,8 +22,8 @@
 #include "quirnlist.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
-#include "state/textcodes.h"
-#include "state/textlist.h"
+#include "reader/textcodes.h"
+#include "reader/textlist.h"
 #include "textshelf.h"
 #include "winapi.h"
 

@@ -1,7 +1,7 @@
 // app/state/: what the reader knows and keeps, below every other room: the shared state
-// (g_App), the message box, the texts' Windows-1252 as Qt strings, the list of texts, the
-// history of jumps, the interface language and the settings file. It includes from no
-// other room; the window applies what the settings read (TWindowSettings).
+// (g_App), the message box, the texts' Windows-1252 as Qt strings, the interface language and
+// the settings file. The list of texts and the history of jumps are the core's (reader/). It
+// includes from no other room; the window applies what the settings read (TWindowSettings).
 //
 // The reader's program-wide state, the start-up error EMiscError, the title buffer TBuffer and
 // the one function every message box of the reader goes through.
@@ -14,7 +14,7 @@
 
 #include <QString>
 
-#include "state/history.h"
+#include "reader/history.h"
 #include "quirnlist.h"
 
 class IQuirnTextData;

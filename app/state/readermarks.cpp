@@ -14,7 +14,7 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/librarymessage.h"
-#include "state/textcodes.h"
+#include "reader/textcodes.h"
 #include "state/versereference.h"
 
 namespace {

@@ -45,10 +45,6 @@ enum : int {
 // of a text is set on it (its reference line, then its text).
 void show_page(TMainWindow* hwnd, TNavigator* nav);
 
-// Appends cszText to the page when it fits in iRoom with a byte to spare: returns 1 and
-// updates iRoom and iUsed; else returns 0 and changes nothing. A null text never fits.
-int add_to_page(const char* cszText, char* szPage, int& iRoom, int& iUsed);
-
 // A scroll-bar action; iPos is the thumb position for SB_THUMBPOSITION and SB_THUMBTRACK.
 // Positions are full ints, so the thumb reaches every verse of a text.
 void on_vscroll(TMainWindow* hwnd, QScrollBar* pBar, int iCode, int iPos);

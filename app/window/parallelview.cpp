@@ -28,7 +28,7 @@
 #include "state/charset1252.h"
 #include "look/literal.h"
 #include "state/readermarks.h"
-#include "state/textcodes.h"
+#include "reader/textcodes.h"
 #include "state/versereference.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"

@@ -16,7 +16,7 @@
 #include <QtTest>
 
 #include "state/appstate.h"
-#include "state/history.h"
+#include "reader/history.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
 #include "navigat.h"

@@ -1,6 +1,6 @@
 // The reader's list of texts: those beside the program, then the user's own.
-#ifndef QRN_APP_STATE_TEXTLIST_H
-#define QRN_APP_STATE_TEXTLIST_H
+#ifndef QRN_READER_TEXTLIST_H
+#define QRN_READER_TEXTLIST_H
 
 #include <string>
 #include <vector>

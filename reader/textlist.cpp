@@ -1,4 +1,4 @@
-#include "state/textlist.h"
+#include "reader/textlist.h"
 
 #include "cli/textdirs.h"
 
