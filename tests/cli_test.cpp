@@ -370,6 +370,32 @@ TEST(Texts, ListAndInfo) {
     EXPECT_EQ(books[81], "REV\tRevelation of John\t22\t405");
 }
 
+// Accents are ignored as case is, unless the search is exact (then case is still ignored).
+TEST(Search, AccentsAreIgnoredUnlessExact) {
+    const struct {
+        const char* args;
+        const char* count;
+    } cases[] = {
+        {"rv1909 corazón", "804\n"},
+        {"rv1909 corazon", "804\n"},
+        {"rv1909 CORAZON", "804\n"},
+        {"rv1909 jehova", "5790\n"},
+        {"rv1909 jehová", "5790\n"},
+        {"--exact rv1909 corazon", "0\n"},
+        {"--exact rv1909 CORAZÓN", "804\n"},
+        {"-e rv1909 él", "3417\n"},
+        {"rv1909 él", "13963\n"},
+        {"rv1909 el", "13963\n"},
+    };
+    for (const auto& c : cases) {
+        const QrnRun r = qrn(std::string("search --count ") + c.args);
+        EXPECT_EQ(r.out, c.count) << c.args << ": " << r.err;
+    }
+    const QrnRun r = qrn("search --max 1 rv1909 jehova");
+    EXPECT_EQ(r.out.rfind("Génesis 2:4 ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Jehová"), std::string::npos) << r.out;
+}
+
 TEST(Search, AgreesWithAPlainScanOfTheSource) {
     struct Case {
         std::string text;
@@ -388,7 +414,7 @@ TEST(Search, AgreesWithAPlainScanOfTheSource) {
         {"web", {"yes"}, "", ""},  // the WEB puts quotes around many words
         {"web", {"wisdom", "fear"}, "Sirach", "--book sir"},
         {"rv1909", {"señor", "dios", "jehová"}, "", ""},
-        {"rv1909", {"ÉL", "dijo"}, "", ""},
+        {"rv1909", {"ÉL", "dijo"}, "", "--exact"},  // "él", not "el"
     };
     std::map<std::string, std::vector<SourceVerse>> sources;
     for (const Case& c : cases) {
