@@ -229,6 +229,39 @@ TEST(Read, SeveralTextsSideBySide) {
     EXPECT_EQ(r.out, "  kjv  Jesus wept.\n  web  Jesus wept.\n") << r.err;
 }
 
+// The names of German Bibles give their books' codes: when packing a source that names a book
+// without its code, and when opening a file packed without it. The columns beside another
+// text then hold its verses.
+TEST(Read, LuthersNamesGetTheirCodes) {
+    qrntest::TempDir dir;
+    const std::string src =
+        dir.write("luther.tsv",
+                  "# name\tLuther Probe\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                  "AT\tPsalter\t1\t1\tWohl dem, der nicht wandelt\n"
+                  "AT\tHohelied\t1\t1\tDas Hohelied Salomos\n"
+                  "AT\tDas erste Buch der Könige\t1\t1\tUnd da der König David alt war\n");
+    const std::string packed = dir.file("luther.qrn");
+    ASSERT_EQ(qrn("pack " + src + " " + packed).status, 0);
+    QrnRun r = qrn("info --books " + packed);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\t', r.out.find("\n1KI"))),
+              "PSA\tPsalter\t1\t1\nSNG\tHohelied\t1\t1\n1KI")
+        << r.out;
+    r = qrn("read kjv," + packed + " 'Song 1:1'");
+    EXPECT_EQ(lines(r.out).at(2), "  luther  Das Hohelied Salomos") << r.out;
+
+    // A file that stores no code for its book gets it at opening.
+    qrntest::RawText raw = qrntest::example_raw();
+    raw.books = {"Hohelied"};
+    raw.misc.push_back("codes=-");
+    const std::string old = dir.write("old.qrn", qrntest::build_raw(raw));
+    r = qrn("info --books " + old);
+    EXPECT_EQ(r.out.rfind("SNG\tHohelied\t", 0), 0u) << r.out;
+    r = qrn("info " + old);
+    EXPECT_NE(r.out.find("book codes:  1 of 1, stored in the file, 1 of them from the book names"),
+              std::string::npos)
+        << r.out;
+}
+
 // A text in German numbering, packed with its numbering stored or recognised from its counts,
 // read beside the English one: each verse beside the verse of the same meaning, with its own
 // reference where that differs.

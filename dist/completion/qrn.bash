@@ -23,7 +23,7 @@ _qrn() {
         list) options="--names --help" ;;
         info) options="--books --help" ;;
         read) options="--plain --help" ;;
-        search) options="--count --max --book --plain --help" ;;
+        search) options="--count --max --book --exact --plain --help" ;;
         pack) options="--verbose --install --versification --help" ;;
         check) options="--help" ;;
         notes) [ "${COMP_WORDS[2]:-}" = export ] && options="--format --help" || options="--help" ;;
