@@ -22,8 +22,9 @@ struct VerseRange {
 // I/II/III = 1/2/3): first the text's own names, exactly, then a unique beginning of one;
 // then the names and abbreviations of the three languages (view/bookcodes.h: "John", "Ps",
 // "Offb", "Sal") and the book's code ("REV"), by the text's book codes; then a unique
-// beginning of a name of those languages ("Offen"). False with a one-line message ("no book
-// named 'X'", "'Jud' could be Judges, Jude").
+// beginning of a name of those languages ("Offen"). A beginning of several of the text's own
+// names that no name or abbreviation resolves is refused with them. False with a one-line
+// message ("no book named 'X'", "'Jud' could be Judges, Jude").
 bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
                std::string& error);
 
