@@ -31,6 +31,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo
     m_pExact->setObjectName("SearchExact");
     m_pCount = new QLabel(this);
     m_pCount->setObjectName("SearchCount");
+    m_pCount->setTextFormat(Qt::PlainText);  // it quotes what the user typed
     m_pResults = new QListView(this);
     m_pResults->setObjectName("SearchResults");
     m_pResults->setModel(m_pModel);
