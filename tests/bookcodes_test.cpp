@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "books/aliases.h"
 #include "view/bookcodes.h"
+#include "view/fold.h"
 #include "view/opentext.h"
 #include "writer/pack.h"
 #include "writer/qrnfile.h"
@@ -101,6 +103,52 @@ TEST(BookCodes, NamesInThreeLanguagesAbbreviationsAndVariants) {
         {"Jud", "JUD"},
         {"PHM", "PHM"},
         {"Nahum", "NAM"},
+        // The spellings of German Bibles
+        {"Hohelied", "SNG"},
+        {"Das Hohelied Salomos", "SNG"},
+        {"Hoheslied", "SNG"},
+        {"Psalter", "PSA"},
+        {"Prediger", "ECC"},
+        {"Der Prediger Salomo", "ECC"},
+        {"Kohelet", "ECC"},
+        {"Klagelieder", "LAM"},
+        {"Die Klagelieder Jeremias", "LAM"},
+        {"Sprüche", "PRO"},
+        {"Sprüche Salomos", "PRO"},
+        {"Jesus Sirach", "SIR"},
+        {"Weisheit", "WIS"},
+        {"Weisheit Salomos", "WIS"},
+        {"Offenbarung", "REV"},
+        {"Die Offenbarung des Johannes", "REV"},
+        {"Apostelgeschichte", "ACT"},
+        {"Die Apostelgeschichte des Lukas", "ACT"},
+        {"1. Mose", "GEN"},
+        {"1 Mose", "GEN"},
+        {"I. Mose", "GEN"},
+        {"5. Mose", "DEU"},
+        {"Das erste Buch Mose", "GEN"},
+        {"Das fünfte Buch Mose", "DEU"},
+        {"2. Buch Mose", "EXO"},
+        {"The First Book of Moses, called Genesis", "GEN"},
+        {"Richter", "JDG"},
+        {"1. Könige", "1KI"},
+        {"Das zweite Buch der Könige", "2KI"},
+        {"2. Chronik", "2CH"},
+        {"Esra", "EZR"},
+        {"Nehemia", "NEH"},
+        {"Ester", "EST"},
+        {"Esther", "EST"},
+        {"Hiob", "JOB"},
+        {"Job", "JOB"},
+        {"Zephanja", "ZEP"},
+        {"Tobias", "TOB"},
+        {"Stücke zu Esther", "ESG"},
+        {"Gebet Manasse", "MAN"},
+        {"Römerbrief", "ROM"},
+        {"1. Korintherbrief", "1CO"},
+        {"Offb", "REV"},
+        {"Cantar de los Cantares", "SNG"},
+        {"San Mateo", "MAT"},
         {"Preface", nullptr},
         {"Ma", nullptr},
         {"", nullptr},
@@ -113,6 +161,38 @@ TEST(BookCodes, NamesInThreeLanguagesAbbreviationsAndVariants) {
     // A code names one book of a text: the second book that would get it gets none.
     EXPECT_EQ(derive_book_codes({"Esther", "Esther, the rest", "Prologue"}),
               (std::vector<std::string>{"EST", "", ""}));
+}
+
+// Each name and abbreviation of the tables stands for its own book alone, in every language:
+// folded, none is taken by another book.
+TEST(BookCodes, EveryNameAndAbbreviationNamesOneBook) {
+    auto check = [](const BookAlias* begin, const BookAlias* end) {
+        for (const BookAlias* a = begin; a != end; ++a) {
+            int books = 0;
+            for (const char figure : {'1', '2', '3', '4'}) {
+                std::string written = a->written, code = a->code;
+                if (written[0] == '#') {
+                    written[0] = code[0] = figure;
+                }
+                if (book_by_code(code) != nullptr) {
+                    ++books;
+                    const BookInfo* named = book_named(fold_name(written));
+                    EXPECT_EQ(named ? named->code : "(none)", code) << written;
+                }
+                if (a->written[0] != '#') {
+                    break;
+                }
+            }
+            EXPECT_GE(books, 1) << a->written;
+        }
+    };
+    check(other_names_begin(), other_names_end());
+    check(abbreviations_begin(), abbreviations_end());
+    for (const BookInfo* b = canon_begin(); b != canon_end(); ++b) {
+        for (const char* language : {"en", "de", "es"}) {
+            EXPECT_EQ(book_named(fold_name(book_name(*b, language))), b) << book_name(*b, language);
+        }
+    }
 }
 
 TEST(BookCodes, StoredCodesAreUsedOnlyWhenTheyFitTheBooks) {
@@ -140,6 +220,9 @@ TEST(BookCodes, StoredCodesAreUsedOnlyWhenTheyFitTheBooks) {
     for (const auto& c : cases) {
         EXPECT_EQ(book_codes(c.misc, names), c.codes) << c.label;
     }
+    // A book stored without a code gets the one its name gives, when no other book has it.
+    EXPECT_EQ(book_codes({"N", "C", "codes=GEN - - MAT"}, {"1. Mose", "Hohelied", "Genesis", "Mt"}),
+              (std::vector<std::string>{"GEN", "SNG", "", "MAT"}));
     EXPECT_EQ(book_codes_string({"GEN", "", "MAT"}), "codes=GEN - MAT");
     EXPECT_EQ(book_codes_string({"", ""}), "");
 }

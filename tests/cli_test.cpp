@@ -72,6 +72,34 @@ TEST(Read, RangesOfTheBundledTexts) {
         {"rv1909", "Genesis 1:1", 1, "Génesis 1:1 EN el principio crió Dios", ""},
         {"rv1909", "Éxodo 40:38-levitico 1:1", 2, "Éxodo 40:38 ", "Levítico 1:1 "},
         {"rv1909", "1 Reyes 1:1", 1, "1 Reyes 1:1 COMO el rey David era viejo", ""},
+        // A book of one chapter is cited by verse; "Jude 1" is its chapter.
+        {"kjv", "Jude 3", 1, "Jude 1:3 Beloved, when I gave all diligence", ""},
+        {"kjv", "Jude 1:3", 1, "Jude 1:3 Beloved, when I gave all diligence", ""},
+        {"kjv", "Jude 1", 25, "Jude 1:1 ", "Jude 1:25 "},
+        {"kjv", "Jude 1-4", 4, "Jude 1:1 ", "Jude 1:4 "},
+        {"kjv", "Jude 3-5", 3, "Jude 1:3 ", "Jude 1:5 "},
+        {"kjv", "3 John 14", 1, "III John 1:14 ", ""},
+        {"kjv", "Obadiah 3", 1, "Obadiah 1:3 The pride of thine heart", ""},
+        {"kjv", "Philemon 4", 1, "Philemon 1:4 I thank my God", ""},
+        {"kjv", "3 John 14-Jude 2", 3, "III John 1:14 ", "Jude 1:2 "},
+        // Names and abbreviations of every language, and the books' codes, on every text.
+        {"rv1909", "Ps 23", 6, "Salmos 23:1 Salmo de David. JEHOVÁ es mi pastor", "Salmos 23:6 "},
+        {"rv1909", "Rev 22:21", 1, "Apocalipsis 22:21 ", ""},
+        {"rv1909", "John 3:16", 1, "Juan 3:16 Porque de tal manera amó Dios", ""},
+        {"rv1909", "1 Kor 13:13", 1, "1 Corintios 13:13 ", ""},
+        {"rv1909", "He 1:1", 1, "Hebreos 1:1 ", ""},   // over the beginnings Hechos, Hebreos
+        {"rv1909", "So 1:1", 1, "Sofonías 1:1 ", ""},  // its own name's beginning comes first
+        {"kjv", "Offb 22:21", 1, "Revelation of John 22:21 ", ""},
+        {"kjv", "Apg 2:1", 1, "Acts 2:1 ", ""},
+        {"kjv", "Röm 8:1", 1, "Romans 8:1 ", ""},
+        {"kjv", "Hld 1", 17, "Song of Solomon 1:1 ", "Song of Solomon 1:17 "},
+        {"kjv", "Hohelied 1:1", 1, "Song of Solomon 1:1 ", ""},
+        {"kjv", "Jn 3:16", 1, "John 3:16 ", ""},
+        {"kjv", "Sal 23:1", 1, "Psalms 23:1 ", ""},
+        {"kjv", "Ap 22:21", 1, "Revelation of John 22:21 ", ""},
+        {"kjv", "SNG 1:1", 1, "Song of Solomon 1:1 ", ""},
+        {"kjv", "Offen 1:1", 1, "Revelation of John 1:1 ", ""},  // a German name's beginning
+        {"web", "Weish 1:1", 1, "Wisdom 1:1 ", ""},
         {"rv1909", "apocalipsis 22:21", 1,
          "Apocalipsis 22:21 La gracia de nuestro Señor Jesucristo sea con todos vosotros. Amén.",
          ""},
@@ -102,6 +130,12 @@ TEST(Read, WrongRangesTextsAndArguments) {
     const Case cases[] = {
         {"read kjv 'Hezekiah 1:1'", "qrn: read: no book named 'Hezekiah'\n"},
         {"read kjv 'Jud 1'", "qrn: read: 'Jud' could be Judges, Jude\n"},
+        {"read web 'Jud 1'", "qrn: read: 'Jud' could be Judges, Judith, Jude\n"},
+        {"read kjv 'Ma 1'", "qrn: read: 'Ma' could be Malachi, Matthew, Mark\n"},
+        {"read kjv 'Jude 26'", "qrn: read: Jude 1 has 25 verses\n"},
+        {"read kjv 'Jude 2:1'", "qrn: read: Jude has 1 chapter\n"},
+        {"read kjv 'Tob 1'", "qrn: read: no book named 'Tob'\n"},
+        {"read kjv 'John 3:16-'", "qrn: read: 'John 3:16-': the end of the range is missing\n"},
         {"read kjv 'Genesis 51'", "qrn: read: Genesis has 50 chapters\n"},
         {"read kjv 'Genesis 1:32'", "qrn: read: Genesis 1 has 31 verses\n"},
         {"read kjv 'Obadiah 1:22'", "qrn: read: Obadiah 1 has 21 verses\n"},
@@ -193,6 +227,39 @@ TEST(Read, SeveralTextsSideBySide) {
 
     r = qrn("read --plain kjv,web 'John 11:35'");
     EXPECT_EQ(r.out, "  kjv  Jesus wept.\n  web  Jesus wept.\n") << r.err;
+}
+
+// The names of German Bibles give their books' codes: when packing a source that names a book
+// without its code, and when opening a file packed without it. The columns beside another
+// text then hold its verses.
+TEST(Read, LuthersNamesGetTheirCodes) {
+    qrntest::TempDir dir;
+    const std::string src =
+        dir.write("luther.tsv",
+                  "# name\tLuther Probe\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                  "AT\tPsalter\t1\t1\tWohl dem, der nicht wandelt\n"
+                  "AT\tHohelied\t1\t1\tDas Hohelied Salomos\n"
+                  "AT\tDas erste Buch der Könige\t1\t1\tUnd da der König David alt war\n");
+    const std::string packed = dir.file("luther.qrn");
+    ASSERT_EQ(qrn("pack " + src + " " + packed).status, 0);
+    QrnRun r = qrn("info --books " + packed);
+    EXPECT_EQ(r.out.substr(0, r.out.find('\t', r.out.find("\n1KI"))),
+              "PSA\tPsalter\t1\t1\nSNG\tHohelied\t1\t1\n1KI")
+        << r.out;
+    r = qrn("read kjv," + packed + " 'Song 1:1'");
+    EXPECT_EQ(lines(r.out).at(2), "  luther  Das Hohelied Salomos") << r.out;
+
+    // A file that stores no code for its book gets it at opening.
+    qrntest::RawText raw = qrntest::example_raw();
+    raw.books = {"Hohelied"};
+    raw.misc.push_back("codes=-");
+    const std::string old = dir.write("old.qrn", qrntest::build_raw(raw));
+    r = qrn("info --books " + old);
+    EXPECT_EQ(r.out.rfind("SNG\tHohelied\t", 0), 0u) << r.out;
+    r = qrn("info " + old);
+    EXPECT_NE(r.out.find("book codes:  1 of 1, stored in the file, 1 of them from the book names"),
+              std::string::npos)
+        << r.out;
 }
 
 // A text in German numbering, packed with its numbering stored or recognised from its counts,
@@ -374,6 +441,32 @@ TEST(Texts, ListAndInfo) {
     EXPECT_EQ(books[81], "REV\tRevelation of John\t22\t405");
 }
 
+// Accents are ignored as case is, unless the search is exact (then case is still ignored).
+TEST(Search, AccentsAreIgnoredUnlessExact) {
+    const struct {
+        const char* args;
+        const char* count;
+    } cases[] = {
+        {"rv1909 corazón", "804\n"},
+        {"rv1909 corazon", "804\n"},
+        {"rv1909 CORAZON", "804\n"},
+        {"rv1909 jehova", "5790\n"},
+        {"rv1909 jehová", "5790\n"},
+        {"--exact rv1909 corazon", "0\n"},
+        {"--exact rv1909 CORAZÓN", "804\n"},
+        {"-e rv1909 él", "3417\n"},
+        {"rv1909 él", "13963\n"},
+        {"rv1909 el", "13963\n"},
+    };
+    for (const auto& c : cases) {
+        const QrnRun r = qrn(std::string("search --count ") + c.args);
+        EXPECT_EQ(r.out, c.count) << c.args << ": " << r.err;
+    }
+    const QrnRun r = qrn("search --max 1 rv1909 jehova");
+    EXPECT_EQ(r.out.rfind("Génesis 2:4 ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("Jehová"), std::string::npos) << r.out;
+}
+
 TEST(Search, AgreesWithAPlainScanOfTheSource) {
     struct Case {
         std::string text;
@@ -392,7 +485,7 @@ TEST(Search, AgreesWithAPlainScanOfTheSource) {
         {"web", {"yes"}, "", ""},  // the WEB puts quotes around many words
         {"web", {"wisdom", "fear"}, "Sirach", "--book sir"},
         {"rv1909", {"señor", "dios", "jehová"}, "", ""},
-        {"rv1909", {"ÉL", "dijo"}, "", ""},
+        {"rv1909", {"ÉL", "dijo"}, "", "--exact"},  // "él", not "el"
     };
     std::map<std::string, std::vector<SourceVerse>> sources;
     for (const Case& c : cases) {

@@ -216,6 +216,53 @@ TEST(WordSearch, MatchesWholeWordsPrefixesAndAllTerms) {
     }
 }
 
+// Letters compare ignoring case and accents, a letter of two ("ß", "æ", "œ") as its two, or
+// with their accents; case and the marks of an apostrophe are alike either way.
+TEST(WordSearch, LettersIgnoreCaseAndAccentsUnlessExact) {
+    RawText text = example_raw();
+    // Windows-1252, as a text holds them; the terms are typed in UTF-8.
+    text.words = {
+        "Stra\xDF"
+        "e",
+        "Strasse",
+        "Coraz\xF3n",
+        "CORAZON",
+        "\xC6rger",
+        "Aerger",
+        "Lord\x92s",
+        "C\x9Cur",
+        "."};
+    text.verses = {code(0) + code(8), code(1), code(2), code(3),
+                   code(4),           code(5), code(6), code(7)};
+    text.chapter_sizes = {8};
+    text.book_sizes = {1};
+    const std::string bytes = qrntest::build_raw(text);
+    const qrn::QrnView v = qrn::parse_qrn(bytes);
+    ASSERT_TRUE(v.sound());
+    constexpr auto kLoose = qrn::WordSearch::Letters::kLoose;
+    constexpr auto kExact = qrn::WordSearch::Letters::kExact;
+    const struct {
+        const char* term;
+        qrn::WordSearch::Letters letters;
+        std::vector<std::uint32_t> verses;
+    } cases[] = {
+        {"strasse", kLoose, {0, 1}}, {"STRASSE", kLoose, {0, 1}}, {"straße", kLoose, {0, 1}},
+        {"stras*", kLoose, {0, 1}},  {"strass*", kLoose, {0, 1}}, {"strasses", kLoose, {}},
+        {"stra", kLoose, {}},        {"corazon", kLoose, {2, 3}}, {"corazón", kLoose, {2, 3}},
+        {"aerger", kLoose, {4, 5}},  {"ærger", kLoose, {4, 5}},   {"coeur", kLoose, {7}},
+        {"lord's", kLoose, {6}},     {"Straße", kExact, {0}},     {"STRASSE", kExact, {1}},
+        {"CORAZÓN", kExact, {2}},    {"corazon", kExact, {3}},    {"coraz*", kExact, {2, 3}},
+        {"ærger", kExact, {4}},      {"Lord's", kExact, {6}},     {"LORD\u2019S", kExact, {6}},
+    };
+    for (const auto& c : cases) {
+        qrn::WordSearch search;
+        std::string error;
+        ASSERT_TRUE(search.prepare(v, {c.term}, error, c.letters)) << error;
+        EXPECT_EQ(search.run(0, v.verse_count()), c.verses)
+            << c.term << (c.letters == kExact ? " (exact)" : "");
+    }
+}
+
 // Words looked for by the byte patterns of their codes: a pattern found inside another code
 // is no match, every case variant of the rarest term counts, and a two-byte code of a low
 // number is found too.

@@ -1,5 +1,6 @@
 #include "search/searchdialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -26,8 +27,11 @@ TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo
     m_pScope = new QComboBox(this);
     m_pScope->setObjectName("SearchScope");
     m_pScope->addItems({tr("Ganze Übersetzung"), tr("Dieser Abschnitt"), tr("Dieses Buch")});
+    m_pExact = new QCheckBox(tr("&Akzente beachten"), this);
+    m_pExact->setObjectName("SearchExact");
     m_pCount = new QLabel(this);
     m_pCount->setObjectName("SearchCount");
+    m_pCount->setTextFormat(Qt::PlainText);  // it quotes what the user typed
     m_pResults = new QListView(this);
     m_pResults->setObjectName("SearchResults");
     m_pResults->setModel(m_pModel);
@@ -43,6 +47,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo
     QLabel* pScopeLabel = new QLabel(tr("Suchen &in:"), this);
     pScopeLabel->setBuddy(m_pScope);
     pForm->addRow(pScopeLabel, m_pScope);
+    pForm->addRow(QString(), m_pExact);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(m_pCount);
@@ -52,6 +57,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo
 
     connect(m_pInput, &QLineEdit::textChanged, this, [this] { search(); });
     connect(m_pScope, &QComboBox::activated, this, [this] { search(); });
+    connect(m_pExact, &QCheckBox::toggled, this, [this] { search(); });
     connect(m_pResults, &QListView::activated, this,
             [this](const QModelIndex& index) { go_to_row(index.row()); });
     m_pInput->installEventFilter(this);
@@ -69,7 +75,8 @@ void TSearchDialog::search() {
     const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
     m_dwSearchedPart = nav != nullptr ? static_cast<ulong32>(nav->part()) : 0;
     m_dwSearchedBook = nav != nullptr ? nav->absolute_book() : 0;
-    m_pModel->set_query(m_pInput->text(), eScope, m_dwSearchedPart, m_dwSearchedBook);
+    m_pModel->set_query(m_pInput->text(), eScope, m_dwSearchedPart, m_dwSearchedBook,
+                        m_pExact->isChecked());
     m_pCount->setText(m_pModel->count_text());
     if (m_pModel->rowCount() > 0) {
         m_pResults->setCurrentIndex(m_pModel->index(0));

@@ -2,7 +2,9 @@
 // engine. It moves the reader through the callback the main window gives it.
 //
 // "Textsuche": a dialog beside the main window (not modal) with one input line, a choice of
-// where to search, the count and the list of what was found. The results follow each
+// where to search, a check box that keeps the accents (off: "corazon" finds "corazón"; kept
+// while the dialog lives, not from one start to the next), the count and the list of what was
+// found. The results follow each
 // keystroke; Return or a double-click on a row moves the reader there, and the dialog stays
 // open for the next one. Escape closes it.
 #ifndef QRN_APP_SEARCH_SEARCHDIALOG_H
@@ -16,6 +18,7 @@
 #include "QRNDLL.h"
 
 class IQuirnTextData;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -42,6 +45,7 @@ class TSearchDialog : public QDialog {
     TSearchModel* model() const { return m_pModel; }
     QLineEdit* input() const { return m_pInput; }
     QComboBox* scope() const { return m_pScope; }
+    QCheckBox* exact() const { return m_pExact; }
     QLabel* count() const { return m_pCount; }
     QListView* results() const { return m_pResults; }
 
@@ -53,6 +57,7 @@ class TSearchDialog : public QDialog {
     TSearchModel* m_pModel;
     QLineEdit* m_pInput;
     QComboBox* m_pScope;
+    QCheckBox* m_pExact;
     QLabel* m_pCount;
     QListView* m_pResults;
     // The reader's part and book the shown rows were searched for.

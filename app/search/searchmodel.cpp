@@ -33,7 +33,7 @@ bool TSearchModel::open(const char* cszPath) {
 }
 
 void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwPart,
-                             ulong32 dwAbsBook) {
+                             ulong32 dwAbsBook, bool blExact) {
     beginResetModel();
     m_aHits.clear();
     m_blReference = false;
@@ -61,7 +61,9 @@ void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwP
         }
         qrn::WordSearch oSearch;
         const std::vector<std::string> aPhrases = qrn::split_query(strUtf8);
-        if (!aPhrases.empty() && oSearch.prepare(v, aPhrases, strError)) {
+        const auto eLetters =
+            blExact ? qrn::WordSearch::Letters::kExact : qrn::WordSearch::Letters::kLoose;
+        if (!aPhrases.empty() && oSearch.prepare(v, aPhrases, strError, eLetters)) {
             // A damaged verse ends the search there; what was found before it stays.
             m_aHits = oSearch.run(dwFirst, dwEnd);
         } else if (!aPhrases.empty() && !m_blReference) {

@@ -34,8 +34,10 @@ class TSearchModel : public QAbstractListModel {
     bool open(const char* cszPath);
     bool is_open() const { return m_pText != nullptr; }
 
-    // Finds what strTyped names within eScope of the position (dwPart, dwAbsBook).
-    void set_query(const QString& strTyped, TScope eScope, ulong32 dwPart, ulong32 dwAbsBook);
+    // Finds what strTyped names within eScope of the position (dwPart, dwAbsBook), ignoring
+    // accents unless blExact (case is ignored either way).
+    void set_query(const QString& strTyped, TScope eScope, ulong32 dwPart, ulong32 dwAbsBook,
+                   bool blExact = false);
 
     // The verses found, the row that goes to a reference aside.
     int hit_count() const { return static_cast<int>(m_aHits.size()); }

@@ -528,6 +528,10 @@
         <source>Fundstellen</source>
         <translation>Matches</translation>
     </message>
+    <message>
+        <source>&amp;Akzente beachten</source>
+        <translation>Match &amp;accents</translation>
+    </message>
 </context>
 <context>
     <name>TSearchModel</name>

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -140,11 +141,20 @@ void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget
     QObject::connect(
         pNote, &QAction::triggered, pPane,
         [pPane, fnShown, key, pText, dwVerse, old = QString::fromStdString(marks.note)] {
-            bool blOk = false;
-            const QString text =
-                QInputDialog::getMultiLineText(pPane, QCoreApplication::translate("Marks", "Notiz"),
-                                               verse_heading(pText, dwVerse), old, &blOk);
-            if (!blOk || text == old) {
+            QInputDialog oDialog(pPane);
+            oDialog.setWindowTitle(QCoreApplication::translate("Marks", "Notiz"));
+            oDialog.setOption(QInputDialog::UsePlainTextEditForTextInput);
+            oDialog.setLabelText(verse_heading(pText, dwVerse));
+            oDialog.setTextValue(old);
+            // The heading holds the text's book name, shown as written, never as markup.
+            for (QLabel* pLabel : oDialog.findChildren<QLabel*>()) {
+                pLabel->setTextFormat(Qt::PlainText);
+            }
+            if (oDialog.exec() != QDialog::Accepted) {
+                return;
+            }
+            const QString text = oDialog.textValue();
+            if (text == old) {
                 return;
             }
             change(pPane, fnShown,

@@ -25,7 +25,7 @@ _qrn() {
         list) options="--names --help" ;;
         info) options="--books --help" ;;
         read) options="--plain --help" ;;
-        search) options="--count --max --book --plain --help" ;;
+        search) options="--count --max --book --exact --plain --help" ;;
         pack)
             options="--verbose --install --format --name --copyright --language --versification --help"
             ;;

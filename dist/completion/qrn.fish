@@ -46,6 +46,7 @@ complete -c qrn -n "__fish_seen_subcommand_from read search" -l plain -d 'print 
 complete -c qrn -n "__fish_seen_subcommand_from search" -s c -l count -d 'print the number of matching verses'
 complete -c qrn -n "__fish_seen_subcommand_from search" -s m -l max -x -d 'stop after N verses'
 complete -c qrn -n "__fish_seen_subcommand_from search" -s b -l book -x -d 'search one book only'
+complete -c qrn -n "__fish_seen_subcommand_from search" -s e -l exact -d 'match accents as typed'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print a summary of the packed text'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l format -x -a 'tsv usfm osis zefania usfx' -d 'read the source as this form'

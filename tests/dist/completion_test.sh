@@ -51,6 +51,7 @@ expect pack --v -- --verbose --versification
 expect search --book John "" -- kjv web rv1909 "my text"
 expect search --max "" --
 expect search --c -- --count
+expect search --e -- --exact
 expect pack --i -- --install
 expect list --n -- --names
 expect help re -- read

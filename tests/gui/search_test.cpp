@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +250,16 @@ class TestSearch : public QObject {
                                       << "Gehe zu Psalms 23,1";
         QTest::newRow("book") << "Genesis"
                               << "Gehe zu Genesis 1,1";
+        QTest::newRow("one chapter, by verse") << "Jude 3"
+                                               << "Gehe zu Jude 1,3";
+        QTest::newRow("German abbreviation") << "Offb 22"
+                                             << "Gehe zu Revelation of John 22,1";
+        QTest::newRow("Spanish abbreviation") << "Sal 23"
+                                              << "Gehe zu Psalms 23,1";
+        QTest::newRow("Luther's name") << "Hohelied 2"
+                                       << "Gehe zu Song of Solomon 2,1";
+        QTest::newRow("range without an end") << "John 3:16-"
+                                              << "";
         QTest::newRow("past the book") << "John 99"
                                        << "";
         QTest::newRow("a word") << "wept"
@@ -267,6 +278,23 @@ class TestSearch : public QObject {
         QTest::keyClick(d->input(), Qt::Key_Return);
         QCOMPARE(page_heading(), first.mid(QString("Gehe zu ").size()));
         QVERIFY(d->isVisible());
+    }
+
+    // Accents are ignored unless the check box keeps them; case is ignored either way. The
+    // box starts unchecked.
+    void accents() {
+        start();
+        window()->text_action(1)->trigger();  // kjv, rv1909, web
+        QCOMPARE(QString(app().m_pText->name()), QString("Reina-Valera 1909"));
+        TSearchDialog* d = search("corazon");
+        QVERIFY(!d->exact()->isChecked());
+        QCOMPARE(d->count()->text(), QString("804 Fundstellen"));
+        d->exact()->setChecked(true);
+        QCOMPARE(d->count()->text(), QString("Keine Fundstelle"));
+        d->input()->setText(QString::fromUtf8("CORAZÓN"));
+        QCOMPARE(d->count()->text(), QString("804 Fundstellen"));
+        d->input()->setText(QString::fromUtf8("Sal 23"));  // a reference goes there either way
+        QCOMPARE(rows(d, 1).at(0), QString("Gehe zu Salmos 23,1"));
     }
 
     // A double-click on a hit moves the reader there; Escape closes the dialog.

@@ -91,8 +91,13 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     const bool has_codes = stored_book_codes(v.misc, v.book_count(), stored);
     const auto coded = std::count_if(text.book_codes().begin(), text.book_codes().end(),
                                      [](const std::string& c) { return !c.empty(); });
+    const auto named = coded - std::count_if(stored.begin(), stored.end(),
+                                             [](const std::string& c) { return !c.empty(); });
     field("book codes:", std::to_string(coded) + " of " + std::to_string(v.book_count()) +
-                             (has_codes ? ", stored in the file" : ", from the book names"));
+                             (!has_codes  ? ", from the book names"
+                              : named > 0 ? ", stored in the file, " + std::to_string(named) +
+                                                " of them from the book names"
+                                          : ", stored in the file"));
     Numbering numbering;
     const bool has_numbering = stored_numbering(v.misc, numbering);
     if (!has_numbering) {

@@ -1,4 +1,4 @@
-// qrn search [--count] [--max N] [--book NAME] [--plain] TEXT WORD...
+// qrn search [--count] [--max N] [--book NAME] [--exact] [--plain] TEXT WORD...
 #include <cstdio>
 
 #include "view/search.h"
@@ -22,12 +22,13 @@ bool parse_count(const std::string& s, std::size_t& n) {
 }  // namespace
 
 int run_search(const Command& self, const std::vector<std::string>& args) {
-    bool count_only = false, plain = false, have_max = false, have_book = false;
+    bool count_only = false, plain = false, have_max = false, have_book = false, exact = false;
     std::string max_text, book_name;
     Options options;
     options.flag("count", 'c', count_only)
         .value("max", 'm', max_text, &have_max)
         .value("book", 'b', book_name, &have_book)
+        .flag("exact", 'e', exact)
         .flag("plain", 0, plain);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
@@ -54,7 +55,8 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
         range = book_range(text, book);
     }
     WordSearch search;
-    if (!search.prepare(text.view(), {operands.begin() + 1, operands.end()}, error)) {
+    if (!search.prepare(text.view(), {operands.begin() + 1, operands.end()}, error,
+                        exact ? WordSearch::Letters::kExact : WordSearch::Letters::kLoose)) {
         return usage_error(self, error);
     }
     Finding fault;

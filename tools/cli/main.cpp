@@ -23,10 +23,13 @@ namespace {
     "either of an installed text (see 'qrn list'): \"kjv\", \"King James\",\n"        \
     "\"reina\". Case and accents do not matter.\n"
 
-#define QRN_BOOK_HELP                                                                          \
-    "A book is its name or a unique beginning of it, or a common abbreviation\n"               \
-    "(\"Gen\", \"Ps\", \"1 Cor\", \"1Cor\", \"Rev\"). Case, accents, blanks and dots do not\n" \
-    "matter, and a leading I, II, III may be written 1, 2, 3.\n"
+#define QRN_BOOK_HELP                                                                         \
+    "A book is the text's name of it or a unique beginning of that; else a name or a\n"       \
+    "common abbreviation in English, German or Spanish, or its code (\"Gen\", \"Ps\",\n"      \
+    "\"1 Cor\", \"Rev\", \"John\", \"Offb\", \"Sal\", \"SNG\"), or a unique beginning of a\n" \
+    "name in those languages. Case, accents, blanks and dots do not matter, and a\n"          \
+    "leading I, II, III may be written 1, 2, 3. A book of one chapter is cited by verse:\n"   \
+    "\"Jude 3\" is Jude 1:3, \"Jude 1-4\" its verses 1 to 4, \"Jude 1\" the whole book.\n"
 
 const Command kCommands[] = {
     {"list", "list the installed texts, or the texts in a directory", "qrn list [--names] [DIR]",
@@ -62,10 +65,11 @@ const Command kCommands[] = {
      "  --plain   print the text of the verses alone, without references\n",
      run_read},
     {"search", "print the verses that contain all the given words",
-     "qrn search [--count] [--max N] [--book NAME] [--plain] TEXT WORD...",
+     "qrn search [--count] [--max N] [--book NAME] [--exact] [--plain] TEXT WORD...",
      "Prints, with their references, the verses of TEXT that contain every WORD.\n"
-     "Words match whole words of the text, ignoring case and the punctuation around\n"
-     "them; a WORD ending in '*' matches every word that begins with it (\"lov*\").\n"
+     "Words match whole words of the text, ignoring case, accents (\"corazon\" finds\n"
+     "\"corazón\") and the punctuation around them; a WORD ending in '*' matches every\n"
+     "word that begins with it (\"lov*\").\n"
      "A WORD of several words (\"so loved\", quoted for the shell) is a phrase: those\n"
      "words in that order, with nothing but punctuation between them.\n"
      "Exits with 1 when no verse matches.\n"
@@ -73,6 +77,7 @@ const Command kCommands[] = {
      "  -c, --count       print the number of matching verses instead\n"
      "  -m, --max N       stop after N verses\n"
      "  -b, --book NAME   search one book only\n"
+     "  -e, --exact       match case and accents as typed\n"
      "      --plain       print the text of the verses alone, without references\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},

@@ -1,120 +1,14 @@
 #include "view/reference.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 
+#include "view/bookcodes.h"
 #include "view/fold.h"
 
 namespace qrn {
 namespace {
-
-// Common abbreviations (folded, without a leading figure) and the folded English names they
-// stand for; a leading figure is kept: "1 Cor" -> "1" + "corinthians".
-const struct {
-    const char* abbreviation;
-    const char* name;
-} kAbbreviations[] = {
-    {"gn", "genesis"},
-    {"ge", "genesis"},
-    {"ex", "exodus"},
-    {"exo", "exodus"},
-    {"lv", "leviticus"},
-    {"nm", "numbers"},
-    {"nb", "numbers"},
-    {"dt", "deuteronomy"},
-    {"jos", "joshua"},
-    {"josh", "joshua"},
-    {"jg", "judges"},
-    {"jdg", "judges"},
-    {"judg", "judges"},
-    {"rth", "ruth"},
-    {"sm", "samuel"},
-    {"sa", "samuel"},
-    {"kgs", "kings"},
-    {"ki", "kings"},
-    {"chr", "chronicles"},
-    {"ch", "chronicles"},
-    {"ezr", "ezra"},
-    {"ne", "nehemiah"},
-    {"est", "esther"},
-    {"es", "esther"},
-    {"jb", "job"},
-    {"ps", "psalms"},
-    {"psa", "psalms"},
-    {"pss", "psalms"},
-    {"psalm", "psalms"},
-    {"pr", "proverbs"},
-    {"prv", "proverbs"},
-    {"ec", "ecclesiastes"},
-    {"ecc", "ecclesiastes"},
-    {"qoh", "ecclesiastes"},
-    {"so", "songofsolomon"},
-    {"sos", "songofsolomon"},
-    {"ss", "songofsolomon"},
-    {"songofsongs", "songofsolomon"},
-    {"cant", "songofsolomon"},
-    {"is", "isaiah"},
-    {"jr", "jeremiah"},
-    {"eze", "ezekiel"},
-    {"ezk", "ezekiel"},
-    {"dn", "daniel"},
-    {"ho", "hosea"},
-    {"jl", "joel"},
-    {"am", "amos"},
-    {"ob", "obadiah"},
-    {"jnh", "jonah"},
-    {"jon", "jonah"},
-    {"mi", "micah"},
-    {"na", "nahum"},
-    {"hb", "habakkuk"},
-    {"zep", "zephaniah"},
-    {"hg", "haggai"},
-    {"zec", "zechariah"},
-    {"ml", "malachi"},
-    {"mt", "matthew"},
-    {"mk", "mark"},
-    {"mr", "mark"},
-    {"lk", "luke"},
-    {"jn", "john"},
-    {"jhn", "john"},
-    {"ac", "acts"},
-    {"ro", "romans"},
-    {"rm", "romans"},
-    {"co", "corinthians"},
-    {"cor", "corinthians"},
-    {"ga", "galatians"},
-    {"ep", "ephesians"},
-    {"phil", "philippians"},
-    {"php", "philippians"},
-    {"pp", "philippians"},
-    {"th", "thessalonians"},
-    {"thess", "thessalonians"},
-    {"ti", "timothy"},
-    {"tm", "timothy"},
-    {"tit", "titus"},
-    {"phm", "philemon"},
-    {"phlm", "philemon"},
-    {"philem", "philemon"},
-    {"he", "hebrews"},
-    {"jas", "james"},
-    {"jm", "james"},
-    {"pe", "peter"},
-    {"pt", "peter"},
-    {"jd", "jude"},
-    {"re", "revelation"},
-    {"rv", "revelation"},
-    {"apoc", "revelation"},
-    {"tb", "tobit"},
-    {"jdt", "judith"},
-    {"ws", "wisdom"},
-    {"sir", "sirach"},
-    {"ecclus", "sirach"},
-    {"bar", "baruch"},
-    {"macc", "maccabees"},
-    {"mac", "maccabees"},
-    {"ma", "maccabees"},
-    {"esd", "esdras"},
-};
 
 std::string trim(const std::string& s) {
     const std::size_t b = s.find_first_not_of(" \t");
@@ -218,6 +112,12 @@ bool locate(const OpenText& text, std::uint32_t book, std::uint32_t chapter, std
     return true;
 }
 
+// Whether a book has one chapter, whose verses are cited without it ("Jude 3").
+bool one_chapter(const OpenText& text, std::uint32_t book) {
+    const QrnView& v = text.view();
+    return v.book_start[book + 1] - v.book_start[book] == 1;
+}
+
 // Indexes of the books whose folded name is `key` (exact) or begins with it.
 void match_books(const std::vector<std::string>& folded, const std::string& key,
                  std::vector<std::uint32_t>& exact, std::vector<std::uint32_t>& prefix) {
@@ -231,18 +131,6 @@ void match_books(const std::vector<std::string>& folded, const std::string& key,
 }
 
 }  // namespace
-
-std::string expand_abbreviation(const std::string& key) {
-    const std::size_t figures = key.find_first_not_of("0123456789");
-    const std::string lead = key.substr(0, figures == std::string::npos ? 0 : figures);
-    const std::string rest = key.substr(lead.size());
-    for (const auto& a : kAbbreviations) {
-        if (rest == a.abbreviation) {
-            return lead + a.name;
-        }
-    }
-    return "";
-}
 
 bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
                std::string& error) {
@@ -259,27 +147,42 @@ bool find_book(const OpenText& text, const std::string& name, std::uint32_t& boo
     }
     std::vector<std::uint32_t> exact, prefix;
     match_books(folded, key, exact, prefix);
-    const std::string expanded =
-        exact.empty() && prefix.size() != 1 ? expand_abbreviation(key) : "";
-    if (!expanded.empty()) {
-        std::vector<std::uint32_t> e, p;
-        match_books(folded, expanded, e, p);
-        if (e.size() + p.size() == 1) {
-            exact = e.empty() ? p : e;
+    if (!exact.empty() || prefix.size() == 1) {
+        book = exact.empty() ? prefix[0] : exact[0];
+        return true;
+    }
+    // Then the names and abbreviations of every language, and the code, by the text's codes.
+    const std::vector<std::string>& codes = text.book_codes();
+    auto with_code = [&](const BookInfo* b) {
+        const auto at = b == nullptr ? codes.end() : std::find(codes.begin(), codes.end(), b->code);
+        if (at == codes.end()) {
+            return false;
         }
-    }
-    if (!exact.empty()) {
-        book = exact[0];
+        book = static_cast<std::uint32_t>(at - codes.begin());
+        return true;
+    };
+    if (with_code(book_named(key))) {
         return true;
     }
-    if (prefix.size() == 1) {
-        book = prefix[0];
-        return true;
+    if (prefix.empty()) {
+        if (with_code(book_by_code(key))) {
+            return true;
+        }
+        for (const BookInfo* b : books_named_beginning(key)) {
+            if (with_code(b)) {
+                prefix.push_back(book);
+            }
+        }
+        if (prefix.size() == 1) {
+            book = prefix[0];
+            return true;
+        }
     }
     if (prefix.empty()) {
         error = "no book named '" + name + "'";
         return false;
     }
+    std::sort(prefix.begin(), prefix.end());
     error = "'" + name + "' could be ";
     for (std::size_t i = 0; i < prefix.size(); ++i) {
         error += (i ? ", " : "") + text.book_names()[prefix[i]];
@@ -302,11 +205,24 @@ bool parse_range(const OpenText& text, const std::string& typed, VerseRange& ran
         return false;
     }
     const std::size_t dash = s.find('-', 1);
+    const std::string rest = dash == std::string::npos ? "" : trim(s.substr(dash + 1));
+    if (dash != std::string::npos && rest.empty()) {
+        error = "'" + s + "': the end of the range is missing";
+        return false;
+    }
     Ref from;
     std::uint32_t from_book = 0;
     if (!parse_ref(trim(s.substr(0, dash)), from, error) ||
-        !find_book(text, from.book, from_book, error) ||
-        !locate(text, from_book, from.chapter, from.verse, false, range.first, error)) {
+        !find_book(text, from.book, from_book, error)) {
+        return false;
+    }
+    // "Jude 1" is the book's one chapter; "Jude 1-4" and "Jude 3" are verses.
+    if (one_chapter(text, from_book) && from.verse == 0 && from.chapter != 0 &&
+        (from.chapter != 1 || all_digits(rest))) {
+        from.verse = from.chapter;
+        from.chapter = 1;
+    }
+    if (!locate(text, from_book, from.chapter, from.verse, false, range.first, error)) {
         return false;
     }
     if (dash == std::string::npos) {
@@ -314,7 +230,6 @@ bool parse_range(const OpenText& text, const std::string& typed, VerseRange& ran
     }
     // The second end: numbers within the first end's book (a verse of its chapter when it
     // named a verse), or a reference of its own.
-    const std::string rest = trim(s.substr(dash + 1));
     Ref to;
     std::uint32_t to_book = from_book;
     bool zero = false;
@@ -325,6 +240,10 @@ bool parse_range(const OpenText& text, const std::string& typed, VerseRange& ran
     } else if (!parse_numbers(rest, to, zero)) {
         if (!parse_ref(rest, to, error) || !find_book(text, to.book, to_book, error)) {
             return false;
+        }
+        if (one_chapter(text, to_book) && to.verse == 0 && to.chapter > 1) {
+            to.verse = to.chapter;
+            to.chapter = 1;
         }
     }
     if (zero) {

@@ -17,13 +17,56 @@ constexpr std::size_t kCodeSpace = format::kMaxWords;  // every word number a co
 constexpr std::size_t kMaxPatterns = 64;
 constexpr std::size_t kEverywhere = 16;
 
-struct Term {
-    std::string folded;  // Windows-1252, lower case, no surrounding punctuation
-    bool prefix = false;
+// What a byte of a word is compared as: one letter, or two ("ß" as "ss"); second is 0 for one.
+struct Folded {
+    unsigned char first;
+    unsigned char second;
 };
 
-bool parse_term(const std::string& utf8, Term& term, WordSearch::Refusal& refusal,
-                std::string& error) {
+// One way of comparing: every byte's form, and its one letter (0 for a byte of two).
+struct FoldTable {
+    Folded form[256];
+    unsigned char single[256];
+};
+
+// The forms of every byte, looked up for each word of the dictionary: folded for a search that
+// ignores case and accents, in lower case only for one that keeps the accents (the marks of an
+// apostrophe are alike in both), and whether the byte is a letter or a digit.
+struct ByteTables {
+    FoldTable loose;
+    FoldTable exact;
+    bool alnum[256];
+};
+
+const ByteTables& byte_tables() {
+    static const ByteTables tables = [] {
+        ByteTables t{};
+        for (int c = 0; c < 256; ++c) {
+            const auto byte = static_cast<unsigned char>(c);
+            const unsigned char exact = fold_for_search(byte);
+            const std::string folded = fold_accents(std::string(1, char(exact)));
+            const auto first = static_cast<unsigned char>(folded[0]);
+            const auto second = static_cast<unsigned char>(folded.size() > 1 ? folded[1] : 0);
+            t.loose.form[c] = {first, second};
+            t.loose.single[c] = second == 0 ? first : 0;
+            t.exact.form[c] = {exact, 0};
+            t.exact.single[c] = exact;
+            t.alnum[c] = is_alnum_1252(byte);
+        }
+        return t;
+    }();
+    return tables;
+}
+
+struct Term {
+    std::string folded;  // Windows-1252 through the table, no surrounding punctuation
+    bool prefix = false;
+    bool pairs = false;  // folded holds two letters that one byte may give ("ss", "ae", "oe"),
+                         // or a prefix ends with the first of them
+};
+
+bool parse_term(const std::string& utf8, const FoldTable& table, Term& term,
+                WordSearch::Refusal& refusal, std::string& error) {
     std::string text = utf8;
     if (!text.empty() && text.back() == '*') {
         term.prefix = true;
@@ -51,26 +94,24 @@ bool parse_term(const std::string& utf8, Term& term, WordSearch::Refusal& refusa
         refusal = WordSearch::Refusal::kNoLetter;
         return false;
     }
-    term.folded = fold_for_search(core);
-    return true;
-}
-
-// fold_for_search() and is_alnum_1252() of every byte, looked up for each word of the dictionary.
-struct ByteTables {
-    unsigned char fold[256];
-    bool alnum[256];
-};
-
-const ByteTables& byte_tables() {
-    static const ByteTables tables = [] {
-        ByteTables t{};
-        for (int c = 0; c < 256; ++c) {
-            t.fold[c] = fold_for_search(static_cast<unsigned char>(c));
-            t.alnum[c] = is_alnum_1252(static_cast<unsigned char>(c));
+    term.folded.clear();
+    for (const char c : core) {
+        const Folded& f = table.form[static_cast<unsigned char>(c)];
+        term.folded += static_cast<char>(f.first);
+        if (f.second != 0) {
+            term.folded += static_cast<char>(f.second);
         }
-        return t;
-    }();
-    return tables;
+    }
+    // A prefix may end inside a pair: "stras*" begins "Straße".
+    const std::string& f = term.folded;
+    for (std::size_t i = 0; i < f.size() && !term.pairs; ++i) {
+        for (int c = 0; c < 256 && !term.pairs; ++c) {
+            const Folded& pair = table.form[c];
+            term.pairs = pair.second != 0 && f[i] == char(pair.first) &&
+                         (i + 1 < f.size() ? f[i + 1] == char(pair.second) : term.prefix);
+        }
+    }
+    return true;
 }
 
 // word_core() by table.
@@ -86,14 +127,50 @@ std::string_view core_of(const ByteTables& t, std::string_view w) {
     return w.substr(b, e - b);
 }
 
-// Whether a word of the text (its core, in Windows-1252) matches a term, folding case on
-// the way.
-bool matches(const ByteTables& t, const Term& term, std::string_view core) {
-    if (core.size() < term.folded.size() || (!term.prefix && core.size() != term.folded.size())) {
+// matches() for a term with a pair of letters that one byte gives: the word's bytes may
+// give more letters than there are bytes.
+bool matches_pairs(const FoldTable& table, const Term& term, std::string_view core) {
+    const auto* p = reinterpret_cast<const unsigned char*>(core.data());
+    const auto* want = reinterpret_cast<const unsigned char*>(term.folded.data());
+    const std::size_t n = term.folded.size();
+    if (2 * core.size() < n || (!term.prefix && core.size() > n)) {
         return false;
     }
-    for (std::size_t i = 0; i < term.folded.size(); ++i) {
-        if (t.fold[static_cast<unsigned char>(core[i])] !=
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < core.size(); ++k) {
+        const Folded& f = table.form[p[k]];
+        if (i == n) {
+            return term.prefix;
+        }
+        if (f.first != want[i++]) {
+            return false;
+        }
+        if (f.second != 0) {
+            if (i == n) {
+                return term.prefix;
+            }
+            if (f.second != want[i++]) {
+                return false;
+            }
+        }
+    }
+    return i == n;
+}
+
+// Whether a word of the text (its core, in Windows-1252, not empty) matches a term, each
+// byte through the table on the way. A byte gives one letter or two, never none: a term
+// without a pair of letters that one byte gives matches only words of one letter per byte,
+// as many bytes as it has letters (or more, for a prefix).
+inline bool matches(const FoldTable& table, const Term& term, std::string_view core) {
+    if (term.pairs) {
+        return matches_pairs(table, term, core);
+    }
+    const std::size_t n = term.folded.size();
+    if (core.size() < n || (!term.prefix && core.size() != n)) {
+        return false;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (table.single[static_cast<unsigned char>(core[i])] !=
             static_cast<unsigned char>(term.folded[i])) {
             return false;
         }
@@ -136,7 +213,7 @@ std::vector<std::string> split_query(const std::string& typed) {
 }
 
 bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& phrases,
-                         std::string& error) {
+                         std::string& error, Letters letters) {
     // Every word of every phrase is a term of its own, a bit of the masks; a phrase of
     // several words is then checked for its order in the verses that hold all terms.
     std::vector<std::string> terms;
@@ -169,9 +246,11 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
         m_refusal = terms.empty() ? Refusal::kNoWords : Refusal::kTooManyWords;
         return false;
     }
+    const ByteTables& tables = byte_tables();
+    const FoldTable& table = letters == Letters::kExact ? tables.exact : tables.loose;
     std::vector<Term> parsed(terms.size());
     for (std::size_t t = 0; t < terms.size(); ++t) {
-        if (!parse_term(terms[t], parsed[t], m_refusal, error)) {
+        if (!parse_term(terms[t], table, parsed[t], m_refusal, error)) {
             m_refused = terms[t];
             return false;
         }
@@ -192,7 +271,6 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
         std::vector<std::size_t> patterns(m_terms, 0);
         std::vector<std::size_t> lowest(m_terms, SIZE_MAX);
         std::vector<double> estimate(m_terms, 0.0);
-        const ByteTables& tables = byte_tables();
         m_between.assign(words + 1, 0);
         for (std::size_t w = 0; w < words; ++w) {
             const std::string_view core = core_of(tables, m_view->words[w]);
@@ -201,7 +279,7 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
                 continue;
             }
             for (std::size_t t = 0; t < m_terms; ++t) {
-                if (!parsed[t].folded.empty() && matches(tables, parsed[t], core)) {
+                if (!parsed[t].folded.empty() && matches(table, parsed[t], core)) {
                     masks[w] |= Mask(1) << t;
                     patterns[t] += w < 128 ? 2 : 1;
                     lowest[t] = std::min(lowest[t], w);

@@ -22,14 +22,20 @@ class WordSearch {
   public:
     static constexpr std::size_t kMaxTerms = 32;
 
+    // How the letters of a word are compared: ignoring case and accents ("corazon" finds
+    // "Corazón", "strasse" "Straße"), or with the accents as typed ("él" is not "el"). Either
+    // way case is ignored and the marks that stand for an apostrophe (’ ‘ ` ´ ') are alike.
+    enum class Letters { kLoose, kExact };
+
     // Prepares a search of a view that opens for verses that hold every one of `phrases`
     // (UTF-8). A phrase is one word or several, separated by blanks; a phrase of several words
     // matches those words in that order with nothing but punctuation between them ("faith
     // hope" finds "faith, hope"). A word of a phrase matches a word of the text when both,
-    // without the punctuation around them, are equal ignoring case; a word ending in '*'
+    // without the punctuation around them, are equal as `letters` says; a word ending in '*'
     // matches every word it begins. At most kMaxTerms words in all. False with a one-line
     // message for a word that can match nothing by its form ("...", "a*b").
-    bool prepare(const QrnView& view, const std::vector<std::string>& phrases, std::string& error);
+    bool prepare(const QrnView& view, const std::vector<std::string>& phrases, std::string& error,
+                 Letters letters = Letters::kLoose);
 
     // Why prepare() refused a query, for a caller that words the reason itself.
     enum class Refusal {
