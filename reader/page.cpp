@@ -9,7 +9,7 @@
 #include "qrnimp.h"
 
 TPageText::TPageText(int iSize)
-    : m_pBlock(new (std::nothrow) char[static_cast<std::size_t>(iSize)]),
+    : m_pBlock(iSize > 0 ? new (std::nothrow) char[static_cast<std::size_t>(iSize)] : nullptr),
       m_iRoom(m_pBlock ? iSize - 1 : -1) {
     if (m_pBlock) {
         m_pBlock[0] = '\0';

@@ -19,7 +19,8 @@ constexpr long long kMaxPageSize = 1 << 20;
 int add_to_page(const char* cszText, char* szPage, int& iRoom, int& iUsed);
 
 // The characters of a page as they are composed: one block of the page's size, filled from
-// its start and always a terminated string. Without the block (no memory) nothing fits.
+// its start and always a terminated string. Without the block (no memory, no size) nothing
+// fits.
 class TPageText {
   public:
     explicit TPageText(int iSize);
