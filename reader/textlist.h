@@ -15,6 +15,15 @@ class TReaderList : public TQuirnList {
     TReaderList(HINSTANCE hInstance, const std::vector<std::string>& extraDirs);
 };
 
+// The texts of one directory rather than of the running program's (tests and tools).
+class TQuirnDirList : public TQuirnList {
+  public:
+    // cszDir: a directory, with or without the closing '/'.
+    explicit TQuirnDirList(const char* cszDir);
+    // The texts of each directory in turn; a text whose name is listed already is left out.
+    explicit TQuirnDirList(const std::vector<std::string>& aDirs);
+};
+
 // The directories the reader lists after its own: the user's texts directory, if any.
 std::vector<std::string> user_text_dirs();
 

@@ -1,5 +1,6 @@
 // The reader's core without a display: the history of jumps, the page's composition, copy
-// ranges, the texts' book codes, and the settings' checks, merge and start marker.
+// ranges, the texts' book codes, the settings' checks, merge and start marker, and the
+// session's texts, locks and histories.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -16,7 +17,9 @@
 #include "reader/history.h"
 #include "reader/page.h"
 #include "reader/readersettings.h"
+#include "reader/session.h"
 #include "reader/textcodes.h"
+#include "faults.h"
 #include "testutil.h"
 #include "writer/qrnfile.h"
 #include "writer/source.h"
@@ -620,6 +623,97 @@ TEST(Settings, StartMarkerIsMadeOnceAndRemoved) {
     ::rmdir(start_marker(file).c_str());
     // Nowhere to make one.
     EXPECT_FALSE(make_start_marker(dir.file("missing/quirn32.ini")));
+}
+
+// ---- The session ---------------------------------------------------------------------------
+
+std::string text_named(const std::string& strName) {
+    std::string source = kSource;
+    source.replace(source.find("Probe"), 5, strName);
+    return packed(source);
+}
+
+TEST(Session, MakesANavigatorAndAHistoryPerText) {
+    qrntest::TempDir dir;
+    dir.write("a.qrn", text_named("Erste"));
+    dir.write("b.qrn", text_named("Zweite"));
+    TReaderSession o;
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    ASSERT_EQ(o.m_iNavigatorCount, 2);
+    EXPECT_EQ(o.m_aHistories.size(), 2u);
+    EXPECT_EQ(o.m_pNavigators[1]->text_data(), o.m_pList->data(1));
+
+    // The shown text is locked and readable until it is given back.
+    o.m_iCurrent = 1;
+    o.lock_text(1);
+    EXPECT_EQ(o.m_pText, o.m_pList->data(1));
+    EXPECT_EQ(o.m_pNavigator, o.m_pNavigators[1]);
+    EXPECT_TRUE(o.m_blTextLocked);
+    EXPECT_TRUE(o.check_readable());
+    ASSERT_NE(o.shown_history(), nullptr);
+    o.shown_history()->record(0, 2);
+    o.unlock_text();
+    EXPECT_FALSE(o.m_blTextLocked);
+    EXPECT_FALSE(o.m_blTextReadable);
+    o.unlock_text();  // twice: nothing more to give back
+
+    // Over a new list, the histories go with their texts' names.
+    const auto aHistories = o.histories_by_name();
+    o.free_texts();
+    EXPECT_EQ(o.m_pList, nullptr);
+    EXPECT_EQ(o.m_iNavigatorCount, 0);
+    EXPECT_EQ(o.shown_history(), nullptr);
+    dir.write("0.qrn", text_named("Neu"));  // listed first now
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    o.take_histories(aHistories);
+    EXPECT_FALSE(o.m_aHistories[0].can_back());
+    EXPECT_FALSE(o.m_aHistories[1].can_back());
+    EXPECT_TRUE(o.m_aHistories[2].can_back());
+    EXPECT_EQ(o.text_to_show("Zweite", ""), 2);
+    EXPECT_EQ(o.text_to_show("Zweite", dir.file("0.qrn")), 0);
+    EXPECT_EQ(o.text_to_show("Fort", ""), -1);
+    o.free_texts();
+}
+
+TEST(Session, ATextThatDoesNotLoadIsNotReadable) {
+    qrntest::TempDir dir;
+    dir.write("a.qrn", text_named("Erste"));
+    const std::string gone = dir.write("b.qrn", text_named("Zweite"));
+    TReaderSession o;
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    ASSERT_EQ(std::remove(gone.c_str()), 0);
+    o.lock_text(1);
+    EXPECT_FALSE(o.check_readable());
+    o.unlock_text();
+    o.lock_text(0);
+    EXPECT_TRUE(o.check_readable());
+    o.unlock_text();
+    o.free_texts();
+}
+
+TEST(Session, FaultsAreNamedAndLeaveWhatWasMadeForFreeTexts) {
+    qrntest::TempDir empty;
+    TReaderSession o;
+    EXPECT_EQ(o.make_texts({empty.path()}, false), TTextsFault::NoTexts);
+    o.free_texts();
+
+    qrntest::TempDir dir;
+    dir.write("a.qrn", text_named("Erste"));
+    dir.write("b.qrn", text_named("Zweite"));
+    platform::count_faults();
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    const unsigned uAllocs = platform::fault_calls(platform::Fault::Alloc);
+    platform::reset_faults();
+    o.free_texts();
+    // The navigators' blocks come last: the table, then one per text.
+    ASSERT_GE(uAllocs, 3u);
+    for (unsigned n = uAllocs - 2; n <= uAllocs; ++n) {
+        platform::fail_nth(platform::Fault::Alloc, n);
+        EXPECT_EQ(o.make_texts({dir.path()}, false), TTextsFault::NoMemory) << n;
+        platform::reset_faults();
+        o.free_texts();
+        EXPECT_EQ(o.m_iNavigatorCount, 0);
+    }
 }
 
 }  // namespace
