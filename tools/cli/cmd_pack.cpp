@@ -96,9 +96,16 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes)) {
         return input_error(self, error);
     }
+    for (const std::string& note : notes) {
+        if (sources::is_warning(note)) {
+            std::fprintf(stderr, "qrn: %s: %s\n", self.name, note.c_str());
+        }
+    }
     if (verbose) {
         for (const std::string& note : notes) {
-            std::printf("%s\n", note.c_str());
+            if (!sources::is_warning(note)) {
+                std::printf("%s\n", note.c_str());
+            }
         }
         std::printf(
             "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
