@@ -554,10 +554,6 @@
         <translation>Add text</translation>
     </message>
     <message>
-        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)</source>
-        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)</translation>
-    </message>
-    <message>
         <source>Alle Dateien (*)</source>
         <translation>All files (*)</translation>
     </message>
@@ -596,6 +592,14 @@
     <message>
         <source>Die Datei „%1“ konnte nicht gelöscht werden: %2</source>
         <translation>The file “%1” could not be deleted: %2</translation>
+    </message>
+    <message>
+        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</source>
+        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</translation>
+    </message>
+    <message>
+        <source>Name der Übersetzung:</source>
+        <translation>Name of the translation:</translation>
     </message>
 </context>
 <context>
