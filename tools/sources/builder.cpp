@@ -120,6 +120,20 @@ bool plain_text(std::string_view raw, std::string& out) {
     return true;
 }
 
+// Whether raw is printable ASCII words with single spaces between them: the text as it
+// stands, and most verses of most sources.
+bool clean_ascii(std::string_view raw) {
+    // Without branches in the loop: a space at the start counts as one after a space.
+    bool bad = false, space = true;
+    for (const char ch : raw) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        const bool is_space = c == ' ';
+        bad |= (c < 0x20) | (c >= 0x7F) | (is_space & space);
+        space = is_space;
+    }
+    return !bad && !space;
+}
+
 std::string code_point_name(std::int32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
@@ -413,6 +427,12 @@ void TextBuilder::close_verse() {
         return;
     }
     m_in_verse = false;
+    if (clean_ascii(m_raw)) {
+        keep_text(std::move(m_raw));
+        m_raw = std::string();
+        close_range();
+        return;
+    }
     std::string text;
     if (plain_text(m_raw, text)) {
         keep_text(std::move(text));
