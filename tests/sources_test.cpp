@@ -237,6 +237,16 @@ TEST(Markup, KeepsVerseTextAndDropsTheRest) {
         EXPECT_EQ(all_verses(r.text), c.verses) << c.source;
         EXPECT_EQ(r.text.book_codes, std::vector<std::string>{"GEN"}) << c.source;
     }
+    // A book without an agreed number is known by the names of German, English and Spanish
+    // Bibles.
+    TempDir dir;
+    const Result r =
+        read(dir.write("source.zefania", zef + "<VERS vnumber='1'>x</VERS></CHAPTER></BIBLEBOOK>"
+                                               "<BIBLEBOOK bnumber='99' bname='Hohelied'><CHAPTER "
+                                               "cnumber='1'><VERS vnumber='1'>y</VERS></CHAPTER>"
+                                               "</BIBLEBOOK></XMLBIBLE>"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.text.book_codes, (std::vector<std::string>{"GEN", "SNG"}));
 }
 
 // A verse or chapter missing in the source stays, empty; -v says so.
