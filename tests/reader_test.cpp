@@ -1,6 +1,6 @@
-// The reader's core without a display: the history of jumps, the page's composition, copy
-// ranges, the texts' book codes, the settings' checks, merge and start marker, and the
-// session's texts, locks and histories.
+// The reader's core without a display: the history of jumps, the page's composition, the
+// scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
+// and start marker, and the session's texts, locks and histories.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -13,6 +13,7 @@
 
 #include "navigat.h"
 #include "qrntext.h"
+#include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
 #include "reader/page.h"
@@ -233,6 +234,73 @@ TEST(Page, ReferencePlaceInBothStyles) {
     EXPECT_EQ(reference_place(3, 16, TReferenceStyle::German), " 3,16");
     EXPECT_EQ(reference_place(3, 16, TReferenceStyle::English), " 3:16");
     EXPECT_EQ(reference_place(4294967295ul, 1, TReferenceStyle::German), " 4294967295,1");
+}
+
+// ---- Commands ----------------------------------------------------------------------------
+
+// The scroll bar's actions on the small text: verses 0 and 1 are chapter 1, verse 2 chapter 2.
+TEST_F(ReaderText, ScrollActionsMoveThePosition) {
+    struct Case {
+        ulong32 from;
+        int code;
+        int pos;
+        bool composes;
+        ulong32 to;
+    };
+    const Case cases[] = {
+        {1, SB_LINEUP, 0, true, 0},
+        {0, SB_LINEUP, 0, true, 0},  // before the first verse: stays, composed all the same
+        {1, SB_LINEDOWN, 0, true, 2},
+        {2, SB_LINEDOWN, 0, true, 2},
+        {2, SB_PAGEUP, 0, true, 0},  // a chapter back: its first verse
+        {1, SB_PAGEUP, 0, true, 1},  // no chapter before the first
+        {0, SB_PAGEDOWN, 0, true, 2},
+        {2, SB_PAGEDOWN, 0, true, 2},
+        {0, SB_THUMBPOSITION, 1, true, 1},
+        {0, SB_THUMBTRACK, 2, true, 2},
+        {1, SB_THUMBTRACK, -1, true, 1},     // no position: stays
+        {1, SB_THUMBPOSITION, 99, true, 1},  // past the text: refused
+        {1, SB_TOP, 0, true, 0},
+        {0, SB_BOTTOM, 0, true, 2},
+        {1, SB_ENDSCROLL, 0, false, 1},
+        {1, 42, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        TNavigator nav = at(c.from);
+        EXPECT_EQ(apply_scroll(m_pText.get(), &nav, c.code, c.pos), c.composes) << c.code;
+        EXPECT_EQ(nav.absolute_vers(), c.to) << c.from << " code " << c.code;
+    }
+}
+
+// The selection stays on its characters: a page whose new first block is 30 characters long
+// (back) or whose old one was 20 (forward), with 100 characters visible.
+TEST(Commands, AVerseStepKeepsTheSelectionOnItsCharacters) {
+    struct Case {
+        const char* name;
+        int direction;
+        bool moved;
+        int start, end;
+        int anchor, caret;
+    };
+    const Case cases[] = {
+        {"back: pushed on by the new block", 0, true, 5, 12, 42, 35},
+        {"back: an end past the visible text stops before it", 0, true, 60, 80, 99, 90},
+        {"back: both past it", 0, true, 75, 80, 99, 99},
+        {"forward: drawn back by the old block", 1, true, 25, 40, 5, 20},
+        {"forward: not before the page's start", 1, true, 5, 30, 0, 10},
+        {"at the first verse: as it was, caret at the start", 0, false, 5, 12, 12, 5},
+        {"at the last verse: as it was, caret at the end", 1, false, 5, 12, 5, 12},
+    };
+    for (const Case& c : cases) {
+        const TStepSelection o =
+            verse_step_selection(c.direction, c.moved, c.start, c.end, 30, 20, 100);
+        EXPECT_EQ(o.m_iAnchor, c.anchor) << c.name;
+        EXPECT_EQ(o.m_iCaret, c.caret) << c.name;
+    }
+    // A page with nothing visible puts the selection at its start.
+    const TStepSelection o = verse_step_selection(0, true, 3, 4, 30, 20, 0);
+    EXPECT_EQ(o.m_iAnchor, 0);
+    EXPECT_EQ(o.m_iCaret, 0);
 }
 
 // ---- Copy ranges ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "window/parallelview.h"
 #include "navigat.h"
 #include "qrnimp.h"
+#include "reader/commands.h"
 #include "reader/page.h"
 #include "search/searchdialog.h"
 #include "window/textpane.h"
@@ -120,33 +121,8 @@ void on_vscroll(TMainWindow* hwnd, QScrollBar* /*pBar*/, int iCode, int iPos) {
         return;
     }
     TNavigator* nav = a.m_pNavigator;
-    switch (iCode) {
-        case SB_LINEUP:
-            nav->prev();
-            break;
-        case SB_LINEDOWN:
-            nav->next();
-            break;
-        case SB_PAGEUP:
-            nav->set_absolute_chapter(nav->absolute_chapter() - 1);
-            break;
-        case SB_PAGEDOWN:
-            nav->set_absolute_chapter(nav->absolute_chapter() + 1);
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            if (iPos >= 0) {
-                nav->set_absolute_vers(static_cast<ulong32>(iPos));
-            }
-            break;
-        case SB_TOP:
-            nav->set_absolute_vers(0);
-            break;
-        case SB_BOTTOM:
-            nav->set_absolute_vers(a.m_pText->absolute_vers_count() - 1);
-            break;
-        default:
-            return;
+    if (!apply_scroll(a.m_pText, nav, iCode, iPos)) {
+        return;
     }
     show_page(hwnd, nav);
 }
@@ -160,33 +136,8 @@ void on_verse_step(TMainWindow* hwnd, int iDirection, int iStart, int iEnd) {
     TTextPane* pPane = a.m_hTextEdit;
     const int iMoved = iDirection == 0 ? nav->prev() : nav->next();
     show_page(hwnd, nav);
-    if (!iMoved) {
-        // At the first or last verse the page stays as it was, and so does the selection.
-        if (iDirection == 0) {
-            pPane->set_sel(iEnd, iStart);
-        } else {
-            pPane->set_sel(iStart, iEnd);
-        }
-        return;
-    }
-    const int E = a.m_iLastVisibleEnd;
-    if (iDirection == 0) {
-        // The verse put in front pushes the old characters on by the new first block.
-        const int F = a.m_iFirstBlockEnd;
-        int s = iStart + F;
-        int e = iEnd + F;
-        if (s >= E) {
-            s = std::max(0, E - 1);
-        }
-        if (e >= E) {
-            e = std::max(0, E - 1);
-        }
-        pPane->set_sel(e, s);
-    } else {
-        // The old first block has gone: the old characters stand that much earlier.
-        const int P = a.m_iPrevFirstBlockEnd;
-        const int s = std::max(0, iStart - P);
-        const int e = std::max(0, iEnd - P);
-        pPane->set_sel(s, e);
-    }
+    const TStepSelection oSel =
+        verse_step_selection(iDirection, iMoved != 0, iStart, iEnd, a.m_iFirstBlockEnd,
+                             a.m_iPrevFirstBlockEnd, a.m_iLastVisibleEnd);
+    pPane->set_sel(oSel.m_iAnchor, oSel.m_iCaret);
 }

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 
+#include "reader/commands.h"
+
 class TMainWindow;
 class TNavigator;
 class QScrollBar;
@@ -24,19 +26,6 @@ class TVerseStepEvent : public QEvent {
     int m_iDirection;
     int m_iStart;
     int m_iEnd;
-};
-
-// Scroll-bar actions in the numbering of the main window's scroll messages.
-enum : int {
-    SB_LINEUP = 0,
-    SB_LINEDOWN = 1,
-    SB_PAGEUP = 2,
-    SB_PAGEDOWN = 3,
-    SB_THUMBPOSITION = 4,
-    SB_THUMBTRACK = 5,
-    SB_TOP = 6,
-    SB_BOTTOM = 7,
-    SB_ENDSCROLL = 8,
 };
 
 // Composes the page at nav's position into the pane of hwnd and brings the part and book
