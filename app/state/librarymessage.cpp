@@ -164,7 +164,7 @@ const TForm kForms[] = {
     {"not a file name", "kein Dateiname"},
     {"cannot be written", "ließ sich nicht schreiben"},
     {"cannot keep its mode", "ließ sich nicht mit seinen Rechten schreiben"},
-    // tools/cli/textdirs.cpp
+    // tools/textdirs/textdirs.cpp
     {"no directory for the user's texts", "kein Verzeichnis für die eigenen Texte"},
     // tools/sources/
     {"book %1 appears a second time (first at %2)",

@@ -10,7 +10,7 @@
 #include "commands.h"
 #include "options.h"
 #include "output.h"
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "view/fold.h"
 #include "winapi.h"

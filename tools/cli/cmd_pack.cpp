@@ -8,7 +8,7 @@
 #include "charset/cp1252.h"
 #include "install.h"
 #include "sources/read.h"
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "versify/versify.h"
 #include "view/fold.h"

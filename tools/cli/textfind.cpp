@@ -10,7 +10,7 @@
 
 #include "charset/cp1252.h"
 #include "format/qrnformat.h"
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 #include "view/filebytes.h"
 #include "view/fold.h"
 #include "winapi.h"

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include "books/canon.h"
-#include "cli/textdirs.h"
+#include "textdirs/textdirs.h"
 #include "files/userdirs.h"
 
 namespace qrn::marks {

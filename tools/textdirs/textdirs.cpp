@@ -1,4 +1,4 @@
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 
 #include <strings.h>
 #include <sys/stat.h>
