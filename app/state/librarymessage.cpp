@@ -160,7 +160,7 @@ const TForm kForms[] = {
     {"part %1 has %2 books; at most 255 fit in any part but the text's last",
      "Abschnitt %1 hat %2 Bücher; in jeden Abschnitt außer dem letzten des Textes passen "
      "höchstens 255"},
-    // tools/files/replace.cpp
+    // tools/files/posix.cpp (replace_file)
     {"not a file name", "kein Dateiname"},
     {"cannot be written", "ließ sich nicht schreiben"},
     {"cannot keep its mode", "ließ sich nicht mit seinen Rechten schreiben"},
