@@ -9,10 +9,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -39,6 +41,37 @@ QString canonical_directory(const QString& strDir) {
     return QFileInfo(strDir).canonicalFilePath();
 }
 
+// Whether strDir holds USFM books, which the text is packed from as a whole.
+bool holds_usfm_books(const QString& strDir) {
+    return QFileInfo(strDir).isDir() &&
+           !QDir(strDir)
+                .entryList({"*.usfm", "*.sfm", "*.ptx"}, QDir::Files | QDir::Readable)
+                .isEmpty();
+}
+
+// The file dialog of "Text hinzufügen...": "Öffnen" on a directory of USFM books, or with
+// nothing chosen inside one, picks the directory; on any other directory it opens it, as
+// always.
+class TSourceDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+    QString chosen_directory() const { return m_strDirectory; }
+
+    void accept() override {
+        const QStringList aFiles = selectedFiles();
+        const QString strDir = aFiles.isEmpty() ? directory().absolutePath() : aFiles.first();
+        if ((aFiles.isEmpty() || QFileInfo(strDir).isDir()) && holds_usfm_books(strDir)) {
+            m_strDirectory = strDir;
+            done(QDialog::Accepted);
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+  private:
+    QString m_strDirectory;
+};
+
 }  // namespace
 
 void pack_for_install(TInstallJob& job) {
@@ -46,7 +79,9 @@ void pack_for_install(TInstallJob& job) {
     // reader has applied the rule of names.
     job.temporary = qrn::cli::temporary_for(job.target);
     job.error.clear();
-    qrn::cli::pack_to_temporary(job.source, job.temporary, {}, job.name, job.error);
+    qrn::sources::ReadOptions options;
+    options.name = job.given_name;
+    qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name, job.error);
 }
 
 TTextShelf::TTextShelf(TMainWindow* pWindow) : QObject(pWindow), m_pWindow(pWindow) {
@@ -77,32 +112,75 @@ void TTextShelf::set_actions_enabled(bool blEnabled) {
     }
 }
 
-void TTextShelf::choose_and_add() {
-    const QString strSource = QFileDialog::getOpenFileName(
-        m_pWindow, tr("Text hinzufügen"), QString(),
-        tr("Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)") + ";;" +
+QString TTextShelf::choose_source(QWidget* pParent) {
+    TSourceDialog oDialog(
+        pParent, tr("Text hinzufügen"), QString(),
+        tr("Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)") + ";;" +
             tr("Alle Dateien (*)"));
+    oDialog.setObjectName("SourceDialog");
+    // Qt's own dialog, which lets "Öffnen" pick a directory of USFM books.
+    oDialog.setOption(QFileDialog::DontUseNativeDialog);
+    oDialog.setFileMode(QFileDialog::ExistingFile);
+    if (oDialog.exec() != QDialog::Accepted) {
+        return QString();
+    }
+    if (!oDialog.chosen_directory().isEmpty()) {
+        return oDialog.chosen_directory();
+    }
+    const QStringList aFiles = oDialog.selectedFiles();
+    return aFiles.isEmpty() ? QString() : aFiles.first();
+}
+
+void TTextShelf::choose_and_add() {
+    const QString strSource = choose_source(m_pWindow);
     if (!strSource.isEmpty()) {
-        add(strSource);
+        add(strSource, true);
     }
 }
 
-void TTextShelf::add(const QString& strSource) {
+void TTextShelf::add(const QString& strSource, bool blAskName) {
     if (busy()) {
         return;
     }
     m_oJob = TInstallJob();
+    m_blAskName = blAskName;
     m_oJob.source = QFile::encodeName(strSource).toStdString();
     if (!qrn::cli::install_path(m_oJob.source, m_oJob.target, m_oJob.error)) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
                                 library_message(m_oJob.error));
         return;
     }
+    start_pack();
+}
+
+void TTextShelf::start_pack() {
     set_actions_enabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
     m_pWorker = QThread::create([this] { pack_for_install(m_oJob); });
     connect(m_pWorker, &QThread::finished, this, [this] { finish_add(); });
     m_pWorker->start();
+}
+
+bool TTextShelf::ask_name() {
+    m_blAskName = false;
+    const QString strPacked = from_cp1252(m_oJob.name.c_str());
+    bool blOk = false;
+    const QString strName =
+        QInputDialog::getText(m_pWindow, tr("Text hinzufügen"), tr("Name der Übersetzung:"),
+                              QLineEdit::Normal, strPacked, &blOk)
+            .simplified();
+    if (!blOk || strName != strPacked) {
+        ::unlink(m_oJob.temporary.c_str());
+    }
+    if (!blOk) {
+        return false;
+    }
+    if (strName.isEmpty() || strName == strPacked) {
+        return true;
+    }
+    m_oJob.given_name = strName.toUtf8().toStdString();
+    start_pack();
+    return false;
 }
 
 void TTextShelf::finish_add() {
@@ -124,6 +202,9 @@ void TTextShelf::finish_add() {
     if (!m_oJob.error.empty()) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
                                 library_message(m_oJob.error));
+        return;
+    }
+    if (m_blAskName && !ask_name()) {
         return;
     }
     // Of two texts with one name the list shows only the first: a name listed already is
@@ -196,10 +277,17 @@ void TTextShelf::choose_and_remove() {
     for (int i : aTexts) {
         aNames << from_cp1252(g_App.m_pList->data(static_cast<unsigned>(i))->name());
     }
+    // The shown text is offered first when it is one of the user's.
+    int iCurrent = 0;
+    for (std::size_t i = 0; i < aTexts.size(); ++i) {
+        if (g_App.m_pList->data(static_cast<unsigned>(aTexts[i])) == g_App.m_pText) {
+            iCurrent = static_cast<int>(i);
+        }
+    }
     bool blChosen = false;
     const QString strName = QInputDialog::getItem(m_pWindow, tr("Text entfernen"),
                                                   tr("Welche Übersetzung soll entfernt werden?"),
-                                                  aNames, 0, false, &blChosen);
+                                                  aNames, iCurrent, false, &blChosen);
     if (blChosen) {
         remove(aTexts[static_cast<std::size_t>(aNames.indexOf(strName))]);
     }

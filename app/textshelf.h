@@ -15,11 +15,12 @@ class TMainWindow;
 
 // What a pack on the worker thread was given and what it gives back.
 struct TInstallJob {
-    std::string source;     // the source file (or directory) chosen
-    std::string temporary;  // where it is packed, beside target, not yet a listed text
-    std::string target;     // the .qrn file it becomes in the user's texts directory
-    std::string name;       // the packed text's name (Windows-1252)
-    std::string error;      // empty when it packed
+    std::string source;      // the source file (or directory) chosen
+    std::string temporary;   // where it is packed, beside target, not yet a listed text
+    std::string target;      // the .qrn file it becomes in the user's texts directory
+    std::string given_name;  // the name the user gave (UTF-8), else empty: the source's
+    std::string name;        // the packed text's name (Windows-1252)
+    std::string error;       // empty when it packed
 };
 
 // Packs job.source into job.temporary and reads the name of the packed text: the work of the
@@ -37,12 +38,17 @@ class TTextShelf : public QObject {
     // Waits for a pack still running and drops what it made.
     ~TTextShelf() override;
 
-    // Asks for a source with a file dialog and adds it.
+    // Asks for a source with a file dialog and adds it, asking for its name.
     void choose_and_add();
+    // The file dialog of "Text hinzufügen...": a source file, or a directory of USFM books
+    // (chosen with "Öffnen" on it or in it). Empty when cancelled.
+    static QString choose_source(QWidget* pParent);
     // Packs strSource on a worker thread; the window stays usable meanwhile (a busy cursor
-    // shows the work, and the two menu items are greyed). Then the new text is listed and
+    // shows the work, and the two menu items are greyed). With blAskName the user then
+    // gives the text's name, prefilled with the one the source gives (or the file name);
+    // a name changed packs the source again under it. Then the new text is listed and
     // shown, or a box names what went wrong.
-    void add(const QString& strSource);
+    void add(const QString& strSource, bool blAskName = false);
     bool busy() const { return m_pWorker != nullptr; }
 
     // Asks which of the user's texts to remove, asks again, and removes it.
@@ -55,12 +61,17 @@ class TTextShelf : public QObject {
     static std::vector<int> user_texts();
 
   private:
+    void start_pack();
     void finish_add();
+    // Asks for the name of the text just packed; false when the user cancels, or when the
+    // source is packed again under the name given.
+    bool ask_name();
     void set_actions_enabled(bool blEnabled);
 
     TMainWindow* m_pWindow;
     QThread* m_pWorker = nullptr;
     TInstallJob m_oJob;
+    bool m_blAskName = false;
 };
 
 #endif

@@ -240,9 +240,11 @@ TEST(Hostile, GzipSourceStopsAtItsFirstFault) {
     ASSERT_EQ(gzclose(gz), Z_OK);
     const qrntest::ShellRun r =
         qrntest::shell(memory_limit("200000") + kQrn + " pack " + path + " " + dir.file("o.qrn"));
+    // A verse given again is joined to the first, so the fault is the verse grown too long.
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "qrn: pack: " + path +
-                         ":5: Book 1:1 follows Book 1:1; expected Book 1:2 or Book 2:1\n");
+    EXPECT_EQ(r.err.substr(0, 12 + path.size()), "qrn: pack: " + path + ":") << r.err;
+    EXPECT_NE(r.err.find(": Book 1:1: the verse is longer than 1048576 bytes\n"), std::string::npos)
+        << r.err;
 }
 
 // qrn is linked statically (no program interpreter) and as a PIE (a position-independent

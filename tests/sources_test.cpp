@@ -129,10 +129,52 @@ TEST(Samples, ReadWithTheirBooksNamesAndVerseText) {
         EXPECT_EQ(verse(r.text, "RUT", 1, 9),
                   "The Lord grant that each of you may find peace and happiness in the house of a "
                   "new husband.\u201D Then she kissed them; but they began to weep aloud");
-        // Without --name, the work's title is the name.
+        // Without --name: the work's title is a file's path, which is no name.
         const Result plain = read(dir + "eng-us-oeb.osis.xml.gz");
         ASSERT_TRUE(plain.ok) << plain.error;
-        EXPECT_EQ(plain.text.name, "oeb/usfm/00-Front Page.usfm");
+        EXPECT_EQ(plain.text.name, "eng-us-oeb");
+        EXPECT_TRUE(has_note(plain.notes,
+                             "from the file name (the source's 'oeb/usfm/00-Front "
+                             "Page.usfm' is a file's path)"));
+    }
+}
+
+// OSIS as SWORD's mod2osis writes it: books as containers that hold their own end milestone
+// and as sID/eID pairs; matter between milestones (an introduction, a glossary inside the
+// last verse) is left out and names no book.
+TEST(Samples, OsisWithMilestoneBooksAndMatter) {
+    const Result r = read(QRN_FIXTURES "/sources/milestones.osis.xml");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.text.name, "Milestone Bible");
+    EXPECT_EQ(r.text.book_codes, (std::vector<std::string>{"GEN", "REV"}));
+    EXPECT_EQ(all_verses(r.text), (std::vector<std::string>{
+                                      "1:1 In the beginning.", "1:2 The earth was empty.",
+                                      "1:1 The revelation.", "1:2 The grace be with all. Amen."}));
+    EXPECT_EQ(r.text.verses.back().book, "Revelation");
+}
+
+// A name the source gives is taken unless it is a file's path.
+TEST(Names, ATitleThatIsAFilePathIsNoName) {
+    const struct {
+        const char* title;
+        const char* name;
+    } cases[] = {
+        {"oeb/usfm/00-Front Page.usfm", "probe"},
+        {"C:\\Bibles\\luther.sfm", "probe"},
+        {"bible.xml", "probe"},
+        {"Version 2.0", "Version 2.0"},
+        {"Die Bibel (1912)", "Die Bibel (1912)"},
+        {"Acts 2.1", "Acts 2.1"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string source = dir.write(
+            "probe.tsv",
+            std::string("# name\t") + c.title +
+                "\n# copyright\tc\npart\tbook\tchapter\tverse\ttext\nNT\tJude\t1\t1\ta\n");
+        const Result r = read(source);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.text.name, c.name) << c.title;
     }
 }
 
@@ -195,6 +237,16 @@ TEST(Markup, KeepsVerseTextAndDropsTheRest) {
         EXPECT_EQ(all_verses(r.text), c.verses) << c.source;
         EXPECT_EQ(r.text.book_codes, std::vector<std::string>{"GEN"}) << c.source;
     }
+    // A book without an agreed number is known by the names of German, English and Spanish
+    // Bibles.
+    TempDir dir;
+    const Result r =
+        read(dir.write("source.zefania", zef + "<VERS vnumber='1'>x</VERS></CHAPTER></BIBLEBOOK>"
+                                               "<BIBLEBOOK bnumber='99' bname='Hohelied'><CHAPTER "
+                                               "cnumber='1'><VERS vnumber='1'>y</VERS></CHAPTER>"
+                                               "</BIBLEBOOK></XMLBIBLE>"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.text.book_codes, (std::vector<std::string>{"GEN", "SNG"}));
 }
 
 // A verse or chapter missing in the source stays, empty; -v says so.
@@ -210,6 +262,63 @@ TEST(Numbering, GapsAreKeptAsEmptyVersesAndChapters) {
     EXPECT_TRUE(has_note(r.notes, "gaps.usfm:4:1: verses MAT 1:2-3 missing"));
     EXPECT_TRUE(has_note(r.notes, "chapter MAT 2 missing"));
     EXPECT_TRUE(has_note(r.notes, "chapter MAT 4 has no verses"));
+}
+
+// A verse given after a later one goes to its number (-v says so); one given twice keeps
+// both texts, joined in the order of the source, with a warning. In every form.
+TEST(Numbering, VersesOutOfOrderGoToTheirNumbers) {
+    const std::string osis =
+        "<osis><osisText><div type='book' osisID='Phil'><chapter osisID='Phil.1'>";
+    const std::string zef = "<XMLBIBLE><BIBLEBOOK bnumber='50'><CHAPTER cnumber='1'>";
+    const struct {
+        const char* file;
+        std::string source;
+    } cases[] = {
+        {"moved.usfm", "\\id PHP\n\\c 1\n\\v 2 two\n\\v 1 one\n\\v 3 three\n\\v 2 again\n"},
+        {"moved.osis",
+         osis + "<verse osisID='Phil.1.2'>two</verse><verse osisID='Phil.1.1'>one</verse>"
+                "<verse osisID='Phil.1.3'>three</verse><verse osisID='Phil.1.2'>again</verse>"
+                "</chapter></div></osisText></osis>"},
+        {"milestones.osis",
+         osis + "<verse sID='a' osisID='Phil.1.2'/>two<verse eID='a'/><verse sID='b' "
+                "osisID='Phil.1.1'/>one<verse eID='b'/><verse sID='c' osisID='Phil.1.3'/>three"
+                "<verse eID='c'/><verse sID='d' osisID='Phil.1.2'/>again<verse eID='d'/>"
+                "</chapter></div></osisText></osis>"},
+        {"moved.xml",
+         zef + "<VERS vnumber='2'>two</VERS><VERS vnumber='1'>one</VERS><VERS vnumber='3'>three"
+               "</VERS><VERS vnumber='2'>again</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>"},
+        {"moved.usfx",
+         "<usfx><book id='PHP'><c id='1'/><v id='2'/>two<ve/><v id='1'/>one<ve/><v id='3'/>three"
+         "<ve/><v id='2'/>again<ve/></book></usfx>"},
+        {"moved.tsv",
+         "# name\tT\n# copyright\tc\npart\tbook\tchapter\tverse\ttext\nNT\tPhil\t1\t2\ttwo\n"
+         "NT\tPhil\t1\t1\tone\nNT\tPhil\t1\t3\tthree\nNT\tPhil\t1\t2\tagain\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const Result r = read(dir.write(c.file, c.source));
+        ASSERT_TRUE(r.ok) << c.file << ": " << r.error;
+        EXPECT_EQ(all_verses(r.text),
+                  (std::vector<std::string>{"1:1 one", "1:2 two again", "1:3 three"}))
+            << c.file;
+        EXPECT_TRUE(has_note(r.notes, " 1:1 follows ")) << c.file;
+        EXPECT_FALSE(has_note(r.notes, "missing")) << c.file;
+        const auto warnings = std::count_if(r.notes.begin(), r.notes.end(), is_warning);
+        EXPECT_EQ(warnings, 1) << c.file;
+        EXPECT_TRUE(has_note(r.notes, "warning: ")) << c.file;
+        EXPECT_TRUE(has_note(r.notes, " 1:2 is given a second time (first at line ")) << c.file;
+    }
+    // Gaps that a moved verse fills are not named missing; those it leaves are.
+    TempDir dir;
+    const Result r =
+        read(dir.write("gap.usfm", "\\id PHP\n\\c 1\n\\v 5 e\n\\v 3 c\n\\v 1 a\n\\c 2\n\\v 1 x\n"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(all_verses(r.text),
+              (std::vector<std::string>{"1:1 a", "1:2 ", "1:3 c", "1:4 ", "1:5 e", "2:1 x"}));
+    EXPECT_TRUE(has_note(r.notes, "gap.usfm:3:1: verse PHP 1:2 missing"));
+    EXPECT_TRUE(has_note(r.notes, "gap.usfm:3:1: verse PHP 1:4 missing"));
+    EXPECT_TRUE(has_note(r.notes, "gap.usfm:5:1: PHP 1:1 follows PHP 1:5; packed at its number"));
+    EXPECT_FALSE(has_note(r.notes, "PHP 1:1 missing"));
 }
 
 // Books go into canonical order whatever the order of the files; names come from the
@@ -283,6 +392,24 @@ TEST(Detection, RecognisesTheFormatByContent) {
     }
 }
 
+// The bundled texts carry no markup of the sources they were made from: no USFM marker
+// ("by my name \\nd JEHOVAH").
+TEST(BundledTexts, HoldNoBackslashMarkers) {
+    for (const char* name : {"kjv", "web", "rv1909"}) {
+        SourceText text;
+        std::string error;
+        ASSERT_TRUE(read_source_file(QRN_DATA "/" + std::string(name) + ".tsv.gz", text, error))
+            << error;
+        std::vector<std::string> marked;
+        for (const SourceVerse& v : text.verses) {
+            if (v.text.find('\\') != std::string::npos) {
+                marked.push_back(verse_reference(v) + ": " + v.text);
+            }
+        }
+        EXPECT_EQ(marked.size(), 0u) << name << ", first: " << (marked.empty() ? "" : marked[0]);
+    }
+}
+
 // ---- Damaged and hostile input -----------------------------------------------------------
 
 // Every refusal: exit status 2, one line naming the file and the place, no output file.
@@ -310,9 +437,12 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
         {"truncated.xml", zef + "<VERS vnumber='1'>text</VERS>", ":1:"},
         {"malformed.xml", zef + "<VERS vnumber='1'>a</CHAPTER>", ":1:76: malformed XML"},
         {"noid.usfm", "\\c 1\n\\v 1 text\n", ":1:1: \\c before \\id"},
-        {"order.usfm", "\\id GEN\n\\c 1\n\\v 2 b\n\\v 1 a\n", ":4:1: GEN 1:1 follows GEN 1:2"},
         {"chapters.usfm", "\\id GEN\n\\c 2\n\\v 1 b\n\\c 1\n\\v 1 a\n",
          ":4:1: chapter 1 follows chapter 2"},
+        {"chapters.tsv",
+         "# name\tT\n# copyright\tc\npart\tbook\tchapter\tverse\ttext\nNT\tPhil\t2\t1\ta\n"
+         "NT\tPhil\t1\t1\tb\n",
+         ":4: Phil 2:1: book 'Phil' must start with chapter 1"},
         {"twice.xml", zef + "</CHAPTER></BIBLEBOOK><BIBLEBOOK bnumber='1'/></XMLBIBLE>",
          ":1:77: book GEN appears a second time"},
         {"bomb.xml", bomb, ":1:37: a document type with declarations of its own"},
@@ -363,6 +493,17 @@ TEST(PackCommand, OptionsAndVerboseNotes) {
     EXPECT_NE(r.out.find("name 'Probe': from --name\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("copyright 'frei': from --copyright\n"), std::string::npos);
     EXPECT_NE(r.out.find("t.txt:4:1: verse GEN 1:2 missing; kept as empty\n"), std::string::npos);
+    // A warning shows without -v, on stderr; the text is packed.
+    const std::string twice =
+        dir.write("twice.usfm", "\\id GEN\n\\c 1\n\\v 1 a\n\\v 2 b\n\\v 1 c\n");
+    r = shell(QRN_OUT_DIR "/qrn pack " + twice + " " + dir.file("twice.qrn"));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qrn: pack: " + twice +
+                         ":5:1: warning: GEN 1:1 is given a second time (first at line 3); both "
+                         "texts are kept, joined\n");
+    r = shell(QRN_OUT_DIR "/qrn read " + dir.file("twice.qrn") + " 'Genesis 1:1'");
+    EXPECT_EQ(r.out, "Genesis 1:1 a c\n");
     r = shell(QRN_OUT_DIR "/qrn pack --format=osis " + source + " " + out + ".2");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("malformed XML"), std::string::npos) << r.err;

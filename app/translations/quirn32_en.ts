@@ -586,10 +586,6 @@
         <translation>Add text</translation>
     </message>
     <message>
-        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)</source>
-        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis)</translation>
-    </message>
-    <message>
         <source>Alle Dateien (*)</source>
         <translation>All files (*)</translation>
     </message>
@@ -628,6 +624,14 @@
     <message>
         <source>Die Übersetzung „%1“ ist schon vorhanden (%2). Soll sie durch den neuen Text ersetzt werden?</source>
         <translation>The translation “%1” is there already (%2). Replace it with the new text?</translation>
+    </message>
+    <message>
+        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</source>
+        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</translation>
+    </message>
+    <message>
+        <source>Name der Übersetzung:</source>
+        <translation>Name of the translation:</translation>
     </message>
 </context>
 <context>

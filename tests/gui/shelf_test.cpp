@@ -8,8 +8,14 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <functional>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -87,6 +93,28 @@ void write_text(const QString& path, const std::string& text) {
     file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
+// Hands the next modal dialog of type D to answer, once; a dialog still open after ten
+// seconds is rejected, so that no exec() can hang a test.
+template <typename D>
+void answer_next(std::function<void(D*)> answer) {
+    auto* timer = new QTimer(qApp);
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, answer] {
+        auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && clock->elapsed() < 10000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        delete clock;
+        if (dialog != nullptr) {
+            answer(dialog);
+        }
+    });
+    timer->start(20);
+}
+
 }  // namespace
 
 class TestShelf : public QObject {
@@ -100,8 +128,8 @@ class TestShelf : public QObject {
 
     TTextShelf* shelf() { return app().m_hMainWnd->findChild<TTextShelf*>("TextShelf"); }
     // Adds a source and waits until the pack has ended.
-    void add(const QString& source) {
-        shelf()->add(source);
+    void add(const QString& source, bool askName = false) {
+        shelf()->add(source, askName);
         if (shelf()->busy()) {
             // The two items stay greyed while the worker packs.
             QVERIFY(!app().m_hMainWnd->command_action(IDM_ADD_TEXT)->isEnabled());
@@ -316,6 +344,116 @@ class TestShelf : public QObject {
         QCOMPARE(user_files(), QStringList());
         QCOMPARE(app().m_pList->count(), 1);
         QCOMPARE(QString(current_name()), QString("Alpha"));
+    }
+
+    // "Text hinzufügen..." asks for the name, prefilled with the source's (a title that is a
+    // file's path is none: the file name stands in); a name changed packs under it.
+    void asks_for_the_name_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QString>("prefilled");
+        QTest::addColumn<QString>("answer");  // null: cancelled
+        QTest::addColumn<QString>("shown");   // the text shown after
+        QTest::newRow("kept") << "gamma.tsv" << QByteArray(small_source("Gamma").c_str()) << "Gamma"
+                              << "Gamma"
+                              << "Gamma";
+        QTest::newRow("changed") << "gamma.tsv" << QByteArray(small_source("Gamma").c_str())
+                                 << "Gamma"
+                                 << "  Meine   Bibel "
+                                 << "Meine Bibel";
+        QTest::newRow("a path for a title")
+            << "eng-oeb.osis.xml"
+            << QByteArray(
+                   "<osis><osisText><header><work><title>oeb/usfm/00-Front Page.usfm"
+                   "</title></work></header><div type='book' osisID='Ruth'><chapter "
+                   "osisID='Ruth.1'><verse osisID='Ruth.1.1'>In the time</verse>"
+                   "</chapter></div></osisText></osis>")
+            << "eng-oeb"
+            << "Ruth"
+            << "Ruth";
+        QTest::newRow("cancelled") << "gamma.tsv" << QByteArray(small_source("Gamma").c_str())
+                                   << "Gamma" << QString() << "Alpha";
+    }
+    void asks_for_the_name() {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, source);
+        QFETCH(QString, prefilled);
+        QFETCH(QString, answer);
+        QFETCH(QString, shown);
+        write_text(m_dir.filePath(file), source.toStdString());
+        QString seen;
+        answer_next<QInputDialog>([&](QInputDialog* dialog) {
+            seen = dialog->textValue();
+            if (answer.isNull()) {
+                dialog->reject();
+            } else {
+                dialog->setTextValue(answer);
+                dialog->accept();
+            }
+        });
+        add(m_dir.filePath(file), true);
+        QCOMPARE(seen, prefilled);
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(QString(current_name()), shown);
+        QCOMPARE(user_files().size(), answer.isNull() ? 0 : 1);
+    }
+
+    // The file dialog picks a file, or a directory of USFM books with "Open" on it or in it;
+    // any other directory it opens, as ever. Its filter lists every form.
+    void chooses_a_file_or_a_usfm_directory() {
+        QDir(m_dir.path()).mkpath("books/usfm");
+        QDir(m_dir.path()).mkpath("books/other");
+        const QString usfm = m_dir.filePath("books/usfm");
+        write_text(usfm + "/08-RUT.usfm", "\\id RUT\n\\c 1\n\\v 1 a\n");
+        write_text(m_dir.filePath("books/other/x.txt"), "x");
+        const QString file = m_dir.filePath("books/usfm/08-RUT.usfm");
+        QString filter, opened;
+        // "Open" in directory dir with name typed (none: nothing chosen).
+        const auto open = [&](const QString& dir, const QString& name) {
+            answer_next<QFileDialog>([&](QFileDialog* dialog) {
+                filter = dialog->nameFilters().join(";;");
+                dialog->setDirectory(dir);
+                dialog->findChild<QLineEdit*>("fileNameEdit")->setText(name);
+                static_cast<QDialog*>(dialog)->accept();
+                opened = dialog->directory().absolutePath();
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                }
+            });
+            return TTextShelf::choose_source(app().m_hMainWnd);
+        };
+        const QString books = m_dir.filePath("books");
+        QCOMPARE(open(books, "usfm"), usfm);
+        QVERIFY2(filter.contains("*.usfx") && filter.contains("*.osis"), qPrintable(filter));
+        QCOMPARE(open(usfm, ""), usfm);
+        QCOMPARE(open(usfm, "08-RUT.usfm"), file);
+        QCOMPARE(open(books, "other"), QString());
+        QCOMPARE(opened, m_dir.filePath("books/other"));
+    }
+
+    // "Text entfernen..." offers the shown text first when it is the user's.
+    void preselects_the_shown_text_for_removal() {
+        write_text(m_dir.filePath("gamma.tsv"), small_source("Gamma"));
+        write_text(m_dir.filePath("delta.tsv"), small_source("Delta"));
+        add(m_dir.filePath("gamma.tsv"));
+        add(m_dir.filePath("delta.tsv"));
+        const auto offered = [&] {
+            QString first;
+            answer_next<QInputDialog>([&](QInputDialog* dialog) {
+                first = dialog->textValue();
+                dialog->reject();
+            });
+            shelf()->choose_and_remove();
+            return first;
+        };
+        QCOMPARE(QString(current_name()), QString("Delta"));
+        QCOMPARE(offered(), QString("Delta"));
+        app().m_hMainWnd->text_action(2)->trigger();
+        QCOMPARE(QString(current_name()), QString("Gamma"));
+        QCOMPARE(offered(), QString("Gamma"));
+        app().m_hMainWnd->text_action(0)->trigger();
+        QCOMPARE(offered(), QString("Delta"));  // the first of the user's
+        QCOMPARE(user_files(), QStringList({"delta.qrn", "gamma.qrn"}));
     }
 
     void keeps_a_file_of_another_text_and_updates_one_of_the_same_name() {

@@ -18,7 +18,9 @@ namespace {
 void print_stats(const std::string& out, const BuildStats& stats,
                  const std::vector<std::string>& notes) {
     for (const std::string& note : notes) {
-        std::printf("%s\n", note.c_str());
+        if (!sources::is_warning(note)) {  // those went to standard error already
+            std::printf("%s\n", note.c_str());
+        }
     }
     std::printf(
         "%s: %u parts, %u books, %u chapters, %u verses, %u words (%u distinct), longest "
@@ -150,6 +152,11 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     BuildStats stats;
     if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes)) {
         return input_error(self, error);
+    }
+    for (const std::string& note : notes) {
+        if (sources::is_warning(note)) {
+            std::fprintf(stderr, "qrn: %s: %s\n", self.name, note.c_str());
+        }
     }
     if (verbose) {
         print_stats(operands[1], stats, notes);

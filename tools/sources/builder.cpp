@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "charset/cp1252.h"
+#include "sources/order.h"
 
 namespace qrn::sources {
 
@@ -21,9 +22,16 @@ struct TextBuilder::Book {
     struct Verse {
         std::uint32_t chapter, verse, line;
         std::string text;
+        std::uint32_t column = 0;
+        // False for a verse kept empty because a later one came first (a gap or a verse
+        // moved); line and column are then those of that later one.
+        bool given = true;
     };
+    // In the order of their numbers: every number of the current chapter up to `verse` is
+    // there, at chapter_start + number - 1.
     std::vector<Verse> verses;
-    std::uint32_t chapter = 0, verse = 0;  // the last begun
+    std::size_t chapter_start = 0;
+    std::uint32_t chapter = 0, verse = 0;  // the last begun, the highest verse number so far
     std::uint32_t range_last = 0;          // the last number of the open verse's range
 };
 
@@ -112,6 +120,20 @@ bool plain_text(std::string_view raw, std::string& out) {
     return true;
 }
 
+// Whether raw is printable ASCII words with single spaces between them: the text as it
+// stands, and most verses of most sources.
+bool clean_ascii(std::string_view raw) {
+    // Without branches in the loop: a space at the start counts as one after a space.
+    bool bad = false, space = true;
+    for (const char ch : raw) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        const bool is_space = c == ' ';
+        bad |= (c < 0x20) | (c >= 0x7F) | (is_space & space);
+        space = is_space;
+    }
+    return !bad && !space;
+}
+
 std::string code_point_name(std::int32_t c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "U+%04X", unsigned(c));
@@ -170,6 +192,12 @@ std::string TextBuilder::where(Place place) const {
 void TextBuilder::note(Place place, const std::string& what) {
     if (m_notes) {
         m_notes->push_back(where(place) + what);
+    }
+}
+
+void TextBuilder::warn(Place place, const std::string& what) {
+    if (m_notes) {
+        m_notes->push_back(where(place) + std::string(kWarning) + what);
     }
 }
 
@@ -276,6 +304,7 @@ bool TextBuilder::begin_chapter(std::uint32_t n, Place place, std::string& error
     }
     m_book->chapter = n;
     m_book->verse = 0;
+    m_book->chapter_start = m_book->verses.size();
     return true;
 }
 
@@ -303,12 +332,7 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
         return false;
     }
     Book& b = *m_book;
-    if (n < b.verse || (n == b.verse && last != n)) {
-        error = where(place) + reference(b.chapter, n) + " follows " +
-                reference(b.chapter, b.verse) + "; verses must go up";
-        return false;
-    }
-    if (n > b.verse && !room_for(last - b.verse, place, error)) {
+    if (last > b.verse && !room_for(last - b.verse, place, error)) {
         return false;
     }
     m_raw.clear();
@@ -316,26 +340,39 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
     m_in_verse = true;
     m_cut = false;
     m_verse_place = place;
-    if (n == b.verse) {
-        // The same verse again (split by a heading or a paragraph): its text goes on.
-        m_raw = std::move(b.verses.back().text);
-        m_raw += ' ';
-        m_anchors.push_back({0, {b.verses.back().line, 0}});
-        b.verses.pop_back();
-    } else if (n > b.verse + 1) {
-        note(place, "verse" + std::string(n > b.verse + 2 ? "s " : " ") +
-                        reference(b.chapter, b.verse + 1) +
-                        (n > b.verse + 2 ? "-" + std::to_string(n - 1) : "") +
-                        " missing; kept as empty");
-        for (std::uint32_t v = b.verse + 1; v < n; ++v) {
-            b.verses.push_back({b.chapter, v, place.line, {}});
-            ++m_verse_count;
-        }
-    }
-    b.verses.push_back({b.chapter, n, place.line, {}});
-    ++m_verse_count;
-    b.verse = n;
     b.range_last = last;
+    if (n <= b.verse) {
+        // A verse that was there before (split by a heading or a paragraph, given twice) or
+        // that comes after a later one: it goes to its number.
+        m_open = b.chapter_start + n - 1;
+        if (m_open >= b.verses.size() || b.verses[m_open].verse != n) {
+            m_in_verse = false;
+            error = where(place) + reference(b.chapter, n) + ": lost count of the verses";
+            return false;
+        }
+        Book::Verse& slot = b.verses[m_open];
+        if (slot.given) {
+            if (n != b.verse || last != n) {
+                warn(place, twice_warning(reference(b.chapter, n), slot.line));
+            }
+            // Its text so far stays where it is; what follows is added (keep_text()).
+        } else {
+            note(place, moved_note(reference(b.chapter, n), reference(b.chapter, b.verse)));
+            slot.line = place.line;
+            slot.column = place.column;
+            slot.given = true;
+        }
+        return true;
+    }
+    // Verses skipped are kept empty; -v names those still missing when the chapter ends.
+    for (std::uint32_t v = b.verse + 1; v < n; ++v) {
+        b.verses.push_back({b.chapter, v, place.line, {}, place.column, false});
+        ++m_verse_count;
+    }
+    b.verses.push_back({b.chapter, n, place.line, {}, place.column, true});
+    ++m_verse_count;
+    m_open = b.verses.size() - 1;
+    b.verse = n;
     return true;
 }
 
@@ -362,12 +399,12 @@ void TextBuilder::add_text(std::string_view text, Place place) {
         }
     }
     m_cut = false;
-    if (m_raw.size() + text.size() > kMaxVerseBytes) {
+    if (m_book->verses[m_open].text.size() + m_raw.size() + text.size() > kMaxVerseBytes) {
         // No verse this long can be packed; its text is not kept growing.
         if (m_charset_error.empty()) {
-            m_charset_error = where(m_verse_place) + reference(m_book->chapter, m_book->verse) +
-                              ": the verse is longer than " + std::to_string(kMaxVerseBytes) +
-                              " bytes";
+            m_charset_error =
+                where(m_verse_place) + reference(m_book->chapter, m_book->verses[m_open].verse) +
+                ": the verse is longer than " + std::to_string(kMaxVerseBytes) + " bytes";
         }
         return;
     }
@@ -390,10 +427,15 @@ void TextBuilder::close_verse() {
         return;
     }
     m_in_verse = false;
-    Book& b = *m_book;
+    if (clean_ascii(m_raw)) {
+        keep_text(std::move(m_raw));
+        m_raw = std::string();
+        close_range();
+        return;
+    }
     std::string text;
     if (plain_text(m_raw, text)) {
-        b.verses.back().text = std::move(text);
+        keep_text(std::move(text));
         close_range();
         return;
     }
@@ -448,18 +490,54 @@ void TextBuilder::close_verse() {
         check_characters(text);
     }
     std::free(composed);
-    b.verses.back().text = std::move(text);
+    keep_text(std::move(text));
     close_range();
+}
+
+// The open verse's text, after what it held before when it is given again (one space
+// between): appended in place, so that a verse given many times costs no more than its text.
+void TextBuilder::keep_text(std::string text) {
+    std::string& kept = m_book->verses[m_open].text;
+    if (kept.empty()) {
+        kept = std::move(text);
+    } else if (!text.empty()) {
+        kept += ' ';
+        kept += text;
+    }
 }
 
 // A range (1-2) keeps its text at its first number; the others stay empty.
 void TextBuilder::close_range() {
     Book& b = *m_book;
-    for (std::uint32_t v = b.verse + 1; v <= b.range_last; ++v) {
-        b.verses.push_back({b.chapter, v, m_verse_place.line, {}});
-        ++m_verse_count;
+    for (std::uint32_t v = b.verses[m_open].verse + 1; v <= b.range_last; ++v) {
+        if (v <= b.verse) {
+            b.verses[b.chapter_start + v - 1].given = true;
+        } else {
+            b.verses.push_back({b.chapter, v, m_verse_place.line, {}, m_verse_place.column});
+            ++m_verse_count;
+        }
     }
     b.verse = std::max(b.verse, b.range_last);
+}
+
+// Names each run of verses of the current chapter that the source never gave.
+void TextBuilder::note_missing_verses() {
+    const Book& b = *m_book;
+    for (std::size_t i = b.chapter_start; i < b.verses.size(); ++i) {
+        if (b.verses[i].given) {
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < b.verses.size() && !b.verses[end].given) {
+            ++end;
+        }
+        const bool several = end - i > 1;
+        note({b.verses[i].line, b.verses[i].column},
+             "verse" + std::string(several ? "s " : " ") + reference(b.chapter, b.verses[i].verse) +
+                 (several ? "-" + std::to_string(b.verses[end - 1].verse) : "") +
+                 " missing; kept as empty");
+        i = end - 1;
+    }
 }
 
 // Counts the characters of a verse that Windows-1252 cannot hold and places the first one
@@ -532,6 +610,9 @@ Place TextBuilder::place_in_raw(std::size_t pos) const {
 }
 void TextBuilder::close_chapter() {
     close_verse();
+    if (m_book && m_book->chapter != 0) {
+        note_missing_verses();
+    }
     if (m_book && m_book->chapter != 0 && m_book->verse == 0) {
         note({m_book->verses.empty() ? m_book->place.line : m_book->verses.back().line, 0},
              "chapter " + reference(m_book->chapter, 0) + " has no verses; kept as empty");

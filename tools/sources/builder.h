@@ -28,7 +28,10 @@ constexpr std::uint32_t kMaxNumber = 1000;
 // deuterocanonical books has about 41,000.
 constexpr std::uint64_t kMaxVerses = 200000;
 // The most bytes of source text one verse may have; far more than any verse that packs.
-constexpr std::size_t kMaxVerseBytes = std::size_t(1) << 20;
+constexpr std::size_t kMaxVerseBytes = kMaxVerseSourceBytes;
+
+// What starts a note (after its place) that is a warning, shown without -v as well.
+constexpr std::string_view kWarning = "warning: ";
 
 // A chapter or verse number as sources write it: "12", a range "1-2", a part "12a" (taken
 // as 12). Sets first and last (last == first when not a range); false if s does not start
@@ -69,7 +72,9 @@ class TextBuilder {
     // Starts chapter n of the current book; chapters skipped are kept as empty ones.
     bool begin_chapter(std::uint32_t n, Place place, std::string& error);
     // Starts verse n (to `last` for a range such as 1-2, else last == n) of the current
-    // chapter; verses skipped are kept empty, and the rest of a range too.
+    // chapter; verses skipped are kept empty, and the rest of a range too. A verse that comes
+    // after a later one of its chapter goes to its number (a note says so); one given again
+    // keeps both texts, joined (a warning says so, unless it follows itself directly).
     bool begin_verse(std::uint32_t n, std::uint32_t last, Place place, std::string& error);
     // Text after this belongs to no verse until the next begin_verse().
     void end_verse();
@@ -91,8 +96,11 @@ class TextBuilder {
     struct Book;
     void close_verse();
     void close_range();
+    void keep_text(std::string text);
     void close_chapter();
     void note(Place place, const std::string& what);
+    void warn(Place place, const std::string& what);
+    void note_missing_verses();
     std::string reference(std::uint32_t chapter, std::uint32_t verse) const;
     void check_characters(const std::string& composed);
     Place place_in_raw(std::size_t pos) const;
@@ -104,6 +112,7 @@ class TextBuilder {
     Book* m_book = nullptr;
     std::uint64_t m_verse_count = 0;
     bool m_in_verse = false;
+    std::size_t m_open = 0;  // the open verse, in m_book->verses
     bool m_cut = false;
     // The raw text of the open verse and where its pieces came from.
     std::string m_raw;

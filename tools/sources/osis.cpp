@@ -1,6 +1,8 @@
 // OSIS XML: <osisText xml:lang> with a <header> whose first <work> has the <title> and
-// <rights>; books as <div type="book">, chapters and verses as containers or as sID/eID
-// milestones, each named by an osisID such as "Gen.1.1" (several for a range). Notes,
+// <rights>; books as <div type="book">, chapters and verses, each a container or a pair of
+// sID/eID milestones (every div, a book's too, may be either, or a container that holds
+// the end milestone as well), named by an osisID such as "Gen.1.1" (several for a range).
+// Matter outside the text proper (an introduction, a glossary) is left out in both forms. Notes,
 // headings (<title>), figures, variant readings and speakers are left out; <w>,
 // <transChange>, <divineName>, <q> and the like keep their words; paragraphs, lines and
 // line groups are spaces.
@@ -60,6 +62,12 @@ class OsisHandler : public TextHandler {
             }
             return true;
         }
+        if (m_e.skipping_to_milestone_end()) {
+            if (name == "div" && a.get("eID") == m_skip_until) {
+                m_e.end_milestone_skip();
+            }
+            return true;
+        }
         if (m_e.skipping()) {
             return true;
         }
@@ -74,7 +82,9 @@ class OsisHandler : public TextHandler {
         } else if (name == "div") {
             return start_div(a, place, error);
         } else if (name == "chapter") {
-            if (a.get("eID").empty()) {
+            if (!a.get("eID").empty()) {
+                m_b.end_verse();  // text after the end of a chapter is in no verse
+            } else {
                 const std::string_view id =
                     a.get("osisID").empty() ? a.get("sID") : a.get("osisID");
                 OsisRef ref;
@@ -130,12 +140,19 @@ class OsisHandler : public TextHandler {
         if (name == "header" && m_in_header && !m_e.skipping()) {
             m_in_header = false;
         }
+        if (depth == m_verse_depth && name == "verse") {
+            m_verse_depth = 0;
+            m_b.end_verse();
+        }
+        if (depth == m_book_depth && name == "div") {
+            m_book_depth = 0;
+            m_b.end_verse();
+        }
         if (skipped) {
             return true;
         }
-        if (name == "verse" && depth == m_verse_depth) {
-            m_verse_depth = 0;
-            m_b.end_verse();
+        if (name == "div") {
+            m_b.add_space();
         } else if (is_one_of(name, {"p", "l", "lg", "item", "list", "row", "cell"})) {
             m_b.add_space();
         }
@@ -145,6 +162,15 @@ class OsisHandler : public TextHandler {
   private:
     bool start_div(const Attributes& a, Place place, std::string& error) {
         const std::string_view type = a.get("type");
+        const std::string_view end_id = a.get("eID");
+        const bool milestone = !end_id.empty() || !a.get("sID").empty();
+        m_b.add_space();
+        if (!end_id.empty()) {
+            if (type == "book") {
+                m_b.end_verse();  // text after the end of a book is in no verse
+            }
+            return true;
+        }
         if (type == "book") {
             const BookInfo* book = book_by_any_name(a.get("osisID"));
             if (!book) {
@@ -152,8 +178,11 @@ class OsisHandler : public TextHandler {
                     m_notes->push_back(m_b.where(place) + "book '" + std::string(a.get("osisID")) +
                                        "' is not a book of the Bible this program knows; left out");
                 }
-                m_e.skip();
+                skip(a, milestone);
                 return true;
+            }
+            if (!milestone) {
+                m_book_depth = m_e.depth();
             }
             return m_b.begin_book(*book, place, error);
         }
@@ -161,9 +190,21 @@ class OsisHandler : public TextHandler {
         if (is_one_of(type,
                       {"introduction", "preface", "front", "back", "glossary", "titlePage",
                        "coverPage", "colophon", "index", "acknowledgement", "bibliography"})) {
-            m_e.skip();
+            skip(a, milestone);
         }
         return true;
+    }
+
+    // Leaves out the div just started: a container to its end, a start milestone to its
+    // end milestone.
+    void skip(const Attributes& a, bool milestone) {
+        m_b.end_verse();
+        if (milestone) {
+            m_skip_until = std::string(a.get("sID"));
+            m_e.skip_to_milestone_end();
+        } else {
+            m_e.skip();
+        }
     }
 
     // Moves to the book of ref if the text is not in it yet.
@@ -217,6 +258,8 @@ class OsisHandler : public TextHandler {
     bool m_in_header = false;
     int m_works = 0;
     int m_verse_depth = 0;
+    int m_book_depth = 0;
+    std::string m_skip_until;  // the sID of the milestone whose matter is being left out
     std::string m_field;
     Place m_field_place;
 };

@@ -1,11 +1,13 @@
 #include "sources/read.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "charset/cp1252.h"
 #include "sources/builder.h"
 #include "sources/formats.h"
 #include "sources/input.h"
+#include "sources/order.h"
 #include "writer/guard.h"
 #include "writer/pack.h"
 
@@ -40,6 +42,34 @@ std::string_view xml_root(std::string_view head) {
         const std::size_t colon = name.rfind(':');
         return colon == std::string_view::npos ? name : name.substr(colon + 1);
     }
+}
+
+// Whether a name the source gives is a file's path, as a converter that put the name of its
+// input there writes it ("oeb/usfm/00-Front Page.usfm"): a last part with a suffix of a
+// few letters or digits after a directory, or a suffix of a source form.
+bool looks_like_file_path(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    const std::string_view last = slash == std::string_view::npos ? name : name.substr(slash + 1);
+    const std::size_t dot = last.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || last.size() - dot - 1 > 4 ||
+        last.size() == dot + 1) {
+        return false;
+    }
+    const std::string_view suffix = last.substr(dot + 1);
+    for (char c : suffix) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    if (slash != std::string_view::npos) {
+        return true;
+    }
+    for (const char* known : {"usfm", "sfm", "ptx", "usfx", "osis", "xml", "tsv", "txt", "zip"}) {
+        if (suffix == known) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -105,9 +135,10 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
     SourceMeta meta;
     const std::string shown = utf8_for_display(path);
     if (format == Format::Tsv) {
-        if (!read_source_file(path, text, error)) {
+        if (!read_source_file(path, text, error, kMaxSourceBytes, VerseOrderRule::WithinChapter)) {
             return false;
         }
+        put_verses_in_order(text, notes);
         meta.name = text.name;
         meta.name_place.line = text.name_line;
         meta.copyright = text.copyright;
@@ -147,12 +178,15 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
         if (!given.empty()) {
             field = given;
             from = std::string("from --") + what;
-        } else if (!found.empty()) {
+        } else if (!found.empty() && !looks_like_file_path(found)) {
             field = found;
             from = "from " + shown + (place.line ? ":" + std::to_string(place.line) : "");
         } else {
             field = fallback;
             from = fallback_from;
+            if (!found.empty()) {
+                from += " (the source's '" + utf8_for_display(found) + "' is a file's path)";
+            }
         }
         notes.push_back(std::string(what) + " '" + utf8_for_display(field) + "': " + from);
     };
@@ -171,6 +205,12 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
 }
 
 }  // namespace
+
+bool is_warning(std::string_view note) {
+    const std::string marker = ": " + std::string(kWarning);
+    return note.find(marker) != std::string_view::npos ||
+           note.substr(0, kWarning.size()) == kWarning;
+}
 
 std::optional<Format> format_by_name(std::string_view name) {
     for (Format f : {Format::Tsv, Format::Usfm, Format::Osis, Format::Zefania, Format::Usfx}) {

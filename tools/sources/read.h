@@ -39,10 +39,16 @@ std::string source_stem(const std::string& path);
 bool detect_format(const std::string& path, Format& format, std::string& error);
 
 // Reads the source at path into text. notes receives, for -v, where the name and the
-// copyright came from, each gap kept as empty verses and each file or book left out.
+// copyright came from (a name that is a file's path is no name), each gap kept as empty
+// verses, each verse moved to its number and each file or book left out; and the warnings
+// (is_warning()). Verses of a chapter may come in any order.
 // Fails with one line "FILE:LINE[:COLUMN]: what is wrong"; text is then unspecified.
 bool read_text(const std::string& path, const ReadOptions& options, SourceText& text,
                std::vector<std::string>& notes, std::string& error);
+
+// Whether a note of read_text() is a warning (a verse given twice, say), which a program
+// shows without -v as well: "FILE:LINE: warning: ...".
+bool is_warning(std::string_view note);
 
 // read_text(), build_qrn(), write_file_atomically(): packs the source at path into out_path.
 // Nothing is written unless the whole text packs. The one way every program packs a source.

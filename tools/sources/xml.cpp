@@ -100,7 +100,8 @@ void XMLCALL on_end(void* data, const char* name) {
     }
     --r.depth;
     std::string message;
-    if (!r.handler.end(local_name(name), r.place(), message)) {
+    // No handler places anything at an element's end; asking expat for the place costs.
+    if (!r.handler.end(local_name(name), Place{}, message)) {
         r.stop(message);
     }
 }

@@ -66,7 +66,12 @@ class ElementTracker {
             m_skip = m_depth;
         }
     }
-    bool skipping() const { return m_skip != 0; }
+    bool skipping() const { return m_skip != 0 || m_skip_to_end; }
+    // Leaves out everything from here on (elements and text) until end_milestone_skip():
+    // matter that lies between the start and the end milestone of an element.
+    void skip_to_milestone_end() { m_skip_to_end = true; }
+    void end_milestone_skip() { m_skip_to_end = false; }
+    bool skipping_to_milestone_end() const { return m_skip_to_end; }
     // Takes the text of the element just entered (nested elements included).
     void capture() {
         m_capture = m_depth;
@@ -82,6 +87,7 @@ class ElementTracker {
 
   private:
     int m_depth = 0, m_skip = 0, m_capture = 0;
+    bool m_skip_to_end = false;
     std::string m_captured;
 };
 

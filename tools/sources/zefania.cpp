@@ -5,6 +5,7 @@
 #include "books/canon.h"
 #include "sources/formats.h"
 #include "sources/xml.h"
+#include "view/bookcodes.h"
 
 namespace qrn::sources {
 namespace {
@@ -101,6 +102,12 @@ class ZefaniaHandler : public TextHandler {
         for (const char* key : {"bsname", "bname"}) {
             if (!book && !a.get(key).empty()) {
                 book = book_by_any_name(a.get(key));
+            }
+        }
+        // Then the names and spellings of the Bibles of three languages ("Hohelied").
+        for (const char* key : {"bname", "bsname"}) {
+            if (!book && !a.get(key).empty()) {
+                book = book_for_name(std::string(a.get(key)));
             }
         }
         if (!book) {

@@ -63,11 +63,13 @@ namespace {
 // validate_source()), verse by verse, so that a source is checked as it is read.
 class VerseOrder {
   public:
+    explicit VerseOrder(VerseOrderRule rule = VerseOrderRule::Strict) : m_rule(rule) {}
     // Whether v may follow prev (nullptr for the first verse); false with a message.
     bool add(const SourceText& text, const SourceVerse& v, const SourceVerse* prev,
              std::string& error);
 
   private:
+    VerseOrderRule m_rule;
     // Line of the last verse of every part and book seen so far.
     std::unordered_map<std::string, std::uint32_t> m_part_end, m_book_end;
 };
@@ -106,9 +108,16 @@ bool VerseOrder::add(const SourceText& text, const SourceVerse& v, const SourceV
             return fail("book " + quoted(v.book) + " appears again; it ended at line " +
                         std::to_string(it->second) + " and a book's verses must be contiguous");
         }
-        if (v.chapter != 1 || v.verse != 1) {
+        const bool strict = m_rule == VerseOrderRule::Strict;
+        if (v.chapter != 1 || (v.verse != 1 && strict)) {
             return fail(verse_reference(v) + ": book " + quoted(v.book) +
-                        " must start with chapter 1, verse 1");
+                        " must start with chapter 1" + (strict ? ", verse 1" : ""));
+        }
+    } else if (m_rule == VerseOrderRule::WithinChapter) {
+        if (v.verse == 0 || (v.chapter != prev->chapter && v.chapter != prev->chapter + 1)) {
+            return fail(verse_reference(v) + " follows " + verse_reference(*prev) + "; expected " +
+                        "a verse of chapter " + std::to_string(prev->chapter) + " or " +
+                        std::to_string(prev->chapter + 1));
         }
     } else {
         const bool next_verse = v.chapter == prev->chapter && v.verse == prev->verse + 1;
@@ -126,7 +135,9 @@ bool VerseOrder::add(const SourceText& text, const SourceVerse& v, const SourceV
 // comes.
 class SourceParser {
   public:
-    SourceParser(SourceText& text, std::string_view display_name) : m_text(text) {
+    SourceParser(SourceText& text, std::string_view display_name,
+                 VerseOrderRule rule = VerseOrderRule::Strict)
+        : m_text(text), m_order(rule), m_any_order(rule == VerseOrderRule::WithinChapter) {
         m_text = SourceText{};
         m_text.source_name = std::string(display_name);
     }
@@ -149,6 +160,10 @@ class SourceParser {
     std::size_t m_columns = 5;
     std::set<const BookInfo*> m_coded;  // the books given a code so far
     VerseOrder m_order;
+    // With verses in any order: the bytes of each verse of the current chapter so far, a
+    // verse given several times counted whole.
+    bool m_any_order;
+    std::unordered_map<std::uint32_t, std::size_t> m_chapter_bytes;
 };
 
 bool SourceParser::add_line(std::string_view line, std::string& error) {
@@ -258,6 +273,18 @@ bool SourceParser::add_verse(std::string_view line, std::string& error) {
     if (m_columns == 6 && !add_code(field[5], new_book, error)) {
         return false;
     }
+    if (m_any_order) {
+        if (new_book || v.chapter != prev->chapter) {
+            m_chapter_bytes.clear();
+        }
+        std::size_t& bytes = m_chapter_bytes[v.verse];
+        bytes += field[4].size() + 1;
+        if (bytes > kMaxVerseSourceBytes) {
+            return fail(verse_reference(v) + ": the verse is longer than " +
+                            std::to_string(kMaxVerseSourceBytes) + " bytes",
+                        error);
+        }
+    }
     v.text = std::string(field[4]);
     m_text.verses.push_back(std::move(v));
     return true;
@@ -320,7 +347,7 @@ bool parse_source(std::string_view bytes, std::string_view display_name, SourceT
 }
 
 static bool read_source_file_impl(const std::string& path, SourceText& text, std::string& error,
-                                  std::size_t max_bytes) {
+                                  std::size_t max_bytes, VerseOrderRule rule) {
     errno = 0;
     std::unique_ptr<gzFile_s, int (*)(gzFile)> f(gzopen(path.c_str(), "rb"), gzclose_r);
     if (!f) {
@@ -329,7 +356,7 @@ static bool read_source_file_impl(const std::string& path, SourceText& text, std
     }
     gzbuffer(f.get(), 1 << 18);
     // Lines are handed on as the chunks come in; `pending` holds a line not yet ended.
-    SourceParser parser(text, path);
+    SourceParser parser(text, path, rule);
     std::string pending;
     std::vector<char> chunk(std::size_t(1) << 20);
     std::size_t total = 0;
@@ -382,9 +409,9 @@ static bool read_source_file_impl(const std::string& path, SourceText& text, std
 }
 
 bool read_source_file(const std::string& path, SourceText& text, std::string& error,
-                      std::size_t max_bytes) {
-    return detail::guarded(error,
-                           [&] { return read_source_file_impl(path, text, error, max_bytes); });
+                      std::size_t max_bytes, VerseOrderRule rule) {
+    return detail::guarded(
+        error, [&] { return read_source_file_impl(path, text, error, max_bytes, rule); });
 }
 
 static bool validate_source_impl(const SourceText& text, std::string& error) {

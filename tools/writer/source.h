@@ -49,6 +49,11 @@ struct SourceText {
     std::optional<Numbering> numbering;
 };
 
+// How the verses of a chapter must follow each other: 1, 2, 3 ... (Strict), or in any order
+// (WithinChapter: a chapter still follows the one before it and a book starts with chapter
+// 1; sources/order.h then puts the verses in order).
+enum class VerseOrderRule { Strict, WithinChapter };
+
 // Parses the source form held in bytes. display_name is what messages call the source.
 // Checks the syntax and the order of the verses (see validate_source()); does not check
 // what the .qrn format can hold, which build_qrn() does. On failure returns false with a
@@ -60,11 +65,16 @@ bool parse_source(std::string_view bytes, std::string_view display_name, SourceT
 // it compresses.
 constexpr std::size_t kMaxSourceBytes = std::size_t(512) << 20;
 
+// The most bytes of source text one verse may have (a verse given several times counted
+// whole); far more than any verse that packs.
+constexpr std::size_t kMaxVerseSourceBytes = std::size_t(1) << 20;
+
 // Reads a source file, gzip-compressed or plain, and parses it with the path as its name,
 // line by line as it is decompressed: the first fault ends the reading. Refuses a source of
 // more than max_bytes once decompressed.
 bool read_source_file(const std::string& path, SourceText& text, std::string& error,
-                      std::size_t max_bytes = kMaxSourceBytes);
+                      std::size_t max_bytes = kMaxSourceBytes,
+                      VerseOrderRule rule = VerseOrderRule::Strict);
 
 // Checks what makes a text well-formed apart from the limits of the format: a non-empty
 // name, at least one verse, non-empty part and book names, chapters counted 1, 2, 3 ...
