@@ -16,6 +16,7 @@ bool make_private_directories(const std::string& dir, std::string& error);
 // define them: $XDG_DATA_HOME when it is an absolute path (a relative one is invalid and
 // ignored), else $HOME/.local/share when HOME is set; $XDG_CONFIG_HOME when absolute, else
 // $HOME/.config when HOME is absolute. "" when there is none. Neither need exist.
+// Another system gives its own places for them (on Windows the user's application data).
 std::string data_home();
 std::string config_home();
 
