@@ -1,6 +1,6 @@
 #include "state/textlist.h"
 
-#include "cli/textdirs.h"
+#include "textdirs/textdirs.h"
 
 TReaderList::TReaderList(HINSTANCE hInstance, const std::vector<std::string>& extraDirs)
     : TQuirnList(hInstance) {
