@@ -19,7 +19,7 @@
 #include <QTimer>
 
 #include "cli/install.h"
-#include "cli/textdirs.h"
+#include "textdirs/textdirs.h"
 #include "files/replace.h"
 #include "qrntext.h"
 #include "startup.h"

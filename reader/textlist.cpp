@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "cli/textdirs.h"
+#include "textdirs/textdirs.h"
 
 namespace {
 

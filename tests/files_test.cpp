@@ -1,12 +1,17 @@
 // The user's files are private from the start and stay as private as the user made them: the
 // directories made for them, the marks database and its journals, a damaged copy set aside,
 // and every file replaced whole (exports, settings, installed texts), under the usual umask.
+// Below them, the rules of the file services that no program shows on its own: what a
+// directory lists, what a path names, a new file that never replaces one, the base directories.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "files/lookup.h"
 #include "files/replace.h"
 #include "files/userdirs.h"
 #include "marks/exchange.h"
@@ -167,6 +172,111 @@ TEST_F(UserFiles, ADamagedDatabaseIsSetAsidePrivate) {
     EXPECT_EQ(read_file(opened.set_aside_as), "not a database, but the user's notes");
     EXPECT_EQ(mode_of(opened.set_aside_as), 0600);
     EXPECT_EQ(mode_of(db), 0600);
+}
+
+// ---- The seam's own rules, where no program shows them ------------------------------------
+
+TEST_F(UserFiles, ADirectorysFilesAreItsNonDirectoriesOfTheSuffixInByteOrder) {
+    for (const char* name : {"b.qrn", "A.QRN", "c.qrn.txt", ".qrn", "kjv"}) {
+        m_dir.write(name, "");
+    }
+    ASSERT_EQ(::mkdir(m_dir.file("dir.qrn").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("b.qrn", m_dir.file("link.qrn").c_str()), 0);
+    ASSERT_EQ(::symlink("dir.qrn", m_dir.file("dirlink.qrn").c_str()), 0);
+    ASSERT_EQ(::symlink("gone.qrn", m_dir.file("dangling.qrn").c_str()), 0);
+    ASSERT_EQ(::mkfifo(m_dir.file("fifo.qrn").c_str(), 0600), 0);
+    const std::vector<std::string> expected = {".qrn", "A.QRN", "b.qrn", "fifo.qrn", "link.qrn"};
+    EXPECT_EQ(qrn::files::files_in(m_dir.path(), ".qrn"), expected);
+    EXPECT_EQ(qrn::files::files_in(m_dir.path() + "/", ".Qrn"), expected);
+    EXPECT_TRUE(qrn::files::files_in(m_dir.file("missing"), ".qrn").empty());
+    EXPECT_TRUE(qrn::files::files_in(m_dir.file("b.qrn"), ".qrn").empty());
+}
+
+TEST_F(UserFiles, APathNamesWhatIsThereLinksFollowedOnlyWhereSaid) {
+    using qrn::files::Kind;
+    using qrn::files::Presence;
+    m_dir.write("file", "");
+    ASSERT_EQ(::mkdir(m_dir.file("dir").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("dir", m_dir.file("dirlink").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", m_dir.file("dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo(m_dir.file("fifo").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        Presence presence;
+        Kind kind;
+    } cases[] = {
+        {"file", Presence::kPresent, Kind::kFile},
+        {"dir", Presence::kPresent, Kind::kDirectory},
+        {"dirlink", Presence::kPresent, Kind::kDirectory},
+        {"dangling", Presence::kPresent, Kind::kNone},
+        {"fifo", Presence::kPresent, Kind::kOther},
+        {"missing", Presence::kAbsent, Kind::kNone},
+        {"file/below", Presence::kUnknown, Kind::kNone},  // a file on the way: no answer
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qrn::files::presence(m_dir.file(c.name)), c.presence) << c.name;
+        EXPECT_EQ(qrn::files::kind(m_dir.file(c.name)), c.kind) << c.name;
+    }
+    EXPECT_TRUE(qrn::files::same_file(m_dir.file("dirlink"), m_dir.path() + "//dir/"));
+    EXPECT_FALSE(qrn::files::same_file(m_dir.file("dir"), m_dir.file("file")));
+    EXPECT_FALSE(qrn::files::same_file(m_dir.file("dangling"), m_dir.file("dangling")));
+    EXPECT_FALSE(qrn::files::same_file("", ""));
+}
+
+TEST_F(UserFiles, ANewFileNeverReplacesWhatHasThatName) {
+    const std::string taken = m_dir.write("taken", "the user's");
+    ASSERT_EQ(::symlink("nowhere", m_dir.file("dangling").c_str()), 0);
+    for (const char* target : {"taken", "dangling"}) {
+        const std::string fresh = m_dir.write("fresh", "new");
+        const std::error_code failure = qrn::files::move_new(fresh, m_dir.file(target));
+        EXPECT_EQ(failure, std::errc::file_exists) << target;
+        EXPECT_EQ(read_file(fresh), "new");
+    }
+    EXPECT_EQ(read_file(taken), "the user's");
+    EXPECT_EQ(qrn::files::presence(m_dir.file("nowhere")), qrn::files::Presence::kAbsent);
+
+    const std::string fresh = m_dir.file("fresh");
+    EXPECT_FALSE(qrn::files::move_new(fresh, m_dir.file("free")));
+    EXPECT_EQ(read_file(m_dir.file("free")), "new");
+    EXPECT_EQ(qrn::files::presence(fresh), qrn::files::Presence::kAbsent);
+}
+
+// The base directories as the XDG base directories define them: a relative value is invalid
+// and ignored; the configuration's fallback wants an absolute HOME, the data's any HOME.
+TEST(BaseDirectories, FollowTheEnvironment) {
+    struct Case {
+        const char* xdg;  // XDG_DATA_HOME and XDG_CONFIG_HOME; nullptr: unset
+        const char* home;
+        const char* data;
+        const char* config;
+    };
+    const Case cases[] = {
+        {"/x", "/home/u", "/x", "/x"},
+        {nullptr, "/home/u", "/home/u/.local/share", "/home/u/.config"},
+        {"", "/home/u", "/home/u/.local/share", "/home/u/.config"},
+        {"relative", "/home/u", "/home/u/.local/share", "/home/u/.config"},
+        {nullptr, "home", "home/.local/share", ""},
+        {"relative", nullptr, "", ""},
+    };
+    const char* const names[] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "HOME"};
+    std::string saved[3];
+    bool was_set[3];
+    for (int i = 0; i < 3; ++i) {
+        const char* value = std::getenv(names[i]);
+        was_set[i] = value != nullptr;
+        saved[i] = value ? value : "";
+    }
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) {
+            const char* value = i < 2 ? c.xdg : c.home;
+            value ? setenv(names[i], value, 1) : unsetenv(names[i]);
+        }
+        EXPECT_EQ(qrn::files::data_home(), c.data) << (c.xdg ? c.xdg : "-");
+        EXPECT_EQ(qrn::files::config_home(), c.config) << (c.home ? c.home : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        was_set[i] ? setenv(names[i], saved[i].c_str(), 1) : unsetenv(names[i]);
+    }
 }
 
 }  // namespace

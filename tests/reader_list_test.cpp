@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "cli/textdirs.h"
+#include "textdirs/textdirs.h"
 #include "qrntext.h"
 #include "testutil.h"
 #include "reader/textlist.h"

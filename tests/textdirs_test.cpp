@@ -1,5 +1,5 @@
 // Where installed texts go: the file name a source installs as.
-#include "cli/textdirs.h"
+#include "textdirs/textdirs.h"
 
 #include <gtest/gtest.h>
 

@@ -160,11 +160,11 @@ const TForm kForms[] = {
     {"part %1 has %2 books; at most 255 fit in any part but the text's last",
      "Abschnitt %1 hat %2 Bücher; in jeden Abschnitt außer dem letzten des Textes passen "
      "höchstens 255"},
-    // tools/files/replace.cpp
+    // tools/files/posix.cpp (replace_file)
     {"not a file name", "kein Dateiname"},
     {"cannot be written", "ließ sich nicht schreiben"},
     {"cannot keep its mode", "ließ sich nicht mit seinen Rechten schreiben"},
-    // tools/cli/textdirs.cpp
+    // tools/textdirs/textdirs.cpp
     {"no directory for the user's texts", "kein Verzeichnis für die eigenen Texte"},
     // tools/sources/
     {"book %1 appears a second time (first at %2)",

@@ -63,38 +63,14 @@ std::string small_source(const std::string& name) {
            "Neues Testament\tOffenbarung\t1\t1\tDies ist die Offenbarung.\n";
 }
 
-// Acts on the next modal dialog once it is open; a dialog still open after the action, or
-// after ten seconds, is closed, so that no exec() can hang the test.
-void when_modal(const std::function<void(QDialog*)>& action) {
-    auto* timer = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, action] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr && clock->elapsed() < 10000) {
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        delete clock;
-        if (dialog != nullptr) {
-            action(dialog);
-            if (dialog->isVisible()) {
-                dialog->done(0);
-            }
-        }
-    });
-    timer->start(10);
-}
-
 void write_text(const QString& path, const std::string& text) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text.data(), static_cast<qint64>(text.size()));
 }
 
-// Hands the next modal dialog of type D to answer, once; a dialog still open after ten
-// seconds is rejected, so that no exec() can hang a test.
+// Hands the next modal dialog of type D to answer, once; without one for ten seconds it gives
+// up.
 template <typename D>
 void answer_next(std::function<void(D*)> answer) {
     auto* timer = new QTimer(qApp);
@@ -113,6 +89,17 @@ void answer_next(std::function<void(D*)> answer) {
         }
     });
     timer->start(20);
+}
+
+// Acts on the next modal dialog once it is open; a dialog still open after the action is
+// closed, so that no exec() can hang the test.
+void when_modal(const std::function<void(QDialog*)>& action) {
+    answer_next<QDialog>([action](QDialog* dialog) {
+        action(dialog);
+        if (dialog->isVisible()) {
+            dialog->done(0);
+        }
+    });
 }
 
 }  // namespace

@@ -1,6 +1,4 @@
 // qrn list [--names] [DIR]
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -8,12 +6,12 @@
 
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "files/lookup.h"
 #include "options.h"
 #include "output.h"
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "view/fold.h"
-#include "winapi.h"
 
 namespace qrn::cli {
 namespace {
@@ -82,8 +80,7 @@ int run_list(const Command& self, const std::vector<std::string>& args) {
     if (dirs.empty()) {
         return input_error(self, "the directory of this program is unknown; name a DIR");
     }
-    struct stat st {};
-    if (stat(dirs[0].c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (files::kind(dirs[0]) != files::Kind::kDirectory) {
         return input_error(self, dirs[0] + ": no such directory");
     }
     std::vector<Row> rows;

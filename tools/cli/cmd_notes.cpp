@@ -1,13 +1,9 @@
 // qrn notes export [--format json|csv] [FILE], qrn notes import FILE
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "commands.h"
+#include "files/lookup.h"
+#include "files/read.h"
 #include "files/replace.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
@@ -21,30 +17,8 @@ using marks::MarksStore;
 
 // The whole of a file, or of standard input for "-".
 bool read_whole(const std::string& path, std::string& bytes, std::string& error) {
-    const bool standard_input = path == "-";
-    const int fd = standard_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    int failure = fd < 0 ? errno : fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-    char buffer[1 << 16];
-    while (failure == 0) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            bytes.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            failure = errno;
-        }
-    }
-    if (fd >= 0 && !standard_input) {
-        ::close(fd);
-    }
-    if (failure != 0) {
-        error =
-            (standard_input ? std::string("standard input") : path) + ": " + std::strerror(failure);
-        return false;
-    }
-    return true;
+    return path == "-" ? files::read_standard_input(bytes, error)
+                       : files::read_whole_file(path, bytes, error);
 }
 
 // The user's marks database, opened for the command. A database that does not open is left
@@ -62,9 +36,8 @@ int run_export(const Command& self, const std::string& format_option, const std:
                                                           : "json";
     // No database yet: nothing is marked, and exporting that makes no database.
     marks::MarksSet set;
-    struct stat st {};
     const std::string path = marks::default_marks_path();
-    if (path.empty() || lstat(path.c_str(), &st) == 0) {
+    if (path.empty() || files::presence(path) == files::Presence::kPresent) {
         std::string error;
         std::unique_ptr<MarksStore> store = open_store(error);
         if (!store) {

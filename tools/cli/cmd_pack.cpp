@@ -1,14 +1,13 @@
 // qrn pack [-v] [OPTIONS] SOURCE OUT, qrn pack [-v] [OPTIONS] --install SOURCE
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "commands.h"
 #include "options.h"
 #include "charset/cp1252.h"
+#include "files/replace.h"
 #include "install.h"
 #include "sources/read.h"
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "versify/versify.h"
 #include "view/fold.h"
@@ -82,7 +81,7 @@ int install_text(const Command& self, const std::string& source,
     const InstallPlan plan = plan_install(wanted, name, listed_texts());
     const std::string shown = utf8_for_display(name);
     if (plan.kind == InstallPlan::Kind::kRefused) {
-        ::unlink(temporary.c_str());
+        files::remove_file(temporary);
         return input_error(self, "the text could not be added: the translation '" + shown +
                                      "' is there already (" + utf8_for_display(plan.holder) + ")");
     }

@@ -1,29 +1,20 @@
 #include "install.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
+#include "files/lookup.h"
 #include "files/replace.h"
 #include "view/opentext.h"
 
 namespace qrn::cli {
 namespace {
 
+// Taken when it cannot be told: a name is chosen only where surely nothing is.
 bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+    return files::presence(path) != files::Presence::kAbsent;
 }
 
 // The same file, though perhaps named otherwise (a link in the path, a doubled slash).
 bool same_file(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return a == b || (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-                      sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino);
+    return a == b || files::same_file(a, b);
 }
 
 std::string directory_of(const std::string& path) {
@@ -69,7 +60,7 @@ InstallPlan plan_install(const std::string& wanted, const std::string& name,
 std::string temporary_for(const std::string& target) {
     const std::size_t slash = target.rfind('/');
     return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".new-" +
-           std::to_string(::getpid());
+           std::to_string(files::process_id());
 }
 
 bool pack_to_temporary(const std::string& source, const std::string& temporary,
@@ -80,7 +71,7 @@ bool pack_to_temporary(const std::string& source, const std::string& temporary,
     }
     OpenText text;
     if (!text.open(temporary, error)) {
-        ::unlink(temporary.c_str());
+        files::remove_file(temporary);
         return false;
     }
     name = std::string(text.view().name());
@@ -88,29 +79,22 @@ bool pack_to_temporary(const std::string& source, const std::string& temporary,
 }
 
 bool move_into_place(const std::string& temporary, const InstallPlan& plan, std::string& error) {
-    // A new text is linked, which fails where a file has appeared since the plan was made;
-    // an update replaces the old file in one step.
+    // A new text is put where nothing is, which fails where a file has appeared since the
+    // plan was made; an update replaces the old file in one step.
     // An update keeps the mode and owner the user gave the old file.
     if (plan.kind == InstallPlan::Kind::kUpdate &&
         !files::take_mode_of(temporary, plan.target, files::NewMode::FromUmask, error)) {
-        ::unlink(temporary.c_str());
+        files::remove_file(temporary);
         return false;
     }
-    bool moved = plan.kind == InstallPlan::Kind::kUpdate
-                     ? std::rename(temporary.c_str(), plan.target.c_str()) == 0
-                     : ::link(temporary.c_str(), plan.target.c_str()) == 0;
-    int failure = errno;
-    if (!moved && plan.kind == InstallPlan::Kind::kNew && failure != EEXIST &&
-        !exists(plan.target)) {
-        // A file system without hard links.
-        moved = std::rename(temporary.c_str(), plan.target.c_str()) == 0;
-        failure = errno;
+    const std::error_code failure = plan.kind == InstallPlan::Kind::kUpdate
+                                        ? files::rename_file(temporary, plan.target)
+                                        : files::move_new(temporary, plan.target);
+    if (failure) {
+        files::remove_file(temporary);
+        error = plan.target + ": " + failure.message();
     }
-    ::unlink(temporary.c_str());
-    if (!moved) {
-        error = plan.target + ": " + std::strerror(failure);
-    }
-    return moved;
+    return !failure;
 }
 
 }  // namespace qrn::cli

@@ -1,19 +1,16 @@
 #include "textfind.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
 #include "charset/cp1252.h"
+#include "files/lookup.h"
+#include "files/read.h"
 #include "format/qrnformat.h"
-#include "textdirs.h"
-#include "view/filebytes.h"
+#include "textdirs/textdirs.h"
 #include "view/fold.h"
-#include "winapi.h"
 
 namespace qrn::cli {
 namespace {
@@ -32,19 +29,7 @@ std::string file_stem(const std::string& file) {
 }
 
 std::vector<std::string> qrn_files(const std::string& dir) {
-    std::vector<std::string> files;
-    WIN32_FIND_DATAA entry;
-    HANDLE find = FindFirstFileA((dir + "/*.qrn").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                files.push_back(entry.cFileName);
-            }
-        } while (FindNextFileA(find, &entry));
-        FindClose(find);
-    }
-    std::sort(files.begin(), files.end());
-    return files;
+    return files::files_in(dir, ".qrn");
 }
 
 std::string text_label(const std::string& path) {
@@ -54,39 +39,28 @@ std::string text_label(const std::string& path) {
 }
 
 std::string program_directory() {
-    char path[4096];
-    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    if (n == 0 || n >= sizeof path) {
-        return "";
-    }
-    std::string dir(path, n);
+    const std::string dir = files::program_path();
     const std::size_t slash = dir.find_last_of('/');
     return slash == std::string::npos ? "" : dir.substr(0, std::max<std::size_t>(slash, 1));
 }
 
 std::string text_name(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    constexpr std::size_t kLongestName = 4096;  // what is read of a longer one
+    std::string start;
+    std::uint64_t size = 0;
+    if (!files::read_start(path, 8 + kLongestName, start, size) || start.size() < 8) {
         return "";
     }
-    struct CloseOnExit {
-        int fd;
-        ~CloseOnExit() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    char header[8];
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !read_fully(fd, header, 8)) {
+    const std::uint32_t count = format::read_u32(start.data()),
+                        len = format::read_u32(start.data() + 4);
+    if (count == 0 || len == 0 || len > size - 8) {
         return "";
     }
-    const std::uint32_t count = format::read_u32(header), len = format::read_u32(header + 4);
-    if (count == 0 || len == 0 || len > static_cast<unsigned long long>(st.st_size) - 8) {
-        return "";
+    const std::size_t shown = std::min<std::size_t>(len, kLongestName);
+    if (start.size() < 8 + shown) {
+        return "";  // cut short meanwhile
     }
-    std::string chars(std::min<std::uint32_t>(len, 4096), '\0');
-    if (!read_fully(fd, chars.data(), chars.size())) {
-        return "";
-    }
-    return cp1252_to_display(chars.c_str());
+    return cp1252_to_display(start.substr(8, shown).c_str());
 }
 
 bool find_text(const std::string& text, std::string& path, std::string& error) {

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace qrn::files {
 
@@ -27,6 +28,20 @@ bool replace_file(const std::string& path, std::string_view bytes, NewMode mode,
 // `fresh` was made with). False with one line when the mode cannot be set.
 bool take_mode_of(const std::string& fresh, const std::string& target, NewMode mode,
                   std::string& error);
+
+// Gives the file `from` the name `to` in one step, replacing the file `to` names, if any.
+std::error_code rename_file(const std::string& from, const std::string& to);
+
+// Gives the file `from` the name `to` unless something has that name already, which is never
+// replaced (std::errc::file_exists): by a hard link, which fails where a file has appeared,
+// else (a file system without them) by a rename after a look. Once it worked, `from` is gone.
+std::error_code move_new(const std::string& from, const std::string& to);
+
+// Removes the file `path`, if there is one: a temporary file given up.
+void remove_file(const std::string& path);
+
+// The number of this process, which tells its temporary files from those of others.
+unsigned long process_id();
 
 // `path` with its symbolic links followed as far as they lead to a file or to nothing yet;
 // `path` itself when it is no link or the links go round in a circle.

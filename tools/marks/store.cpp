@@ -1,20 +1,16 @@
 #include "marks/store.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
 #include "books/canon.h"
-#include "cli/textdirs.h"
+#include "files/lookup.h"
+#include "files/replace.h"
 #include "files/userdirs.h"
+#include "textdirs/textdirs.h"
 
 namespace qrn::marks {
 namespace {
@@ -176,8 +172,7 @@ std::string aside_name(const std::string& path) {
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     const std::string base = path + ".damaged-" + stamp;
     std::string name = base;
-    struct stat st {};
-    for (int n = 2; lstat(name.c_str(), &st) == 0; ++n) {
+    for (int n = 2; files::presence(name) == files::Presence::kPresent; ++n) {
         name = base + "-" + std::to_string(n);
     }
     return name;
@@ -397,9 +392,9 @@ enum class Outcome { Open, Damaged, Failed };
 // Opens and checks the database, then readies it for writing. `why` says what is wrong.
 Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
     db = nullptr;
-    struct stat st {};
-    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "a directory, not a database" : "not a file";
+    const files::Kind kind = files::kind(path);
+    if (kind == files::Kind::kDirectory || kind == files::Kind::kOther) {
+        why = kind == files::Kind::kDirectory ? "a directory, not a database" : "not a file";
         return Outcome::Damaged;
     }
     const std::string dir = path.substr(0, path.find_last_of('/') + 1);
@@ -408,10 +403,7 @@ Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
     }
     // The user's notes are for the user alone: a new database is made 0600 here, as SQLite
     // would make it 0644, and its journal files take the mode of the database.
-    const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (made >= 0) {
-        ::close(made);
-    }
+    files::create_private_file(path);
     // A store is used by one thread at a time: SQLite need not lock the connection at each call.
     int code =
         sqlite3_open_v2(path.c_str(), &db,
@@ -457,18 +449,17 @@ Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
 // Renames the database and its log files aside, together, so that they stay one database.
 bool set_aside(const std::string& path, std::string& aside, std::string& error) {
     aside = aside_name(path);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) {
-        error = path + ": cannot be set aside as " + aside + ": " + std::strerror(errno);
+    if (const std::error_code failure = files::rename_file(path, aside)) {
+        error = path + ": cannot be set aside as " + aside + ": " + failure.message();
         return false;
     }
     // The copy set aside holds the user's notes as much as the database did.
-    ::chmod(aside.c_str(), 0600);
+    files::make_private(aside);
     for (const char* suffix : {"-wal", "-shm"}) {
         const std::string from = path + suffix;
-        struct stat st {};
-        if (lstat(from.c_str(), &st) == 0 &&
-            std::rename(from.c_str(), (aside + suffix).c_str()) == 0) {
-            ::chmod((aside + suffix).c_str(), 0600);
+        if (files::presence(from) == files::Presence::kPresent &&
+            !files::rename_file(from, aside + suffix)) {
+            files::make_private(aside + suffix);
         }
     }
     return true;

@@ -1,7 +1,7 @@
 // Where installed texts are looked for: the directory of the program first, then the user's
 // own texts directory. A text of a later directory whose name is listed already is left out.
-#ifndef QRN_CLI_TEXTDIRS_H
-#define QRN_CLI_TEXTDIRS_H
+#ifndef QRN_TEXTDIRS_TEXTDIRS_H
+#define QRN_TEXTDIRS_TEXTDIRS_H
 
 #include <string>
 #include <vector>

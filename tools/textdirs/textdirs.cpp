@@ -1,39 +1,18 @@
-#include "textdirs.h"
+#include "textdirs/textdirs.h"
 
 #include <strings.h>
-#include <sys/stat.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "charset/cp1252.h"
+#include "files/lookup.h"
 #include "files/userdirs.h"
 
 namespace qrn::cli {
-namespace {
-
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-bool same_directory(const std::string& a, const std::string& b) {
-    struct stat sa {
-    }, sb{};
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-}  // namespace
 
 std::string user_text_directory() {
-    // A relative XDG_DATA_HOME is invalid and ignored, as the XDG base directories prescribe.
-    const std::string data_home = environment("XDG_DATA_HOME");
-    if (!data_home.empty() && data_home[0] == '/') {
-        return data_home + "/quirn";
-    }
-    const std::string home = environment("HOME");
-    return home.empty() ? "" : home + "/.local/share/quirn";
+    const std::string data_home = files::data_home();
+    return data_home.empty() ? "" : data_home + "/quirn";
 }
 
 std::string installed_file_name(const std::string& source) {
@@ -85,7 +64,7 @@ std::vector<std::string> text_directories(const std::string& program_dir) {
         dirs.push_back(program_dir);
     }
     const std::string user = user_text_directory();
-    if (!user.empty() && !same_directory(user, program_dir)) {
+    if (!user.empty() && !files::same_file(user, program_dir)) {
         dirs.push_back(user);
     }
     return dirs;
