@@ -1,11 +1,13 @@
 // The reader's core without a display: the history of jumps, the page's composition, the
 // scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
-// and start marker, and the session's texts, locks and histories.
+// and start marker, the session's texts, locks and histories, and the keys of the user's
+// marks with the rule for a database that does not open.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,10 +19,12 @@
 #include "reader/copyrange.h"
 #include "reader/history.h"
 #include "reader/page.h"
+#include "reader/readermarks.h"
 #include "reader/readersettings.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
 #include "faults.h"
+#include "marks/store.h"
 #include "testutil.h"
 #include "writer/qrnfile.h"
 #include "writer/source.h"
@@ -782,6 +786,162 @@ TEST(Session, FaultsAreNamedAndLeaveWhatWasMadeForFreeTexts) {
         o.free_texts();
         EXPECT_EQ(o.m_iNavigatorCount, 0);
     }
+}
+
+// ---- The user's marks -----------------------------------------------------------------------
+
+using qrn::marks::VerseKey;
+using qrn::marks::VerseMarks;
+
+TEST(Marks, VerseKeysNameBookChapterAndVerse) {
+    qrntest::TempDir dir;
+    std::string source = kSource;
+    source.replace(source.find("Probe"), 5, "Genesis text");
+    for (std::size_t u; (u = source.find("\tBuch\t")) != std::string::npos;) {
+        source.replace(u, 6, "\tGenesis\t");
+    }
+    const std::string bytes = packed(source);
+    const std::string path = dir.write("gen.qrn", bytes);
+    TQuirnTextData text(path.c_str(), static_cast<ulong32>(bytes.size()));
+    text.lock();
+    VerseKey key;
+    int iHeld = 0;
+    ASSERT_TRUE(verse_key(&text, 2, key, &iHeld));
+    EXPECT_EQ(key, (VerseKey{"GEN", 2, 1}));
+    EXPECT_EQ(iHeld, 1);
+    EXPECT_FALSE(verse_key(&text, 3, key));  // past the text
+    EXPECT_FALSE(verse_key(nullptr, 0, key));
+    struct Case {
+        VerseKey key;
+        bool found;
+        ulong32 verse;
+    };
+    const Case cases[] = {
+        {{"GEN", 1, 1}, true, 0},  {{"GEN", 1, 2}, true, 1},  {{"GEN", 2, 1}, true, 2},
+        {{"GEN", 2, 2}, false, 0}, {{"EXO", 1, 1}, false, 0}, {{"GEN", 0, 1}, false, 0},
+        {{"XYZ", 1, 1}, false, 0},
+    };
+    for (const Case& c : cases) {
+        ulong32 dwVerse = 99;
+        EXPECT_EQ(find_verse(&text, c.key, dwVerse), c.found) << c.key.book << c.key.chapter;
+        if (c.found) {
+            EXPECT_EQ(dwVerse, c.verse);
+        }
+    }
+    text.unlock();
+    forget_numbered_texts();
+
+    // A book without a canonical code: its verses have no key.
+    const std::string other = dir.write("probe.qrn", packed(kSource));
+    TQuirnTextData probe(other.c_str(), static_cast<ulong32>(packed(kSource).size()));
+    probe.lock();
+    EXPECT_FALSE(verse_key(&probe, 0, key));
+    probe.unlock();
+    forget_numbered_texts();
+}
+
+TEST(Marks, KeySpanAndTheMarksOfKeys) {
+    const std::vector<VerseKey> aKeys = {{"", 0, 0}, {"PSA", 13, 6}, {"GEN", 1, 1}, {"PSA", 13, 2}};
+    const std::vector<int> aHeld = {1, 2, 1, 1};
+    VerseKey first;
+    VerseKey last;
+    ASSERT_TRUE(key_span(aKeys, first, last));
+    EXPECT_EQ(first, (VerseKey{"GEN", 1, 1}));
+    EXPECT_EQ(last, (VerseKey{"PSA", 13, 6}));
+    ASSERT_TRUE(key_span(aKeys, first, last, &aHeld));
+    EXPECT_EQ(last, (VerseKey{"PSA", 13, 7}));  // 13:6 holds 13:7 too
+    EXPECT_FALSE(key_span({{"", 0, 0}}, first, last));
+
+    // In canonical order, as the store reads them.
+    std::vector<VerseMarks> aRead(4);
+    aRead[0].key = {"GEN", 1, 1};
+    aRead[0].note = "Anfang";
+    aRead[1].key = {"PSA", 13, 6};
+    aRead[1].bookmark = true;
+    aRead[1].labels = {"b"};
+    aRead[2].key = {"PSA", 13, 7};
+    aRead[2].bookmark = true;
+    aRead[2].labels = {"a", "b"};
+    aRead[2].highlight = qrn::marks::Colour::Blue;
+    aRead[2].note = "zweite";
+    aRead[3].key = {"REV", 1, 1};
+    aRead[3].note = "Ende";
+    const std::vector<VerseMarks> aOne = marks_of_keys(aKeys, aRead);
+    ASSERT_EQ(aOne.size(), 4u);
+    EXPECT_TRUE(aOne[0].empty());
+    EXPECT_TRUE(aOne[1].bookmark);
+    EXPECT_EQ(aOne[1].labels, std::vector<std::string>({"b"}));
+    EXPECT_EQ(aOne[2].note, "Anfang");
+    EXPECT_TRUE(aOne[3].empty());
+    // A verse that holds two shows the marks of both: labels joined, the first highlight,
+    // the notes one after the other.
+    const std::vector<VerseMarks> aHeldMarks = marks_of_keys(aKeys, aRead, &aHeld);
+    EXPECT_EQ(aHeldMarks[1].key, (VerseKey{"PSA", 13, 6}));
+    EXPECT_EQ(aHeldMarks[1].labels, std::vector<std::string>({"a", "b"}));
+    EXPECT_EQ(aHeldMarks[1].highlight, qrn::marks::Colour::Blue);
+    EXPECT_EQ(aHeldMarks[1].note, "zweite");
+    VerseMarks oInto = aRead[0];
+    add_held_marks(oInto, aRead[2]);
+    EXPECT_EQ(oInto.note, "Anfang\nzweite");
+    EXPECT_TRUE(oInto.bookmark);
+}
+
+// The store at $XDG_DATA_HOME/quirn/marks.db, with the reports it gives.
+class ReaderMarks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        m_blHadData = saved != nullptr;
+        m_strSavedData = saved != nullptr ? saved : "";
+        setenv("XDG_DATA_HOME", m_dir.path().c_str(), 1);
+        close_reader_marks();
+    }
+    void TearDown() override {
+        close_reader_marks();
+        m_blHadData ? setenv("XDG_DATA_HOME", m_strSavedData.c_str(), 1)
+                    : unsetenv("XDG_DATA_HOME");
+    }
+    qrn::marks::MarksStore* marks(bool blCreate) {
+        return reader_marks(blCreate, [this](const TMarksReport& o) { m_aReports.push_back(o); });
+    }
+
+    qrntest::TempDir m_dir;
+    std::vector<TMarksReport> m_aReports;
+    bool m_blHadData = false;
+    std::string m_strSavedData;
+};
+
+TEST_F(ReaderMarks, NoDatabaseIsMadeUntilAMarkIs) {
+    EXPECT_EQ(marks(false), nullptr);
+    struct stat st {};
+    EXPECT_NE(::lstat(m_dir.file("quirn/marks.db").c_str(), &st), 0);
+    ASSERT_NE(marks(true), nullptr);
+    EXPECT_EQ(marks(false), marks(true));
+    EXPECT_TRUE(m_aReports.empty());
+}
+
+TEST_F(ReaderMarks, ADamagedDatabaseIsSetAsideAndReportedOnce) {
+    ASSERT_EQ(::mkdir(m_dir.file("quirn").c_str(), 0700), 0);
+    m_dir.write("quirn/marks.db", std::string(8192, 'x'));
+    qrn::marks::MarksStore* pStore = marks(false);
+    ASSERT_NE(pStore, nullptr);
+    ASSERT_EQ(m_aReports.size(), 1u);
+    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::SetAside);
+    EXPECT_EQ(m_aReports[0].m_strPath, m_dir.file("quirn/marks.db"));
+    EXPECT_FALSE(m_aReports[0].m_strSetAsideAs.empty());
+    EXPECT_EQ(qrntest::read_file(m_aReports[0].m_strSetAsideAs), std::string(8192, 'x'));
+    EXPECT_EQ(marks(true), pStore);
+    EXPECT_EQ(m_aReports.size(), 1u);
+}
+
+TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
+    m_dir.write("quirn", "a file where the directory should be");
+    EXPECT_EQ(marks(true), nullptr);
+    ASSERT_EQ(m_aReports.size(), 1u);
+    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::Unavailable);
+    EXPECT_FALSE(m_aReports[0].m_strError.empty());
+    EXPECT_EQ(marks(true), nullptr);
+    EXPECT_EQ(m_aReports.size(), 1u);
 }
 
 }  // namespace
