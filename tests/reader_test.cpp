@@ -1,7 +1,8 @@
 // The reader's core without a display: the history of jumps, the page's composition, the
 // scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
 // and start marker, the session's texts, locks and histories, and the keys of the user's
-// marks with the rule for a database that does not open.
+// marks with the rule for a database that does not open, and the columns of texts side by
+// side.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 
 #include "navigat.h"
 #include "qrntext.h"
+#include "reader/columns.h"
 #include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
@@ -942,6 +944,100 @@ TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
     EXPECT_FALSE(m_aReports[0].m_strError.empty());
     EXPECT_EQ(marks(true), nullptr);
     EXPECT_EQ(m_aReports.size(), 1u);
+}
+
+// ---- Texts side by side ------------------------------------------------------------------
+
+TEST(Columns, AChoiceOfParallelTexts) {
+    struct Case {
+        std::vector<int> asked;
+        std::vector<int> chosen;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{2, 0}, {2, 0}},
+        {{1, 1, 5, -1, 2, 0}, {1, 2}},  // repeats and indices past the list dropped, two kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parallel_choice(c.asked, 4), c.chosen);
+    }
+}
+
+// Three texts of Genesis: "Erste" and "Dritte" with 1:1, 1:2 and 2:1, "Zweite" without 1:2.
+class ReaderColumns : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir.write("a.qrn", genesis("Erste", true));
+        m_strSecond = m_dir.write("b.qrn", genesis("Zweite", false));
+        m_dir.write("c.qrn", genesis("Dritte", true));
+        ASSERT_EQ(m_oSession.make_texts({m_dir.path()}, false), TTextsFault::None);
+        ASSERT_EQ(m_oSession.m_iNavigatorCount, 3);
+    }
+    void TearDown() override {
+        hold_parallel_texts(m_oSession, m_aHeld, {});
+        m_oSession.free_texts();
+    }
+    static std::string genesis(const std::string& strName, bool blWithSecond) {
+        std::string source = "# name\t" + strName +
+                             "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                             "Teil\tGenesis\t1\t1\tAm Anfang.\n";
+        if (blWithSecond) {
+            source += "Teil\tGenesis\t1\t2\tUnd die Erde.\n";
+        }
+        return packed(source + "Teil\tGenesis\t2\t1\tSo wurden.\n");
+    }
+
+    qrntest::TempDir m_dir;
+    std::string m_strSecond;
+    TReaderSession m_oSession;
+    std::vector<int> m_aHeld;
+};
+
+TEST_F(ReaderColumns, TheShownTextComesFirstAndRowsPairItsVerses) {
+    m_oSession.m_iCurrent = 2;
+    m_oSession.m_pNavigators[1]->set_absolute_vers(1);
+    hold_parallel_texts(m_oSession, m_aHeld, {1, 2});
+    m_oSession.lock_text(2);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    ASSERT_EQ(aColumns.size(), 2u);  // the shown text once
+    EXPECT_EQ(aColumns[0].m_iIndex, 2);
+    EXPECT_EQ(aColumns[1].m_iIndex, 1);
+    // Each column moves a navigator of its own, from the text's position.
+    EXPECT_EQ(aColumns[1].m_pAt->absolute_vers(), 1u);
+    EXPECT_NE(aColumns[1].m_pAt.get(), m_oSession.m_pNavigators[1]);
+
+    const std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, 0, 3);
+    ASSERT_EQ(aRows.size(), 3u);
+    const std::vector<std::vector<qrn::VerseRun>> expected = {
+        {{0, 1}, {0, 1}}, {{1, 1}, {0, 0}}, {{2, 1}, {1, 1}}};
+    for (std::size_t r = 0; r < aRows.size(); ++r) {
+        EXPECT_EQ(aRows[r].cells, expected[r]) << "row " << r;
+        EXPECT_TRUE(aRows[r].keyed);
+    }
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+TEST_F(ReaderColumns, AShownTextWithoutKeysGivesARowPerVerse) {
+    m_oSession.m_iCurrent = 1;
+    ASSERT_EQ(std::remove(m_strSecond.c_str()), 0);  // its numbering cannot be read
+    const std::vector<TColumnText> aColumns = column_texts(m_oSession, {0});
+    const std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, 0, 2);
+    ASSERT_EQ(aRows.size(), 2u);
+    EXPECT_EQ(aRows[1].cells, std::vector<qrn::VerseRun>({{1, 1}, {0, 0}}));
+    forget_numbered_texts();
+}
+
+// A text that stays among the parallel ones is never unloaded on the way: its file is not
+// opened again.
+TEST_F(ReaderColumns, JoiningTextsAreLockedBeforeLeavingOnesAreGivenBack) {
+    hold_parallel_texts(m_oSession, m_aHeld, {0, 1});
+    platform::count_faults();
+    hold_parallel_texts(m_oSession, m_aHeld, {1, 2});
+    const unsigned uOpens = platform::fault_calls(platform::Fault::Open);
+    platform::reset_faults();
+    EXPECT_EQ(m_aHeld, std::vector<int>({1, 2}));
+    EXPECT_EQ(uOpens, 1u);  // the joining text's file alone
 }
 
 }  // namespace
