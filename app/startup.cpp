@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <memory>
-#include <new>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -17,15 +16,10 @@
 #include "state/appstate.h"
 #include "window/mainwindow.h"
 #include "window/parallelview.h"
-#include "navigat.h"
-#include "qrntext.h"
-#include "quirnlist.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
-#include "state/textcodes.h"
-#include "state/textlist.h"
+#include "reader/textlist.h"
 #include "textshelf.h"
-#include "winapi.h"
 
 namespace {
 
@@ -52,24 +46,7 @@ bool take_instance_lock(const QString& strPath) {
 
 // Frees the navigators and the texts.
 void free_texts() {
-    TAppState& a = g_App;
-    if (a.m_pNavigators != nullptr) {
-        for (int i = 0; i < a.m_iNavigatorCount; ++i) {
-            if (a.m_pNavigators[i] != nullptr) {
-                a.m_pNavigators[i]->~TNavigator();
-                LocalFree(a.m_pNavigators[i]);
-            }
-        }
-        LocalFree(a.m_pNavigators);
-    }
-    forget_numbered_texts();
-    delete a.m_pList;
-    a.m_pList = nullptr;
-    a.m_pNavigators = nullptr;
-    a.m_iNavigatorCount = 0;
-    a.m_aHistories.clear();
-    a.m_pText = nullptr;
-    a.m_pNavigator = nullptr;
+    g_App.free_texts();
 }
 
 void free_state() {
@@ -81,46 +58,29 @@ void free_state() {
 // Lists the texts and makes their navigators; throws EMiscError when there is none or
 // memory runs out.
 void make_texts() {
-    TAppState& a = g_App;
     // 3. The texts beside the program (links resolved), then the user's own; or those
     // of the given directory.
-    if (g_oOptions.textDir.isEmpty()) {
-        a.m_pList = new (std::nothrow) TReaderList(a.m_hInstance, user_text_dirs());
-    } else {
-        std::vector<std::string> aDirs = {QFile::encodeName(g_oOptions.textDir).toStdString()};
-        if (g_oOptions.withUserTexts) {
-            for (const std::string& strDir : user_text_dirs()) {
-                aDirs.push_back(strDir);
-            }
+    std::vector<std::string> aDirs;
+    const bool blBesideProgram = g_oOptions.textDir.isEmpty();
+    if (!blBesideProgram) {
+        aDirs.push_back(QFile::encodeName(g_oOptions.textDir).toStdString());
+    }
+    if (blBesideProgram || g_oOptions.withUserTexts) {
+        for (const std::string& strDir : user_text_dirs()) {
+            aDirs.push_back(strDir);
         }
-        a.m_pList = new (std::nothrow) TQuirnDirList(aDirs);
     }
-    if (a.m_pList == nullptr) {
-        throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant create Quirnlist in WinMain()"));
-    }
-    // 4.
-    const int iCount = a.m_pList->count();
-    if (iCount == 0) {
-        throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Es ist keine Quirn installiert"));
-    }
-    // 5., 6. One navigator per text for the whole run, in the platform's memory.
-    a.m_pNavigators =
-        static_cast<TNavigator**>(LocalAlloc(LMEM_FIXED, sizeof(TNavigator*) * iCount));
-    if (a.m_pNavigators == nullptr) {
-        throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
-    }
-    for (int i = 0; i < iCount; ++i) {
-        a.m_pNavigators[i] = nullptr;
-    }
-    a.m_iNavigatorCount = iCount;
-    a.m_aHistories.resize(static_cast<std::size_t>(iCount));
-    for (int i = 0; i < iCount; ++i) {
-        void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
-        if (pMem == nullptr) {
+    // 4., 5., 6. One navigator per text for the whole run.
+    switch (g_App.make_texts(aDirs, blBesideProgram)) {
+        case TTextsFault::None:
+            return;
+        case TTextsFault::NoList:
+            throw new EMiscError(
+                QT_TRANSLATE_NOOP("Message", "Cant create Quirnlist in WinMain()"));
+        case TTextsFault::NoTexts:
+            throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Es ist keine Quirn installiert"));
+        case TTextsFault::NoMemory:
             throw new EMiscError(QT_TRANSLATE_NOOP("Message", "Cant init Quirn"));
-        }
-        a.m_pNavigators[i] = new (pMem)
-            TNavigator(static_cast<TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i))));
     }
 }
 
@@ -201,11 +161,7 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     // The positions go through the settings, which find them again by the texts' names;
     // the histories are carried over by name here.
     write_settings(hwnd->settings_to_keep());
-    std::vector<std::pair<std::string, THistory>> aHistories;
-    for (int i = 0; i < a.m_iNavigatorCount; ++i) {
-        aHistories.emplace_back(a.m_pList->data(static_cast<unsigned>(i))->name(),
-                                a.m_aHistories[static_cast<std::size_t>(i)]);
-    }
+    const std::vector<std::pair<std::string, THistory>> aHistories = a.histories_by_name();
     const std::string strShown = a.m_pText != nullptr ? a.m_pText->name() : "";
     if (TSearchDialog* pSearch = hwnd->search_dialog()) {
         pSearch->set_text(nullptr);
@@ -227,18 +183,11 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     }
     a.m_iCurrent = 0;
     read_settings(g_oOptions.settingsFile);
-    for (int i = 0; i < a.m_iNavigatorCount; ++i) {
-        const auto* pText =
-            static_cast<const TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(i)));
-        if (strShowFile.empty() ? strShown == pText->name() : strShowFile == pText->file_name()) {
-            a.m_iCurrent = i;
-        }
-        for (const auto& oHistory : aHistories) {
-            if (oHistory.first == pText->name()) {
-                a.m_aHistories[static_cast<std::size_t>(i)] = oHistory.second;
-            }
-        }
+    // Else the text the settings name, or the first.
+    if (const int iShow = a.text_to_show(strShown, strShowFile); iShow >= 0) {
+        a.m_iCurrent = iShow;
     }
+    a.take_histories(aHistories);
     hwnd->rebuild_text_actions();
     select_text(hwnd, a.m_iCurrent);
     set_parallel_text_names(hwnd, aParallel);

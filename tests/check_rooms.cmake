@@ -50,6 +50,8 @@ foreach(source IN LISTS sources)
         set(target "")
         if(EXISTS ${TOP}/${here}/${name})
             set(target ${here}/${name})
+        elseif(name MATCHES "^(format|reader)/" AND EXISTS ${TOP}/${name})
+            set(target ${name})  # the format's header and the reader's core, named from the top
         else()
             foreach(root IN LISTS roots)
                 if(EXISTS ${TOP}/${root}/${name})

@@ -8,7 +8,7 @@
 #include "textdirs/textdirs.h"
 #include "qrntext.h"
 #include "testutil.h"
-#include "state/textlist.h"
+#include "reader/textlist.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "QRNDLL.h"
+#include "reader/copyrange.h"
 
 class IQuirnTextData;
 class QComboBox;
@@ -37,7 +38,6 @@ void fill_book_combo(TNavigator* nav, QComboBox* pCombo);
 void fill_chapter_combo(TNavigator* nav, QComboBox* pCombo);
 void fill_vers_combo(TNavigator* nav, QComboBox* pCombo);
 
-enum class TCopyResult;
 // The text a range pFrom..pTo of the shown text puts on the clipboard, when the window wants
 // more than the shown text's words (several texts side by side).
 using TRangeText =
@@ -51,20 +51,6 @@ void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& p
 // Shows pNav's position name in a static text.
 void show_position(QLabel* pStatic, TNavigator* pNav);
 
-enum class TCopyResult {
-    Copied,
-    NoMemory,    // no block big enough could be had
-    Unreadable,  // the store could not decode the range (file unreadable or damaged)
-    TooLarge,    // the range decodes to more than kLargestCopy characters
-};
-// The most characters a copy takes, about fifteen times a whole bundled text. A text can
-// decode to far more (one long word used many times), and no clipboard wants that.
-constexpr std::uint64_t kLargestCopy = std::uint64_t(64) << 20;
-// Decodes lVersCount verses of pText from pFrom's verse into strText. The block grows until
-// the text fits, but never past the longest text the range can decode to nor past
-// kLargestCopy + 1 bytes.
-TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
-                         QString& strText);
 // The transfer after the copy dialog's OK: decodes pFrom..pTo under the wait cursor and puts
 // the text on the clipboard (made by rangeText when given). Returns 1, or 0 after a message
 // box over pParent.

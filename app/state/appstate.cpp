@@ -1,6 +1,5 @@
 #include "state/appstate.h"
 
-#include <memory>
 #include <string>
 
 #include <QCoreApplication>
@@ -33,13 +32,6 @@ TMessageBoxHandler& handler() {
     return h;
 }
 
-// An address inside no loaded module: the base list, asked for the directory of such a
-// module, finds none and lists nothing, so only the directory searched afterwards counts.
-HINSTANCE no_module() {
-    static const std::unique_ptr<char> marker(new char(0));
-    return marker.get();
-}
-
 }  // namespace
 
 int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType) {
@@ -60,16 +52,4 @@ TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
 EMiscError::EMiscError(const char* cszText) {
     message_box(nullptr, cszText, QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:"),
                 kBoxOk | kBoxIconError);
-}
-
-TQuirnDirList::TQuirnDirList(const char* cszDir)
-    : TQuirnDirList(std::vector<std::string>{cszDir != nullptr ? cszDir : ""}) {}
-
-TQuirnDirList::TQuirnDirList(const std::vector<std::string>& aDirs) : TQuirnList(no_module()) {
-    for (std::string strDir : aDirs) {
-        if (strDir.empty() || strDir.back() != '/') {
-            strDir += '/';
-        }
-        search_in_path(strDir.c_str());
-    }
 }

@@ -1,7 +1,8 @@
 // app/state/: what the reader knows and keeps, below every other room: the shared state
-// (g_App), the message box, the texts' Windows-1252 as Qt strings, the list of texts, the
-// history of jumps, the interface language and the settings file. It includes from no
-// other room; the window applies what the settings read (TWindowSettings).
+// (g_App), the message box, the texts' Windows-1252 as Qt strings, the interface language and
+// the settings file. What the session holds (texts, navigators, histories, the shown text) is
+// the core's (reader/session.h). It includes from no other room; the window applies what the
+// settings read (TWindowSettings).
 //
 // The reader's program-wide state, the start-up error EMiscError, the title buffer TBuffer and
 // the one function every message box of the reader goes through.
@@ -14,11 +15,8 @@
 
 #include <QString>
 
-#include "state/history.h"
-#include "quirnlist.h"
+#include "reader/session.h"
 
-class IQuirnTextData;
-class TNavigator;
 class TMainWindow;
 class TTextPane;
 class TKeyHook;
@@ -27,18 +25,11 @@ class QListWidget;
 class QScrollBar;
 class QWidget;
 
-// Everything the windows of the reader share. One instance, g_App; start_up() fills it and
-// shut_down() empties it again.
-struct TAppState {
-    HINSTANCE m_hInstance = nullptr;
-    TQuirnList* m_pList = nullptr;         // owns the texts
-    TNavigator** m_pNavigators = nullptr;  // one reading position per text, for the whole run
-    int m_iNavigatorCount = 0;             // entries of m_pNavigators
-    std::vector<THistory> m_aHistories;    // one per text: the positions jumped away from
+// Everything the windows of the reader share: the session (reader/session.h) and the
+// windows that show it. One instance, g_App; start_up() fills it and shut_down() empties it
+// again.
+struct TAppState : TReaderSession {
     TMainWindow* m_hMainWnd = nullptr;
-    int m_iCurrent = 0;                  // index of the shown text
-    IQuirnTextData* m_pText = nullptr;   // the shown text
-    TNavigator* m_pNavigator = nullptr;  // its navigator
     QComboBox* m_hPartCombo = nullptr;   // child 3004
     QListWidget* m_hBookList = nullptr;  // child 3001
     TTextPane* m_hTextEdit = nullptr;    // child 3002
@@ -49,8 +40,6 @@ struct TAppState {
     int m_iLastVisibleEnd = 0;           // page offset of the end of the last visible line
     int m_iFirstBlockEnd = 0;            // page offset where the second verse block begins
     int m_iPrevFirstBlockEnd = 0;        // m_iFirstBlockEnd of the page shown before
-    bool m_blTextLocked = false;         // the reader holds its lock on m_pText
-    bool m_blTextReadable = false;       // m_pText loaded and has verses to show
     bool m_blShuttingDown = false;       // the main window is closing: ignore late events
 };
 
@@ -98,15 +87,6 @@ class TBuffer {
 
   private:
     char* m_szData;
-};
-
-// The texts of one directory rather than of the running program's (tests and tools).
-class TQuirnDirList : public TQuirnList {
-  public:
-    // cszDir: a directory, with or without the closing '/'.
-    explicit TQuirnDirList(const char* cszDir);
-    // The texts of each directory in turn; a text whose name is listed already is left out.
-    explicit TQuirnDirList(const std::vector<std::string>& aDirs);
 };
 
 #endif

@@ -1,117 +1,43 @@
 #include "state/readermarks.h"
 
-#include <algorithm>
-#include <memory>
 #include <string>
-#include <sys/stat.h>
 
 #include <QApplication>
 
-#include "books/canon.h"
 #include "marks/store.h"
 #include "navigat.h"
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/librarymessage.h"
-#include "state/textcodes.h"
 #include "state/versereference.h"
-
-namespace {
 
 using qrn::marks::MarksStore;
 
-struct TReaderMarks {
-    std::unique_ptr<MarksStore> store;
-    bool failed = false;  // the database did not open and could not be replaced: no marks
-};
-
-TReaderMarks& held() {
-    static TReaderMarks h;
-    return h;
-}
-
-}  // namespace
-
 MarksStore* reader_marks(bool blCreate) {
-    TReaderMarks& h = held();
-    if (h.store || h.failed) {
-        return h.store.get();
-    }
-    const std::string strPath = qrn::marks::default_marks_path();
-    struct stat st {};
-    // lstat: a directory or a dangling link in the file's place is the store's to set aside.
-    if (strPath.empty() || (!blCreate && lstat(strPath.c_str(), &st) != 0)) {
-        return nullptr;
-    }
-    MarksStore::Opened oOpened = MarksStore::open(strPath, MarksStore::OnDamage::SetAside);
-    const QString caption = QCoreApplication::translate("Marks", "Lesezeichen und Notizen");
-    if (!oOpened.set_aside_as.empty()) {
-        message_box_shown(
-            QApplication::activeWindow(),
-            QCoreApplication::translate(
-                "Marks",
-                "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
-                "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
-                "einer leeren.")
-                .arg(QString::fromStdString(strPath),
-                     QString::fromStdString(oOpened.set_aside_reason),
-                     QString::fromStdString(oOpened.set_aside_as)),
-            caption, kBoxIconError);
-    }
-    if (!oOpened.store) {
-        h.failed = true;
-        message_box_shown(
-            QApplication::activeWindow(),
-            QCoreApplication::translate("Marks",
-                                        "Lesezeichen und Notizen sind in dieser Sitzung nicht "
-                                        "verfügbar: %1")
-                .arg(library_message(oOpened.error)),
-            caption, kBoxIconError);
-        return nullptr;
-    }
-    h.store = std::move(oOpened.store);
-    return h.store.get();
-}
-
-void close_reader_marks() {
-    TReaderMarks& h = held();
-    h.store.reset();
-    h.failed = false;
-}
-
-bool verse_key(IQuirnTextData* pText, ulong32 dwAbsVerse, qrn::marks::VerseKey& out, int* pHeld) {
-    qrn::VerseKey canonical;
-    std::uint32_t uHeld = 1;
-    if (pText == nullptr || !numbered_text_of(pText).key(dwAbsVerse, canonical, uHeld) ||
-        canonical.book >= qrn::canon_size()) {
-        return false;
-    }
-    if (pHeld != nullptr) {
-        *pHeld = static_cast<int>(std::clamp<std::uint32_t>(uHeld, 1, qrn::marks::kMaxNumber));
-    }
-    out.book = qrn::canon_begin()[canonical.book].code;
-    out.chapter = static_cast<int>(canonical.place.chapter);
-    out.verse = static_cast<int>(canonical.place.verse);
-    // A German Psalm title is verse 0 in the English numbering, which no key names.
-    return qrn::marks::valid_key(out);
-}
-
-bool find_verse(IQuirnTextData* pText, const qrn::marks::VerseKey& key, ulong32& dwAbsVerse) {
-    const qrn::BookInfo* pBook = qrn::book_by_code(key.book);
-    if (pText == nullptr || pBook == nullptr || key.chapter < 1 || key.verse < 1) {
-        return false;
-    }
-    qrn::VerseKey canonical;
-    canonical.book = static_cast<std::uint32_t>(qrn::canonical_index(*pBook));
-    canonical.place = {static_cast<std::uint32_t>(key.chapter),
-                       static_cast<std::uint32_t>(key.verse)};
-    const qrn::VerseRun run = numbered_text_of(pText).find(canonical);
-    if (run.empty()) {
-        return false;
-    }
-    dwAbsVerse = run.first;
-    return true;
+    return reader_marks(blCreate, [](const TMarksReport& o) {
+        const QString caption = QCoreApplication::translate("Marks", "Lesezeichen und Notizen");
+        if (o.m_eKind == TMarksReport::TKind::SetAside) {
+            message_box_shown(
+                QApplication::activeWindow(),
+                QCoreApplication::translate(
+                    "Marks",
+                    "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
+                    "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
+                    "einer leeren.")
+                    .arg(QString::fromStdString(o.m_strPath), QString::fromStdString(o.m_strReason),
+                         QString::fromStdString(o.m_strSetAsideAs)),
+                caption, kBoxIconError);
+        } else {
+            message_box_shown(
+                QApplication::activeWindow(),
+                QCoreApplication::translate("Marks",
+                                            "Lesezeichen und Notizen sind in dieser Sitzung nicht "
+                                            "verfügbar: %1")
+                    .arg(library_message(o.m_strError)),
+                caption, kBoxIconError);
+        }
+    });
 }
 
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
@@ -142,72 +68,4 @@ void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
         QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
             .arg(library_message(oStore.error())),
         QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
-}
-
-bool key_span(const std::vector<qrn::marks::VerseKey>& aKeys, qrn::marks::VerseKey& first,
-              qrn::marks::VerseKey& last, const std::vector<int>* pHeld) {
-    bool blAny = false;
-    for (std::size_t i = 0; i < aKeys.size(); ++i) {
-        const qrn::marks::VerseKey& k = aKeys[i];
-        if (k.book.empty()) {
-            continue;
-        }
-        qrn::marks::VerseKey end = k;
-        if (pHeld != nullptr && i < pHeld->size()) {
-            end.verse = std::min(qrn::marks::kMaxNumber, k.verse + std::max(1, (*pHeld)[i]) - 1);
-        }
-        if (!blAny || qrn::marks::canonical_less(k, first)) {
-            first = k;
-        }
-        if (!blAny || qrn::marks::canonical_less(last, end)) {
-            last = end;
-        }
-        blAny = true;
-    }
-    return blAny;
-}
-
-void add_held_marks(qrn::marks::VerseMarks& oInto, const qrn::marks::VerseMarks& oMore) {
-    if (oMore.bookmark) {
-        oInto.bookmark = true;
-        oInto.labels.insert(oInto.labels.end(), oMore.labels.begin(), oMore.labels.end());
-        std::sort(oInto.labels.begin(), oInto.labels.end());
-        oInto.labels.erase(std::unique(oInto.labels.begin(), oInto.labels.end()),
-                           oInto.labels.end());
-    }
-    if (oInto.highlight == qrn::marks::Colour::None) {
-        oInto.highlight = oMore.highlight;
-    }
-    if (!oMore.note.empty()) {
-        oInto.note += (oInto.note.empty() ? "" : "\n") + oMore.note;
-    }
-}
-
-std::vector<qrn::marks::VerseMarks> marks_of_keys(const std::vector<qrn::marks::VerseKey>& aKeys,
-                                                  const std::vector<qrn::marks::VerseMarks>& aRead,
-                                                  const std::vector<int>* pHeld) {
-    std::vector<qrn::marks::VerseMarks> aMarks(aKeys.size());
-    const auto less = [](const qrn::marks::VerseMarks& m, const qrn::marks::VerseKey& k) {
-        return qrn::marks::canonical_less(m.key, k);
-    };
-    for (std::size_t i = 0; i < aKeys.size(); ++i) {
-        if (aKeys[i].book.empty()) {
-            continue;
-        }
-        auto it = std::lower_bound(aRead.begin(), aRead.end(), aKeys[i], less);
-        if (it != aRead.end() && it->key == aKeys[i]) {
-            aMarks[i] = *it;
-        }
-        const int iHeld = pHeld != nullptr && i < pHeld->size() ? (*pHeld)[i] : 1;
-        qrn::marks::VerseKey k = aKeys[i];
-        for (int j = 1; j < iHeld && k.verse < qrn::marks::kMaxNumber; ++j) {
-            ++k.verse;
-            it = std::lower_bound(it, aRead.end(), k, less);
-            if (it != aRead.end() && it->key == k) {
-                aMarks[i].key = aKeys[i];
-                add_held_marks(aMarks[i], *it);
-            }
-        }
-    }
-    return aMarks;
 }

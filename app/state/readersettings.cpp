@@ -1,8 +1,8 @@
 #include "state/readersettings.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,9 +12,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
-#include <QHash>
 #include <QLockFile>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,13 +29,6 @@ namespace {
 // Our file takes some 60 kB for 881 texts. A larger one is not ours: it is not read (that
 // would cost the start its time), and the next write replaces it.
 constexpr qint64 kMaxFileBytes = 1 << 20;
-// Positions kept at most: every installed text's, then those of texts that have gone, the
-// ones gone longest dropped first. Some 70 bytes each, well within kMaxFileBytes.
-constexpr std::size_t kMaxPositions = 4096;
-// A stored window smaller or larger than this, or placed farther out, is damage.
-constexpr int kMinWindowSide = 100;
-constexpr int kMaxWindowSide = 16384;
-constexpr int kMaxCoordinate = 1 << 20;
 // A window can be reached when a strip along its top (where its menu lies), this high and at
 // least this wide, lies on some screen.
 constexpr int kTopStripHeight = 16;
@@ -47,44 +38,8 @@ constexpr int kWriteDelayMs = 2000;
 // How long the lock of another writer is waited for; then the file is written without it.
 constexpr int kLockWaitMs = 2000;
 
-const char* const kKeyText = "reader/text";
-const char* const kKeyTypeSize = "reader/typeSize";
-const char* const kKeyX = "window/x";
-const char* const kKeyY = "window/y";
-const char* const kKeyWidth = "window/width";
-const char* const kKeyHeight = "window/height";
-const char* const kKeyMaximized = "window/maximized";
-// Positions are numbered groups "positions/<n>" of "text" (the name) and "verse" (the
-// absolute verse number), as names may hold any character.
-const char* const kGroupPositions = "positions";
-const char* const kKeyPositionText = "text";
-const char* const kKeyPositionVers = "verse";
-// The texts shown beside the shown one: "parallel/1", "parallel/2", their names.
-const char* const kGroupParallel = "parallel";
-constexpr int kMaxParallelKept = 2;
-
-QString parallel_key(int iEntry) {
-    return QStringLiteral("%1/%2").arg(QLatin1String(kGroupParallel)).arg(iEntry);
-}
-
-constexpr long long kNoVers = -1;
-
-// The values of a settings file, each checked as it is read; one that cannot be used is
-// absent. The window's state as Qt saves it is not kept: the window has no tool bars or
-// docks to restore, and Qt trusts those bytes blindly.
-struct TValues {
-    QString m_strText;  // empty: none
-    TWindowSettings m_oWindow;
-    // In the file's order, the first of each name.
-    std::vector<std::pair<QString, long long>> m_aPositions;
-
-    bool same_geometry(const TValues& o) const {
-        const TWindowSettings& a = m_oWindow;
-        const TWindowSettings& b = o.m_oWindow;
-        return a.m_blHasGeometry == b.m_blHasGeometry && a.m_rGeometry == b.m_rGeometry &&
-               a.m_blMaximized == b.m_blMaximized;
-    }
-};
+// The values of a settings file (reader/readersettings.h).
+using TValues = TSettingsValues;
 
 // What was read at start, kept until shutdown.
 struct TStoredState {
@@ -105,185 +60,101 @@ QString text_name(int iIndex) {
     return from_cp1252(g_App.m_pList->data(static_cast<unsigned>(iIndex))->name());
 }
 
-// A value written as text, as the INI format gives back everything it wrote itself; a list,
-// a byte array or a variant of another type is not one of ours.
-bool read_string(const QSettings& oFile, const QString& strKey, QString& strOut) {
-    const QVariant v = oFile.value(strKey);
-    if (v.metaType().id() != QMetaType::QString) {
-        return false;
+// The listed texts' names, as the file keeps them (UTF-8).
+std::vector<std::string> text_names() {
+    std::vector<std::string> aNames;
+    for (int i = 0; i < g_App.m_iNavigatorCount; ++i) {
+        aNames.push_back(text_name(i).toStdString());
     }
-    strOut = v.toString();
-    return true;
+    return aNames;
 }
 
-// A whole decimal number within llMin..llMax.
-bool read_number(const QSettings& oFile, const QString& strKey, long long llMin, long long llMax,
-                 long long& llOut) {
-    QString strValue;
-    if (!read_string(oFile, strKey, strValue)) {
-        return false;
-    }
-    bool blOk = false;
-    const long long llValue = strValue.toLongLong(&blOk);
-    if (!blOk || llValue < llMin || llValue > llMax) {
-        return false;
-    }
-    llOut = llValue;
-    return true;
-}
-
-bool read_int(const QSettings& oFile, const char* cszKey, int iMin, int iMax, int& iOut) {
-    long long llValue = 0;
-    if (!read_number(oFile, QString::fromLatin1(cszKey), iMin, iMax, llValue)) {
-        return false;
-    }
-    iOut = static_cast<int>(llValue);
-    return true;
-}
-
-void read_positions(QSettings& oFile, TValues& v) {
-    QSet<QString> oSeen;
-    oFile.beginGroup(QString::fromLatin1(kGroupPositions));
-    // In the order of their numbers (QSettings gives "10" before "2"); the order says which
-    // came first of a name, and which texts went longest ago.
-    std::vector<std::pair<long long, QString>> aGroups;
-    for (const QString& strGroup : oFile.childGroups()) {
-        bool blNumber = false;
-        const long long llNumber = strGroup.toLongLong(&blNumber);
-        aGroups.emplace_back(blNumber ? llNumber : LLONG_MAX, strGroup);
-    }
-    std::stable_sort(aGroups.begin(), aGroups.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& oGroup : aGroups) {
-        const QString& strGroup = oGroup.second;
-        QString strName;
-        long long llVers = 0;
-        if (!read_string(oFile, strGroup + '/' + kKeyPositionText, strName) ||
-            !read_number(oFile, strGroup + '/' + kKeyPositionVers, 0, LLONG_MAX, llVers) ||
-            oSeen.contains(strName)) {
-            continue;
+// The file's keys as QSettings reads them. A value written as text, as the INI format gives
+// back everything it wrote itself; a list, a byte array or a variant of another type is not
+// one of ours.
+class TQtSettingsSource : public TSettingsSource {
+  public:
+    explicit TQtSettingsSource(const QString& strFile) : m_oFile(strFile, QSettings::IniFormat) {}
+    bool text(const std::string& strKey, std::string& strOut) const override {
+        const QVariant v = m_oFile.value(QString::fromStdString(strKey));
+        if (v.metaType().id() != QMetaType::QString) {
+            return false;
         }
-        oSeen.insert(strName);
-        v.m_aPositions.emplace_back(strName, llVers);
+        strOut = v.toString().toStdString();
+        return true;
     }
-    oFile.endGroup();
+    std::vector<std::string> groups(const std::string& strGroup) const override {
+        m_oFile.beginGroup(QString::fromStdString(strGroup));
+        std::vector<std::string> aGroups;
+        for (const QString& strName : m_oFile.childGroups()) {
+            aGroups.push_back(strName.toStdString());
+        }
+        m_oFile.endGroup();
+        return aGroups;
+    }
+
+  private:
+    mutable QSettings m_oFile;  // groups() steps into a group and out again
+};
+
+QStringList qt_names(const std::vector<std::string>& aNames) {
+    QStringList a;
+    for (const std::string& strName : aNames) {
+        a << QString::fromStdString(strName);
+    }
+    return a;
 }
 
-void read_window(const QSettings& oFile, TWindowSettings& o) {
-    int x = 0;
-    int y = 0;
-    int w = 0;
-    int h = 0;
-    read_int(oFile, kKeyTypeSize, kMinTextPoints, kMaxTextPoints, o.m_iTextPoints);
-    o.m_blHasGeometry = read_int(oFile, kKeyX, -kMaxCoordinate, kMaxCoordinate, x) &&
-                        read_int(oFile, kKeyY, -kMaxCoordinate, kMaxCoordinate, y) &&
-                        read_int(oFile, kKeyWidth, kMinWindowSide, kMaxWindowSide, w) &&
-                        read_int(oFile, kKeyHeight, kMinWindowSide, kMaxWindowSide, h);
-    o.m_rGeometry = o.m_blHasGeometry ? QRect(x, y, w, h) : QRect();
-    QString strMaximized;
-    o.m_blMaximized = o.m_blHasGeometry &&
-                      read_string(oFile, QString::fromLatin1(kKeyMaximized), strMaximized) &&
-                      strMaximized == QLatin1String("true");
-    for (int i = 1; i <= kMaxParallelKept; ++i) {
-        QString strName;
-        if (read_string(oFile, parallel_key(i), strName) && !strName.isEmpty() &&
-            !o.m_aParallelTexts.contains(strName)) {
-            o.m_aParallelTexts << strName;
-        }
+std::vector<std::string> std_names(const QStringList& aNames) {
+    std::vector<std::string> a;
+    for (const QString& strName : aNames) {
+        a.push_back(strName.toStdString());
     }
+    return a;
+}
+
+TWindowSettings window_settings(const TWindowValues& v) {
+    TWindowSettings o;
+    o.m_iTextPoints = v.m_iTextPoints;
+    o.m_blHasGeometry = v.m_blHasGeometry;
+    o.m_rGeometry = v.m_blHasGeometry ? QRect(v.m_iX, v.m_iY, v.m_iWidth, v.m_iHeight) : QRect();
+    o.m_blMaximized = v.m_blMaximized;
+    o.m_aParallelTexts = qt_names(v.m_aParallelTexts);
+    return o;
+}
+
+TWindowValues window_values(const TWindowSettings& o) {
+    TWindowValues v;
+    v.m_iTextPoints = o.m_iTextPoints;
+    v.m_blHasGeometry = o.m_blHasGeometry;
+    v.m_iX = o.m_rGeometry.x();
+    v.m_iY = o.m_rGeometry.y();
+    v.m_iWidth = o.m_rGeometry.width();
+    v.m_iHeight = o.m_rGeometry.height();
+    v.m_blMaximized = o.m_blMaximized;
+    v.m_aParallelTexts = std_names(o.m_aParallelTexts);
+    return v;
 }
 
 // The values of the file at strFile; none of a file that is missing or not ours. Only a plain
 // file of a sensible size is read: a directory or a pipe in its place would fail or wait.
-TValues read_values(const QString& strFile) {
-    TValues v;
+TValues read_file(const QString& strFile) {
     const QFileInfo oInfo(strFile);
     if (strFile.isEmpty() || !oInfo.isFile() || oInfo.size() > kMaxFileBytes) {
-        return v;
+        return TValues();
     }
-    QSettings oFile(strFile, QSettings::IniFormat);
-    read_string(oFile, QString::fromLatin1(kKeyText), v.m_strText);
-    read_window(oFile, v.m_oWindow);
-    read_positions(oFile, v);
-    return v;
+    return read_values(TQtSettingsSource(strFile));
 }
 
 // This instance's values now, with the window as the window gives it.
 TValues current_values(const TWindowSettings& oWindow) {
-    const TStoredState& s = g_oStored;
     const TAppState& a = g_App;
-    TValues v;
-    v.m_strText = text_name(a.m_iCurrent);
-    v.m_oWindow = oWindow;
+    std::vector<ulong32> aVerses;
     for (int i = 0; i < a.m_iNavigatorCount; ++i) {
-        // A text not shown in this run keeps the verse read at start.
-        const std::size_t u = static_cast<std::size_t>(i);
-        const long long llPending = u < s.m_aPending.size() ? s.m_aPending[u] : kNoVers;
-        v.m_aPositions.emplace_back(
-            text_name(i), llPending != kNoVers
-                              ? llPending
-                              : static_cast<long long>(a.m_pNavigators[i]->absolute_vers()));
+        aVerses.push_back(a.m_pNavigators[i]->absolute_vers());
     }
-    return v;
-}
-
-// What to write: each value this instance changed since oBase, and for every other one
-// what the file holds now (oTheirs, which another instance may have written meanwhile), or
-// this instance's when the file has none. Positions: the installed texts', then those of
-// the file's other texts in its order (the ones that went most recently come first, as
-// they were written among the installed ones), at most kMaxPositions in all.
-TValues merge(const TValues& oMine, const TValues& oBase, const TValues& oTheirs) {
-    TValues m;
-    m.m_strText = oMine.m_strText != oBase.m_strText || oTheirs.m_strText.isEmpty()
-                      ? oMine.m_strText
-                      : oTheirs.m_strText;
-    const int iMine = oMine.m_oWindow.m_iTextPoints;
-    const int iTheirs = oTheirs.m_oWindow.m_iTextPoints;
-    m.m_oWindow.m_iTextPoints =
-        iMine != oBase.m_oWindow.m_iTextPoints || iTheirs == 0 ? iMine : iTheirs;
-    const TWindowSettings& oWindow =
-        !oMine.same_geometry(oBase) || !oTheirs.m_oWindow.m_blHasGeometry ? oMine.m_oWindow
-                                                                          : oTheirs.m_oWindow;
-    m.m_oWindow.m_blHasGeometry = oWindow.m_blHasGeometry;
-    m.m_oWindow.m_rGeometry = oWindow.m_rGeometry;
-    m.m_oWindow.m_blMaximized = oWindow.m_blMaximized;
-    m.m_oWindow.m_aParallelTexts =
-        oMine.m_oWindow.m_aParallelTexts != oBase.m_oWindow.m_aParallelTexts
-            ? oMine.m_oWindow.m_aParallelTexts
-            : oTheirs.m_oWindow.m_aParallelTexts;
-
-    QHash<QString, long long> oBaseVers;
-    QHash<QString, long long> oTheirVers;
-    for (const auto& p : oBase.m_aPositions) {
-        oBaseVers.insert(p.first, p.second);
-    }
-    for (const auto& p : oTheirs.m_aPositions) {
-        oTheirVers.insert(p.first, p.second);
-    }
-    QSet<QString> oWritten;
-    for (const auto& p : oMine.m_aPositions) {
-        if (oWritten.contains(p.first)) {
-            continue;  // two installed texts of one name: the first counts, as when read
-        }
-        oWritten.insert(p.first);
-        const bool blChanged = p.second != oBaseVers.value(p.first, 0);
-        const auto it = oTheirVers.constFind(p.first);
-        m.m_aPositions.emplace_back(
-            p.first, blChanged || it == oTheirVers.constEnd() ? p.second : it.value());
-    }
-    // The file's other texts; those of the file as read before, should it have lost them.
-    for (const TValues* pFrom : {&oTheirs, &oBase}) {
-        for (const auto& p : pFrom->m_aPositions) {
-            if (m.m_aPositions.size() >= std::max(kMaxPositions, oMine.m_aPositions.size())) {
-                break;
-            }
-            if (!oWritten.contains(p.first)) {
-                oWritten.insert(p.first);
-                m.m_aPositions.push_back(p);
-            }
-        }
-    }
-    return m;
+    return current_values(text_names(), a.m_iCurrent, g_oStored.m_aPending, aVerses,
+                          window_values(oWindow));
 }
 
 // The file a path names, its symbolic links followed: a settings file that is a link (kept
@@ -311,31 +182,10 @@ bool write_values(const QString& strTarget, const TValues& v) {
     const QString strNew = oScratch.filePath(QStringLiteral("quirn32.ini"));
     {
         QSettings oFile(strNew, QSettings::IniFormat);
-        if (!v.m_strText.isEmpty()) {
-            oFile.setValue(QString::fromLatin1(kKeyText), v.m_strText);
+        for (const auto& oEntry : settings_entries(v)) {
+            oFile.setValue(QString::fromStdString(oEntry.first),
+                           QString::fromStdString(oEntry.second));
         }
-        const TWindowSettings& w = v.m_oWindow;
-        if (w.m_iTextPoints != 0) {
-            oFile.setValue(QString::fromLatin1(kKeyTypeSize), w.m_iTextPoints);
-        }
-        if (w.m_blHasGeometry) {
-            oFile.setValue(QString::fromLatin1(kKeyX), w.m_rGeometry.x());
-            oFile.setValue(QString::fromLatin1(kKeyY), w.m_rGeometry.y());
-            oFile.setValue(QString::fromLatin1(kKeyWidth), w.m_rGeometry.width());
-            oFile.setValue(QString::fromLatin1(kKeyHeight), w.m_rGeometry.height());
-            oFile.setValue(QString::fromLatin1(kKeyMaximized), w.m_blMaximized);
-        }
-        for (int i = 0; i < std::min(kMaxParallelKept, int(w.m_aParallelTexts.size())); ++i) {
-            oFile.setValue(parallel_key(i + 1), w.m_aParallelTexts[i]);
-        }
-        oFile.beginGroup(QString::fromLatin1(kGroupPositions));
-        int iEntry = 0;
-        for (const auto& p : v.m_aPositions) {
-            const QString strGroup = QString::number(++iEntry) + '/';
-            oFile.setValue(strGroup + kKeyPositionText, p.first);
-            oFile.setValue(strGroup + kKeyPositionVers, p.second);
-        }
-        oFile.endGroup();
         oFile.sync();
         if (oFile.status() != QSettings::NoError) {
             return false;
@@ -351,17 +201,10 @@ bool write_values(const QString& strTarget, const TValues& v) {
                        QFile::encodeName(strTarget).constData()) == 0;
 }
 
-// "quirn32.ini.starting": made when the stored window is handed to the window, removed once the
-// reader has written its settings or run for a while. Found at start, it says the last start
-// with these settings did not get that far: their window and type size are then not used.
-QString start_marker(const QString& strFile) {
-    return strFile + QStringLiteral(".starting");
-}
-
 void remove_start_marker() {
     TStoredState& s = g_oStored;
     if (s.m_blMarked) {
-        QFile::remove(start_marker(s.m_strFile));
+        ::remove_start_marker(QFile::encodeName(s.m_strFile).toStdString());
         s.m_blMarked = false;
     }
 }
@@ -397,38 +240,29 @@ void read_settings(const QString& strFile) {
     if (strFile.isEmpty()) {
         return;
     }
-    s.m_oBase = read_values(strFile);
-    s.m_blSuspect = QFileInfo::exists(start_marker(strFile));
+    s.m_oBase = read_file(strFile);
+    s.m_blSuspect = start_marker_found(QFile::encodeName(strFile).toStdString());
     if (s.m_blSuspect) {
         // Not used, so not kept either: what this run has is written in their place.
         s.m_oBase.m_strText.clear();
-        s.m_oBase.m_oWindow = TWindowSettings();
+        s.m_oBase.m_oWindow = TWindowValues();
     }
-    QHash<QString, int> oIndex;  // installed texts by name, the first of a name
-    for (int i = g_App.m_iNavigatorCount - 1; i >= 0; --i) {
-        oIndex.insert(text_name(i), i);
+    const std::vector<std::string> aNames = text_names();
+    const int iShown = stored_text_index(s.m_oBase, aNames);
+    if (iShown >= 0) {
+        g_App.m_iCurrent = iShown;
     }
-    const auto itText = oIndex.constFind(s.m_oBase.m_strText);
-    if (itText != oIndex.constEnd()) {
-        g_App.m_iCurrent = itText.value();
-    }
-    for (const auto& p : s.m_oBase.m_aPositions) {
-        const auto it = oIndex.constFind(p.first);
-        if (it != oIndex.constEnd()) {
-            s.m_aPending[static_cast<std::size_t>(it.value())] = p.second;
-        }
-    }
+    s.m_aPending = stored_positions(s.m_oBase, aNames);
 }
 
 TWindowSettings stored_window() {
     TStoredState& s = g_oStored;
     if (!s.m_strFile.isEmpty() && !s.m_blSuspect) {
-        QFile oMarker(start_marker(s.m_strFile));
-        s.m_blMarked = oMarker.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+        s.m_blMarked = make_start_marker(QFile::encodeName(s.m_strFile).toStdString());
     }
     // A marker found stays until this run has written values of its own.
     s.m_blMarked = s.m_blMarked || s.m_blSuspect;
-    TWindowSettings o = s.m_oBase.m_oWindow;
+    TWindowSettings o = window_settings(s.m_oBase.m_oWindow);
     if (o.m_blHasGeometry && !reachable_on_a_screen(o.m_rGeometry)) {
         o.m_blHasGeometry = false;
         o.m_blMaximized = false;
@@ -442,15 +276,13 @@ void restore_position(int iIndex) {
         aPending[static_cast<std::size_t>(iIndex)] == kNoVers) {
         return;
     }
-    const ulong32 dwCount =
-        g_App.m_pList->data(static_cast<unsigned>(iIndex))->absolute_vers_count();
-    if (dwCount == 0) {
-        return;  // not loaded: the stored verse is written back
-    }
-    // Past the end: the last verse, as the navigator keeps a position inside its text.
+    // Past the end: the last verse, as the navigator keeps a position inside its text. A
+    // text not loaded has none: the stored verse is written back.
     const long long llVers =
-        std::min(aPending[static_cast<std::size_t>(iIndex)], static_cast<long long>(dwCount) - 1);
-    if (g_App.m_pNavigators[iIndex]->set_absolute_vers(static_cast<ulong32>(llVers)) != 0) {
+        restored_vers(aPending[static_cast<std::size_t>(iIndex)],
+                      g_App.m_pList->data(static_cast<unsigned>(iIndex))->absolute_vers_count());
+    if (llVers != kNoVers &&
+        g_App.m_pNavigators[iIndex]->set_absolute_vers(static_cast<ulong32>(llVers)) != 0) {
         aPending[static_cast<std::size_t>(iIndex)] = kNoVers;
     }
 }
@@ -472,7 +304,7 @@ void write_settings(const TWindowSettings& oWindow) {
         QFile::encodeName(QFileInfo(strTarget).absolutePath()).toStdString(), strError);
     QLockFile oLock(strTarget + QStringLiteral(".lock"));
     oLock.tryLock(kLockWaitMs);
-    const TValues oMerged = merge(oMine, s.m_oBase, read_values(strTarget));
+    const TValues oMerged = merge(oMine, s.m_oBase, read_file(strTarget));
     if (write_values(strTarget, oMerged)) {
         s.m_oBase = oMerged;
         remove_start_marker();

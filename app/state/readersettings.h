@@ -1,5 +1,7 @@
 // The place where the user left off: the shown text, each text's position, the window's
-// place and size and the pane's type size, kept in an INI file with QSettings.
+// place and size and the pane's type size, kept in an INI file with QSettings. The values,
+// their checks and the merge are the core's (reader/readersettings.h); here the file is read
+// and written, and the window's record converted.
 //
 // Nothing here reports anything. A file that is missing, unreadable or damaged leaves every
 // value it cannot give at its default, so the reader then starts as it would without one.
@@ -20,11 +22,9 @@
 #include <QString>
 #include <QStringList>
 
-class QObject;
+#include "reader/readersettings.h"
 
-// The range of the pane's type, in points; a stored size outside it is damage.
-constexpr int kMinTextPoints = 6;
-constexpr int kMaxTextPoints = 48;
+class QObject;
 
 // The main window as it is kept: the settings read and write this plain record, and the
 // window applies it at start and fills it at exit. So the settings need not know the window.

@@ -2,9 +2,12 @@
 
 #include "state/language.h"
 
+TReferenceStyle reference_style() {
+    return interface_is_english() ? TReferenceStyle::English : TReferenceStyle::German;
+}
+
 std::string reference_place(unsigned long ulChapter, unsigned long ulVerse) {
-    const char cSeparator = interface_is_english() ? ':' : ',';
-    return ' ' + std::to_string(ulChapter) + cSeparator + std::to_string(ulVerse);
+    return reference_place(ulChapter, ulVerse, reference_style());
 }
 
 QString verse_reference(const QString& strBook, unsigned long ulChapter, unsigned long ulVerse) {

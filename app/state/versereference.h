@@ -8,8 +8,12 @@
 
 #include <QString>
 
-// What follows the book's name, " 3,16" or " 3:16" (chapter and verse counted from 1); ASCII,
-// so that it also suits a page held in Windows-1252.
+#include "reader/referenceplace.h"
+
+// The style of the interface's language.
+TReferenceStyle reference_style();
+
+// What follows the book's name in that style (reader/referenceplace.h).
 std::string reference_place(unsigned long ulChapter, unsigned long ulVerse);
 
 // The whole reference: strBook followed by its place.

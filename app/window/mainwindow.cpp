@@ -67,21 +67,9 @@ class TClientArea : public QWidget {
     TMainWindow* m_pMain;
 };
 
-// Whether the text just locked can be shown at nav: it loaded, and nav names a verse of it.
-// The quiet text store answers a text that failed to load with null names and zero counts.
-bool text_readable(IQuirnTextData* pText, TNavigator* nav) {
-    return pText->part_count() > 0 && pText->part_name(0) != nullptr &&
-           pText->absolute_vers_count() > 0 &&
-           pText->book_name(static_cast<ulong32>(nav->part()), static_cast<ulong32>(nav->book())) !=
-               nullptr;
-}
-
 // The history of the shown text.
 THistory* shown_history() {
-    TAppState& a = g_App;
-    return a.m_iCurrent >= 0 && static_cast<std::size_t>(a.m_iCurrent) < a.m_aHistories.size()
-               ? &a.m_aHistories[static_cast<std::size_t>(a.m_iCurrent)]
-               : nullptr;
+    return g_App.shown_history();
 }
 
 // Remembers a jump of the shown text from dwFrom to where its navigator is now.
@@ -600,13 +588,10 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
 void select_text(TMainWindow* hwnd, int iIndex) {
     TAppState& a = g_App;
     QComboBox* pCombo = a.m_hPartCombo;
-    a.m_pText = a.m_pList->data(static_cast<unsigned>(iIndex));
     // The first lock loads the text: show the wait cursor meanwhile.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    a.m_pText->lock();
+    a.lock_text(iIndex);
     QGuiApplication::restoreOverrideCursor();
-    a.m_blTextLocked = true;
-    a.m_pNavigator = a.m_pNavigators[iIndex];
     restore_position(iIndex);
 
     const char* cszName = a.m_pText->name();
@@ -622,8 +607,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
         pAction->setChecked(true);
     }
 
-    a.m_blTextReadable = text_readable(a.m_pText, a.m_pNavigator);
-    if (!a.m_blTextReadable) {
+    if (!a.check_readable()) {
         // Nothing to select or scroll; the pane says why, and the menu still switches.
         a.m_hScrollBar->setRange(0, 0);
         a.m_hScrollBar->setEnabled(false);
@@ -661,12 +645,8 @@ void deselect_text(TMainWindow* hwnd, int iIndex) {
     if (QAction* pAction = hwnd->text_action(iIndex)) {
         pAction->setChecked(false);
     }
-    if (a.m_blTextLocked) {
-        a.m_pText->unlock();
-        a.m_blTextLocked = false;
-    }
     // Nothing may decode the text from here until the next select_text.
-    a.m_blTextReadable = false;
+    a.unlock_text();
     hide_parallel_pane();
     const QSignalBlocker oCombo(a.m_hPartCombo);
     const QSignalBlocker oList(a.m_hBookList);

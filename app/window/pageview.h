@@ -5,6 +5,8 @@
 
 #include <QEvent>
 
+#include "reader/commands.h"
+
 class TMainWindow;
 class TNavigator;
 class QScrollBar;
@@ -26,28 +28,11 @@ class TVerseStepEvent : public QEvent {
     int m_iEnd;
 };
 
-// Scroll-bar actions in the numbering of the main window's scroll messages.
-enum : int {
-    SB_LINEUP = 0,
-    SB_LINEDOWN = 1,
-    SB_PAGEUP = 2,
-    SB_PAGEDOWN = 3,
-    SB_THUMBPOSITION = 4,
-    SB_THUMBTRACK = 5,
-    SB_TOP = 6,
-    SB_BOTTOM = 7,
-    SB_ENDSCROLL = 8,
-};
-
 // Composes the page at nav's position into the pane of hwnd and brings the part and book
 // selectors and the scroll bar in line with nav. Does not move nav. The page is composed in
 // two steps: which verses fill it (from nav's on, while there is room), and how one verse
 // of a text is set on it (its reference line, then its text).
 void show_page(TMainWindow* hwnd, TNavigator* nav);
-
-// Appends cszText to the page when it fits in iRoom with a byte to spare: returns 1 and
-// updates iRoom and iUsed; else returns 0 and changes nothing. A null text never fits.
-int add_to_page(const char* cszText, char* szPage, int& iRoom, int& iUsed);
 
 // A scroll-bar action; iPos is the thumb position for SB_THUMBPOSITION and SB_THUMBTRACK.
 // Positions are full ints, so the thumb reaches every verse of a text.

@@ -28,7 +28,8 @@
 #include "state/charset1252.h"
 #include "look/literal.h"
 #include "state/readermarks.h"
-#include "state/textcodes.h"
+#include "reader/columns.h"
+#include "reader/textcodes.h"
 #include "state/versereference.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
@@ -112,14 +113,6 @@ class TParallelPane : public QTextEdit {
     TWheelNotches m_oWheel;
 };
 
-// One text of the view: its place in the text list, its own navigator (the user's position
-// in that text stays where it was) and its verses by canonical key.
-struct TColumnText {
-    int m_iIndex = -1;
-    std::unique_ptr<TNavigator> m_pAt;
-    const qrn::NumberedText* m_pNumbered = nullptr;
-};
-
 // One cell of a row of the page: the first verse of its column's text (-1 where the text
 // lacks the row's verses), and where it holds several, where each after the first starts in
 // the cell's text.
@@ -149,41 +142,7 @@ IQuirnTextData* text_at(int iIndex) {
 
 // The texts of the view in column order: the shown text, then the parallel ones.
 std::vector<TColumnText> column_texts() {
-    std::vector<TColumnText> aColumns;
-    std::vector<int> aIndices{g_App.m_iCurrent};
-    for (const int i : g_oParallel.m_aTexts) {
-        if (i != g_App.m_iCurrent) {
-            aIndices.push_back(i);
-        }
-    }
-    for (const int i : aIndices) {
-        TColumnText o;
-        o.m_iIndex = i;
-        o.m_pAt = std::make_unique<TNavigator>(*g_App.m_pNavigators[i]);
-        o.m_pNumbered = &numbered_text_of(text_at(i));
-        aColumns.push_back(std::move(o));
-    }
-    return aColumns;
-}
-
-// The rows of the shown text's verses [dwFirst, dwEnd). Where the shown text's verses cannot
-// be keyed at all (its file unreadable for the view), each verse is a row of its own.
-std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, ulong32 dwFirst,
-                                     ulong32 dwEnd) {
-    std::vector<const qrn::NumberedText*> aNumbered;
-    for (const TColumnText& o : aColumns) {
-        aNumbered.push_back(o.m_pNumbered);
-    }
-    std::vector<qrn::AlignedRow> aRows = qrn::align_rows(aNumbered, dwFirst, dwEnd);
-    if (aRows.empty()) {
-        for (ulong32 v = dwFirst; v < dwEnd; ++v) {
-            qrn::AlignedRow oRow;
-            oRow.cells.resize(aColumns.size());
-            oRow.cells[0] = {v, 1};
-            aRows.push_back(std::move(oRow));
-        }
-    }
-    return aRows;
+    return column_texts(g_App, g_oParallel.m_aTexts);
 }
 
 // The reference of the verse oAt stands at, as the page shows it.
@@ -516,23 +475,8 @@ void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
     if (a.m_blShuttingDown) {
         return;
     }
-    std::vector<int> aNew;
-    for (const int i : aTexts) {
-        if (i >= 0 && i < a.m_iNavigatorCount &&
-            std::find(aNew.begin(), aNew.end(), i) == aNew.end() &&
-            static_cast<int>(aNew.size()) < kMaxParallelTexts) {
-            aNew.push_back(i);
-        }
-    }
-    // The texts that join are loaded before those that leave are given back, so that a text
-    // that stays is never unloaded in between.
-    for (const int i : aNew) {
-        text_at(i)->lock();
-    }
-    for (const int i : g_oParallel.m_aTexts) {
-        text_at(i)->unlock();
-    }
-    g_oParallel.m_aTexts = aNew;
+    const std::vector<int> aNew = parallel_choice(aTexts, a.m_iNavigatorCount);
+    hold_parallel_texts(a, g_oParallel.m_aTexts, aNew);
     if (!aNew.empty() && g_oParallel.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
         g_oParallel.m_pPane = new TParallelPane(a.m_hTextEdit->parentWidget());
         g_oParallel.m_pMarks = new TRowMarks(g_oParallel.m_pPane->viewport());

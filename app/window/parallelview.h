@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "dialogs/dialogs.h"
+#include "reader/columns.h"
 
 class QAction;
 class QMenu;
@@ -21,9 +22,6 @@ class QWidget;
 class TMainWindow;
 class TNavigator;
 class TTextPane;
-
-// How many texts may stand beside the shown one.
-constexpr int kMaxParallelTexts = 2;
 
 // Puts the submenu "Parallel" into pTexts in front of pBefore: "Keine" and every installed
 // text but the shown one, checkable, of which up to kMaxParallelTexts may be checked.

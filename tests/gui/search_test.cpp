@@ -17,7 +17,6 @@
 #include <QtTest>
 
 #include "state/appstate.h"
-#include "state/history.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
@@ -386,24 +385,6 @@ class TestSearch : public QObject {
         QVERIFY(!action(IDM_BACK)->isEnabled());
         window()->text_action(0)->trigger();
         QVERIFY(action(IDM_BACK)->isEnabled());
-    }
-
-    void history_keeps_the_last_hundred() {
-        THistory h;
-        for (ulong32 v = 0; v < 150; ++v) {
-            h.record(v, v + 1);
-        }
-        QCOMPARE(h.size(), THistory::kMaxEntries);
-        ulong32 at = 150;
-        for (ulong32 back = 149; h.can_back(); --back) {
-            at = h.back(at);
-            QCOMPARE(at, back);
-        }
-        QCOMPARE(at, ulong32(50));
-        h.record(at, at);  // no jump: the way forward stays
-        QVERIFY(h.can_forward());
-        h.record(at, 7);
-        QVERIFY(!h.can_forward());
     }
 };
 

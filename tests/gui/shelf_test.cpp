@@ -32,7 +32,7 @@
 #include "qrntext.h"
 #include "startup.h"
 #include "state/appstate.h"
-#include "state/textcodes.h"
+#include "reader/textcodes.h"
 #include "textshelf.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"

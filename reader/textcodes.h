@@ -1,7 +1,7 @@
 // The canonical code of each book of a text the reader has open ("GEN", "MAT"; "" for a book
 // without one) and its numbering: what the parallel view and the user's marks match verses by.
-#ifndef QRN_APP_STATE_TEXTCODES_H
-#define QRN_APP_STATE_TEXTCODES_H
+#ifndef QRN_READER_TEXTCODES_H
+#define QRN_READER_TEXTCODES_H
 
 #include <string>
 #include <vector>

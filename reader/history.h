@@ -1,7 +1,7 @@
 // The positions a reader jumped away from, per text: Back returns to them, Forward undoes a
 // Back. Paging and scrolling are no jumps and leave the history alone.
-#ifndef QRN_APP_STATE_HISTORY_H
-#define QRN_APP_STATE_HISTORY_H
+#ifndef QRN_READER_HISTORY_H
+#define QRN_READER_HISTORY_H
 
 #include <cstddef>
 #include <deque>

@@ -1,4 +1,4 @@
-#include "state/history.h"
+#include "reader/history.h"
 
 void THistory::record(ulong32 dwFrom, ulong32 dwTo) {
     if (dwFrom == dwTo) {

@@ -1,4 +1,4 @@
-#include "state/textcodes.h"
+#include "reader/textcodes.h"
 
 #include <map>
 #include <memory>

@@ -1,0 +1,67 @@
+#include "reader/columns.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "navigat.h"
+#include "qrnimp.h"
+#include "reader/session.h"
+#include "reader/textcodes.h"
+
+std::vector<TColumnText> column_texts(const TReaderSession& o, const std::vector<int>& aParallel) {
+    std::vector<TColumnText> aColumns;
+    std::vector<int> aIndices{o.m_iCurrent};
+    for (const int i : aParallel) {
+        if (i != o.m_iCurrent) {
+            aIndices.push_back(i);
+        }
+    }
+    for (const int i : aIndices) {
+        TColumnText oColumn;
+        oColumn.m_iIndex = i;
+        oColumn.m_pAt = std::make_unique<TNavigator>(*o.m_pNavigators[i]);
+        oColumn.m_pNumbered = &numbered_text_of(o.m_pList->data(static_cast<unsigned>(i)));
+        aColumns.push_back(std::move(oColumn));
+    }
+    return aColumns;
+}
+
+std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, ulong32 dwFirst,
+                                     ulong32 dwEnd) {
+    std::vector<const qrn::NumberedText*> aNumbered;
+    for (const TColumnText& o : aColumns) {
+        aNumbered.push_back(o.m_pNumbered);
+    }
+    std::vector<qrn::AlignedRow> aRows = qrn::align_rows(aNumbered, dwFirst, dwEnd);
+    if (aRows.empty()) {
+        for (ulong32 v = dwFirst; v < dwEnd; ++v) {
+            qrn::AlignedRow oRow;
+            oRow.cells.resize(aColumns.size());
+            oRow.cells[0] = {v, 1};
+            aRows.push_back(std::move(oRow));
+        }
+    }
+    return aRows;
+}
+
+std::vector<int> parallel_choice(const std::vector<int>& aTexts, int iCount) {
+    std::vector<int> aNew;
+    for (const int i : aTexts) {
+        if (i >= 0 && i < iCount && std::find(aNew.begin(), aNew.end(), i) == aNew.end() &&
+            static_cast<int>(aNew.size()) < kMaxParallelTexts) {
+            aNew.push_back(i);
+        }
+    }
+    return aNew;
+}
+
+void hold_parallel_texts(const TReaderSession& o, std::vector<int>& aHeld,
+                         const std::vector<int>& aNew) {
+    for (const int i : aNew) {
+        o.m_pList->data(static_cast<unsigned>(i))->lock();
+    }
+    for (const int i : aHeld) {
+        o.m_pList->data(static_cast<unsigned>(i))->unlock();
+    }
+    aHeld = aNew;
+}

@@ -1,0 +1,43 @@
+// The texts side by side: which texts stand in the columns, in what order, how a choice of
+// parallel texts is held (locked while chosen), and the rows the columns' verses form.
+#ifndef QRN_READER_COLUMNS_H
+#define QRN_READER_COLUMNS_H
+
+#include <memory>
+#include <vector>
+
+#include "QRNDLL.h"
+#include "versify/align.h"
+
+struct TReaderSession;
+class TNavigator;
+
+// How many texts may stand beside the shown one.
+constexpr int kMaxParallelTexts = 2;
+
+// One text of the view: its place in the text list, its own navigator (the user's position
+// in that text stays where it was) and its verses by canonical key.
+struct TColumnText {
+    int m_iIndex = -1;
+    std::unique_ptr<TNavigator> m_pAt;
+    const qrn::NumberedText* m_pNumbered = nullptr;
+};
+
+// The texts of the view in column order: the shown text of o, then those of aParallel (the
+// shown one, should it be among them, only once).
+std::vector<TColumnText> column_texts(const TReaderSession& o, const std::vector<int>& aParallel);
+
+// The rows of the shown text's verses [dwFirst, dwEnd). Where the shown text's verses cannot
+// be keyed at all (its file unreadable for the view), each verse is a row of its own.
+std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, ulong32 dwFirst,
+                                     ulong32 dwEnd);
+
+// The parallel texts aTexts asks for among iCount texts: indices past the list and repeats
+// dropped, at most kMaxParallelTexts, in the order asked.
+std::vector<int> parallel_choice(const std::vector<int>& aTexts, int iCount);
+// Makes aNew the parallel texts held in aHeld: the texts that join are locked before those
+// that leave are given back, so that a text that stays is never unloaded in between.
+void hold_parallel_texts(const TReaderSession& o, std::vector<int>& aHeld,
+                         const std::vector<int>& aNew);
+
+#endif

@@ -1,0 +1,48 @@
+// The commands of the reader's window applied to a position, in the numbering of the window
+// messages they stand for: the scroll bar's actions (SB_*) and the one-verse steps that the
+// key hook asks for, with what becomes of the pane's selection.
+#ifndef QRN_READER_COMMANDS_H
+#define QRN_READER_COMMANDS_H
+
+class IQuirnTextData;
+class TNavigator;
+
+// Scroll-bar actions in the numbering of the main window's scroll messages.
+enum : int {
+    SB_LINEUP = 0,
+    SB_LINEDOWN = 1,
+    SB_PAGEUP = 2,
+    SB_PAGEDOWN = 3,
+    SB_THUMBPOSITION = 4,
+    SB_THUMBTRACK = 5,
+    SB_TOP = 6,
+    SB_BOTTOM = 7,
+    SB_ENDSCROLL = 8,
+};
+
+// Moves nav, a position in pText, as the scroll-bar action iCode asks: a verse (LINE), a
+// chapter (PAGE), to the verse iPos (THUMB; a negative one stays), to the first or the last
+// verse. Returns false for an action that moves nothing and composes nothing (ENDSCROLL and
+// any other code); a move the navigator refuses (before the first verse) returns true, as
+// the page is composed again all the same.
+bool apply_scroll(IQuirnTextData* pText, TNavigator* nav, int iCode, int iPos);
+
+// The selection after a one-verse step, as set_sel(m_iAnchor, m_iCaret) takes it.
+struct TStepSelection {
+    int m_iAnchor;
+    int m_iCaret;
+};
+
+// Where the selection iStart..iEnd (page offsets before the step, start <= end) stands after a
+// step back (iDirection 0) or forward (1), so that it stays on the same characters:
+//  - blMoved false (at the first or last verse): where it was;
+//  - back: the verse put in front pushes the old characters on by iFirstBlockEnd (the new
+//    page's first block); an end that would lie past iLastVisibleEnd stops before it;
+//  - forward: the old first block (iPrevFirstBlockEnd) has gone, and the old characters
+//    stand that much earlier, not before the page's start.
+// The caret is at the end the step moves towards: the start going back, the end forward.
+TStepSelection verse_step_selection(int iDirection, bool blMoved, int iStart, int iEnd,
+                                    int iFirstBlockEnd, int iPrevFirstBlockEnd,
+                                    int iLastVisibleEnd);
+
+#endif

@@ -1,0 +1,1043 @@
+// The reader's core without a display: the history of jumps, the page's composition, the
+// scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
+// and start marker, the session's texts, locks and histories, and the keys of the user's
+// marks with the rule for a database that does not open, and the columns of texts side by
+// side.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "navigat.h"
+#include "qrntext.h"
+#include "reader/columns.h"
+#include "reader/commands.h"
+#include "reader/copyrange.h"
+#include "reader/history.h"
+#include "reader/page.h"
+#include "reader/readermarks.h"
+#include "reader/readersettings.h"
+#include "reader/session.h"
+#include "reader/textcodes.h"
+#include "faults.h"
+#include "marks/store.h"
+#include "testutil.h"
+#include "writer/qrnfile.h"
+#include "writer/source.h"
+
+namespace {
+
+// ---- The history of jumps ---------------------------------------------------------------
+
+TEST(History, BackAndForwardWalkTheJumps) {
+    THistory h;
+    EXPECT_FALSE(h.can_back());
+    EXPECT_FALSE(h.can_forward());
+    h.record(3, 3);  // no jump
+    EXPECT_FALSE(h.can_back());
+    h.record(1, 20);
+    h.record(20, 300);
+    EXPECT_EQ(h.back(300), 20u);
+    EXPECT_EQ(h.back(20), 1u);
+    EXPECT_FALSE(h.can_back());
+    EXPECT_EQ(h.forward(1), 20u);
+    EXPECT_EQ(h.forward(20), 300u);
+    EXPECT_FALSE(h.can_forward());
+    EXPECT_EQ(h.size(), 2u);
+    // A jump after a Back forgets the way forward.
+    EXPECT_EQ(h.back(300), 20u);
+    h.record(20, 7);
+    EXPECT_FALSE(h.can_forward());
+    EXPECT_EQ(h.back(7), 20u);
+}
+
+TEST(History, KeepsTheLastHundred) {
+    THistory h;
+    for (ulong32 v = 0; v < 150; ++v) {
+        h.record(v, v + 1);
+    }
+    EXPECT_EQ(h.size(), THistory::kMaxEntries);
+    ulong32 at = 150;
+    for (ulong32 back = 149; h.can_back(); --back) {
+        at = h.back(at);
+        ASSERT_EQ(at, back);
+    }
+    EXPECT_EQ(at, ulong32(50));
+    h.record(at, at);  // no jump: the way forward stays
+    EXPECT_TRUE(h.can_forward());
+    h.record(at, 7);
+    EXPECT_FALSE(h.can_forward());
+}
+
+// ---- A small text ------------------------------------------------------------------------
+
+// Two chapters of one book "Buch": "Eins zwei drei.", "Vier." and "Fünf sechs.".
+const char kSource[] =
+    "# name\tProbe\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+    "Teil\tBuch\t1\t1\tEins zwei drei.\n"
+    "Teil\tBuch\t1\t2\tVier.\n"
+    "Teil\tBuch\t2\t1\tF\xc3\xbcnf sechs.\n";
+
+std::string packed(const std::string& source) {
+    qrn::SourceText text;
+    std::string bytes;
+    std::string error;
+    EXPECT_TRUE(qrn::parse_source(source, "fixture", text, error)) << error;
+    EXPECT_TRUE(qrn::build_qrn(text, bytes, error)) << error;
+    return bytes;
+}
+
+// One text written into a directory of its own and held open (locked) while it lives.
+class ReaderText : public ::testing::Test {
+  protected:
+    void open(const std::string& bytes) {
+        m_strPath = m_dir.write("probe.qrn", bytes);
+        m_pText =
+            std::make_unique<TQuirnTextData>(m_strPath.c_str(), static_cast<ulong32>(bytes.size()));
+        m_pText->lock();
+        m_blLocked = true;
+    }
+    void SetUp() override { open(packed(kSource)); }
+    void TearDown() override {
+        if (m_blLocked) {
+            m_pText->unlock();
+        }
+    }
+    TNavigator at(ulong32 dwVerse) {
+        TNavigator o(m_pText.get());
+        o.set_absolute_vers(dwVerse);
+        return o;
+    }
+
+    qrntest::TempDir m_dir;
+    std::string m_strPath;
+    std::unique_ptr<TQuirnTextData> m_pText;
+    bool m_blLocked = false;
+};
+
+// ---- The page ------------------------------------------------------------------------------
+
+TEST(Page, AddToPageKeepsAByteToSpare) {
+    struct Case {
+        const char* text;  // nullptr: none
+        int room;
+        int fits;
+        const char* page;  // what the page holds afterwards
+    };
+    const Case cases[] = {
+        {"abc", 4, 1, "xyabc"},  // three characters and the spare byte
+        {"abc", 3, 0, "xy"},     // no byte to spare
+        {"", 1, 1, "xy"},        // nothing fits in what is left
+        {"", 0, 0, "xy"},        // but not into a full page
+        {nullptr, 10, 0, "xy"},  // a null text never fits
+        {"a", -1, 0, "xy"},      // a page without a block
+    };
+    for (const Case& c : cases) {
+        char szPage[16] = "xy";
+        int iRoom = c.room;
+        int iUsed = 2;
+        EXPECT_EQ(add_to_page(c.text, szPage, iRoom, iUsed), c.fits) << c.room;
+        EXPECT_STREQ(szPage, c.page);
+        const int iLength = c.fits && c.text != nullptr ? static_cast<int>(strlen(c.text)) : 0;
+        EXPECT_EQ(iUsed, 2 + iLength);
+        EXPECT_EQ(iRoom, c.room - iLength);
+    }
+}
+
+TEST(Page, APageWithoutSizeHoldsNothing) {
+    for (const int iSize : {-5, 0, 1}) {
+        TPageText oPage(iSize);
+        EXPECT_FALSE(oPage.add("")) << iSize;
+        EXPECT_STREQ(oPage.text(), "");
+        EXPECT_EQ(oPage.used(), 0);
+    }
+}
+
+// Which verses fill the page, and where the second block begins, whatever a block holds.
+TEST(Page, FillPageSetsBlocksOffByLineBreaks) {
+    struct Case {
+        int size;
+        int stop_at;  // the setter refuses this verse (-1: none)
+        const char* page;
+        int first_block_end;  // -7: left as it was
+    };
+    const Case cases[] = {
+        {100, -1, "v0\r\nv1\r\nv2", 4},  // the text ends: no break after the last
+        {100, 1, "v0\r\n", 4},           // the setter says the page is full
+        {100, 0, "", -7},
+        {8, -1, "v0\r\nv1", 4},  // no room for the break after v1
+        {5, -1, "v0", -7},       // nor after v0
+        {6, -1, "v0\r\n", 4},
+    };
+    qrntest::TempDir dir;
+    const std::string bytes = packed(kSource);
+    const std::string path = dir.write("probe.qrn", bytes);
+    TQuirnTextData text(path.c_str(), static_cast<ulong32>(bytes.size()));
+    text.lock();
+    for (const Case& c : cases) {
+        TPageText oPage(c.size);
+        int iFirstBlockEnd = -7;
+        fill_page(
+            oPage, TNavigator(&text),
+            [&c](TPageText& oOn, const TNavigator& oAt) {
+                const int iVerse = static_cast<int>(oAt.absolute_vers());
+                return iVerse != c.stop_at && oOn.add(("v" + std::to_string(iVerse)).c_str());
+            },
+            iFirstBlockEnd);
+        EXPECT_EQ(std::string(oPage.text()), c.page) << c.size << " " << c.stop_at;
+        EXPECT_EQ(iFirstBlockEnd, c.first_block_end) << c.size << " " << c.stop_at;
+    }
+    text.unlock();
+}
+
+// Verses as the page shows them: the book's name and place on a line of their own, then the
+// verse's words as far as they fit with a byte to spare, cut between words.
+TEST_F(ReaderText, AddVerseSetsHeadingAndWordsThatFit) {
+    struct Case {
+        int size;
+        ulong32 from;
+        TReferenceStyle style;
+        const char* page;
+        int first_block_end;
+    };
+    const Case cases[] = {
+        {1000, 0, TReferenceStyle::German,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.", 27},
+        {1000, 0, TReferenceStyle::English,
+         "Buch 1:1\r\nEins zwei drei.\r\nBuch 1:2\r\nVier.\r\nBuch 2:1\r\nF\xfcnf sechs.", 27},
+        {1000, 1, TReferenceStyle::German, "Buch 1,2\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.", 17},
+        {29, 0, TReferenceStyle::German, "Buch 1,1\r\nEins zwei drei.\r\n", 27},
+        {28, 0, TReferenceStyle::German, "Buch 1,1\r\nEins zwei drei.", -7},
+        {27, 0, TReferenceStyle::German, "Buch 1,1\r\nEins zwei drei", -7},
+        {21, 0, TReferenceStyle::German, "Buch 1,1\r\nEins zwei", -7},
+        {20, 0, TReferenceStyle::German, "Buch 1,1\r\nEins", -7},
+        {12, 0, TReferenceStyle::German, "Buch 1,1\r\n", -7},
+        {11, 0, TReferenceStyle::German, "Buch", -7},  // the heading needs a byte to spare
+        {5, 0, TReferenceStyle::German, "", -7},
+    };
+    for (const Case& c : cases) {
+        TPageText oPage(c.size);
+        int iFirstBlockEnd = -7;
+        fill_page(
+            oPage, at(c.from),
+            [this, &c](TPageText& oOn, const TNavigator& oAt) {
+                return add_verse(oOn, m_pText.get(), oAt, c.style);
+            },
+            iFirstBlockEnd);
+        EXPECT_EQ(std::string(oPage.text()), c.page) << c.size;
+        EXPECT_EQ(iFirstBlockEnd, c.first_block_end) << c.size;
+        EXPECT_LE(oPage.used(), c.size - 2) << c.size;
+    }
+}
+
+TEST(Page, ReferencePlaceInBothStyles) {
+    EXPECT_EQ(reference_place(3, 16, TReferenceStyle::German), " 3,16");
+    EXPECT_EQ(reference_place(3, 16, TReferenceStyle::English), " 3:16");
+    EXPECT_EQ(reference_place(4294967295ul, 1, TReferenceStyle::German), " 4294967295,1");
+}
+
+// ---- Commands ----------------------------------------------------------------------------
+
+// The scroll bar's actions on the small text: verses 0 and 1 are chapter 1, verse 2 chapter 2.
+TEST_F(ReaderText, ScrollActionsMoveThePosition) {
+    struct Case {
+        ulong32 from;
+        int code;
+        int pos;
+        bool composes;
+        ulong32 to;
+    };
+    const Case cases[] = {
+        {1, SB_LINEUP, 0, true, 0},
+        {0, SB_LINEUP, 0, true, 0},  // before the first verse: stays, composed all the same
+        {1, SB_LINEDOWN, 0, true, 2},
+        {2, SB_LINEDOWN, 0, true, 2},
+        {2, SB_PAGEUP, 0, true, 0},  // a chapter back: its first verse
+        {1, SB_PAGEUP, 0, true, 1},  // no chapter before the first
+        {0, SB_PAGEDOWN, 0, true, 2},
+        {2, SB_PAGEDOWN, 0, true, 2},
+        {0, SB_THUMBPOSITION, 1, true, 1},
+        {0, SB_THUMBTRACK, 2, true, 2},
+        {1, SB_THUMBTRACK, -1, true, 1},     // no position: stays
+        {1, SB_THUMBPOSITION, 99, true, 1},  // past the text: refused
+        {1, SB_TOP, 0, true, 0},
+        {0, SB_BOTTOM, 0, true, 2},
+        {1, SB_ENDSCROLL, 0, false, 1},
+        {1, 42, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        TNavigator nav = at(c.from);
+        EXPECT_EQ(apply_scroll(m_pText.get(), &nav, c.code, c.pos), c.composes) << c.code;
+        EXPECT_EQ(nav.absolute_vers(), c.to) << c.from << " code " << c.code;
+    }
+}
+
+// The selection stays on its characters: a page whose new first block is 30 characters long
+// (back) or whose old one was 20 (forward), with 100 characters visible.
+TEST(Commands, AVerseStepKeepsTheSelectionOnItsCharacters) {
+    struct Case {
+        const char* name;
+        int direction;
+        bool moved;
+        int start, end;
+        int anchor, caret;
+    };
+    const Case cases[] = {
+        {"back: pushed on by the new block", 0, true, 5, 12, 42, 35},
+        {"back: an end past the visible text stops before it", 0, true, 60, 80, 99, 90},
+        {"back: both past it", 0, true, 75, 80, 99, 99},
+        {"forward: drawn back by the old block", 1, true, 25, 40, 5, 20},
+        {"forward: not before the page's start", 1, true, 5, 30, 0, 10},
+        {"at the first verse: as it was, caret at the start", 0, false, 5, 12, 12, 5},
+        {"at the last verse: as it was, caret at the end", 1, false, 5, 12, 5, 12},
+    };
+    for (const Case& c : cases) {
+        const TStepSelection o =
+            verse_step_selection(c.direction, c.moved, c.start, c.end, 30, 20, 100);
+        EXPECT_EQ(o.m_iAnchor, c.anchor) << c.name;
+        EXPECT_EQ(o.m_iCaret, c.caret) << c.name;
+    }
+    // A page with nothing visible puts the selection at its start.
+    const TStepSelection o = verse_step_selection(0, true, 3, 4, 30, 20, 0);
+    EXPECT_EQ(o.m_iAnchor, 0);
+    EXPECT_EQ(o.m_iCaret, 0);
+}
+
+// ---- Copy ranges ---------------------------------------------------------------------------
+
+TEST_F(ReaderText, DecodeRangeGivesTheVersesOrRefuses) {
+    struct Case {
+        ulong32 from;
+        ulong32 count;
+        TCopyResult result;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0, 3, TCopyResult::Copied, "Eins zwei drei. Vier. F\xfcnf sechs."},
+        {1, 1, TCopyResult::Copied, "Vier."},
+        {2, 1, TCopyResult::Copied, "F\xfcnf sechs."},
+        {0, 0, TCopyResult::Unreadable, ""},
+        {2, 2, TCopyResult::Unreadable, ""},  // past the last verse
+        {1, 0xFFFFFFFF, TCopyResult::Unreadable, ""},
+    };
+    for (const Case& c : cases) {
+        const TNavigator oFrom = at(c.from);
+        std::string strText;
+        EXPECT_EQ(decode_range(m_pText.get(), &oFrom, c.count, strText), c.result)
+            << c.from << "+" << c.count;
+        EXPECT_EQ(strText, c.text);
+    }
+}
+
+// A long range grows its block past the first one.
+TEST_F(ReaderText, DecodeRangeGrowsItsBlock) {
+    std::string source = "# name\tLang\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
+    std::string expected;
+    for (int v = 1; v <= 200; ++v) {
+        source += "Teil\tBuch\t1\t" + std::to_string(v) + "\tWort" + std::to_string(v) +
+                  " und noch mehr Worte.\n";
+        expected += (v > 1 ? " Wort" : "Wort") + std::to_string(v) + " und noch mehr Worte.";
+    }
+    m_pText->unlock();
+    m_blLocked = false;
+    open(packed(source));
+    const TNavigator oFrom = at(0);
+    std::string strText;
+    ASSERT_EQ(decode_range(m_pText.get(), &oFrom, 200, strText), TCopyResult::Copied);
+    EXPECT_EQ(strText, expected);
+}
+
+// ---- Book codes and numbering ------------------------------------------------------------
+
+TEST_F(ReaderText, BookCodesAreStoredOrComeFromNames) {
+    // A file without stored codes (the worked example names its book "Buch") and one with
+    // book names only.
+    qrntest::RawText raw = qrntest::example_raw();
+    struct Case {
+        std::vector<std::string> books;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {{"Buch"}, {""}},
+        {{"Genesis"}, {"GEN"}},
+        {{"Matth\xe4us"}, {"MAT"}},
+    };
+    for (const Case& c : cases) {
+        raw.books = c.books;
+        const std::string bytes = qrntest::build_raw(raw);
+        const std::string path = m_dir.write("raw.qrn", bytes);
+        TQuirnTextData text(path.c_str(), static_cast<ulong32>(bytes.size()));
+        EXPECT_EQ(text_book_codes(text), c.codes) << c.books[0];
+    }
+    // The packed text stores its code; a file that has gone gives none.
+    EXPECT_EQ(text_book_codes(*m_pText), std::vector<std::string>({""}));
+    ASSERT_EQ(std::remove(m_strPath.c_str()), 0);
+    EXPECT_TRUE(text_book_codes(*m_pText).empty());
+}
+
+TEST_F(ReaderText, NumberedTextIsReadOnceUntilForgotten) {
+    qrn::VerseKey key;
+    const qrn::NumberedText& numbered = numbered_text_of(m_pText.get());
+    EXPECT_EQ(numbered.verse_count(), 3u);
+    // Kept: the file is not read again while it is kept.
+    ASSERT_EQ(std::remove(m_strPath.c_str()), 0);
+    EXPECT_EQ(&numbered_text_of(m_pText.get()), &numbered);
+    EXPECT_EQ(numbered_text_of(m_pText.get()).verse_count(), 3u);
+    forget_numbered_texts();
+    // Read afresh: the file has gone, and so have the text's keys.
+    EXPECT_FALSE(numbered_text_of(m_pText.get()).key(0, key));
+    forget_numbered_texts();
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+
+TEST(Settings, NumbersAreWholeDecimalsInTheirRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        long long value;
+    };
+    const Case cases[] = {
+        {"12", true, 12},
+        {" 12", true, 12},
+        {"12 ", true, 12},
+        {"\t12\n", true, 12},
+        {"+12", true, 12},
+        {"-12", true, -12},
+        {"012", true, 12},
+        {"9223372036854775807", true, LLONG_MAX},
+        {"-9223372036854775808", true, LLONG_MIN},
+        {"9223372036854775808", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"99999999999999999999", false, 0},
+        {"", false, 0},
+        {" ", false, 0},
+        {"+", false, 0},
+        {"1 2", false, 0},
+        {"1e3", false, 0},
+        {"1,000", false, 0},
+        {"0x10", false, 0},
+        {"+-1", false, 0},
+        {"--1", false, 0},
+        {"12\xc2\xa0", false, 0},  // no blank but the ASCII ones
+    };
+    for (const Case& c : cases) {
+        long long llValue = -99;
+        EXPECT_EQ(read_settings_number(c.text, LLONG_MIN, LLONG_MAX, llValue), c.ok) << c.text;
+        EXPECT_EQ(llValue, c.ok ? c.value : -99) << c.text;
+    }
+    long long llValue = 0;
+    EXPECT_TRUE(read_settings_number("48", 6, 48, llValue));
+    EXPECT_FALSE(read_settings_number("49", 6, 48, llValue));
+    EXPECT_FALSE(read_settings_number("5", 6, 48, llValue));
+}
+
+// A settings file as a table of keys and texts; a key of no text (a list) is left out.
+class TMapSource : public TSettingsSource {
+  public:
+    explicit TMapSource(std::map<std::string, std::string> aKeys) : m_aKeys(std::move(aKeys)) {}
+    bool text(const std::string& strKey, std::string& strOut) const override {
+        const auto it = m_aKeys.find(strKey);
+        if (it == m_aKeys.end()) {
+            return false;
+        }
+        strOut = it->second;
+        return true;
+    }
+    std::vector<std::string> groups(const std::string& strGroup) const override {
+        std::vector<std::string> aGroups;
+        const std::string strPrefix = strGroup + '/';
+        for (const auto& oKey : m_aKeys) {
+            const std::string& k = oKey.first;
+            const std::size_t uSlash = k.find('/', strPrefix.size());
+            if (k.compare(0, strPrefix.size(), strPrefix) == 0 && uSlash != std::string::npos) {
+                const std::string strName = k.substr(strPrefix.size(), uSlash - strPrefix.size());
+                if (aGroups.empty() || aGroups.back() != strName) {
+                    aGroups.push_back(strName);
+                }
+            }
+        }
+        return aGroups;
+    }
+
+  private:
+    std::map<std::string, std::string> m_aKeys;
+};
+
+using TPositions = std::vector<std::pair<std::string, long long>>;
+
+TEST(Settings, ReadValuesChecksEachValue) {
+    const TSettingsValues v = read_values(TMapSource({
+        {"reader/text", "B\xc3\xa9ta"}, {"reader/typeSize", "49"},  // past the largest type: none
+        {"window/x", "-1048576"},       {"window/y", "1048576"},
+        {"window/width", "100"},        {"window/height", "16384"},
+        {"window/maximized", "true"},   {"parallel/1", "Alpha"},
+        {"parallel/2", "Alpha"},  // the same again: once
+        {"positions/2/text", "Zwei"},   {"positions/2/verse", "2"},
+        {"positions/10/text", "Zehn"},                                        // after 2, not before
+        {"positions/10/verse", "10"},   {"positions/x/text", "Ohne Nummer"},  // last
+        {"positions/x/verse", "5"},     {"positions/3/text", "Zwei"},  // the first of a name counts
+        {"positions/3/verse", "3"},     {"positions/4/text", "Negativ"},
+        {"positions/4/verse", "-1"},    {"positions/5/verse", "5"},  // no name
+        {"positions/6/text", "Gross"},  {"positions/6/verse", "4294967297"},
+    }));
+    EXPECT_EQ(v.m_strText, "B\xc3\xa9ta");
+    EXPECT_EQ(v.m_oWindow.m_iTextPoints, 0);
+    EXPECT_TRUE(v.m_oWindow.m_blHasGeometry);
+    EXPECT_EQ(v.m_oWindow.m_iX, -1048576);
+    EXPECT_EQ(v.m_oWindow.m_iY, 1048576);
+    EXPECT_EQ(v.m_oWindow.m_iWidth, 100);
+    EXPECT_EQ(v.m_oWindow.m_iHeight, 16384);
+    EXPECT_TRUE(v.m_oWindow.m_blMaximized);
+    EXPECT_EQ(v.m_oWindow.m_aParallelTexts, std::vector<std::string>({"Alpha"}));
+    EXPECT_EQ(v.m_aPositions,
+              TPositions({{"Zwei", 2}, {"Gross", 4294967297}, {"Zehn", 10}, {"Ohne Nummer", 5}}));
+}
+
+TEST(Settings, AWindowWithoutAllItsValuesHasNoGeometry) {
+    const std::map<std::string, std::string> whole = {
+        {"window/x", "10"},       {"window/y", "20"},           {"window/width", "500"},
+        {"window/height", "300"}, {"window/maximized", "true"}, {"reader/typeSize", "6"}};
+    const TSettingsValues v = read_values(TMapSource(whole));
+    EXPECT_TRUE(v.m_oWindow.m_blHasGeometry);
+    EXPECT_EQ(v.m_oWindow.m_iTextPoints, 6);
+    struct Case {
+        const char* key;
+        const char* value;  // nullptr: left out
+    };
+    const Case cases[] = {
+        {"window/x", nullptr},      {"window/y", "1048577"},  {"window/width", "99"},
+        {"window/height", "16385"}, {"window/width", "5 00"}, {"window/x", ""},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, std::string> keys = whole;
+        if (c.value == nullptr) {
+            keys.erase(c.key);
+        } else {
+            keys[c.key] = c.value;
+        }
+        const TSettingsValues o = read_values(TMapSource(keys));
+        EXPECT_FALSE(o.m_oWindow.m_blHasGeometry) << c.key;
+        EXPECT_FALSE(o.m_oWindow.m_blMaximized) << c.key;  // not without a geometry
+        EXPECT_EQ(o.m_oWindow.m_iX, 0) << c.key;
+        EXPECT_EQ(o.m_oWindow.m_iWidth, 0) << c.key;
+    }
+    std::map<std::string, std::string> keys = whole;
+    keys["window/maximized"] = "TRUE";
+    EXPECT_FALSE(read_values(TMapSource(keys)).m_oWindow.m_blMaximized);
+}
+
+TSettingsValues values(const std::string& strText, int iPoints, TPositions aPositions,
+                       std::vector<std::string> aParallel = {}) {
+    TSettingsValues v;
+    v.m_strText = strText;
+    v.m_oWindow.m_iTextPoints = iPoints;
+    v.m_oWindow.m_aParallelTexts = std::move(aParallel);
+    v.m_aPositions = std::move(aPositions);
+    return v;
+}
+
+TSettingsValues placed(TSettingsValues v, int x) {
+    v.m_oWindow.m_blHasGeometry = true;
+    v.m_oWindow.m_iX = x;
+    v.m_oWindow.m_iY = 1;
+    v.m_oWindow.m_iWidth = 500;
+    v.m_oWindow.m_iHeight = 300;
+    return v;
+}
+
+// What this reader changed since it read the file wins; everything else is the file's now.
+TEST(Settings, MergeKeepsWhatTheOtherReaderChanged) {
+    struct Case {
+        const char* name;
+        TSettingsValues mine, base, theirs, merged;
+    };
+    const Case cases[] = {
+        {"nothing changed here: the file's values", values("A", 10, {{"A", 5}}),
+         values("A", 10, {{"A", 5}}), values("B", 12, {{"A", 6}, {"B", 2}}, {"C"}),
+         values("B", 12, {{"A", 6}, {"B", 2}}, {"C"})},
+        {"changed here: this reader's values", values("B", 11, {{"A", 8}}, {"D"}),
+         values("A", 10, {{"A", 5}}), values("C", 12, {{"A", 6}}, {"C"}),
+         values("B", 11, {{"A", 8}}, {"D"})},
+        {"another reader showed Beta and moved it", values("Alpha", 0, {{"Alpha", 8}, {"Beta", 1}}),
+         values("Alpha", 0, {{"Alpha", 5}, {"Beta", 1}}),
+         values("Beta", 0, {{"Alpha", 5}, {"Beta", 2}, {"Gamma", 4}}),
+         values("Beta", 0, {{"Alpha", 8}, {"Beta", 2}, {"Gamma", 4}})},
+        {"a file without values: this reader's", values("A", 10, {{"A", 5}}),
+         values("A", 10, {{"A", 5}}), values("", 0, {}), values("A", 10, {{"A", 5}})},
+        {"a text new to the file at verse 0 counts as unchanged", values("A", 0, {{"A", 0}}),
+         values("", 0, {}), values("", 0, {{"A", 9}}), values("A", 0, {{"A", 9}})},
+        {"two listed texts of one name: the first", values("A", 0, {{"A", 3}, {"A", 4}}),
+         values("", 0, {}), values("", 0, {}), values("A", 0, {{"A", 3}})},
+        {"texts gone: the file's in its order, then those it lost", values("A", 0, {{"A", 1}}),
+         values("A", 0, {{"A", 1}, {"Lost", 2}, {"Kept", 3}}),
+         values("A", 0, {{"Kept", 4}, {"New", 5}, {"A", 1}}),
+         values("A", 0, {{"A", 1}, {"Kept", 4}, {"New", 5}, {"Lost", 2}})},
+        {"geometry moved here", placed(values("A", 0, {}), 40), placed(values("A", 0, {}), 30),
+         placed(values("A", 0, {}), 50), placed(values("A", 0, {}), 40)},
+        {"geometry moved there", placed(values("A", 0, {}), 30), placed(values("A", 0, {}), 30),
+         placed(values("A", 0, {}), 50), placed(values("A", 0, {}), 50)},
+        {"geometry kept here, none there", placed(values("A", 0, {}), 30),
+         placed(values("A", 0, {}), 30), values("A", 0, {}), placed(values("A", 0, {}), 30)},
+    };
+    for (const Case& c : cases) {
+        const TSettingsValues m = merge(c.mine, c.base, c.theirs);
+        EXPECT_EQ(m.m_strText, c.merged.m_strText) << c.name;
+        EXPECT_EQ(m.m_oWindow.m_iTextPoints, c.merged.m_oWindow.m_iTextPoints) << c.name;
+        EXPECT_TRUE(m.same_geometry(c.merged)) << c.name;
+        EXPECT_EQ(m.m_oWindow.m_aParallelTexts, c.merged.m_oWindow.m_aParallelTexts) << c.name;
+        EXPECT_EQ(m.m_aPositions, c.merged.m_aPositions) << c.name;
+    }
+}
+
+TEST(Settings, MergeKeepsAtMost4096Positions) {
+    TPositions aGone;
+    for (int i = 0; i < 5000; ++i) {
+        aGone.emplace_back("Gone " + std::to_string(i), i);
+    }
+    TPositions aMine = {{"A", 1}, {"B", 2}};
+    TSettingsValues m = merge(values("A", 0, aMine), values("", 0, {}), values("", 0, aGone));
+    ASSERT_EQ(m.m_aPositions.size(), kMaxPositions);
+    EXPECT_EQ(m.m_aPositions[1], TPositions::value_type("B", 2));
+    EXPECT_EQ(m.m_aPositions[2], TPositions::value_type("Gone 0", 0));
+    EXPECT_EQ(m.m_aPositions.back(), TPositions::value_type("Gone 4093", 4093));
+    // More listed texts than the bound: every one of them is kept, and no gone one.
+    m = merge(values("A", 0, aGone), values("", 0, {}), values("", 0, aMine));
+    EXPECT_EQ(m.m_aPositions, aGone);
+}
+
+TEST(Settings, WhatAStartTakesAndAWriteGives) {
+    const std::vector<std::string> aNames = {"A", "B", "A", "C"};
+    const TSettingsValues v = values("A", 0, {{"Gone", 9}, {"A", 4}, {"C", 7}});
+    EXPECT_EQ(stored_text_index(v, aNames), 0);
+    EXPECT_EQ(stored_text_index(values("C", 0, {}), aNames), 3);
+    EXPECT_EQ(stored_text_index(values("D", 0, {}), aNames), -1);
+    EXPECT_EQ(stored_text_index(values("", 0, {}), aNames), -1);
+    const std::vector<long long> aPending = stored_positions(v, aNames);
+    EXPECT_EQ(aPending, std::vector<long long>({4, kNoVers, kNoVers, 7}));
+
+    struct Case {
+        long long stored;
+        ulong32 count;
+        long long restored;
+    };
+    const Case cases[] = {
+        {5, 10, 5},          {9, 10, 9},      {10, 10, 9},
+        {4294967297, 10, 9}, {5, 0, kNoVers}, {kNoVers, 10, kNoVers},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(restored_vers(c.stored, c.count), c.restored) << c.stored << "/" << c.count;
+    }
+
+    // A text shown in this run writes its navigator's verse, one not shown its stored one.
+    TWindowValues oWindow;
+    oWindow.m_iTextPoints = 9;
+    const TSettingsValues now =
+        current_values({"A", "B", "C"}, 1, {kNoVers, kNoVers, 7}, {3, 2, 0}, oWindow);
+    EXPECT_EQ(now.m_strText, "B");
+    EXPECT_EQ(now.m_oWindow.m_iTextPoints, 9);
+    EXPECT_EQ(now.m_aPositions, TPositions({{"A", 3}, {"B", 2}, {"C", 7}}));
+}
+
+TEST(Settings, EntriesNameEveryValueThatIsThere) {
+    TSettingsValues v =
+        placed(values("B\xc3\xa9ta", 12, {{"A", 3}, {"B", 4294967297}}, {"X", "Y", "Z"}), -20);
+    v.m_oWindow.m_blMaximized = true;
+    using TEntries = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(settings_entries(v), TEntries({{"reader/text", "B\xc3\xa9ta"},
+                                             {"reader/typeSize", "12"},
+                                             {"window/x", "-20"},
+                                             {"window/y", "1"},
+                                             {"window/width", "500"},
+                                             {"window/height", "300"},
+                                             {"window/maximized", "true"},
+                                             {"parallel/1", "X"},
+                                             {"parallel/2", "Y"},
+                                             {"positions/1/text", "A"},
+                                             {"positions/1/verse", "3"},
+                                             {"positions/2/text", "B"},
+                                             {"positions/2/verse", "4294967297"}}));
+    EXPECT_TRUE(settings_entries(TSettingsValues()).empty());
+    // What is written reads back as it was.
+    std::map<std::string, std::string> keys;
+    for (const auto& e : settings_entries(v)) {
+        keys.insert(e);
+    }
+    const TSettingsValues back = read_values(TMapSource(keys));
+    v.m_oWindow.m_aParallelTexts.pop_back();  // two are kept
+    EXPECT_EQ(back.m_strText, v.m_strText);
+    EXPECT_TRUE(back.same_geometry(v));
+    EXPECT_EQ(back.m_oWindow.m_aParallelTexts, v.m_oWindow.m_aParallelTexts);
+    EXPECT_EQ(back.m_aPositions, v.m_aPositions);
+}
+
+TEST(Settings, StartMarkerIsMadeOnceAndRemoved) {
+    qrntest::TempDir dir;
+    const std::string file = dir.file("quirn32.ini");
+    EXPECT_EQ(start_marker(file), file + ".starting");
+    EXPECT_FALSE(start_marker_found(file));
+    EXPECT_TRUE(make_start_marker(file));
+    EXPECT_TRUE(start_marker_found(file));
+    EXPECT_FALSE(make_start_marker(file));  // there already
+    remove_start_marker(file);
+    EXPECT_FALSE(start_marker_found(file));
+    remove_start_marker(file);  // none: nothing happens
+    // A directory in the marker's place counts as a marker and stays.
+    ASSERT_EQ(::mkdir(start_marker(file).c_str(), 0700), 0);
+    EXPECT_TRUE(start_marker_found(file));
+    EXPECT_FALSE(make_start_marker(file));
+    remove_start_marker(file);
+    EXPECT_TRUE(start_marker_found(file));
+    ::rmdir(start_marker(file).c_str());
+    // Nowhere to make one.
+    EXPECT_FALSE(make_start_marker(dir.file("missing/quirn32.ini")));
+}
+
+// ---- The session ---------------------------------------------------------------------------
+
+std::string text_named(const std::string& strName) {
+    std::string source = kSource;
+    source.replace(source.find("Probe"), 5, strName);
+    return packed(source);
+}
+
+TEST(Session, MakesANavigatorAndAHistoryPerText) {
+    qrntest::TempDir dir;
+    dir.write("a.qrn", text_named("Erste"));
+    dir.write("b.qrn", text_named("Zweite"));
+    TReaderSession o;
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    ASSERT_EQ(o.m_iNavigatorCount, 2);
+    EXPECT_EQ(o.m_aHistories.size(), 2u);
+    EXPECT_EQ(o.m_pNavigators[1]->text_data(), o.m_pList->data(1));
+
+    // The shown text is locked and readable until it is given back.
+    o.m_iCurrent = 1;
+    o.lock_text(1);
+    EXPECT_EQ(o.m_pText, o.m_pList->data(1));
+    EXPECT_EQ(o.m_pNavigator, o.m_pNavigators[1]);
+    EXPECT_TRUE(o.m_blTextLocked);
+    EXPECT_TRUE(o.check_readable());
+    ASSERT_NE(o.shown_history(), nullptr);
+    o.shown_history()->record(0, 2);
+    o.unlock_text();
+    EXPECT_FALSE(o.m_blTextLocked);
+    EXPECT_FALSE(o.m_blTextReadable);
+    o.unlock_text();  // twice: nothing more to give back
+
+    // Over a new list, the histories go with their texts' names.
+    const auto aHistories = o.histories_by_name();
+    o.free_texts();
+    EXPECT_EQ(o.m_pList, nullptr);
+    EXPECT_EQ(o.m_iNavigatorCount, 0);
+    EXPECT_EQ(o.shown_history(), nullptr);
+    dir.write("0.qrn", text_named("Neu"));  // listed first now
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    o.take_histories(aHistories);
+    EXPECT_FALSE(o.m_aHistories[0].can_back());
+    EXPECT_FALSE(o.m_aHistories[1].can_back());
+    EXPECT_TRUE(o.m_aHistories[2].can_back());
+    EXPECT_EQ(o.text_to_show("Zweite", ""), 2);
+    EXPECT_EQ(o.text_to_show("Zweite", dir.file("0.qrn")), 0);
+    EXPECT_EQ(o.text_to_show("Fort", ""), -1);
+    o.free_texts();
+}
+
+TEST(Session, ATextThatDoesNotLoadIsNotReadable) {
+    qrntest::TempDir dir;
+    dir.write("a.qrn", text_named("Erste"));
+    const std::string gone = dir.write("b.qrn", text_named("Zweite"));
+    TReaderSession o;
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    ASSERT_EQ(std::remove(gone.c_str()), 0);
+    o.lock_text(1);
+    EXPECT_FALSE(o.check_readable());
+    o.unlock_text();
+    o.lock_text(0);
+    EXPECT_TRUE(o.check_readable());
+    o.unlock_text();
+    o.free_texts();
+}
+
+TEST(Session, FaultsAreNamedAndLeaveWhatWasMadeForFreeTexts) {
+    qrntest::TempDir empty;
+    TReaderSession o;
+    EXPECT_EQ(o.make_texts({empty.path()}, false), TTextsFault::NoTexts);
+    o.free_texts();
+
+    qrntest::TempDir dir;
+    dir.write("a.qrn", text_named("Erste"));
+    dir.write("b.qrn", text_named("Zweite"));
+    platform::count_faults();
+    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
+    const unsigned uAllocs = platform::fault_calls(platform::Fault::Alloc);
+    platform::reset_faults();
+    o.free_texts();
+    // The navigators' blocks come last: the table, then one per text.
+    ASSERT_GE(uAllocs, 3u);
+    for (unsigned n = uAllocs - 2; n <= uAllocs; ++n) {
+        platform::fail_nth(platform::Fault::Alloc, n);
+        EXPECT_EQ(o.make_texts({dir.path()}, false), TTextsFault::NoMemory) << n;
+        platform::reset_faults();
+        o.free_texts();
+        EXPECT_EQ(o.m_iNavigatorCount, 0);
+    }
+}
+
+// ---- The user's marks -----------------------------------------------------------------------
+
+using qrn::marks::VerseKey;
+using qrn::marks::VerseMarks;
+
+TEST(Marks, VerseKeysNameBookChapterAndVerse) {
+    qrntest::TempDir dir;
+    std::string source = kSource;
+    source.replace(source.find("Probe"), 5, "Genesis text");
+    for (std::size_t u; (u = source.find("\tBuch\t")) != std::string::npos;) {
+        source.replace(u, 6, "\tGenesis\t");
+    }
+    const std::string bytes = packed(source);
+    const std::string path = dir.write("gen.qrn", bytes);
+    TQuirnTextData text(path.c_str(), static_cast<ulong32>(bytes.size()));
+    text.lock();
+    VerseKey key;
+    int iHeld = 0;
+    ASSERT_TRUE(verse_key(&text, 2, key, &iHeld));
+    EXPECT_EQ(key, (VerseKey{"GEN", 2, 1}));
+    EXPECT_EQ(iHeld, 1);
+    EXPECT_FALSE(verse_key(&text, 3, key));  // past the text
+    EXPECT_FALSE(verse_key(nullptr, 0, key));
+    struct Case {
+        VerseKey key;
+        bool found;
+        ulong32 verse;
+    };
+    const Case cases[] = {
+        {{"GEN", 1, 1}, true, 0},  {{"GEN", 1, 2}, true, 1},  {{"GEN", 2, 1}, true, 2},
+        {{"GEN", 2, 2}, false, 0}, {{"EXO", 1, 1}, false, 0}, {{"GEN", 0, 1}, false, 0},
+        {{"XYZ", 1, 1}, false, 0},
+    };
+    for (const Case& c : cases) {
+        ulong32 dwVerse = 99;
+        EXPECT_EQ(find_verse(&text, c.key, dwVerse), c.found) << c.key.book << c.key.chapter;
+        if (c.found) {
+            EXPECT_EQ(dwVerse, c.verse);
+        }
+    }
+    text.unlock();
+    forget_numbered_texts();
+
+    // A book without a canonical code: its verses have no key.
+    const std::string other = dir.write("probe.qrn", packed(kSource));
+    TQuirnTextData probe(other.c_str(), static_cast<ulong32>(packed(kSource).size()));
+    probe.lock();
+    EXPECT_FALSE(verse_key(&probe, 0, key));
+    probe.unlock();
+    forget_numbered_texts();
+}
+
+TEST(Marks, KeySpanAndTheMarksOfKeys) {
+    const std::vector<VerseKey> aKeys = {{"", 0, 0}, {"PSA", 13, 6}, {"GEN", 1, 1}, {"PSA", 13, 2}};
+    const std::vector<int> aHeld = {1, 2, 1, 1};
+    VerseKey first;
+    VerseKey last;
+    ASSERT_TRUE(key_span(aKeys, first, last));
+    EXPECT_EQ(first, (VerseKey{"GEN", 1, 1}));
+    EXPECT_EQ(last, (VerseKey{"PSA", 13, 6}));
+    ASSERT_TRUE(key_span(aKeys, first, last, &aHeld));
+    EXPECT_EQ(last, (VerseKey{"PSA", 13, 7}));  // 13:6 holds 13:7 too
+    EXPECT_FALSE(key_span({{"", 0, 0}}, first, last));
+
+    // In canonical order, as the store reads them.
+    std::vector<VerseMarks> aRead(4);
+    aRead[0].key = {"GEN", 1, 1};
+    aRead[0].note = "Anfang";
+    aRead[1].key = {"PSA", 13, 6};
+    aRead[1].bookmark = true;
+    aRead[1].labels = {"b"};
+    aRead[2].key = {"PSA", 13, 7};
+    aRead[2].bookmark = true;
+    aRead[2].labels = {"a", "b"};
+    aRead[2].highlight = qrn::marks::Colour::Blue;
+    aRead[2].note = "zweite";
+    aRead[3].key = {"REV", 1, 1};
+    aRead[3].note = "Ende";
+    const std::vector<VerseMarks> aOne = marks_of_keys(aKeys, aRead);
+    ASSERT_EQ(aOne.size(), 4u);
+    EXPECT_TRUE(aOne[0].empty());
+    EXPECT_TRUE(aOne[1].bookmark);
+    EXPECT_EQ(aOne[1].labels, std::vector<std::string>({"b"}));
+    EXPECT_EQ(aOne[2].note, "Anfang");
+    EXPECT_TRUE(aOne[3].empty());
+    // A verse that holds two shows the marks of both: labels joined, the first highlight,
+    // the notes one after the other.
+    const std::vector<VerseMarks> aHeldMarks = marks_of_keys(aKeys, aRead, &aHeld);
+    EXPECT_EQ(aHeldMarks[1].key, (VerseKey{"PSA", 13, 6}));
+    EXPECT_EQ(aHeldMarks[1].labels, std::vector<std::string>({"a", "b"}));
+    EXPECT_EQ(aHeldMarks[1].highlight, qrn::marks::Colour::Blue);
+    EXPECT_EQ(aHeldMarks[1].note, "zweite");
+    VerseMarks oInto = aRead[0];
+    add_held_marks(oInto, aRead[2]);
+    EXPECT_EQ(oInto.note, "Anfang\nzweite");
+    EXPECT_TRUE(oInto.bookmark);
+}
+
+// The store at $XDG_DATA_HOME/quirn/marks.db, with the reports it gives.
+class ReaderMarks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        m_blHadData = saved != nullptr;
+        m_strSavedData = saved != nullptr ? saved : "";
+        setenv("XDG_DATA_HOME", m_dir.path().c_str(), 1);
+        close_reader_marks();
+    }
+    void TearDown() override {
+        close_reader_marks();
+        m_blHadData ? setenv("XDG_DATA_HOME", m_strSavedData.c_str(), 1)
+                    : unsetenv("XDG_DATA_HOME");
+    }
+    qrn::marks::MarksStore* marks(bool blCreate) {
+        return reader_marks(blCreate, [this](const TMarksReport& o) { m_aReports.push_back(o); });
+    }
+
+    qrntest::TempDir m_dir;
+    std::vector<TMarksReport> m_aReports;
+    bool m_blHadData = false;
+    std::string m_strSavedData;
+};
+
+TEST_F(ReaderMarks, NoDatabaseIsMadeUntilAMarkIs) {
+    EXPECT_EQ(marks(false), nullptr);
+    struct stat st {};
+    EXPECT_NE(::lstat(m_dir.file("quirn/marks.db").c_str(), &st), 0);
+    ASSERT_NE(marks(true), nullptr);
+    EXPECT_EQ(marks(false), marks(true));
+    EXPECT_TRUE(m_aReports.empty());
+}
+
+TEST_F(ReaderMarks, ADamagedDatabaseIsSetAsideAndReportedOnce) {
+    ASSERT_EQ(::mkdir(m_dir.file("quirn").c_str(), 0700), 0);
+    m_dir.write("quirn/marks.db", std::string(8192, 'x'));
+    qrn::marks::MarksStore* pStore = marks(false);
+    ASSERT_NE(pStore, nullptr);
+    ASSERT_EQ(m_aReports.size(), 1u);
+    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::SetAside);
+    EXPECT_EQ(m_aReports[0].m_strPath, m_dir.file("quirn/marks.db"));
+    EXPECT_FALSE(m_aReports[0].m_strSetAsideAs.empty());
+    EXPECT_EQ(qrntest::read_file(m_aReports[0].m_strSetAsideAs), std::string(8192, 'x'));
+    EXPECT_EQ(marks(true), pStore);
+    EXPECT_EQ(m_aReports.size(), 1u);
+}
+
+TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
+    m_dir.write("quirn", "a file where the directory should be");
+    EXPECT_EQ(marks(true), nullptr);
+    ASSERT_EQ(m_aReports.size(), 1u);
+    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::Unavailable);
+    EXPECT_FALSE(m_aReports[0].m_strError.empty());
+    EXPECT_EQ(marks(true), nullptr);
+    EXPECT_EQ(m_aReports.size(), 1u);
+}
+
+// ---- Texts side by side ------------------------------------------------------------------
+
+TEST(Columns, AChoiceOfParallelTexts) {
+    struct Case {
+        std::vector<int> asked;
+        std::vector<int> chosen;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{2, 0}, {2, 0}},
+        {{1, 1, 5, -1, 2, 0}, {1, 2}},  // repeats and indices past the list dropped, two kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(parallel_choice(c.asked, 4), c.chosen);
+    }
+}
+
+// Three texts of Genesis: "Erste" and "Dritte" with 1:1, 1:2 and 2:1, "Zweite" without 1:2.
+class ReaderColumns : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir.write("a.qrn", genesis("Erste", true));
+        m_strSecond = m_dir.write("b.qrn", genesis("Zweite", false));
+        m_dir.write("c.qrn", genesis("Dritte", true));
+        ASSERT_EQ(m_oSession.make_texts({m_dir.path()}, false), TTextsFault::None);
+        ASSERT_EQ(m_oSession.m_iNavigatorCount, 3);
+    }
+    void TearDown() override {
+        hold_parallel_texts(m_oSession, m_aHeld, {});
+        m_oSession.free_texts();
+    }
+    static std::string genesis(const std::string& strName, bool blWithSecond) {
+        std::string source = "# name\t" + strName +
+                             "\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                             "Teil\tGenesis\t1\t1\tAm Anfang.\n";
+        if (blWithSecond) {
+            source += "Teil\tGenesis\t1\t2\tUnd die Erde.\n";
+        }
+        return packed(source + "Teil\tGenesis\t2\t1\tSo wurden.\n");
+    }
+
+    qrntest::TempDir m_dir;
+    std::string m_strSecond;
+    TReaderSession m_oSession;
+    std::vector<int> m_aHeld;
+};
+
+TEST_F(ReaderColumns, TheShownTextComesFirstAndRowsPairItsVerses) {
+    m_oSession.m_iCurrent = 2;
+    m_oSession.m_pNavigators[1]->set_absolute_vers(1);
+    hold_parallel_texts(m_oSession, m_aHeld, {1, 2});
+    m_oSession.lock_text(2);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    ASSERT_EQ(aColumns.size(), 2u);  // the shown text once
+    EXPECT_EQ(aColumns[0].m_iIndex, 2);
+    EXPECT_EQ(aColumns[1].m_iIndex, 1);
+    // Each column moves a navigator of its own, from the text's position.
+    EXPECT_EQ(aColumns[1].m_pAt->absolute_vers(), 1u);
+    EXPECT_NE(aColumns[1].m_pAt.get(), m_oSession.m_pNavigators[1]);
+
+    const std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, 0, 3);
+    ASSERT_EQ(aRows.size(), 3u);
+    const std::vector<std::vector<qrn::VerseRun>> expected = {
+        {{0, 1}, {0, 1}}, {{1, 1}, {0, 0}}, {{2, 1}, {1, 1}}};
+    for (std::size_t r = 0; r < aRows.size(); ++r) {
+        EXPECT_EQ(aRows[r].cells, expected[r]) << "row " << r;
+        EXPECT_TRUE(aRows[r].keyed);
+    }
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+TEST_F(ReaderColumns, AShownTextWithoutKeysGivesARowPerVerse) {
+    m_oSession.m_iCurrent = 1;
+    ASSERT_EQ(std::remove(m_strSecond.c_str()), 0);  // its numbering cannot be read
+    const std::vector<TColumnText> aColumns = column_texts(m_oSession, {0});
+    const std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, 0, 2);
+    ASSERT_EQ(aRows.size(), 2u);
+    EXPECT_EQ(aRows[1].cells, std::vector<qrn::VerseRun>({{1, 1}, {0, 0}}));
+    forget_numbered_texts();
+}
+
+// A text that stays among the parallel ones is never unloaded on the way: its file is not
+// opened again.
+TEST_F(ReaderColumns, JoiningTextsAreLockedBeforeLeavingOnesAreGivenBack) {
+    hold_parallel_texts(m_oSession, m_aHeld, {0, 1});
+    platform::count_faults();
+    hold_parallel_texts(m_oSession, m_aHeld, {1, 2});
+    const unsigned uOpens = platform::fault_calls(platform::Fault::Open);
+    platform::reset_faults();
+    EXPECT_EQ(m_aHeld, std::vector<int>({1, 2}));
+    EXPECT_EQ(uOpens, 1u);  // the joining text's file alone
+}
+
+}  // namespace
