@@ -8,6 +8,10 @@
 #include "reader/textcodes.h"
 #include "winapi.h"
 
+TReportAnswer TReaderSession::report(const TReport& oReport) const {
+    return m_fnReport ? m_fnReport(oReport) : TReportAnswer::Ok;
+}
+
 bool text_readable(IQuirnTextData* pText, TNavigator* nav) {
     return pText->part_count() > 0 && pText->part_name(0) != nullptr &&
            pText->absolute_vers_count() > 0 &&
