@@ -20,6 +20,7 @@
 #include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
+#include "reader/memory.h"
 #include "reader/page.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
@@ -775,17 +776,13 @@ TEST(Session, FaultsAreNamedAndLeaveWhatWasMadeForFreeTexts) {
     qrntest::TempDir dir;
     dir.write("a.qrn", text_named("Erste"));
     dir.write("b.qrn", text_named("Zweite"));
-    platform::count_faults();
-    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
-    const unsigned uAllocs = platform::fault_calls(platform::Fault::Alloc);
-    platform::reset_faults();
-    o.free_texts();
-    // The navigators' blocks come last: the table, then one per text.
-    ASSERT_GE(uAllocs, 3u);
-    for (unsigned n = uAllocs - 2; n <= uAllocs; ++n) {
-        platform::fail_nth(platform::Fault::Alloc, n);
-        EXPECT_EQ(o.make_texts({dir.path()}, false), TTextsFault::NoMemory) << n;
-        platform::reset_faults();
+    // The navigators' blocks: the table, then one per text; a fourth block is never asked.
+    for (unsigned n = 1; n <= 4; ++n) {
+        fail_reader_alloc(n);
+        EXPECT_EQ(o.make_texts({dir.path()}, false),
+                  n <= 3 ? TTextsFault::NoMemory : TTextsFault::None)
+            << n;
+        fail_reader_alloc(0);
         o.free_texts();
         EXPECT_EQ(o.m_iNavigatorCount, 0);
     }
