@@ -1026,6 +1026,65 @@ TEST_F(ReaderColumns, AShownTextWithoutKeysGivesARowPerVerse) {
     forget_numbered_texts();
 }
 
+// A row's heading comes from the first column that holds a verse; several verses there give
+// the last one's place too, and the navigator is left at the first.
+TEST_F(ReaderColumns, ARowsHeadingIsPlacedByItsFirstColumnWithAVerse) {
+    m_oSession.m_iCurrent = 0;
+    hold_parallel_texts(m_oSession, m_aHeld, {1});
+    m_oSession.lock_text(0);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    ASSERT_EQ(aColumns.size(), 2u);
+    struct Case {
+        std::vector<qrn::VerseRun> cells;
+        std::size_t column;
+        bool placed;
+        int chapter, verse;
+        bool many;
+        int last_chapter, last_verse;
+    };
+    const Case cases[] = {
+        {{{0, 1}, {0, 1}}, 0, true, 0, 0, false, -1, -1},
+        {{{0, 0}, {1, 1}}, 1, true, 1, 0, false, -1, -1},  // a verse the shown text lacks
+        {{{0, 0}, {0, 0}}, 1, false, -1, -1, false, -1, -1},
+        {{{0, 2}, {0, 1}}, 0, true, 0, 0, true, 0, 1},
+        {{{1, 2}, {1, 1}}, 0, true, 0, 1, true, 1, 0},  // across a chapter
+        {{{0, 0}, {0, 2}}, 1, true, 0, 0, true, 1, 0},
+        {{{7, 1}, {0, 1}}, 0, false, -1, -1, false, -1, -1},  // past the text
+    };
+    for (const Case& c : cases) {
+        qrn::AlignedRow row;
+        row.cells = c.cells;
+        const TRowHeadPlace o = row_head_place(aColumns, row);
+        const std::string at =
+            std::to_string(c.cells[0].first) + "+" + std::to_string(c.cells[0].count) + " " +
+            std::to_string(c.cells[1].first) + "+" + std::to_string(c.cells[1].count);
+        EXPECT_EQ(o.m_uColumn, c.column) << at;
+        EXPECT_EQ(o.m_blPlaced, c.placed) << at;
+        EXPECT_EQ(o.m_iChapter, c.chapter) << at;
+        EXPECT_EQ(o.m_iVerse, c.verse) << at;
+        EXPECT_EQ(o.m_blMany, c.many) << at;
+        EXPECT_EQ(o.m_iLastChapter, c.last_chapter) << at;
+        EXPECT_EQ(o.m_iLastVerse, c.last_verse) << at;
+        if (o.m_blPlaced) {
+            EXPECT_EQ(aColumns[c.column].m_pAt->absolute_vers(), c.cells[c.column].first) << at;
+        }
+    }
+    // A cell's verse says its reference where the heading does not.
+    TRowHeadPlace oOne;
+    oOne.m_blPlaced = true;
+    oOne.m_iChapter = 0;
+    oOne.m_iVerse = 0;
+    TRowHeadPlace oMany = oOne;
+    oMany.m_blMany = true;
+    EXPECT_FALSE(verse_says_reference(1, oOne, 0, 0));
+    EXPECT_TRUE(verse_says_reference(1, oOne, 0, 1));  // numbered otherwise
+    EXPECT_TRUE(verse_says_reference(1, oOne, 1, 0));
+    EXPECT_TRUE(verse_says_reference(2, oOne, 0, 0));   // one of several in its cell
+    EXPECT_TRUE(verse_says_reference(1, oMany, 0, 0));  // beside several of the heading's
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
 // A text that stays among the parallel ones is never unloaded on the way: its file is not
 // opened again.
 TEST_F(ReaderColumns, JoiningTextsAreLockedBeforeLeavingOnesAreGivenBack) {
