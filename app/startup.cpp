@@ -122,7 +122,8 @@ int start_up(const TStartOptions& options) {
         a.m_hInstance = nullptr;
         make_texts();
     } catch (EMiscError* pError) {
-        // The box has been shown. End with a failure status and leave nothing behind.
+        // Said first; then end with a failure status and leave nothing behind.
+        a.report(misc_error_report(*pError));
         delete pError;
         free_state();
         g_pInstanceLock.reset();
@@ -174,7 +175,8 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     try {
         make_texts();
     } catch (EMiscError* pError) {
-        // The box has been shown; without texts there is nothing left to read.
+        // Said first; without texts there is nothing left to read.
+        a.report(misc_error_report(*pError));
         delete pError;
         free_texts();
         hwnd->rebuild_text_actions();

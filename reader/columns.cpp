@@ -44,6 +44,40 @@ std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, u
     return aRows;
 }
 
+TRowHeadPlace row_head_place(const std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row) {
+    TRowHeadPlace oHead;
+    if (row.cells.empty()) {
+        return oHead;
+    }
+    std::size_t h = 0;
+    while (h + 1 < row.cells.size() && row.cells[h].empty()) {
+        ++h;
+    }
+    oHead.m_uColumn = h;
+    const qrn::VerseRun run = row.cells[h];
+    TNavigator& oAt = *aColumns[h].m_pAt;
+    if (run.empty()) {
+        return oHead;
+    }
+    oHead.m_blMany = run.count > 1;
+    if (oHead.m_blMany && oAt.set_absolute_vers(run.first + run.count - 1)) {
+        oHead.m_iLastChapter = oAt.chapter();
+        oHead.m_iLastVerse = oAt.vers();
+    }
+    if (!oAt.set_absolute_vers(run.first)) {
+        return TRowHeadPlace{h};
+    }
+    oHead.m_blPlaced = true;
+    oHead.m_iChapter = oAt.chapter();
+    oHead.m_iVerse = oAt.vers();
+    return oHead;
+}
+
+bool verse_says_reference(std::uint32_t uCount, const TRowHeadPlace& oHead, int iChapter,
+                          int iVerse) {
+    return uCount > 1 || oHead.m_blMany || iChapter != oHead.m_iChapter || iVerse != oHead.m_iVerse;
+}
+
 std::vector<int> parallel_choice(const std::vector<int>& aTexts, int iCount) {
     std::vector<int> aNew;
     for (const int i : aTexts) {

@@ -3,6 +3,8 @@
 #ifndef QRN_READER_COLUMNS_H
 #define QRN_READER_COLUMNS_H
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,6 +33,27 @@ std::vector<TColumnText> column_texts(const TReaderSession& o, const std::vector
 // be keyed at all (its file unreadable for the view), each verse is a row of its own.
 std::vector<qrn::AlignedRow> rows_of(const std::vector<TColumnText>& aColumns, ulong32 dwFirst,
                                      ulong32 dwEnd);
+
+// Where a row's heading comes from: the first column that holds a verse of the row (the last
+// column when none does), the place (chapter and verse of its book, from 0) of that column's
+// first verse and, where it holds several, of its last. The cells' own references are
+// measured against it.
+struct TRowHeadPlace {
+    std::size_t m_uColumn = 0;
+    bool m_blPlaced = false;  // the column holds a verse its navigator could go to
+    int m_iChapter = -1;
+    int m_iVerse = -1;
+    bool m_blMany = false;    // the column holds several verses: every cell says its references
+    int m_iLastChapter = -1;  // the last of them; -1 when it could not be placed
+    int m_iLastVerse = -1;
+};
+// The heading's place of row; the heading column's navigator is left at its first verse.
+TRowHeadPlace row_head_place(const std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row);
+// Whether a verse at (iChapter, iVerse) in a cell of uCount verses says its own reference,
+// because the row's heading does not say it: a verse numbered otherwise, one of several
+// sharing the row, or one beside several of the heading's column.
+bool verse_says_reference(std::uint32_t uCount, const TRowHeadPlace& oHead, int iChapter,
+                          int iVerse);
 
 // The parallel texts aTexts asks for among iCount texts: indices past the list and repeats
 // dropped, at most kMaxParallelTexts, in the order asked.

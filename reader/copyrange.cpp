@@ -5,7 +5,7 @@
 
 #include "navigat.h"
 #include "qrnimp.h"
-#include "winapi.h"
+#include "reader/memory.h"
 
 namespace {
 
@@ -21,31 +21,19 @@ constexpr std::uint64_t kLargestBlock = kLargestCopy + 1;
 // call that returns 0 and leaves it has failed before decoding (file unreadable).
 constexpr char kUntouched = '\x01';
 
-// A moveable block, locked while it is held.
+// A block of the reader's memory, freed with the object.
 class TTransferBlock {
   public:
-    // Allocates and locks dwSize bytes; data() is null when either fails.
-    explicit TTransferBlock(std::uint64_t uSize) {
-        m_hBlock = GlobalAlloc(GMEM_MOVEABLE, static_cast<std::size_t>(uSize));
-        if (m_hBlock != nullptr) {
-            m_pData = static_cast<char*>(GlobalLock(m_hBlock));
-        }
-    }
-    ~TTransferBlock() {
-        if (m_pData != nullptr) {
-            GlobalUnlock(m_hBlock);
-        }
-        if (m_hBlock != nullptr) {
-            GlobalFree(m_hBlock);
-        }
-    }
+    // Allocates uSize bytes; data() is null when that fails.
+    explicit TTransferBlock(std::uint64_t uSize)
+        : m_pData(static_cast<char*>(reader_alloc(static_cast<std::size_t>(uSize)))) {}
+    ~TTransferBlock() { reader_free(m_pData); }
     TTransferBlock(const TTransferBlock&) = delete;
     TTransferBlock& operator=(const TTransferBlock&) = delete;
     char* data() const { return m_pData; }
 
   private:
-    HGLOBAL m_hBlock = nullptr;
-    char* m_pData = nullptr;
+    char* m_pData;
 };
 
 }  // namespace

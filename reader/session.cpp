@@ -5,8 +5,12 @@
 #include "navigat.h"
 #include "qrnimp.h"
 #include "qrntext.h"
+#include "reader/memory.h"
 #include "reader/textcodes.h"
-#include "winapi.h"
+
+TReportAnswer TReaderSession::report(const TReport& oReport) const {
+    return m_fnReport ? m_fnReport(oReport) : TReportAnswer::Ok;
+}
 
 bool text_readable(IQuirnTextData* pText, TNavigator* nav) {
     return pText->part_count() > 0 && pText->part_name(0) != nullptr &&
@@ -29,8 +33,8 @@ TTextsFault TReaderSession::make_texts(const std::vector<std::string>& aDirs,
     if (iCount == 0) {
         return TTextsFault::NoTexts;
     }
-    // One navigator per text for the whole run, in the platform's memory.
-    m_pNavigators = static_cast<TNavigator**>(LocalAlloc(LMEM_FIXED, sizeof(TNavigator*) * iCount));
+    // One navigator per text for the whole run.
+    m_pNavigators = static_cast<TNavigator**>(reader_alloc(sizeof(TNavigator*) * iCount));
     if (m_pNavigators == nullptr) {
         return TTextsFault::NoMemory;
     }
@@ -40,7 +44,7 @@ TTextsFault TReaderSession::make_texts(const std::vector<std::string>& aDirs,
     m_iNavigatorCount = iCount;
     m_aHistories.resize(static_cast<std::size_t>(iCount));
     for (int i = 0; i < iCount; ++i) {
-        void* pMem = LocalAlloc(LMEM_FIXED, sizeof(TNavigator));
+        void* pMem = reader_alloc(sizeof(TNavigator));
         if (pMem == nullptr) {
             return TTextsFault::NoMemory;
         }
@@ -55,10 +59,10 @@ void TReaderSession::free_texts() {
         for (int i = 0; i < m_iNavigatorCount; ++i) {
             if (m_pNavigators[i] != nullptr) {
                 m_pNavigators[i]->~TNavigator();
-                LocalFree(m_pNavigators[i]);
+                reader_free(m_pNavigators[i]);
             }
         }
-        LocalFree(m_pNavigators);
+        reader_free(m_pNavigators);
     }
     forget_numbered_texts();
     delete m_pList;

@@ -11,6 +11,7 @@
 
 #include "quirnlist.h"
 #include "reader/history.h"
+#include "reader/report.h"
 #include "reader/textlist.h"
 
 class IQuirnTextData;
@@ -39,6 +40,10 @@ struct TReaderSession {
     TNavigator* m_pNavigator = nullptr;    // its navigator
     bool m_blTextLocked = false;           // the session holds its lock on m_pText
     bool m_blTextReadable = false;         // m_pText loaded and has verses to show
+    TReporter m_fnReport;                  // how the front end shows a report; may be empty
+
+    // Shows oReport through m_fnReport; OK when there is none.
+    TReportAnswer report(const TReport& oReport) const;
 
     // Lists the texts and makes their navigators and histories: with blBesideProgram the
     // texts beside the module m_hInstance, then those of each of aDirs; else those of aDirs

@@ -1,8 +1,8 @@
 // The reader's core without a display: the history of jumps, the page's composition, the
 // scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
 // and start marker, the session's texts, locks and histories, and the keys of the user's
-// marks with the rule for a database that does not open, and the columns of texts side by
-// side.
+// marks with the rule for a database that does not open, the columns of texts side by side,
+// and search queries: their scope, the row that goes to a reference and the refusals.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -20,9 +20,11 @@
 #include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
+#include "reader/memory.h"
 #include "reader/page.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
+#include "reader/searchquery.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
 #include "faults.h"
@@ -774,17 +776,13 @@ TEST(Session, FaultsAreNamedAndLeaveWhatWasMadeForFreeTexts) {
     qrntest::TempDir dir;
     dir.write("a.qrn", text_named("Erste"));
     dir.write("b.qrn", text_named("Zweite"));
-    platform::count_faults();
-    ASSERT_EQ(o.make_texts({dir.path()}, false), TTextsFault::None);
-    const unsigned uAllocs = platform::fault_calls(platform::Fault::Alloc);
-    platform::reset_faults();
-    o.free_texts();
-    // The navigators' blocks come last: the table, then one per text.
-    ASSERT_GE(uAllocs, 3u);
-    for (unsigned n = uAllocs - 2; n <= uAllocs; ++n) {
-        platform::fail_nth(platform::Fault::Alloc, n);
-        EXPECT_EQ(o.make_texts({dir.path()}, false), TTextsFault::NoMemory) << n;
-        platform::reset_faults();
+    // The navigators' blocks: the table, then one per text; a fourth block is never asked.
+    for (unsigned n = 1; n <= 4; ++n) {
+        fail_reader_alloc(n);
+        EXPECT_EQ(o.make_texts({dir.path()}, false),
+                  n <= 3 ? TTextsFault::NoMemory : TTextsFault::None)
+            << n;
+        fail_reader_alloc(0);
         o.free_texts();
         EXPECT_EQ(o.m_iNavigatorCount, 0);
     }
@@ -1028,6 +1026,65 @@ TEST_F(ReaderColumns, AShownTextWithoutKeysGivesARowPerVerse) {
     forget_numbered_texts();
 }
 
+// A row's heading comes from the first column that holds a verse; several verses there give
+// the last one's place too, and the navigator is left at the first.
+TEST_F(ReaderColumns, ARowsHeadingIsPlacedByItsFirstColumnWithAVerse) {
+    m_oSession.m_iCurrent = 0;
+    hold_parallel_texts(m_oSession, m_aHeld, {1});
+    m_oSession.lock_text(0);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    ASSERT_EQ(aColumns.size(), 2u);
+    struct Case {
+        std::vector<qrn::VerseRun> cells;
+        std::size_t column;
+        bool placed;
+        int chapter, verse;
+        bool many;
+        int last_chapter, last_verse;
+    };
+    const Case cases[] = {
+        {{{0, 1}, {0, 1}}, 0, true, 0, 0, false, -1, -1},
+        {{{0, 0}, {1, 1}}, 1, true, 1, 0, false, -1, -1},  // a verse the shown text lacks
+        {{{0, 0}, {0, 0}}, 1, false, -1, -1, false, -1, -1},
+        {{{0, 2}, {0, 1}}, 0, true, 0, 0, true, 0, 1},
+        {{{1, 2}, {1, 1}}, 0, true, 0, 1, true, 1, 0},  // across a chapter
+        {{{0, 0}, {0, 2}}, 1, true, 0, 0, true, 1, 0},
+        {{{7, 1}, {0, 1}}, 0, false, -1, -1, false, -1, -1},  // past the text
+    };
+    for (const Case& c : cases) {
+        qrn::AlignedRow row;
+        row.cells = c.cells;
+        const TRowHeadPlace o = row_head_place(aColumns, row);
+        const std::string at =
+            std::to_string(c.cells[0].first) + "+" + std::to_string(c.cells[0].count) + " " +
+            std::to_string(c.cells[1].first) + "+" + std::to_string(c.cells[1].count);
+        EXPECT_EQ(o.m_uColumn, c.column) << at;
+        EXPECT_EQ(o.m_blPlaced, c.placed) << at;
+        EXPECT_EQ(o.m_iChapter, c.chapter) << at;
+        EXPECT_EQ(o.m_iVerse, c.verse) << at;
+        EXPECT_EQ(o.m_blMany, c.many) << at;
+        EXPECT_EQ(o.m_iLastChapter, c.last_chapter) << at;
+        EXPECT_EQ(o.m_iLastVerse, c.last_verse) << at;
+        if (o.m_blPlaced) {
+            EXPECT_EQ(aColumns[c.column].m_pAt->absolute_vers(), c.cells[c.column].first) << at;
+        }
+    }
+    // A cell's verse says its reference where the heading does not.
+    TRowHeadPlace oOne;
+    oOne.m_blPlaced = true;
+    oOne.m_iChapter = 0;
+    oOne.m_iVerse = 0;
+    TRowHeadPlace oMany = oOne;
+    oMany.m_blMany = true;
+    EXPECT_FALSE(verse_says_reference(1, oOne, 0, 0));
+    EXPECT_TRUE(verse_says_reference(1, oOne, 0, 1));  // numbered otherwise
+    EXPECT_TRUE(verse_says_reference(1, oOne, 1, 0));
+    EXPECT_TRUE(verse_says_reference(2, oOne, 0, 0));   // one of several in its cell
+    EXPECT_TRUE(verse_says_reference(1, oMany, 0, 0));  // beside several of the heading's
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
 // A text that stays among the parallel ones is never unloaded on the way: its file is not
 // opened again.
 TEST_F(ReaderColumns, JoiningTextsAreLockedBeforeLeavingOnesAreGivenBack) {
@@ -1038,6 +1095,128 @@ TEST_F(ReaderColumns, JoiningTextsAreLockedBeforeLeavingOnesAreGivenBack) {
     platform::reset_faults();
     EXPECT_EQ(m_aHeld, std::vector<int>({1, 2}));
     EXPECT_EQ(uOpens, 1u);  // the joining text's file alone
+}
+
+// ---- Search queries -----------------------------------------------------------------------
+
+// Two parts of three books; "Licht" stands in each book, "Wasser" in the second alone.
+const char kSearchSource[] =
+    "# name\tSuche\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+    "Alt\tErstes\t1\t1\tEs werde Licht.\n"
+    "Alt\tErstes\t1\t2\tUnd es ward Abend.\n"
+    "Alt\tZweites\t1\t1\tLicht und Wasser.\n"
+    "Alt\tZweites\t2\t1\tWasser.\n"
+    "Neu\tDrittes\t1\t1\tDas Licht scheint.\n";
+
+class SearchQuery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string path = m_dir.write("suche.qrn", packed(kSearchSource));
+        ASSERT_TRUE(m_oQuery.open(path.c_str()));
+    }
+    qrntest::TempDir m_dir;
+    TSearchQuery m_oQuery;
+};
+
+TEST_F(SearchQuery, TheScopeBoundsTheHits) {
+    struct Case {
+        TSearchScope scope;
+        ulong32 part, book;
+        const char* query;
+        std::vector<ulong32> hits;
+    };
+    const Case cases[] = {
+        {kWholeText, 1, 2, "licht", {0, 2, 4}},  // the position does not matter
+        {kThisPart, 0, 0, "licht", {0, 2}},
+        {kThisPart, 1, 2, "licht", {4}},
+        {kThisBook, 0, 1, "licht", {2}},
+        {kThisBook, 0, 1, "wasser", {2, 3}},  // the book's every chapter
+        {kThisBook, 0, 2, "wasser", {}},
+        {kThisPart, 2, 0, "licht", {0, 2, 4}},  // no such part: the whole text
+        {kThisBook, 0, 3, "licht", {0, 2, 4}},  // no such book
+        {kWholeText, 0, 0, "\"werde licht\"", {0}},
+    };
+    for (const Case& c : cases) {
+        m_oQuery.set_query(c.query, c.scope, c.part, c.book);
+        EXPECT_EQ(m_oQuery.hits(), c.hits) << c.query << " " << c.scope << c.part << c.book;
+        EXPECT_FALSE(m_oQuery.has_reference_row()) << c.query;
+        EXPECT_EQ(m_oQuery.row_count(), static_cast<int>(c.hits.size()));
+    }
+}
+
+TEST_F(SearchQuery, AReferenceGivesTheFirstRow) {
+    m_oQuery.set_query("Zweites 2", kThisPart, 1, 2);
+    ASSERT_TRUE(m_oQuery.has_reference_row());
+    EXPECT_EQ(m_oQuery.verse_of_row(0), 3u);  // the whole text, whatever the scope
+    EXPECT_EQ(m_oQuery.refusal(), qrn::WordSearch::Refusal::kNone);
+    // Rows past the reference are the hits; rows not there lead to 0.
+    m_oQuery.set_query("Erstes 1,2", kWholeText, 0, 0);
+    ASSERT_TRUE(m_oQuery.has_reference_row());
+    EXPECT_EQ(m_oQuery.verse_of_row(0), 1u);
+    EXPECT_EQ(m_oQuery.row_count(), 1 + m_oQuery.hit_count());
+    EXPECT_EQ(m_oQuery.verse_of_row(m_oQuery.row_count()), 0u);
+    EXPECT_EQ(m_oQuery.verse_of_row(-1), 0u);
+    // A book that is not there, or a chapter past its book, is no reference.
+    for (const char* query : {"Viertes 1", "Drittes 2", "licht"}) {
+        m_oQuery.set_query(query, kWholeText, 0, 0);
+        EXPECT_FALSE(m_oQuery.has_reference_row()) << query;
+    }
+    // Where a row's verse stands.
+    std::string_view svBook;
+    ulong32 dwChapter = 0;
+    ulong32 dwVerse = 0;
+    ASSERT_TRUE(m_oQuery.place(3, svBook, dwChapter, dwVerse));
+    EXPECT_EQ(std::string(svBook), "Zweites");
+    EXPECT_EQ(dwChapter, 2u);
+    EXPECT_EQ(dwVerse, 1u);
+    EXPECT_FALSE(m_oQuery.place(5, svBook, dwChapter, dwVerse));
+}
+
+TEST_F(SearchQuery, RefusalsNameTheirWord) {
+    using Refusal = qrn::WordSearch::Refusal;
+    std::string many;
+    for (std::size_t i = 0; i <= qrn::WordSearch::kMaxTerms; ++i) {
+        many += "licht ";
+    }
+    struct Case {
+        std::string query;
+        Refusal refusal;
+        const char* word;
+    };
+    const Case cases[] = {
+        {many, Refusal::kTooManyWords, ""},
+        {"licht l*cht", Refusal::kStarInsideWord, "l*cht"},
+        {"licht -", Refusal::kNoLetter, "-"},
+        {"", Refusal::kNone, ""},  // nothing typed is no refusal
+        {"lic*", Refusal::kNone, ""},
+    };
+    for (const Case& c : cases) {
+        m_oQuery.set_query("licht", kWholeText, 0, 0);  // what was found before goes
+        m_oQuery.set_query(c.query, kWholeText, 0, 0);
+        EXPECT_EQ(m_oQuery.refusal(), c.refusal) << c.query;
+        EXPECT_EQ(m_oQuery.refused_word(), c.word) << c.query;
+        if (c.refusal != Refusal::kNone) {
+            EXPECT_EQ(m_oQuery.row_count(), 0) << c.query;
+        }
+    }
+    TSearchQuery oClosed;
+    EXPECT_FALSE(oClosed.open((m_dir.path() + "/fehlt.qrn").c_str()));
+    oClosed.set_query("licht", kWholeText, 0, 0);
+    EXPECT_EQ(oClosed.row_count(), 0);
+}
+
+TEST_F(SearchQuery, AVerseStartSaysWhetherItGoesOn) {
+    std::string strStart;
+    bool blMore = true;
+    ASSERT_TRUE(m_oQuery.verse_start(4, 256, strStart, blMore));
+    EXPECT_EQ(strStart, "Das Licht scheint.");
+    EXPECT_FALSE(blMore);
+    // The least room: what fits of the verse, and word that more follows.
+    ASSERT_TRUE(m_oQuery.verse_start(4, 0, strStart, blMore));
+    EXPECT_LT(strStart.size(), std::string("Das Licht scheint.").size());
+    EXPECT_EQ(std::string("Das Licht scheint.").rfind(strStart, 0), 0u) << strStart;
+    EXPECT_TRUE(blMore);
+    EXPECT_FALSE(m_oQuery.verse_start(5, 256, strStart, blMore));
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "state/charset1252.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
-#include "winapi.h"
+#include "reader/memory.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ class TAboutDialog : public TShowDialog {
             uSize += std::strlen(text_or_empty(pList->data(i)->name())) +
                      std::strlen(text_or_empty(pList->data(i)->copyright())) + 3 * uSeparator;
         }
-        char* szRights = static_cast<char*>(LocalAlloc(LMEM_FIXED, uSize));
+        char* szRights = static_cast<char*>(reader_alloc(uSize));
         if (szRights == nullptr) {
             set_item_text(IDC_ABOUT_RIGHTS,
                           tr("Nicht genügend Speicher zur Anzeige der Textrechte"));
@@ -178,7 +178,7 @@ class TAboutDialog : public TShowDialog {
         }
         *pcOut = '\0';
         set_item_text(IDC_ABOUT_RIGHTS, szRights);
-        LocalFree(szRights);
+        reader_free(szRights);
     }
 };
 

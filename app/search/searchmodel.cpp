@@ -1,12 +1,10 @@
 #include "search/searchmodel.h"
 
-#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "state/charset1252.h"
 #include "state/versereference.h"
-#include "view/opentext.h"
-#include "view/reference.h"
 
 namespace {
 
@@ -21,78 +19,28 @@ TSearchModel::~TSearchModel() = default;
 
 bool TSearchModel::open(const char* cszPath) {
     beginResetModel();
-    m_aHits.clear();
-    m_blReference = false;
-    m_pText = std::make_unique<qrn::OpenText>();
-    std::string strError;
-    if (cszPath == nullptr || !m_pText->open(cszPath, strError)) {
-        m_pText.reset();
-    }
+    const bool blOpen = m_oQuery.open(cszPath);
     endResetModel();
-    return m_pText != nullptr;
+    return blOpen;
 }
 
 void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwPart,
                              ulong32 dwAbsBook, bool blExact) {
     beginResetModel();
-    m_aHits.clear();
-    m_blReference = false;
-    m_eRefusal = qrn::WordSearch::Refusal::kNone;
-    m_strRefused.clear();
-    if (m_pText != nullptr) {
-        const qrn::QrnView& v = m_pText->view();
-        const std::string strUtf8 = strTyped.trimmed().toStdString();
-        std::string strError;
-        qrn::VerseRange oRange;
-        if (!strUtf8.empty() && qrn::parse_range(*m_pText, strUtf8, oRange, strError) &&
-            oRange.first < oRange.end) {
-            m_blReference = true;
-            m_dwReference = oRange.first;
-        }
-        // The verses of the scope.
-        ulong32 dwFirst = 0;
-        ulong32 dwEnd = v.verse_count();
-        if (eScope == kThisPart && dwPart < v.part_count()) {
-            dwFirst = v.chapter_start[v.book_start[v.part_start[dwPart]]];
-            dwEnd = v.chapter_start[v.book_start[v.part_start[dwPart + 1]]];
-        } else if (eScope == kThisBook && dwAbsBook < v.book_count()) {
-            dwFirst = v.chapter_start[v.book_start[dwAbsBook]];
-            dwEnd = v.chapter_start[v.book_start[dwAbsBook + 1]];
-        }
-        qrn::WordSearch oSearch;
-        const std::vector<std::string> aPhrases = qrn::split_query(strUtf8);
-        const auto eLetters =
-            blExact ? qrn::WordSearch::Letters::kExact : qrn::WordSearch::Letters::kLoose;
-        if (!aPhrases.empty() && oSearch.prepare(v, aPhrases, strError, eLetters)) {
-            // A damaged verse ends the search there; what was found before it stays.
-            m_aHits = oSearch.run(dwFirst, dwEnd);
-        } else if (!aPhrases.empty() && !m_blReference) {
-            m_eRefusal = oSearch.refusal();
-            m_strRefused = QString::fromStdString(oSearch.refused_word());
-        }
-    }
+    m_oQuery.set_query(strTyped.trimmed().toStdString(), eScope, dwPart, dwAbsBook, blExact);
     endResetModel();
-}
-
-ulong32 TSearchModel::verse_of_row(int iRow) const {
-    if (m_blReference) {
-        if (iRow == 0) {
-            return m_dwReference;
-        }
-        --iRow;
-    }
-    return iRow >= 0 && iRow < hit_count() ? m_aHits[static_cast<std::size_t>(iRow)] : 0;
 }
 
 QString TSearchModel::count_text() const {
     using Refusal = qrn::WordSearch::Refusal;
-    switch (m_eRefusal) {
+    const QString strRefused = QString::fromStdString(m_oQuery.refused_word());
+    switch (m_oQuery.refusal()) {
         case Refusal::kTooManyWords:
             return tr("Höchstens %1 Wörter").arg(qrn::WordSearch::kMaxTerms);
         case Refusal::kStarInsideWord:
-            return tr("„%1“: * darf nur am Ende eines Wortes stehen").arg(m_strRefused);
+            return tr("„%1“: * darf nur am Ende eines Wortes stehen").arg(strRefused);
         case Refusal::kNoLetter:
-            return tr("„%1“ enthält weder Buchstaben noch Ziffern").arg(m_strRefused);
+            return tr("„%1“ enthält weder Buchstaben noch Ziffern").arg(strRefused);
         case Refusal::kNoWords:
         case Refusal::kNone:
             break;
@@ -108,28 +56,23 @@ QString TSearchModel::count_text() const {
 }
 
 QString TSearchModel::heading(ulong32 dwVerse) const {
-    if (m_pText == nullptr || dwVerse >= m_pText->view().verse_count()) {
+    std::string_view svBook;
+    ulong32 dwChapter = 0;
+    ulong32 dwVerseNo = 0;
+    if (!m_oQuery.place(dwVerse, svBook, dwChapter, dwVerseNo)) {
         return QString();
     }
-    const qrn::QrnView& v = m_pText->view();
-    const ulong32 dwChapter = v.chapter_of_verse(dwVerse);
-    const ulong32 dwBook = v.book_of_chapter(dwChapter);
-    const std::string_view name = v.book_names[dwBook];
-    return verse_reference(from_cp1252(name.data(), name.size()),
-                           dwChapter - v.book_start[dwBook] + 1,
-                           dwVerse - v.chapter_start[dwChapter] + 1);
+    return verse_reference(from_cp1252(svBook.data(), svBook.size()), dwChapter, dwVerseNo);
 }
 
 QString TSearchModel::verse_start(ulong32 dwVerse) const {
-    // One piece of the verse is enough for the start a row shows; a long verse stops there.
-    std::string strOut(std::max<std::size_t>(m_pText->piece_room(), 4 * kShownChars), '\0');
-    qrn::OpenText::VerseCursor oCursor = m_pText->start_verse(dwVerse);
-    const char* pEnd = m_pText->write_verse(oCursor, strOut.data(), strOut.data() + strOut.size());
-    if (pEnd == nullptr) {
+    std::string strStart;
+    bool blMore = false;
+    if (!m_oQuery.verse_start(dwVerse, 4 * kShownChars, strStart, blMore)) {
         return QString();
     }
-    QString strText = QString::fromUtf8(strOut.data(), pEnd - strOut.data());
-    if (strText.size() > kShownChars || oCursor.next < oCursor.end) {
+    QString strText = QString::fromStdString(strStart);
+    if (strText.size() > kShownChars || blMore) {
         strText.truncate(kShownChars);
         strText += QChar(0x2026);
     }
@@ -137,7 +80,7 @@ QString TSearchModel::verse_start(ulong32 dwVerse) const {
 }
 
 int TSearchModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : hit_count() + (m_blReference ? 1 : 0);
+    return parent.isValid() ? 0 : m_oQuery.row_count();
 }
 
 QVariant TSearchModel::data(const QModelIndex& index, int iRole) const {
@@ -145,7 +88,7 @@ QVariant TSearchModel::data(const QModelIndex& index, int iRole) const {
         return QVariant();
     }
     const ulong32 dwVerse = verse_of_row(index.row());
-    if (m_blReference && index.row() == 0) {
+    if (has_reference_row() && index.row() == 0) {
         return tr("Gehe zu %1").arg(heading(dwVerse));
     }
     return heading(dwVerse) + QStringLiteral("  ") + verse_start(dwVerse);

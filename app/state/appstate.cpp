@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
+TAppState::TAppState() {
+    m_fnReport = show_report;
+}
+
 TAppState g_App;
 
 namespace {
@@ -49,7 +53,29 @@ TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
     return previous;
 }
 
-EMiscError::EMiscError(const char* cszText) {
-    message_box(nullptr, cszText, QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:"),
-                kBoxOk | kBoxIconError);
+TReportAnswer show_report(const TReport& oReport) {
+    unsigned uType = kBoxOk;
+    switch (oReport.m_eKind) {
+        case TReportKind::Error:
+            uType = kBoxOk | kBoxIconError;
+            break;
+        case TReportKind::Information:
+            uType = kBoxOk | kBoxIconInformation;
+            break;
+        case TReportKind::Question:
+            uType = kBoxYesNo | kBoxIconQuestion;
+            break;
+        case TReportKind::Plain:
+            break;
+    }
+    const int iButton =
+        message_box(nullptr, oReport.m_strText.c_str(), oReport.m_strCaption.c_str(), uType);
+    if (oReport.m_eKind != TReportKind::Question) {
+        return TReportAnswer::Ok;
+    }
+    return iButton == kBoxIdYes ? TReportAnswer::Yes : TReportAnswer::No;
+}
+
+TReport misc_error_report(const EMiscError& oError) {
+    return {TReportKind::Error, oError.text(), QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:")};
 }

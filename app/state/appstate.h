@@ -5,7 +5,8 @@
 // settings read (TWindowSettings).
 //
 // The reader's program-wide state, the start-up error EMiscError, the title buffer TBuffer and
-// the one function every message box of the reader goes through.
+// the one function every message box of the reader goes through, the core's reports
+// (reader/report.h) included.
 #ifndef QRN_APP_STATE_APPSTATE_H
 #define QRN_APP_STATE_APPSTATE_H
 
@@ -27,8 +28,9 @@ class QWidget;
 
 // Everything the windows of the reader share: the session (reader/session.h) and the
 // windows that show it. One instance, g_App; start_up() fills it and shut_down() empties it
-// again.
+// again. Its reports are shown as message boxes (show_report()).
 struct TAppState : TReaderSession {
+    TAppState();
     TMainWindow* m_hMainWnd = nullptr;
     QComboBox* m_hPartCombo = nullptr;   // child 3004
     QListWidget* m_hBookList = nullptr;  // child 3001
@@ -45,7 +47,7 @@ struct TAppState : TReaderSession {
 
 extern TAppState g_App;
 
-// Message box types, as the platform layer numbers them.
+// Message box types, the numbers every box handler is given.
 constexpr unsigned kBoxOk = 0x00;
 constexpr unsigned kBoxYesNo = 0x04;
 constexpr unsigned kBoxIconError = 0x10;
@@ -68,13 +70,23 @@ using TMessageBoxHandler =
 // Installs a handler (an empty one restores the Qt box) and returns the previous one.
 TMessageBoxHandler set_message_box_handler(TMessageBoxHandler handler);
 
-// A start-up failure. The constructor shows the text in a box captioned
-// "Allgemeiner Fehler:" and returns when the user has closed it; the text is not kept.
+// Shows a report of the core as its message box: an error with OK and the error icon, a
+// note with the information icon, a question with Yes and No, a plain text with OK.
+TReportAnswer show_report(const TReport& oReport);
+
+// A start-up failure, its text a source text marked for "Message". The code that catches
+// it reports it (misc_error_report()) before it cleans up.
 // Raised as a pointer: throw new EMiscError("...").
 class EMiscError {
   public:
-    explicit EMiscError(const char* cszText);
+    explicit EMiscError(const char* cszText) : m_strText(cszText) {}
+    const std::string& text() const { return m_strText; }
+
+  private:
+    std::string m_strText;
 };
+// The report of a start-up failure: an error captioned "Allgemeiner Fehler:".
+TReport misc_error_report(const EMiscError& oError);
 
 // One character array of a given length, freed with the buffer.
 class TBuffer {

@@ -213,42 +213,33 @@ QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
     return strShown;
 }
 
-// A row's heading and what its cells' own references are measured against: the reference of
-// its first verse in the first column that holds one (the shown text's, but in a row of a
-// verse it lacks, followed by the name of the text it is from), and where that column holds
-// several verses, the last one's after a dash ("Psalms 13,5-6", "Offenbarung 12,18-13,1").
+// A row's heading, from its place (reader/columns.h): the reference of its first verse (the
+// shown text's, but in a row of a verse it lacks, followed by the name of the text it is
+// from), and where that column holds several verses, the last one's after a dash ("Psalms
+// 13,5-6", "Offenbarung 12,18-13,1").
 struct TRowHead {
     QString strHeading;
-    int iChapter = -1;
-    int iVerse = -1;
-    bool blMany = false;  // the column holds several verses: every cell says its references
+    TRowHeadPlace oPlace;
 };
 
 TRowHead row_head(std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row) {
-    std::size_t h = 0;
-    while (h + 1 < row.cells.size() && row.cells[h].empty()) {
-        ++h;
-    }
     TRowHead oHead;
-    const qrn::VerseRun run = row.cells[h];
-    TNavigator& oAt = *aColumns[h].m_pAt;
-    if (run.empty() || !oAt.set_absolute_vers(run.first)) {
+    oHead.oPlace = row_head_place(aColumns, row);
+    const TRowHeadPlace& o = oHead.oPlace;
+    if (!o.m_blPlaced) {
         return oHead;
     }
-    IQuirnTextData* pText = text_at(aColumns[h].m_iIndex);
-    oHead.strHeading = reference(pText, oAt);
-    oHead.iChapter = oAt.chapter();
-    oHead.iVerse = oAt.vers();
-    oHead.blMany = run.count > 1;
-    if (oHead.blMany && oAt.set_absolute_vers(run.first + run.count - 1)) {
+    const std::size_t h = o.m_uColumn;
+    oHead.strHeading = reference(text_at(aColumns[h].m_iIndex), *aColumns[h].m_pAt);
+    if (o.m_blMany && o.m_iLastChapter >= 0) {
         oHead.strHeading +=
-            oAt.chapter() != oHead.iChapter
+            o.m_iLastChapter != o.m_iChapter
                 ? QLatin1Char('-') +
                       QString::fromStdString(
-                          reference_place(static_cast<unsigned long>(oAt.chapter() + 1),
-                                          static_cast<unsigned long>(oAt.vers() + 1)))
+                          reference_place(static_cast<unsigned long>(o.m_iLastChapter + 1),
+                                          static_cast<unsigned long>(o.m_iLastVerse + 1)))
                           .mid(1)
-                : QStringLiteral("-%1").arg(oAt.vers() + 1);
+                : QStringLiteral("-%1").arg(o.m_iLastVerse + 1);
     }
     if (h != 0) {
         oHead.strHeading +=
@@ -274,8 +265,7 @@ QString cell_text(TColumnText& oText, qrn::VerseRun run, const TRowHead& oHead, 
             pStarts->push_back(static_cast<int>(strCell.size()));
         }
         const TNavigator& oAt = *oText.m_pAt;
-        if (run.count > 1 || oHead.blMany || oAt.chapter() != oHead.iChapter ||
-            oAt.vers() != oHead.iVerse) {
+        if (verse_says_reference(run.count, oHead.oPlace, oAt.chapter(), oAt.vers())) {
             strCell += QLatin1Char('[') + reference(pText, oAt) + QStringLiteral("] ");
         }
         strCell += strWords;

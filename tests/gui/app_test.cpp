@@ -32,6 +32,7 @@
 #include "state/appstate.h"
 #include "look/colours.h"
 #include "faults.h"
+#include "reader/memory.h"
 #include "look/icon.h"
 #include "window/keyhook.h"
 #include "state/language.h"
@@ -212,7 +213,7 @@ class TestReader : public QObject {
     // ---- Start-up -------------------------------------------------------------------------
 
     void startup_failure_data() {
-        QTest::addColumn<int>("failAlloc");  // 0: none; n: the n-th allocation after the list
+        QTest::addColumn<int>("failAlloc");  // 0: none; -1: the list's; n: the session's n-th
         QTest::addColumn<bool>("emptyDir");
         QTest::addColumn<QString>("message");
         QTest::newRow("no texts") << 0 << true << "Es ist keine Quirn installiert";
@@ -227,18 +228,16 @@ class TestReader : public QObject {
         QFETCH(QString, message);
         QTemporaryDir empty;
         const QString dir = emptyDir ? empty.path() : m_dir.path();
-        if (failAlloc != 0) {
-            // Learn how many allocations the list makes, then fail the one wanted.
-            platform::count_faults();
-            delete new TQuirnDirList(dir.toLocal8Bit().constData());
-            const unsigned listAllocs = platform::fault_calls(platform::Fault::Alloc);
-            platform::fail_nth(platform::Fault::Alloc,
-                               failAlloc < 0 ? 1 : listAllocs + static_cast<unsigned>(failAlloc));
+        if (failAlloc < 0) {
+            platform::fail_nth(platform::Fault::Alloc, 1);  // the list's, in the store
+        } else if (failAlloc > 0) {
+            fail_reader_alloc(static_cast<unsigned>(failAlloc));  // the session's
         }
         TStartOptions options;
         options.textDir = dir;
         QCOMPARE(start_up(options), 1);
         platform::reset_faults();
+        fail_reader_alloc(0);
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(m_boxes[0].caption, QString("Allgemeiner Fehler:"));
         QCOMPARE(m_boxes[0].text, message);

@@ -27,6 +27,7 @@
 #include "state/charset1252.h"
 #include "dialogs/dialogs.h"
 #include "faults.h"
+#include "reader/memory.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
@@ -764,12 +765,13 @@ class TestDialogs : public QObject {
         } else if (fault == "read") {
             platform::fail_nth(platform::Fault::Read, 1);
         } else {
-            platform::fail_nth(platform::Fault::Alloc, 1);
+            fail_reader_alloc(1);
         }
         // The copy gives up at its bound instead of growing the block for ever (a hang would
         // run into the test's time limit).
         const int copied = copy_range(app().m_hMainWnd, &oFrom, &oTo);
         SetReadAheadWindow(TRUE);
+        fail_reader_alloc(0);
         QCOMPARE(copied, 0);
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(m_boxes[0].caption, QStringLiteral("Fehler"));
