@@ -18,7 +18,7 @@
 #include <QThread>
 #include <QTimer>
 
-#include "cli/install.h"
+#include "install/install.h"
 #include "textdirs/textdirs.h"
 #include "files/replace.h"
 #include "qrntext.h"

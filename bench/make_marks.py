@@ -10,7 +10,7 @@ import json, os, re, subprocess, sys
 root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 build = sys.argv[1]
 canon = {}
-for m in re.finditer(r'\{"([0-9A-Z]{3})", "[^"]*", \w+, "([^"]*)"', open(root + "/tools/books/canon.cpp").read()):
+for m in re.finditer(r'\{"([0-9A-Z]{3})", "[^"]*", \w+, "([^"]*)"', open(root + "/lib/books/canon.cpp").read()):
     canon[m.group(2)] = m.group(1)
 out = subprocess.run([build + "/bin/qrn", "read", build + "/bin/kjv.qrn",
                       "Genesis 1:1-Revelation 22:21"], capture_output=True, text=True).stdout

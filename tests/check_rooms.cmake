@@ -1,27 +1,28 @@
 # cmake -DTOP=<source dir> -P check_rooms.cmake
 # The whole tree in rooms: the text store (H, cpp), its platform layer, the format's header,
-# each library of tools/, the reader's core (reader/) and the reader's own rooms (app/ and
-# each folder below it). An include is followed to the file it names, as the compiler finds
+# each library of lib/, each program of tools/, the reader's core (reader/) and the reader's own
+# rooms (app/ and each folder below it). An include is followed to the file it names, as the compiler finds
 # it: beside the including file first, then in each include root. Fails when rooms include
 # each other in a circle, naming the edges that close it, and when a room below the reader's
 # window (everything but app/) includes a Qt header: the libraries and the reader's core are
 # free of Qt.
 cmake_minimum_required(VERSION 3.18)
 
-set(roots platform H format tools reader app)
+set(roots platform H format lib tools reader app)
 set(sources)
-foreach(dir H cpp platform format tools reader app)
+foreach(dir H cpp platform format lib tools reader app)
     if(IS_DIRECTORY ${TOP}/${dir})
         file(GLOB_RECURSE found RELATIVE ${TOP} ${TOP}/${dir}/*.h ${TOP}/${dir}/*.cpp)
         list(APPEND sources ${found})
     endif()
 endforeach()
 
-# The room of a file: its folder, but for a library of tools/ or a room of app/, the first
-# folder below them ("tools/view", "app/window"; "app" for the reader's root room).
+# The room of a file: its folder, but for a library of lib/, a program of tools/ or a room of
+# app/, the first folder below them ("lib/view", "tools/cli", "app/window"; "app" for the
+# reader's root room).
 function(room_of path out)
     get_filename_component(dir ${path} DIRECTORY)
-    if(dir MATCHES "^(tools|app)/([^/]+)")
+    if(dir MATCHES "^(lib|tools|app)/([^/]+)")
         set(${out} "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}" PARENT_SCOPE)
     elseif(dir MATCHES "^([^/]+)")
         set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)

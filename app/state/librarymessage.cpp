@@ -18,7 +18,7 @@ struct TForm {
 // English form -> German form, per library file. A form is one piece of a message: it holds
 // no ": ", and neither does what stands at one of its places (%1).
 const TForm kForms[] = {
-    // tools/marks/store.cpp
+    // lib/marks/store.cpp
     {"made by a newer version of the program (layout %1; this one knows up to %2)",
      "von einer neueren Version des Programms angelegt (Aufbau %1; dieses kennt bis %2)"},
     {"not a database of marks", "keine Datenbank mit Lesezeichen"},
@@ -43,7 +43,7 @@ const TForm kForms[] = {
     {"%1 to %2", "%1 bis %2"},
     {"the marks were not read", "die Lesezeichen wurden nicht gelesen"},
     {"the labels were not read", "die Etiketten wurden nicht gelesen"},
-    // tools/marks/exchange.cpp
+    // lib/marks/exchange.cpp
     {"expected a string", "erwartet wird ein Text"},
     {"expected a time like 2026-12-16T14:30:05Z",
      "erwartet wird eine Zeit wie 2026-12-16T14:30:05Z"},
@@ -72,7 +72,7 @@ const TForm kForms[] = {
      "weder JSON noch CSV mit den Spalten book, chapter und verse"},
     {"expected \"yes\" or nothing", "erwartet wird \"yes\" oder nichts"},
     {"not UTF-8 text", "kein UTF-8-Text"},
-    // tools/writer/source.cpp
+    // lib/writer/source.cpp
     {"empty part name", "leerer Name eines Abschnitts"},
     {"empty book name", "leerer Name eines Buches"},
     {"part %1 appears again; it ended at line %2 and a part's verses must be contiguous",
@@ -120,7 +120,7 @@ const TForm kForms[] = {
      "mehr als %1 MiB nach dem Entpacken; keine Quelle darf größer sein"},
     {"the compressed data ends early (truncated file?)",
      "die gepackten Daten enden zu früh (abgeschnittene Datei?)"},
-    // tools/writer/qrnfile.cpp
+    // lib/writer/qrnfile.cpp
     {"%1 holds a zero byte", "%1 enthält ein Null-Byte"},
     {"%1 is empty", "%1 ist leer"},
     {"%1 is too long", "%1 ist zu lang"},
@@ -160,13 +160,13 @@ const TForm kForms[] = {
     {"part %1 has %2 books; at most 255 fit in any part but the text's last",
      "Abschnitt %1 hat %2 Bücher; in jeden Abschnitt außer dem letzten des Textes passen "
      "höchstens 255"},
-    // tools/files/posix.cpp (replace_file)
+    // lib/files/posix.cpp (replace_file)
     {"not a file name", "kein Dateiname"},
     {"cannot be written", "ließ sich nicht schreiben"},
     {"cannot keep its mode", "ließ sich nicht mit seinen Rechten schreiben"},
-    // tools/textdirs/textdirs.cpp
+    // lib/textdirs/textdirs.cpp
     {"no directory for the user's texts", "kein Verzeichnis für die eigenen Texte"},
-    // tools/sources/
+    // lib/sources/
     {"book %1 appears a second time (first at %2)",
      "Buch %1 kommt ein zweites Mal vor (zuerst bei %2)"},
     {"more than %1 verses (counting those kept empty); no text has so many",

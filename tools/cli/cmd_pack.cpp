@@ -5,7 +5,7 @@
 #include "options.h"
 #include "charset/cp1252.h"
 #include "files/replace.h"
-#include "install.h"
+#include "install/install.h"
 #include "sources/read.h"
 #include "textdirs/textdirs.h"
 #include "textfind.h"

@@ -20,8 +20,8 @@ std::string user_text_directory();
 std::string installed_file_name(const std::string& source);
 
 // The file `qrn pack --install` and the reader install source as (before the rule of names,
-// cli/install.h, has its say): in the user's texts directory, which is made if missing (private:
-// 0700). False with a message when there is none or it cannot be made.
+// install/install.h, has its say): in the user's texts directory, which is made if missing
+// (private: 0700). False with a message when there is none or it cannot be made.
 bool install_path(const std::string& source, std::string& out, std::string& error);
 
 // The directories to list, in order: `program_dir` (unless it is ""), then the user's directory
