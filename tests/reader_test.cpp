@@ -1201,6 +1201,46 @@ TEST_F(ReaderColumns, ACopiedRangeGivesALinePerTextUnderEachHeading) {
     forget_numbered_texts();
 }
 
+// Names the texts hold in Windows-1252 come out in UTF-8, and a cell's verse starts stay
+// counted as the window counts them, in UTF-16 code units, not in bytes.
+TEST(ReaderColumnsText, NamesComeOutInUtf8AndStartsInUtf16Units) {
+    const std::string strBook =
+        "Spr\xc3\xbc"
+        "che";  // UTF-8, held in Windows-1252
+    const std::string strName =
+        "\xc3\x9c"
+        "bersetzung";
+    qrntest::TempDir dir;
+    dir.write("a.qrn", packed("# name\t" + strName + "\n# copyright\tfrei\n" +
+                              "part\tbook\tchapter\tverse\ttext\n" + "Teil\t" + strBook +
+                              "\t1\t1\tWer redet.\n" + "Teil\t" + strBook + "\t2\t1\tEin Sohn.\n"));
+    TReaderSession oSession;
+    ASSERT_EQ(oSession.make_texts({dir.path()}, false), TTextsFault::None);
+    oSession.m_iCurrent = 0;
+    oSession.lock_text(0);
+    std::vector<TColumnText> aColumns = column_texts(oSession, {});
+    ASSERT_EQ(aColumns.size(), 1u);
+    qrn::AlignedRow row;
+    row.cells = {{0, 2}};
+    const TRowHeadPlace oHead = row_head_place(aColumns, row);
+    EXPECT_EQ(row_heading(oSession, aColumns, oHead, TReferenceStyle::German),
+              strBook + " 1,1-2,1");
+    std::vector<int> aStarts;
+    const std::string strCell = cell_text(oSession, aColumns[0], row.cells[0], oHead,
+                                          TReferenceStyle::English, 100, &aStarts);
+    const std::string strSecond = "[" + strBook + " 2:1] Ein Sohn.";
+    EXPECT_EQ(strCell, "[" + strBook + " 1:1] Wer redet. " + strSecond);
+    // One short of the byte offset: the book's name before it takes a byte more than it shows.
+    EXPECT_EQ(aStarts, std::vector<int>{static_cast<int>(strCell.size() - strSecond.size()) - 1});
+    std::string strText;
+    EXPECT_EQ(parallel_range_text(oSession, {}, 1, 1, TReferenceStyle::German, strText),
+              TCopyResult::Copied);
+    EXPECT_EQ(strText, strBook + " 2,1\n" + strName + ": Ein Sohn.\n");
+    oSession.unlock_text();
+    oSession.free_texts();
+    forget_numbered_texts();
+}
+
 // A text that stays among the parallel ones is never unloaded on the way: its file is not
 // opened again.
 TEST_F(ReaderColumns, JoiningTextsAreLockedBeforeLeavingOnesAreGivenBack) {
