@@ -1,7 +1,7 @@
 #include "window/parallelview.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
