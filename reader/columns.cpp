@@ -1,12 +1,113 @@
 #include "reader/columns.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <utility>
+
+#include "charset/cp1252.h"
 
 #include "navigat.h"
 #include "qrnimp.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
+
+namespace {
+
+// A verse's text no longer than this is read whatever its cell may hold.
+constexpr std::size_t kMaxCellRoom = std::size_t(1) << 16;
+
+IQuirnTextData* text_at(const TReaderSession& o, int iIndex) {
+    return o.m_pList->data(static_cast<unsigned>(iIndex));
+}
+
+const char* name_of(IQuirnTextData* pText) {
+    const char* cszName = pText->name();
+    return cszName != nullptr ? cszName : "";
+}
+
+// The display form of a page's Windows-1252 text in UTF-8: control characters show as U+FFFD,
+// but the reader's own line breaks, CR LF, stay. Each byte is one UTF-16 code unit.
+std::string page_utf8(std::string_view str1252) {
+    std::string strOut;
+    std::size_t uAt = 0;
+    for (std::size_t uBreak; (uBreak = str1252.find("\r\n", uAt)) != std::string_view::npos;
+         uAt = uBreak + 2) {
+        strOut += qrn::cp1252_to_display(str1252.substr(uAt, uBreak - uAt));
+        strOut += "\r\n";
+    }
+    strOut += qrn::cp1252_to_display(str1252.substr(uAt));
+    return strOut;
+}
+
+// The reference of the verse oAt stands at in pText (Windows-1252).
+std::string reference_1252(IQuirnTextData* pText, const TNavigator& oAt, TReferenceStyle eStyle) {
+    const char* cszBook =
+        pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
+    return verse_reference(cszBook != nullptr ? cszBook : "",
+                           static_cast<unsigned long>(oAt.chapter()) + 1,
+                           static_cast<unsigned long>(oAt.vers()) + 1, eStyle);
+}
+
+std::string heading_1252(const TReaderSession& o, const std::vector<TColumnText>& aColumns,
+                         const TRowHeadPlace& oHead, TReferenceStyle eStyle) {
+    if (!oHead.m_blPlaced) {
+        return {};
+    }
+    const std::size_t h = oHead.m_uColumn;
+    IQuirnTextData* pText = text_at(o, aColumns[h].m_iIndex);
+    std::string strHeading;
+    if (oHead.m_blMany && oHead.m_iLastChapter >= 0) {
+        const TNavigator& oAt = *aColumns[h].m_pAt;
+        const char* cszBook =
+            pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
+        strHeading = range_reference(cszBook != nullptr ? cszBook : "",
+                                     static_cast<unsigned long>(oAt.chapter()) + 1,
+                                     static_cast<unsigned long>(oAt.vers()) + 1,
+                                     static_cast<unsigned long>(oHead.m_iLastChapter) + 1,
+                                     static_cast<unsigned long>(oHead.m_iLastVerse) + 1, eStyle);
+    } else {
+        strHeading = reference_1252(pText, *aColumns[h].m_pAt, eStyle);
+    }
+    if (h != 0) {
+        strHeading += " (";
+        strHeading += name_of(pText);
+        strHeading += ')';
+    }
+    return strHeading;
+}
+
+std::string cell_1252(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
+                      const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
+                      std::vector<int>* pStarts) {
+    IQuirnTextData* pText = text_at(o, oText.m_iIndex);
+    TNavigator& oAt = *oText.m_pAt;
+    std::vector<char> aBuffer(std::min(uRoom, kMaxCellRoom) + 1, '\0');
+    std::string strCell;
+    for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
+        const bool blHas = v < pText->absolute_vers_count() && oAt.set_absolute_vers(v);
+        if (blHas) {
+            aBuffer[0] = '\0';
+            pText->fill_buffer(static_cast<ulong32>(aBuffer.size()), aBuffer.data(), &oAt, 1);
+            aBuffer.back() = '\0';
+        }
+        if (!strCell.empty()) {
+            strCell += ' ';
+        }
+        if (pStarts != nullptr && v != run.first) {
+            pStarts->push_back(static_cast<int>(strCell.size()));
+        }
+        if (verse_says_reference(run.count, oHead, oAt.chapter(), oAt.vers())) {
+            strCell += '[' + reference_1252(pText, oAt, eStyle) + "] ";
+        }
+        if (blHas) {
+            strCell += aBuffer.data();
+        }
+    }
+    return strCell;
+}
+
+}  // namespace
 
 std::vector<TColumnText> column_texts(const TReaderSession& o, const std::vector<int>& aParallel) {
     std::vector<TColumnText> aColumns;
@@ -76,6 +177,53 @@ TRowHeadPlace row_head_place(const std::vector<TColumnText>& aColumns, const qrn
 bool verse_says_reference(std::uint32_t uCount, const TRowHeadPlace& oHead, int iChapter,
                           int iVerse) {
     return uCount > 1 || oHead.m_blMany || iChapter != oHead.m_iChapter || iVerse != oHead.m_iVerse;
+}
+
+std::string row_heading(const TReaderSession& o, const std::vector<TColumnText>& aColumns,
+                        const TRowHeadPlace& oHead, TReferenceStyle eStyle) {
+    return page_utf8(heading_1252(o, aColumns, oHead, eStyle));
+}
+
+std::string cell_text(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
+                      const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
+                      std::vector<int>* pStarts) {
+    return page_utf8(cell_1252(o, oText, run, oHead, eStyle, uRoom, pStarts));
+}
+
+TCopyResult parallel_range_text(const TReaderSession& o, const std::vector<int>& aParallel,
+                                ulong32 dwFrom, ulong32 dwTo, TReferenceStyle eStyle,
+                                std::string& strText) {
+    strText.clear();
+    std::vector<TColumnText> aColumns = column_texts(o, aParallel);
+    const std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, dwFrom, dwTo + 1);
+    std::uint64_t uChars = 0;  // a byte of the texts is a character of the copy
+    const auto add = [&](const std::string& str1252) {
+        uChars += str1252.size();
+        strText += page_utf8(str1252);
+    };
+    for (const qrn::AlignedRow& row : aRows) {
+        const TRowHeadPlace oHead = row_head_place(aColumns, row);
+        add(heading_1252(o, aColumns, oHead, eStyle));
+        strText += '\n';
+        ++uChars;
+        for (std::size_t t = 0; t < aColumns.size(); ++t) {
+            std::string strLine = name_of(text_at(o, aColumns[t].m_iIndex));
+            strLine += ':';
+            const std::string strCell =
+                cell_1252(o, aColumns[t], row.cells[t], oHead, eStyle, kMaxCellRoom, nullptr);
+            if (!strCell.empty()) {
+                strLine += ' ' + strCell;
+            }
+            add(strLine);
+            strText += '\n';
+            ++uChars;
+        }
+        if (uChars > kLargestCopy) {
+            strText.clear();
+            return TCopyResult::TooLarge;
+        }
+    }
+    return TCopyResult::Copied;
 }
 
 std::vector<int> parallel_choice(const std::vector<int>& aTexts, int iCount) {

@@ -6,9 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QRNDLL.h"
+#include "reader/copyrange.h"
+#include "reader/referenceplace.h"
 #include "versify/align.h"
 
 struct TReaderSession;
@@ -54,6 +57,28 @@ TRowHeadPlace row_head_place(const std::vector<TColumnText>& aColumns, const qrn
 // sharing the row, or one beside several of the heading's column.
 bool verse_says_reference(std::uint32_t uCount, const TRowHeadPlace& oHead, int iChapter,
                           int iVerse);
+
+// The heading of a row placed at oHead (UTF-8): the reference of its first verse (the shown
+// text's, but in a row of a verse it lacks, followed by the name of the text it is from in
+// brackets), and where that column holds several verses, the last one's after a dash
+// ("Psalm 13,5-6", "Offenbarung 12,18-13,1"). Empty for a row that could not be placed.
+// Expects the heading column's navigator where row_head_place() left it.
+std::string row_heading(const TReaderSession& o, const std::vector<TColumnText>& aColumns,
+                        const TRowHeadPlace& oHead, TReferenceStyle eStyle);
+// The text of one cell (UTF-8): the verses of run in column oText, at most uRoom characters of
+// each, each preceded by its own reference in brackets where the row's heading does not say it
+// ("[Offenbarung 12,18] ..."). With pStarts, where each verse after the first starts in the
+// cell's text, counted in UTF-16 code units as the window counts them.
+std::string cell_text(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
+                      const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
+                      std::vector<int>* pStarts = nullptr);
+// What a copy of the verses [dwFrom, dwTo] of the shown text gives with the parallel texts
+// aParallel beside it (UTF-8): per row its heading on a line, then a line per text, its name,
+// a colon and the cell ("KJV: In the beginning..."); lines end in LF. TooLarge, with
+// strText empty, past kLargestCopy characters.
+TCopyResult parallel_range_text(const TReaderSession& o, const std::vector<int>& aParallel,
+                                ulong32 dwFrom, ulong32 dwTo, TReferenceStyle eStyle,
+                                std::string& strText);
 
 // The parallel texts aTexts asks for among iCount texts: indices past the list and repeats
 // dropped, at most kMaxParallelTexts, in the order asked.

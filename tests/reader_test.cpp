@@ -984,6 +984,12 @@ class ReaderColumns : public ::testing::Test {
         }
         return packed(source + "Teil\tGenesis\t2\t1\tSo wurden.\n");
     }
+    // Text iShown shown (and locked) with text iBeside beside it.
+    void show_beside(int iShown, int iBeside) {
+        m_oSession.m_iCurrent = iShown;
+        hold_parallel_texts(m_oSession, m_aHeld, {iBeside});
+        m_oSession.lock_text(iShown);
+    }
 
     qrntest::TempDir m_dir;
     std::string m_strSecond;
@@ -1082,6 +1088,156 @@ TEST_F(ReaderColumns, ARowsHeadingIsPlacedByItsFirstColumnWithAVerse) {
     EXPECT_TRUE(verse_says_reference(2, oOne, 0, 0));   // one of several in its cell
     EXPECT_TRUE(verse_says_reference(1, oMany, 0, 0));  // beside several of the heading's
     m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+// What follows a book's name, alone or as a range, in either style; the book's bytes pass
+// through as they are, so a page's Windows-1252 name stays Windows-1252.
+TEST(ReaderReferences, VersesAndRangesInBothStyles) {
+    struct Case {
+        unsigned long chapter, verse, last_chapter, last_verse;
+        std::string german, english;
+    };
+    const Case cases[] = {
+        {3, 16, 3, 16, "Johannes 3,16", "Johannes 3:16"},
+        {13, 5, 13, 6, "Johannes 13,5-6", "Johannes 13:5-6"},
+        {12, 18, 13, 1, "Johannes 12,18-13,1", "Johannes 12:18-13:1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(range_reference("Johannes", c.chapter, c.verse, c.last_chapter, c.last_verse,
+                                  TReferenceStyle::German),
+                  c.german);
+        EXPECT_EQ(range_reference("Johannes", c.chapter, c.verse, c.last_chapter, c.last_verse,
+                                  TReferenceStyle::English),
+                  c.english);
+    }
+    EXPECT_EQ(verse_reference("Pr\xfc"
+                              "diger",
+                              1, 2, TReferenceStyle::German),
+              "Pr\xfc"
+              "diger 1,2");
+    EXPECT_EQ(verse_reference("", 1, 2, TReferenceStyle::English), " 1:2");
+}
+
+// The rows' headings and cells: a heading says the first verse's reference (and the text it
+// is from where the shown text lacks it), a range where its column holds several; a cell's
+// verse says its own reference where the heading does not.
+TEST_F(ReaderColumns, HeadingsAndCellsSayTheReferencesTheRowDoesNot) {
+    show_beside(1, 0);  // "Zweite", without 1:2, shown
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    struct Case {
+        std::vector<qrn::VerseRun> cells;
+        TReferenceStyle style;
+        std::string heading, first, second;
+    };
+    const TReferenceStyle de = TReferenceStyle::German;
+    const TReferenceStyle en = TReferenceStyle::English;
+    const Case cases[] = {
+        {{{0, 1}, {0, 1}}, de, "Genesis 1,1", "Am Anfang.", "Am Anfang."},
+        {{{0, 0}, {1, 1}}, de, "Genesis 1,2 (Erste)", "", "Und die Erde."},
+        {{{0, 1}, {1, 1}}, en, "Genesis 1:1", "Am Anfang.", "[Genesis 1:2] Und die Erde."},
+        {{{0, 2}, {0, 1}},
+         de,
+         "Genesis 1,1-2,1",
+         "[Genesis 1,1] Am Anfang. [Genesis 2,1] So wurden.",
+         "[Genesis 1,1] Am Anfang."},
+        {{{0, 1}, {0, 2}},
+         en,
+         "Genesis 1:1",
+         "Am Anfang.",
+         "[Genesis 1:1] Am Anfang. [Genesis 1:2] Und die Erde."},
+        {{{1, 1}, {1, 2}},
+         en,
+         "Genesis 2:1",
+         "So wurden.",
+         "[Genesis 1:2] Und die Erde. [Genesis 2:1] So wurden."},
+        {{{0, 0}, {0, 0}}, de, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        qrn::AlignedRow row;
+        row.cells = c.cells;
+        const TRowHeadPlace oHead = row_head_place(aColumns, row);
+        EXPECT_EQ(row_heading(m_oSession, aColumns, oHead, c.style), c.heading);
+        const std::string strCells[] = {c.first, c.second};
+        for (std::size_t t = 0; t < 2; ++t) {
+            std::vector<int> aStarts;
+            const std::string strCell =
+                cell_text(m_oSession, aColumns[t], c.cells[t], oHead, c.style, 1000, &aStarts);
+            EXPECT_EQ(strCell, strCells[t]) << c.heading << " column " << t;
+            // A cell of two verses: the second starts at its reference.
+            if (c.cells[t].count == 2) {
+                ASSERT_EQ(aStarts.size(), 1u);
+                EXPECT_EQ(strCell.substr(static_cast<std::size_t>(aStarts[0]), 1), "[");
+                EXPECT_EQ(strCell[static_cast<std::size_t>(aStarts[0]) - 1], ' ');
+            } else {
+                EXPECT_TRUE(aStarts.empty());
+            }
+        }
+    }
+    // A cell holds at most the room it is given of each verse, up to its last whole word.
+    qrn::AlignedRow row;
+    row.cells = {{0, 1}, {0, 1}};
+    const TRowHeadPlace oHead = row_head_place(aColumns, row);
+    const std::string strShort = cell_text(m_oSession, aColumns[0], {0, 1}, oHead, de, 5);
+    EXPECT_LE(strShort.size(), 5u);
+    EXPECT_EQ(std::string("Am Anfang.").rfind(strShort, 0), 0u) << strShort;
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+// What the copy of a range gives: per row its heading, then a line per text with its name.
+TEST_F(ReaderColumns, ACopiedRangeGivesALinePerTextUnderEachHeading) {
+    show_beside(0, 1);
+    std::string strText = "old";
+    EXPECT_EQ(parallel_range_text(m_oSession, m_aHeld, 0, 1, TReferenceStyle::German, strText),
+              TCopyResult::Copied);
+    EXPECT_EQ(strText,
+              "Genesis 1,1\nErste: Am Anfang.\nZweite: Am Anfang.\n"
+              "Genesis 1,2\nErste: Und die Erde.\nZweite:\n");
+    EXPECT_EQ(parallel_range_text(m_oSession, m_aHeld, 2, 2, TReferenceStyle::English, strText),
+              TCopyResult::Copied);
+    EXPECT_EQ(strText, "Genesis 2:1\nErste: So wurden.\nZweite: So wurden.\n");
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+// Names the texts hold in Windows-1252 come out in UTF-8, and a cell's verse starts stay
+// counted as the window counts them, in UTF-16 code units, not in bytes.
+TEST(ReaderColumnsText, NamesComeOutInUtf8AndStartsInUtf16Units) {
+    const std::string strBook =
+        "Spr\xc3\xbc"
+        "che";  // UTF-8, held in Windows-1252
+    const std::string strName =
+        "\xc3\x9c"
+        "bersetzung";
+    qrntest::TempDir dir;
+    dir.write("a.qrn", packed("# name\t" + strName + "\n# copyright\tfrei\n" +
+                              "part\tbook\tchapter\tverse\ttext\n" + "Teil\t" + strBook +
+                              "\t1\t1\tWer redet.\n" + "Teil\t" + strBook + "\t2\t1\tEin Sohn.\n"));
+    TReaderSession oSession;
+    ASSERT_EQ(oSession.make_texts({dir.path()}, false), TTextsFault::None);
+    oSession.m_iCurrent = 0;
+    oSession.lock_text(0);
+    std::vector<TColumnText> aColumns = column_texts(oSession, {});
+    ASSERT_EQ(aColumns.size(), 1u);
+    qrn::AlignedRow row;
+    row.cells = {{0, 2}};
+    const TRowHeadPlace oHead = row_head_place(aColumns, row);
+    EXPECT_EQ(row_heading(oSession, aColumns, oHead, TReferenceStyle::German),
+              strBook + " 1,1-2,1");
+    std::vector<int> aStarts;
+    const std::string strCell = cell_text(oSession, aColumns[0], row.cells[0], oHead,
+                                          TReferenceStyle::English, 100, &aStarts);
+    const std::string strSecond = "[" + strBook + " 2:1] Ein Sohn.";
+    EXPECT_EQ(strCell, "[" + strBook + " 1:1] Wer redet. " + strSecond);
+    // One short of the byte offset: the book's name before it takes a byte more than it shows.
+    EXPECT_EQ(aStarts, std::vector<int>{static_cast<int>(strCell.size() - strSecond.size()) - 1});
+    std::string strText;
+    EXPECT_EQ(parallel_range_text(oSession, {}, 1, 1, TReferenceStyle::German, strText),
+              TCopyResult::Copied);
+    EXPECT_EQ(strText, strBook + " 2,1\n" + strName + ": Ein Sohn.\n");
+    oSession.unlock_text();
+    oSession.free_texts();
     forget_numbered_texts();
 }
 

@@ -1,7 +1,7 @@
 #include "window/parallelview.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -145,27 +145,6 @@ std::vector<TColumnText> column_texts() {
     return column_texts(g_App, g_oParallel.m_aTexts);
 }
 
-// The reference of the verse oAt stands at, as the page shows it.
-QString reference(IQuirnTextData* pText, const TNavigator& oAt) {
-    const char* cszBook =
-        pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
-    return verse_reference(from_cp1252(cszBook != nullptr ? cszBook : ""),
-                           static_cast<unsigned long>(oAt.chapter()) + 1,
-                           static_cast<unsigned long>(oAt.vers()) + 1);
-}
-
-// The words of verse dwVerse, at most iRoom characters (a verse that does not fit stays up
-// to its last whole word); empty when the text does not have it.
-QString verse_words(IQuirnTextData* pText, TNavigator& oAt, ulong32 dwVerse, int iRoom) {
-    if (dwVerse >= pText->absolute_vers_count() || !oAt.set_absolute_vers(dwVerse)) {
-        return QString();
-    }
-    std::vector<char> aBuffer(static_cast<std::size_t>(iRoom) + 1, '\0');
-    pText->fill_buffer(static_cast<ulong32>(aBuffer.size()), aBuffer.data(), &oAt, 1);
-    aBuffer.back() = '\0';
-    return from_cp1252(aBuffer.data());
-}
-
 QString text_name(int iIndex) {
     return from_cp1252(text_at(iIndex)->name());
 }
@@ -213,10 +192,7 @@ QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
     return strShown;
 }
 
-// A row's heading, from its place (reader/columns.h): the reference of its first verse (the
-// shown text's, but in a row of a verse it lacks, followed by the name of the text it is
-// from), and where that column holds several verses, the last one's after a dash ("Psalms
-// 13,5-6", "Offenbarung 12,18-13,1").
+// A row's heading and its place (reader/columns.h).
 struct TRowHead {
     QString strHeading;
     TRowHeadPlace oPlace;
@@ -225,52 +201,9 @@ struct TRowHead {
 TRowHead row_head(std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row) {
     TRowHead oHead;
     oHead.oPlace = row_head_place(aColumns, row);
-    const TRowHeadPlace& o = oHead.oPlace;
-    if (!o.m_blPlaced) {
-        return oHead;
-    }
-    const std::size_t h = o.m_uColumn;
-    oHead.strHeading = reference(text_at(aColumns[h].m_iIndex), *aColumns[h].m_pAt);
-    if (o.m_blMany && o.m_iLastChapter >= 0) {
-        oHead.strHeading +=
-            o.m_iLastChapter != o.m_iChapter
-                ? QLatin1Char('-') +
-                      QString::fromStdString(
-                          reference_place(static_cast<unsigned long>(o.m_iLastChapter + 1),
-                                          static_cast<unsigned long>(o.m_iLastVerse + 1)))
-                          .mid(1)
-                : QStringLiteral("-%1").arg(o.m_iLastVerse + 1);
-    }
-    if (h != 0) {
-        oHead.strHeading +=
-            QStringLiteral(" (") + text_name(aColumns[h].m_iIndex) + QLatin1Char(')');
-    }
+    oHead.strHeading =
+        QString::fromStdString(row_heading(g_App, aColumns, oHead.oPlace, reference_style()));
     return oHead;
-}
-
-// The text of one cell: the verses of run in column oText, each preceded by its own reference
-// in brackets where the row's heading does not say it (a verse numbered otherwise, one of
-// several sharing the row, or one beside several of the heading's column). With pStarts,
-// where each verse after the first starts in the cell's text.
-QString cell_text(TColumnText& oText, qrn::VerseRun run, const TRowHead& oHead, int iRoom,
-                  std::vector<int>* pStarts = nullptr) {
-    IQuirnTextData* pText = text_at(oText.m_iIndex);
-    QString strCell;
-    for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
-        const QString strWords = verse_words(pText, *oText.m_pAt, v, iRoom);
-        if (!strCell.isEmpty()) {
-            strCell += QLatin1Char(' ');
-        }
-        if (pStarts != nullptr && v != run.first) {
-            pStarts->push_back(static_cast<int>(strCell.size()));
-        }
-        const TNavigator& oAt = *oText.m_pAt;
-        if (verse_says_reference(run.count, oHead.oPlace, oAt.chapter(), oAt.vers())) {
-            strCell += QLatin1Char('[') + reference(pText, oAt) + QStringLiteral("] ");
-        }
-        strCell += strWords;
-    }
-    return strCell;
 }
 
 void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText) {
@@ -544,7 +477,9 @@ bool show_parallel_page(const TNavigator& oAt) {
             const qrn::VerseRun run = row.cells[t];
             TPageCell& oCell = aRowCells[t];
             oCell.llFirst = run.empty() ? -1 : static_cast<long long>(run.first);
-            aCells.push_back(cell_text(aColumns[t], run, oHead, iRoom, &oCell.aStarts));
+            aCells.push_back(QString::fromStdString(
+                cell_text(g_App, aColumns[t], run, oHead.oPlace, reference_style(),
+                          static_cast<std::size_t>(iRoom), &oCell.aStarts)));
             iRowLines = std::max(
                 iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1);
         }
@@ -643,31 +578,12 @@ TRangeText parallel_range_text() {
         return {};
     }
     return [](const TNavigator* pFrom, const TNavigator* pTo, QString& strText) {
-        std::vector<TColumnText> aColumns = column_texts();
-        const std::vector<qrn::AlignedRow> aRows =
-            rows_of(aColumns, pFrom->absolute_vers(), pTo->absolute_vers() + 1);
-        QStringList aNames;
-        for (const TColumnText& o : aColumns) {
-            aNames << text_name(o.m_iIndex);
-        }
-        strText.clear();
-        for (const qrn::AlignedRow& row : aRows) {
-            const TRowHead oHead = row_head(aColumns, row);
-            strText += oHead.strHeading + QLatin1Char('\n');
-            for (std::size_t t = 0; t < aColumns.size(); ++t) {
-                strText += aNames[static_cast<int>(t)] + QLatin1Char(':');
-                const QString strCell = cell_text(aColumns[t], row.cells[t], oHead, kMaxCellChars);
-                if (!strCell.isEmpty()) {
-                    strText += QLatin1Char(' ') + strCell;
-                }
-                strText += QLatin1Char('\n');
-            }
-            if (static_cast<std::uint64_t>(strText.size()) > kLargestCopy) {
-                strText.clear();
-                return TCopyResult::TooLarge;
-            }
-        }
-        return TCopyResult::Copied;
+        std::string strCopy;
+        const TCopyResult eResult =
+            parallel_range_text(g_App, g_oParallel.m_aTexts, pFrom->absolute_vers(),
+                                pTo->absolute_vers(), reference_style(), strCopy);
+        strText = QString::fromStdString(strCopy);
+        return eResult;
     };
 }
 
