@@ -32,6 +32,7 @@
 #include "window/pageview.h"
 #include "window/parallelview.h"
 #include "qrnimp.h"
+#include "reader/commands.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
 #include "window/textpane.h"
@@ -72,12 +73,8 @@ THistory* shown_history() {
     return g_App.shown_history();
 }
 
-// Remembers a jump of the shown text from dwFrom to where its navigator is now.
-void record_jump(ulong32 dwFrom) {
-    if (THistory* pHistory = shown_history()) {
-        pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
-    }
-    // A jump is kept even if the session ends without a clean exit; paging writes nothing.
+// A jump is kept even if the session ends without a clean exit; paging writes nothing.
+void keep_jump() {
     write_settings_soon();
 }
 
@@ -346,14 +343,13 @@ void TMainWindow::fit_into_frame() {
 
 void TMainWindow::jump_to(ulong32 dwVerse) {
     TAppState& a = g_App;
-    if (a.m_blShuttingDown || !a.m_blTextReadable) {
+    if (a.m_blShuttingDown) {
         return;
     }
-    const ulong32 dwFrom = a.m_pNavigator->absolute_vers();
-    if (!a.m_pNavigator->set_absolute_vers(dwVerse)) {
+    if (!::jump_to(a, dwVerse)) {
         return;
     }
-    record_jump(dwFrom);
+    keep_jump();
     show_page(this, a.m_pNavigator);
     update_history_actions();
 }
@@ -520,7 +516,8 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
                 const ulong32 dwFrom = nav->absolute_vers();
                 goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."),
                             page_preview(hwnd));
-                record_jump(dwFrom);
+                record_jump(a, dwFrom);
+                keep_jump();
                 show_page(a.m_hMainWnd, nav);
             }
             break;
@@ -532,13 +529,8 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDM_BACK:
         case IDM_FORWARD:
-            if (THistory* pHistory = shown_history(); pHistory != nullptr && a.m_blTextReadable) {
-                const ulong32 dwHere = nav->absolute_vers();
-                if (uId == IDM_BACK ? pHistory->can_back() : pHistory->can_forward()) {
-                    nav->set_absolute_vers(uId == IDM_BACK ? pHistory->back(dwHere)
-                                                           : pHistory->forward(dwHere));
-                    show_page(hwnd, nav);
-                }
+            if (uId == IDM_BACK ? go_back(a) : go_forward(a)) {
+                show_page(hwnd, nav);
             }
             break;
         case IDM_TEXT_INFO:
@@ -558,24 +550,15 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE) {
-                const ulong32 dwFrom = nav->absolute_vers();
-                const int iSel = a.m_hPartCombo->currentIndex();
-                nav->set_part(iSel);
-                nav->set_book(0);
-                nav->set_chapter(0);
-                nav->set_vers(0);
-                record_jump(dwFrom);
+                select_part(a, a.m_hPartCombo->currentIndex());
+                keep_jump();
                 fill_book_list(hwnd, nav);
             }
             break;
         case IDC_BOOKLIST:
             if (uCode == LBN_SELCHANGE) {
-                const ulong32 dwFrom = nav->absolute_vers();
-                const int iSel = a.m_hBookList->currentRow();
-                nav->set_book(iSel);
-                nav->set_chapter(0);
-                nav->set_vers(0);
-                record_jump(dwFrom);
+                select_book(a, a.m_hBookList->currentRow());
+                keep_jump();
                 show_page(hwnd, nav);
             }
             break;
