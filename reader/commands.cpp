@@ -65,6 +65,15 @@ TStepSelection verse_step_selection(int iDirection, bool blMoved, int iStart, in
     return {std::max(0, iStart - P), std::max(0, iEnd - P)};
 }
 
+bool is_other_text(const TReaderSession& oSession, int iIndex) {
+    return iIndex != oSession.m_iCurrent && iIndex >= 0 && iIndex < oSession.m_iNavigatorCount;
+}
+
+void enter_text(TReaderSession& oSession, int iIndex) {
+    oSession.m_iCurrent = iIndex;
+    oSession.lock_text(iIndex);
+}
+
 void record_jump(TReaderSession& oSession, ulong32 dwFrom) {
     if (THistory* pHistory = oSession.shown_history()) {
         pHistory->record(dwFrom, oSession.m_pNavigator->absolute_vers());

@@ -53,6 +53,13 @@ TStepSelection verse_step_selection(int iDirection, bool blMoved, int iStart, in
 // Each moves the shown text's navigator and keeps its history; the front end composes the
 // page again when one returns true and keeps the history on disk after each jump.
 
+// A text of the menu (IDM_FIRST_TEXT + iIndex): whether it is another text of the list than
+// the shown one; only then is the shown one left (unlock_text()) and iIndex entered.
+bool is_other_text(const TReaderSession& oSession, int iIndex);
+// Makes text iIndex the shown one and takes its lock; check_readable() decides afterwards,
+// at the position the front end gives its navigator, whether it can be read.
+void enter_text(TReaderSession& oSession, int iIndex);
+
 // Remembers a jump of the shown text from dwFrom to where its navigator is now.
 void record_jump(TReaderSession& oSession, ulong32 dwFrom);
 // A jump to dwVerse (a hit of the search, a mark): false, and nothing moves, when the shown

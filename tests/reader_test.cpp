@@ -889,6 +889,51 @@ TEST_F(ReaderMenu, AnUnreadableTextMovesNowhere) {
     EXPECT_TRUE(m_oSession.shown_history()->can_back());
 }
 
+// The menu's texts: only another text of the list is switched to; the one left gives its lock
+// back before the next is locked, and a text that cannot be read is shown and left all the same.
+TEST_F(ReaderMenu, SwitchingTextsLocksOneAtATime) {
+    const std::string gone = m_dir.write("c.qrn", text_named("Dritte"));
+    m_oSession.free_texts();
+    ASSERT_EQ(m_oSession.make_texts({m_dir.path()}, false), TTextsFault::None);
+    ASSERT_EQ(std::remove(gone.c_str()), 0);  // text 2 does not load
+    struct Case {
+        int to;
+        bool other;
+        bool readable;
+    };
+    const Case cases[] = {
+        {0, false, true},   // the shown one
+        {3, false, true},   // past the list
+        {-1, false, true},  // before it
+        {1, true, true},    // another one
+        {2, true, false},   // shown, not readable
+        {0, true, true},    // and left again
+    };
+    enter_text(m_oSession, 0);
+    ASSERT_TRUE(m_oSession.check_readable());
+    for (const Case& c : cases) {
+        const int iFrom = m_oSession.m_iCurrent;
+        ASSERT_EQ(is_other_text(m_oSession, c.to), c.other) << c.to;
+        if (c.other) {
+            m_oSession.unlock_text();
+            EXPECT_FALSE(m_oSession.m_blTextLocked) << c.to;
+            enter_text(m_oSession, c.to);
+            m_oSession.check_readable();
+        }
+        const int iShown = c.other ? c.to : iFrom;
+        EXPECT_EQ(m_oSession.m_iCurrent, iShown) << c.to;
+        EXPECT_EQ(m_oSession.m_pText, m_oSession.m_pList->data(static_cast<unsigned>(iShown)));
+        EXPECT_EQ(m_oSession.m_pNavigator, m_oSession.m_pNavigators[iShown]);
+        EXPECT_TRUE(m_oSession.m_blTextLocked) << c.to;
+        EXPECT_EQ(m_oSession.m_blTextReadable, c.readable) << c.to;
+        // The text left holds no lock any more: its lists are given back.
+        if (c.other && iFrom != 2) {
+            EXPECT_EQ(m_oSession.m_pList->data(static_cast<unsigned>(iFrom))->part_name(0), nullptr)
+                << c.to;
+        }
+    }
+}
+
 // ---- The user's marks -----------------------------------------------------------------------
 
 using qrn::marks::VerseKey;

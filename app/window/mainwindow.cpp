@@ -495,11 +495,10 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
     }
     if (uId >= IDM_FIRST_TEXT && uId <= IDM_LAST_TEXT) {
         const int iNew = static_cast<int>(uId - IDM_FIRST_TEXT);
-        if (iNew == a.m_iCurrent || iNew >= a.m_iNavigatorCount) {
+        if (!is_other_text(a, iNew)) {
             return;
         }
         deselect_text(hwnd, a.m_iCurrent);
-        a.m_iCurrent = iNew;
         select_text(hwnd, iNew);
         return;
     }
@@ -573,7 +572,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
     QComboBox* pCombo = a.m_hPartCombo;
     // The first lock loads the text: show the wait cursor meanwhile.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    a.lock_text(iIndex);
+    enter_text(a, iIndex);
     QGuiApplication::restoreOverrideCursor();
     restore_position(iIndex);
 
