@@ -95,12 +95,21 @@ bool jump_to(TReaderSession& oSession, ulong32 dwVerse) {
 
 namespace {
 
-bool history_step(TReaderSession& oSession, bool blBack) {
-    THistory* pHistory = oSession.shown_history();
-    if (pHistory == nullptr || !oSession.m_blTextReadable ||
-        !(blBack ? pHistory->can_back() : pHistory->can_forward())) {
+// Whether the shown text can be read and has a way back (forward).
+bool has_step(const TReaderSession& oSession, bool blBack) {
+    if (!oSession.m_blTextReadable || oSession.m_iCurrent < 0 ||
+        static_cast<std::size_t>(oSession.m_iCurrent) >= oSession.m_aHistories.size()) {
         return false;
     }
+    const THistory& oHistory = oSession.m_aHistories[static_cast<std::size_t>(oSession.m_iCurrent)];
+    return blBack ? oHistory.can_back() : oHistory.can_forward();
+}
+
+bool history_step(TReaderSession& oSession, bool blBack) {
+    if (!has_step(oSession, blBack)) {
+        return false;
+    }
+    THistory* pHistory = oSession.shown_history();
     TNavigator* nav = oSession.m_pNavigator;
     const ulong32 dwHere = nav->absolute_vers();
     nav->set_absolute_vers(blBack ? pHistory->back(dwHere) : pHistory->forward(dwHere));
@@ -108,6 +117,14 @@ bool history_step(TReaderSession& oSession, bool blBack) {
 }
 
 }  // namespace
+
+bool can_go_back(const TReaderSession& oSession) {
+    return has_step(oSession, true);
+}
+
+bool can_go_forward(const TReaderSession& oSession) {
+    return has_step(oSession, false);
+}
 
 bool go_back(TReaderSession& oSession) {
     return history_step(oSession, true);

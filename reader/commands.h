@@ -69,6 +69,9 @@ bool jump_to(TReaderSession& oSession, ulong32 dwVerse);
 // back (forward) or the text cannot be read.
 bool go_back(TReaderSession& oSession);
 bool go_forward(TReaderSession& oSession);
+// Whether IDM_BACK (IDM_FORWARD) would move: the menu offers it only then.
+bool can_go_back(const TReaderSession& oSession);
+bool can_go_forward(const TReaderSession& oSession);
 // The part selector's CBN_SELCHANGE: the first verse of the part iPart, a jump.
 void select_part(TReaderSession& oSession, int iPart);
 // The book list's LBN_SELCHANGE: the first verse of the book iBook of the part, a jump.

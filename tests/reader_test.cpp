@@ -846,8 +846,7 @@ TEST_F(ReaderMenu, JumpsAndTheSelectorsAreKeptForBackAndForward) {
         {Back, 0, true, 4, true, true},       // 3 -> 4
     };
     show(0);
-    const THistory* pHistory = m_oSession.shown_history();
-    ASSERT_NE(pHistory, nullptr);
+    ASSERT_NE(m_oSession.shown_history(), nullptr);
     int i = 0;
     for (const Case& c : cases) {
         bool blMoved = true;
@@ -870,8 +869,8 @@ TEST_F(ReaderMenu, JumpsAndTheSelectorsAreKeptForBackAndForward) {
         }
         EXPECT_EQ(blMoved, c.moved) << "step " << i;
         EXPECT_EQ(here(), c.at) << "step " << i;
-        EXPECT_EQ(pHistory->can_back(), c.back) << "step " << i;
-        EXPECT_EQ(pHistory->can_forward(), c.forward) << "step " << i;
+        EXPECT_EQ(can_go_back(m_oSession), c.back) << "step " << i;
+        EXPECT_EQ(can_go_forward(m_oSession), c.forward) << "step " << i;
         ++i;
     }
     // Each text keeps its own history.
@@ -884,6 +883,7 @@ TEST_F(ReaderMenu, AnUnreadableTextMovesNowhere) {
     ASSERT_TRUE(jump_to(m_oSession, 2));
     m_oSession.m_blTextReadable = false;
     EXPECT_FALSE(jump_to(m_oSession, 4));
+    EXPECT_FALSE(can_go_back(m_oSession));  // the menu offers no Back
     EXPECT_FALSE(go_back(m_oSession));
     EXPECT_EQ(here(), 2u);
     EXPECT_TRUE(m_oSession.shown_history()->can_back());

@@ -68,11 +68,6 @@ class TClientArea : public QWidget {
     TMainWindow* m_pMain;
 };
 
-// The history of the shown text.
-THistory* shown_history() {
-    return g_App.shown_history();
-}
-
 // A jump is kept even if the session ends without a clean exit; paging writes nothing.
 void keep_jump() {
     write_settings_soon();
@@ -355,13 +350,11 @@ void TMainWindow::jump_to(ulong32 dwVerse) {
 }
 
 void TMainWindow::update_history_actions() {
-    const THistory* pHistory = shown_history();
-    const bool blReadable = g_App.m_blTextReadable && pHistory != nullptr;
     if (QAction* pBack = command_action(IDM_BACK)) {
-        pBack->setEnabled(blReadable && pHistory->can_back());
+        pBack->setEnabled(can_go_back(g_App));
     }
     if (QAction* pForward = command_action(IDM_FORWARD)) {
-        pForward->setEnabled(blReadable && pHistory->can_forward());
+        pForward->setEnabled(can_go_forward(g_App));
     }
 }
 
