@@ -4,6 +4,8 @@
 
 #include "navigat.h"
 #include "qrnimp.h"
+#include "reader/history.h"
+#include "reader/session.h"
 
 bool apply_scroll(IQuirnTextData* pText, TNavigator* nav, int iCode, int iPos) {
     switch (iCode) {
@@ -61,4 +63,96 @@ TStepSelection verse_step_selection(int iDirection, bool blMoved, int iStart, in
     // The old first block has gone: the old characters stand that much earlier.
     const int P = iPrevFirstBlockEnd;
     return {std::max(0, iStart - P), std::max(0, iEnd - P)};
+}
+
+bool is_other_text(const TReaderSession& oSession, int iIndex) {
+    return iIndex != oSession.m_iCurrent && iIndex >= 0 && iIndex < oSession.m_iNavigatorCount;
+}
+
+void enter_text(TReaderSession& oSession, int iIndex) {
+    oSession.m_iCurrent = iIndex;
+    oSession.lock_text(iIndex);
+}
+
+void record_jump(TReaderSession& oSession, ulong32 dwFrom) {
+    if (THistory* pHistory = oSession.shown_history()) {
+        pHistory->record(dwFrom, oSession.m_pNavigator->absolute_vers());
+    }
+}
+
+bool jump_to(TReaderSession& oSession, ulong32 dwVerse) {
+    if (!oSession.m_blTextReadable) {
+        return false;
+    }
+    TNavigator* nav = oSession.m_pNavigator;
+    const ulong32 dwFrom = nav->absolute_vers();
+    if (!nav->set_absolute_vers(dwVerse)) {
+        return false;
+    }
+    record_jump(oSession, dwFrom);
+    return true;
+}
+
+namespace {
+
+// Whether the shown text can be read and has a way back (forward).
+bool has_step(const TReaderSession& oSession, bool blBack) {
+    if (!oSession.m_blTextReadable || oSession.m_iCurrent < 0 ||
+        static_cast<std::size_t>(oSession.m_iCurrent) >= oSession.m_aHistories.size()) {
+        return false;
+    }
+    const THistory& oHistory = oSession.m_aHistories[static_cast<std::size_t>(oSession.m_iCurrent)];
+    return blBack ? oHistory.can_back() : oHistory.can_forward();
+}
+
+bool history_step(TReaderSession& oSession, bool blBack) {
+    if (!has_step(oSession, blBack)) {
+        return false;
+    }
+    THistory* pHistory = oSession.shown_history();
+    TNavigator* nav = oSession.m_pNavigator;
+    const ulong32 dwHere = nav->absolute_vers();
+    nav->set_absolute_vers(blBack ? pHistory->back(dwHere) : pHistory->forward(dwHere));
+    return true;
+}
+
+}  // namespace
+
+bool can_go_back(const TReaderSession& oSession) {
+    return has_step(oSession, true);
+}
+
+bool can_go_forward(const TReaderSession& oSession) {
+    return has_step(oSession, false);
+}
+
+bool go_back(TReaderSession& oSession) {
+    return history_step(oSession, true);
+}
+
+bool go_forward(TReaderSession& oSession) {
+    return history_step(oSession, false);
+}
+
+namespace {
+
+// The first verse of the book iBook of the navigator's part, a jump from dwFrom.
+void to_book(TReaderSession& oSession, ulong32 dwFrom, int iBook) {
+    TNavigator* nav = oSession.m_pNavigator;
+    nav->set_book(iBook);
+    nav->set_chapter(0);
+    nav->set_vers(0);
+    record_jump(oSession, dwFrom);
+}
+
+}  // namespace
+
+void select_part(TReaderSession& oSession, int iPart) {
+    const ulong32 dwFrom = oSession.m_pNavigator->absolute_vers();
+    oSession.m_pNavigator->set_part(iPart);
+    to_book(oSession, dwFrom, 0);
+}
+
+void select_book(TReaderSession& oSession, int iBook) {
+    to_book(oSession, oSession.m_pNavigator->absolute_vers(), iBook);
 }

@@ -1,11 +1,15 @@
 // The commands of the reader's window applied to a position, in the numbering of the window
 // messages they stand for: the scroll bar's actions (SB_*) and the one-verse steps that the
-// key hook asks for, with what becomes of the pane's selection.
+// key hook asks for, with what becomes of the pane's selection; and the menu's commands
+// (IDM_*) and the selectors' changes (CBN_SELCHANGE, LBN_SELCHANGE) applied to the session.
 #ifndef QRN_READER_COMMANDS_H
 #define QRN_READER_COMMANDS_H
 
+#include "QRNDLL.h"
+
 class IQuirnTextData;
 class TNavigator;
+struct TReaderSession;
 
 // Scroll-bar actions in the numbering of the main window's scroll messages.
 enum : int {
@@ -44,5 +48,33 @@ struct TStepSelection {
 TStepSelection verse_step_selection(int iDirection, bool blMoved, int iStart, int iEnd,
                                     int iFirstBlockEnd, int iPrevFirstBlockEnd,
                                     int iLastVisibleEnd);
+
+// ---- The menu's commands and the selectors, applied to the session ----
+// Each moves the shown text's navigator and keeps its history; the front end composes the
+// page again when one returns true and keeps the history on disk after each jump.
+
+// A text of the menu (IDM_FIRST_TEXT + iIndex): whether it is another text of the list than
+// the shown one; only then is the shown one left (unlock_text()) and iIndex entered.
+bool is_other_text(const TReaderSession& oSession, int iIndex);
+// Makes text iIndex the shown one and takes its lock; check_readable() decides afterwards,
+// at the position the front end gives its navigator, whether it can be read.
+void enter_text(TReaderSession& oSession, int iIndex);
+
+// Remembers a jump of the shown text from dwFrom to where its navigator is now.
+void record_jump(TReaderSession& oSession, ulong32 dwFrom);
+// A jump to dwVerse (a hit of the search, a mark): false, and nothing moves, when the shown
+// text cannot be read or has no such verse.
+bool jump_to(TReaderSession& oSession, ulong32 dwVerse);
+// IDM_BACK and IDM_FORWARD: along the shown text's history; false when there is no way
+// back (forward) or the text cannot be read.
+bool go_back(TReaderSession& oSession);
+bool go_forward(TReaderSession& oSession);
+// Whether IDM_BACK (IDM_FORWARD) would move: the menu offers it only then.
+bool can_go_back(const TReaderSession& oSession);
+bool can_go_forward(const TReaderSession& oSession);
+// The part selector's CBN_SELCHANGE: the first verse of the part iPart, a jump.
+void select_part(TReaderSession& oSession, int iPart);
+// The book list's LBN_SELCHANGE: the first verse of the book iBook of the part, a jump.
+void select_book(TReaderSession& oSession, int iBook);
 
 #endif

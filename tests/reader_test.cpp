@@ -788,6 +788,152 @@ TEST(Session, FaultsAreNamedAndLeaveWhatWasMadeForFreeTexts) {
     }
 }
 
+// ---- The menu's commands ----------------------------------------------------------------
+
+// A session of two texts; the first has two parts, the first part two books:
+// verse 0 Alt/Eins 1:1, 1 Alt/Eins 1:2, 2 Alt/Zwei 1:1, 3 Neu/Drei 1:1, 4 Neu/Drei 2:1.
+class ReaderMenu : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_dir.write("a.qrn", packed("# name\tErste\n# copyright\tfrei\n"
+                                    "part\tbook\tchapter\tverse\ttext\n"
+                                    "Alt\tEins\t1\t1\ta.\nAlt\tEins\t1\t2\tb.\n"
+                                    "Alt\tZwei\t1\t1\tc.\nNeu\tDrei\t1\t1\td.\n"
+                                    "Neu\tDrei\t2\t1\te.\n"));
+        m_dir.write("b.qrn", text_named("Zweite"));
+        ASSERT_EQ(m_oSession.make_texts({m_dir.path()}, false), TTextsFault::None);
+        ASSERT_EQ(m_oSession.m_iNavigatorCount, 2);
+    }
+    void TearDown() override {
+        m_oSession.unlock_text();
+        m_oSession.free_texts();
+    }
+    void show(int iIndex) {
+        m_oSession.m_iCurrent = iIndex;
+        m_oSession.lock_text(iIndex);
+        ASSERT_TRUE(m_oSession.check_readable());
+    }
+    ulong32 here() const { return m_oSession.m_pNavigator->absolute_vers(); }
+
+    qrntest::TempDir m_dir;
+    TReaderSession m_oSession;
+};
+
+// Jumps, the selectors and Back/Forward in one walk, each step from where the last left.
+TEST_F(ReaderMenu, JumpsAndTheSelectorsAreKeptForBackAndForward) {
+    enum TStep { Jump, Part, Book, Back, Forward };
+    struct Case {
+        TStep step;
+        int arg;
+        bool moved;  // what the command returns (the selectors always move)
+        ulong32 at;
+        bool back, forward;
+    };
+    const Case cases[] = {
+        {Back, 0, false, 0, false, false},    // nothing to go back to
+        {Jump, 4, true, 4, true, false},      // 0 -> 4
+        {Jump, 4, true, 4, true, false},      // to where it is: no new entry
+        {Jump, 99, false, 4, true, false},    // no such verse: stays, nothing kept
+        {Part, 0, true, 0, true, false},      // 4 -> first verse of "Alt"
+        {Book, 1, true, 2, true, false},      // 0 -> first verse of "Zwei"
+        {Back, 0, true, 0, true, true},       // 2 -> 0
+        {Back, 0, true, 4, true, true},       // 0 -> 4
+        {Back, 0, true, 0, false, true},      // 4 -> 0
+        {Back, 0, false, 0, false, true},     // the end of the way back
+        {Forward, 0, true, 4, true, true},    // 0 -> 4
+        {Part, 1, true, 3, true, false},      // a jump forgets the way forward
+        {Forward, 0, false, 3, true, false},  // none left
+        {Back, 0, true, 4, true, true},       // 3 -> 4
+    };
+    show(0);
+    ASSERT_NE(m_oSession.shown_history(), nullptr);
+    int i = 0;
+    for (const Case& c : cases) {
+        bool blMoved = true;
+        switch (c.step) {
+            case Jump:
+                blMoved = jump_to(m_oSession, static_cast<ulong32>(c.arg));
+                break;
+            case Part:
+                select_part(m_oSession, c.arg);
+                break;
+            case Book:
+                select_book(m_oSession, c.arg);
+                break;
+            case Back:
+                blMoved = go_back(m_oSession);
+                break;
+            case Forward:
+                blMoved = go_forward(m_oSession);
+                break;
+        }
+        EXPECT_EQ(blMoved, c.moved) << "step " << i;
+        EXPECT_EQ(here(), c.at) << "step " << i;
+        EXPECT_EQ(can_go_back(m_oSession), c.back) << "step " << i;
+        EXPECT_EQ(can_go_forward(m_oSession), c.forward) << "step " << i;
+        ++i;
+    }
+    // Each text keeps its own history.
+    EXPECT_FALSE(m_oSession.m_aHistories[1].can_back());
+}
+
+// A text that cannot be read takes no jump and walks no history, and its history stays.
+TEST_F(ReaderMenu, AnUnreadableTextMovesNowhere) {
+    show(0);
+    ASSERT_TRUE(jump_to(m_oSession, 2));
+    m_oSession.m_blTextReadable = false;
+    EXPECT_FALSE(jump_to(m_oSession, 4));
+    EXPECT_FALSE(can_go_back(m_oSession));  // the menu offers no Back
+    EXPECT_FALSE(go_back(m_oSession));
+    EXPECT_EQ(here(), 2u);
+    EXPECT_TRUE(m_oSession.shown_history()->can_back());
+}
+
+// The menu's texts: only another text of the list is switched to; the one left gives its lock
+// back before the next is locked, and a text that cannot be read is shown and left all the same.
+TEST_F(ReaderMenu, SwitchingTextsLocksOneAtATime) {
+    const std::string gone = m_dir.write("c.qrn", text_named("Dritte"));
+    m_oSession.free_texts();
+    ASSERT_EQ(m_oSession.make_texts({m_dir.path()}, false), TTextsFault::None);
+    ASSERT_EQ(std::remove(gone.c_str()), 0);  // text 2 does not load
+    struct Case {
+        int to;
+        bool other;
+        bool readable;
+    };
+    const Case cases[] = {
+        {0, false, true},   // the shown one
+        {3, false, true},   // past the list
+        {-1, false, true},  // before it
+        {1, true, true},    // another one
+        {2, true, false},   // shown, not readable
+        {0, true, true},    // and left again
+    };
+    enter_text(m_oSession, 0);
+    ASSERT_TRUE(m_oSession.check_readable());
+    for (const Case& c : cases) {
+        const int iFrom = m_oSession.m_iCurrent;
+        ASSERT_EQ(is_other_text(m_oSession, c.to), c.other) << c.to;
+        if (c.other) {
+            m_oSession.unlock_text();
+            EXPECT_FALSE(m_oSession.m_blTextLocked) << c.to;
+            enter_text(m_oSession, c.to);
+            m_oSession.check_readable();
+        }
+        const int iShown = c.other ? c.to : iFrom;
+        EXPECT_EQ(m_oSession.m_iCurrent, iShown) << c.to;
+        EXPECT_EQ(m_oSession.m_pText, m_oSession.m_pList->data(static_cast<unsigned>(iShown)));
+        EXPECT_EQ(m_oSession.m_pNavigator, m_oSession.m_pNavigators[iShown]);
+        EXPECT_TRUE(m_oSession.m_blTextLocked) << c.to;
+        EXPECT_EQ(m_oSession.m_blTextReadable, c.readable) << c.to;
+        // The text left holds no lock any more: its lists are given back.
+        if (c.other && iFrom != 2) {
+            EXPECT_EQ(m_oSession.m_pList->data(static_cast<unsigned>(iFrom))->part_name(0), nullptr)
+                << c.to;
+        }
+    }
+}
+
 // ---- The user's marks -----------------------------------------------------------------------
 
 using qrn::marks::VerseKey;

@@ -32,6 +32,7 @@
 #include "window/pageview.h"
 #include "window/parallelview.h"
 #include "qrnimp.h"
+#include "reader/commands.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
 #include "window/textpane.h"
@@ -67,17 +68,8 @@ class TClientArea : public QWidget {
     TMainWindow* m_pMain;
 };
 
-// The history of the shown text.
-THistory* shown_history() {
-    return g_App.shown_history();
-}
-
-// Remembers a jump of the shown text from dwFrom to where its navigator is now.
-void record_jump(ulong32 dwFrom) {
-    if (THistory* pHistory = shown_history()) {
-        pHistory->record(dwFrom, g_App.m_pNavigator->absolute_vers());
-    }
-    // A jump is kept even if the session ends without a clean exit; paging writes nothing.
+// A jump is kept even if the session ends without a clean exit; paging writes nothing.
+void keep_jump() {
     write_settings_soon();
 }
 
@@ -346,26 +338,23 @@ void TMainWindow::fit_into_frame() {
 
 void TMainWindow::jump_to(ulong32 dwVerse) {
     TAppState& a = g_App;
-    if (a.m_blShuttingDown || !a.m_blTextReadable) {
+    if (a.m_blShuttingDown) {
         return;
     }
-    const ulong32 dwFrom = a.m_pNavigator->absolute_vers();
-    if (!a.m_pNavigator->set_absolute_vers(dwVerse)) {
+    if (!::jump_to(a, dwVerse)) {
         return;
     }
-    record_jump(dwFrom);
+    keep_jump();
     show_page(this, a.m_pNavigator);
     update_history_actions();
 }
 
 void TMainWindow::update_history_actions() {
-    const THistory* pHistory = shown_history();
-    const bool blReadable = g_App.m_blTextReadable && pHistory != nullptr;
     if (QAction* pBack = command_action(IDM_BACK)) {
-        pBack->setEnabled(blReadable && pHistory->can_back());
+        pBack->setEnabled(can_go_back(g_App));
     }
     if (QAction* pForward = command_action(IDM_FORWARD)) {
-        pForward->setEnabled(blReadable && pHistory->can_forward());
+        pForward->setEnabled(can_go_forward(g_App));
     }
 }
 
@@ -499,11 +488,10 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
     }
     if (uId >= IDM_FIRST_TEXT && uId <= IDM_LAST_TEXT) {
         const int iNew = static_cast<int>(uId - IDM_FIRST_TEXT);
-        if (iNew == a.m_iCurrent || iNew >= a.m_iNavigatorCount) {
+        if (!is_other_text(a, iNew)) {
             return;
         }
         deselect_text(hwnd, a.m_iCurrent);
-        a.m_iCurrent = iNew;
         select_text(hwnd, iNew);
         return;
     }
@@ -520,7 +508,8 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
                 const ulong32 dwFrom = nav->absolute_vers();
                 goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."),
                             page_preview(hwnd));
-                record_jump(dwFrom);
+                record_jump(a, dwFrom);
+                keep_jump();
                 show_page(a.m_hMainWnd, nav);
             }
             break;
@@ -532,13 +521,8 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDM_BACK:
         case IDM_FORWARD:
-            if (THistory* pHistory = shown_history(); pHistory != nullptr && a.m_blTextReadable) {
-                const ulong32 dwHere = nav->absolute_vers();
-                if (uId == IDM_BACK ? pHistory->can_back() : pHistory->can_forward()) {
-                    nav->set_absolute_vers(uId == IDM_BACK ? pHistory->back(dwHere)
-                                                           : pHistory->forward(dwHere));
-                    show_page(hwnd, nav);
-                }
+            if (uId == IDM_BACK ? go_back(a) : go_forward(a)) {
+                show_page(hwnd, nav);
             }
             break;
         case IDM_TEXT_INFO:
@@ -558,24 +542,15 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE) {
-                const ulong32 dwFrom = nav->absolute_vers();
-                const int iSel = a.m_hPartCombo->currentIndex();
-                nav->set_part(iSel);
-                nav->set_book(0);
-                nav->set_chapter(0);
-                nav->set_vers(0);
-                record_jump(dwFrom);
+                select_part(a, a.m_hPartCombo->currentIndex());
+                keep_jump();
                 fill_book_list(hwnd, nav);
             }
             break;
         case IDC_BOOKLIST:
             if (uCode == LBN_SELCHANGE) {
-                const ulong32 dwFrom = nav->absolute_vers();
-                const int iSel = a.m_hBookList->currentRow();
-                nav->set_book(iSel);
-                nav->set_chapter(0);
-                nav->set_vers(0);
-                record_jump(dwFrom);
+                select_book(a, a.m_hBookList->currentRow());
+                keep_jump();
                 show_page(hwnd, nav);
             }
             break;
@@ -590,7 +565,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
     QComboBox* pCombo = a.m_hPartCombo;
     // The first lock loads the text: show the wait cursor meanwhile.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    a.lock_text(iIndex);
+    enter_text(a, iIndex);
     QGuiApplication::restoreOverrideCursor();
     restore_position(iIndex);
 
