@@ -160,21 +160,18 @@ TValues current_values(const TWindowSettings& oWindow) {
 // The file a path names, its symbolic links followed: a settings file that is a link (kept
 // by a dotfile manager) is written where it points, and stays a link.
 QString resolved_file(const QString& strFile) {
-    QFileInfo oInfo(strFile);
-    for (int iDepth = 0; iDepth < 32 && oInfo.isSymLink(); ++iDepth) {
-        oInfo.setFile(oInfo.symLinkTarget());
-    }
-    return oInfo.isSymLink() ? strFile : oInfo.absoluteFilePath();
+    return QFileInfo(QFile::decodeName(
+                         qrn::files::link_target(QFile::encodeName(strFile).toStdString()).c_str()))
+        .absoluteFilePath();
 }
 
 // Writes v whole into a new file that then takes the place of strTarget in one step: no
 // reader ever sees half a file. The new file is made in a directory of its own, made
 // afresh beside the target (mkdtemp), so that nothing put there beforehand, a link least of
-// all, is written through.
+// all, is written through. The target's directory is there already (write_settings makes it).
 bool write_values(const QString& strTarget, const TValues& v) {
     const QString strDir = QFileInfo(strTarget).absolutePath();
     std::string strError;
-    qrn::files::make_private_directories(QFile::encodeName(strDir).toStdString(), strError);
     QTemporaryDir oScratch(strDir + QStringLiteral("/.quirn32-XXXXXX"));
     if (!oScratch.isValid()) {
         return false;

@@ -154,9 +154,7 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
             this, QCoreApplication::translate("Marks", "Exportieren"), QStringLiteral("marks.json"),
             strJson + QStringLiteral(";;") + strCsv, &strFilter);
         // The form follows the name's ending; a name without one gets the chosen form's.
-        if (!path.isEmpty() && !path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive) &&
-            !path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive) &&
-            QFileInfo(path).suffix().isEmpty()) {
+        if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) {
             path += strFilter == strCsv ? QStringLiteral(".csv") : QStringLiteral(".json");
         }
         if (!path.isEmpty()) {
