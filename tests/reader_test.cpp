@@ -909,16 +909,31 @@ TEST_F(ReaderMenu, SwitchingTextsLocksOneAtATime) {
         {2, true, false},   // shown, not readable
         {0, true, true},    // and left again
     };
-    enter_text(m_oSession, 0);
-    ASSERT_TRUE(m_oSession.check_readable());
+    ASSERT_TRUE(switch_text(m_oSession, 0));
     for (const Case& c : cases) {
         const int iFrom = m_oSession.m_iCurrent;
         ASSERT_EQ(is_other_text(m_oSession, c.to), c.other) << c.to;
         if (c.other) {
-            m_oSession.unlock_text();
-            EXPECT_FALSE(m_oSession.m_blTextLocked) << c.to;
-            enter_text(m_oSession, c.to);
-            m_oSession.check_readable();
+            // The text left is given back before the new one is locked, and the new one is
+            // placed while it is held, before it is checked.
+            bool blPlaced = false;
+            EXPECT_EQ(switch_text(m_oSession, c.to,
+                                  [&](int i) {
+                                      EXPECT_EQ(i, c.to);
+                                      EXPECT_TRUE(m_oSession.m_blTextLocked);
+                                      EXPECT_EQ(m_oSession.m_pText,
+                                                m_oSession.m_pList->data(static_cast<unsigned>(i)));
+                                      if (iFrom != 2) {
+                                          EXPECT_EQ(
+                                              m_oSession.m_pList->data(static_cast<unsigned>(iFrom))
+                                                  ->part_name(0),
+                                              nullptr);
+                                      }
+                                      blPlaced = true;
+                                  }),
+                      c.readable)
+                << c.to;
+            EXPECT_TRUE(blPlaced);
         }
         const int iShown = c.other ? c.to : iFrom;
         EXPECT_EQ(m_oSession.m_iCurrent, iShown) << c.to;

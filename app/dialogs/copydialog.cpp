@@ -35,12 +35,11 @@ const char kTooLarge[] = QT_TRANSLATE_NOOP(
     "nichts kopiert. Bitte einen kleineren Bereich wählen.");
 const char kErrorCaption[] = QT_TRANSLATE_NOOP("Message", "Fehler");
 
-// The pair of ends of the open copy dialog.
+// The pair of ends a copy dialog chooses.
 struct TRange {
     TNavigator* m_pFrom;
     TNavigator* m_pTo;
 };
-TRange* g_pCopyRange = nullptr;
 
 class TCopyDialog : public TTemplateDialog {
     Q_DECLARE_TR_FUNCTIONS(TCopyDialog)
@@ -49,6 +48,7 @@ class TCopyDialog : public TTemplateDialog {
     TCopyDialog(QWidget* pParent, TRange* pRange, const TShowPreview& preview)
         : TTemplateDialog(pParent, "CopyDialog", tr("In Zwischenablage kopieren:"), 49, 53, 207,
                           122),
+          m_pRange(pRange),
           m_preview(preview) {
         add_standard_buttons(QRect(152, 8, 50, 14), QRect(152, 28, 50, 14), QRect(152, 48, 50, 14));
         add_group(tr("Von:"), QRect(4, 4, 140, 52));
@@ -65,15 +65,13 @@ class TCopyDialog : public TTemplateDialog {
         pToFind->setAccessibleName(tr("Ende suchen"));
         pTo->setBuddy(pToFind);
         add_icon(QRect(168, 80, 21, 20));
-        g_pCopyRange = pRange;
         show_position(static_cast<QLabel*>(item(IDC_COPY_FROM)), pRange->m_pFrom);
         show_position(static_cast<QLabel*>(item(IDC_COPY_TO)), pRange->m_pTo);
     }
-    ~TCopyDialog() override { g_pCopyRange = nullptr; }
 
   protected:
     void on_command(int iId, unsigned /*uCode*/) override {
-        TRange* pRange = g_pCopyRange;
+        TRange* pRange = m_pRange;
         QLabel* pFromName = static_cast<QLabel*>(item(IDC_COPY_FROM));
         QLabel* pToName = static_cast<QLabel*>(item(IDC_COPY_TO));
         switch (iId) {
@@ -98,16 +96,19 @@ class TCopyDialog : public TTemplateDialog {
     // end moves onto the chosen one, so From never lies after To.
     void find_end(TNavigator* pEnd, QLabel* pEndName, const char* cszTitle, TNavigator* pOther,
                   QLabel* pOtherName) {
-        if (goto_dialog(this, pEnd, cszTitle, m_preview) != 1) {
+        const std::optional<ulong32> oChosen = goto_dialog(this, *pEnd, cszTitle, m_preview);
+        if (!oChosen) {
             return;
         }
+        pEnd->set_absolute_vers(*oChosen);
         show_position(pEndName, pEnd);
-        if (g_pCopyRange->m_pFrom->absolute_vers() > g_pCopyRange->m_pTo->absolute_vers()) {
+        if (m_pRange->m_pFrom->absolute_vers() > m_pRange->m_pTo->absolute_vers()) {
             pOther->set_pos(pEnd);
             show_position(pOtherName, pOther);
         }
     }
 
+    TRange* m_pRange;
     const TShowPreview& m_preview;
 };
 

@@ -5,12 +5,6 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 
-TAppState::TAppState() {
-    m_fnReport = show_report;
-}
-
-TAppState g_App;
-
 namespace {
 
 int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
@@ -31,6 +25,9 @@ int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned
     return !yes_no ? kBoxIdOk : button == QMessageBox::Yes ? kBoxIdYes : kBoxIdNo;
 }
 
+// Process-wide on purpose: a box can be raised before any window exists (a second instance,
+// a start that fails) and by every window, and the handler a test or QUIRN_BOXES_TO_STDERR
+// installs must see them all.
 TMessageBoxHandler& handler() {
     static TMessageBoxHandler h = qt_box;
     return h;

@@ -1,12 +1,12 @@
-// app/state/: what the reader knows and keeps, below every other room: the shared state
-// (g_App), the message box, the texts' Windows-1252 as Qt strings, the interface language and
-// the settings file. What the session holds (texts, navigators, histories, the shown text) is
-// the core's (reader/session.h). It includes from no other room; the window applies what the
+// app/state/: what the reader knows and keeps, below every other room: the message box, the
+// texts' Windows-1252 as Qt strings, the interface language, the settings file and the user's
+// marks as the window shows them. The session (texts, navigators, histories, the shown text)
+// is the core's (reader/session.h), owned by the main window (window/windowstate.h) and
+// handed to what needs it. It includes from no other room; the window applies what the
 // settings read (TWindowSettings).
 //
-// The reader's program-wide state, the start-up error EMiscError, the title buffer TBuffer and
-// the one function every message box of the reader goes through, the core's reports
-// (reader/report.h) included.
+// The start-up error EMiscError, the title buffer TBuffer and the one function every message
+// box of the reader goes through, the core's reports (reader/report.h) included.
 #ifndef QRN_APP_STATE_APPSTATE_H
 #define QRN_APP_STATE_APPSTATE_H
 
@@ -16,36 +16,9 @@
 
 #include <QString>
 
-#include "reader/session.h"
+#include "reader/report.h"
 
-class TMainWindow;
-class TTextPane;
-class TKeyHook;
-class QComboBox;
-class QListWidget;
-class QScrollBar;
 class QWidget;
-
-// Everything the windows of the reader share: the session (reader/session.h) and the
-// windows that show it. One instance, g_App; start_up() fills it and shut_down() empties it
-// again. Its reports are shown as message boxes (show_report()).
-struct TAppState : TReaderSession {
-    TAppState();
-    TMainWindow* m_hMainWnd = nullptr;
-    QComboBox* m_hPartCombo = nullptr;   // child 3004
-    QListWidget* m_hBookList = nullptr;  // child 3001
-    TTextPane* m_hTextEdit = nullptr;    // child 3002
-    QScrollBar* m_hScrollBar = nullptr;  // the main window's vertical scroll bar
-    TKeyHook* m_hHook = nullptr;         // key filter of the pane
-    int m_iLines = 0;                    // whole lines the pane shows
-    int m_iLineChars = 0;                // average characters per pane line
-    int m_iLastVisibleEnd = 0;           // page offset of the end of the last visible line
-    int m_iFirstBlockEnd = 0;            // page offset where the second verse block begins
-    int m_iPrevFirstBlockEnd = 0;        // m_iFirstBlockEnd of the page shown before
-    bool m_blShuttingDown = false;       // the main window is closing: ignore late events
-};
-
-extern TAppState g_App;
 
 // Message box types, the numbers every box handler is given.
 constexpr unsigned kBoxOk = 0x00;

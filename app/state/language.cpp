@@ -13,7 +13,8 @@ const QString kGerman = QStringLiteral("de");
 const QString kEnglish = QStringLiteral("en");
 
 // The translator of the reader's own texts (English only) and that of Qt's (German only:
-// Qt's own texts are English already); null where none is needed.
+// Qt's own texts are English already); null where none is needed. Process-wide as the
+// application they are installed into: every window speaks one language.
 std::unique_ptr<QTranslator> g_pTranslator;
 std::unique_ptr<QTranslator> g_pQtTranslator;
 

@@ -92,8 +92,9 @@ class StepCounter : public QObject {
     }
 };
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 int verse() {
@@ -207,7 +208,7 @@ class TestReader : public QObject {
         if (QApplication::palette() != m_desktopPalette) {
             QApplication::setPalette(m_desktopPalette);
         }
-        QVERIFY(app().m_hMainWnd == nullptr);
+        QVERIFY(running_window() == nullptr);
     }
 
     // ---- Start-up -------------------------------------------------------------------------
@@ -241,8 +242,7 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(m_boxes[0].caption, QString("Allgemeiner Fehler:"));
         QCOMPARE(m_boxes[0].text, message);
-        QVERIFY(app().m_hMainWnd == nullptr);
-        QVERIFY(app().m_pList == nullptr);
+        QVERIFY(running_window() == nullptr);
         // No lock is left behind: the next start may take it.
         QLockFile lock(default_lock_file());
         QVERIFY(lock.tryLock(0));
@@ -283,7 +283,7 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes[0].caption, QString("Fehler:"));
         QCOMPARE(m_boxes[0].text,
                  QString("Es kann immer nur eine Instanz der Quirn geöffnet sein."));
-        QVERIFY(app().m_pList == nullptr);
+        QVERIFY(running_window() == nullptr);
     }
 
     // The real program: exit statuses, the second instance, and a killed first instance

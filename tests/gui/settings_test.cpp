@@ -30,8 +30,9 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 int verse() {

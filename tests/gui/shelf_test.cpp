@@ -41,8 +41,9 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 const char* current_name() {
@@ -177,7 +178,7 @@ class TestShelf : public QObject {
                  std::vector<std::string>({"", "", ""}));
 
         // Only the user's own texts are offered and removed; the installed one never.
-        QCOMPARE(TTextShelf::user_texts(), std::vector<int>({1}));
+        QCOMPARE(shelf()->user_texts(), std::vector<int>({1}));
         QVERIFY(!shelf()->remove(0));
         QVERIFY(QFile::exists(m_dir.filePath("texts/alpha.qrn")));
         // "No" keeps it.
@@ -194,7 +195,7 @@ class TestShelf : public QObject {
         QCOMPARE(QString(current_name()), QString("Alpha"));
         QCOMPARE(text_menu().first(), QString("Alpha"));
         QCOMPARE(text_menu().size(), 7);
-        QVERIFY(TTextShelf::user_texts().empty());
+        QVERIFY(shelf()->user_texts().empty());
     }
 
     void adds_a_text_in_a_published_format() {
@@ -270,7 +271,7 @@ class TestShelf : public QObject {
             shown = label->text();
             tip = label->toolTip();
         });
-        info_dialog(w);
+        info_dialog(w, app().m_pText);
         QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.startsWith("<b>Fett</b> & "),
                  qPrintable(shown));
         QCOMPARE(tip, tool_tip_literal(strName));
