@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@
 #include "reader/searchquery.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
+#include "reader/usertexts.h"
 #include "faults.h"
 #include "marks/store.h"
 #include "testutil.h"
@@ -242,6 +245,27 @@ TEST(Page, ReferencePlaceInBothStyles) {
     EXPECT_EQ(reference_place(3, 16, TReferenceStyle::German), " 3,16");
     EXPECT_EQ(reference_place(3, 16, TReferenceStyle::English), " 3:16");
     EXPECT_EQ(reference_place(4294967295ul, 1, TReferenceStyle::German), " 4294967295,1");
+}
+
+// The heading the marks, the search's rows and the columns take from the page: the book's
+// name as the text holds it and the verse's place, counted from 1.
+TEST_F(ReaderText, AVerseHeadingIsTheBooksNameAndItsPlace) {
+    struct Case {
+        ulong32 verse;
+        TReferenceStyle style;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {0, TReferenceStyle::German, "Buch 1,1"},
+        {1, TReferenceStyle::English, "Buch 1:2"},
+        {2, TReferenceStyle::German, "Buch 2,1"},
+        {3, TReferenceStyle::German, ""},  // past the text
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(verse_heading(m_pText.get(), c.verse, c.style), c.heading) << c.verse;
+    }
+    EXPECT_EQ(verse_heading(m_pText.get(), at(2), TReferenceStyle::English), "Buch 2:1");
+    EXPECT_EQ(verse_heading(nullptr, 0, TReferenceStyle::German), "");
 }
 
 // ---- Commands ----------------------------------------------------------------------------
@@ -949,6 +973,144 @@ TEST_F(ReaderMenu, SwitchingTextsLocksOneAtATime) {
     }
 }
 
+// A choice of parallel texts is held by the session; leaving every text (the window closes,
+// the texts are listed anew) gives back the shown text's lock and theirs.
+TEST_F(ReaderMenu, ReleasingTextsGivesBackTheShownAndTheParallelOnes) {
+    ASSERT_TRUE(switch_text(m_oSession, 0));
+    IQuirnTextData* pOther = m_oSession.m_pList->data(1);
+    EXPECT_TRUE(choose_parallel_texts(m_oSession, {1, 1, 5, -1}));
+    EXPECT_EQ(m_oSession.m_aParallelTexts, std::vector<int>{1});
+    EXPECT_NE(pOther->part_name(0), nullptr);  // held: loaded
+    release_texts(m_oSession);
+    EXPECT_FALSE(m_oSession.m_blTextLocked);
+    EXPECT_FALSE(m_oSession.m_blTextReadable);
+    EXPECT_TRUE(m_oSession.m_aParallelTexts.empty());
+    EXPECT_EQ(pOther->part_name(0), nullptr);
+    EXPECT_EQ(m_oSession.m_pList->data(0)->part_name(0), nullptr);
+    EXPECT_FALSE(choose_parallel_texts(m_oSession, {}));
+}
+
+// ---- The user's own texts -------------------------------------------------------------------
+
+// $XDG_DATA_HOME set to a directory while it lives, then as it was.
+class TDataHome {
+  public:
+    explicit TDataHome(const std::string& strDir) {
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        m_blHad = saved != nullptr;
+        m_strSaved = saved != nullptr ? saved : "";
+        setenv("XDG_DATA_HOME", strDir.c_str(), 1);
+    }
+    ~TDataHome() {
+        m_blHad ? setenv("XDG_DATA_HOME", m_strSaved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    }
+    TDataHome(const TDataHome&) = delete;
+    TDataHome& operator=(const TDataHome&) = delete;
+
+  private:
+    bool m_blHad = false;
+    std::string m_strSaved;
+};
+
+// Installed texts in one directory, the user's in $XDG_DATA_HOME/quirn, both listed.
+class ReaderUserTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_strUser = m_data.path() + "/quirn";
+        ASSERT_EQ(::mkdir(m_strUser.c_str(), 0700), 0);
+        m_installed.write("a.qrn", text_named("Erste"));
+        write_user("mine.qrn", "Meine");
+        list();
+    }
+    void TearDown() override { m_oSession.free_texts(); }
+    void write_user(const std::string& strFile, const std::string& strName) {
+        std::ofstream(m_strUser + "/" + strFile, std::ios::binary) << text_named(strName);
+    }
+    void list() {
+        m_oSession.free_texts();
+        ASSERT_EQ(m_oSession.make_texts({m_installed.path(), m_strUser}, false), TTextsFault::None);
+    }
+
+    qrntest::TempDir m_installed;
+    qrntest::TempDir m_data;
+    TDataHome m_oHome{m_data.path()};
+    std::string m_strUser;
+    TReaderSession m_oSession;
+};
+
+TEST_F(ReaderUserTexts, OnlyTheUsersTextsAreOfferedAndRemoved) {
+    write_user("other.qrn", "Andere");
+    list();
+    ASSERT_EQ(m_oSession.m_iNavigatorCount, 3);  // Erste, then the user's in file order
+    EXPECT_EQ(user_texts(m_oSession, m_installed.path()), (std::vector<int>{1, 2}));
+    // The user's directory listed first: its texts count as installed.
+    EXPECT_TRUE(user_texts(m_oSession, m_strUser + "/.").empty());
+    m_oSession.m_iCurrent = 2;
+    m_oSession.m_pText = m_oSession.m_pList->data(2);
+    EXPECT_EQ(offered_first(m_oSession, {1, 2}), 1);
+    m_oSession.m_iCurrent = 0;
+    m_oSession.m_pText = m_oSession.m_pList->data(0);
+    EXPECT_EQ(offered_first(m_oSession, {1, 2}), 0);
+    m_oSession.m_pText = nullptr;
+
+    EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::NotTheUsers);
+    EXPECT_EQ(removal_of(m_oSession, 7, m_installed.path()), TRemoval::NotTheUsers);
+    EXPECT_EQ(removal_of(m_oSession, 1, m_installed.path()), TRemoval::Allowed);
+    std::string strError;
+    ASSERT_TRUE(remove_user_text(m_oSession, 1, strError)) << strError;
+    EXPECT_FALSE(remove_user_text(m_oSession, 1, strError));  // gone already
+    EXPECT_FALSE(strError.empty());
+    list();
+    EXPECT_EQ(m_oSession.m_iNavigatorCount, 2);
+
+    // The only text listed is never removed.
+    m_oSession.free_texts();
+    ASSERT_EQ(m_oSession.make_texts({m_strUser}, false), TTextsFault::None);
+    ASSERT_EQ(m_oSession.m_iNavigatorCount, 1);
+    EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::OnlyText);
+}
+
+// The rule of names over the session's texts, and the packed text moved into place.
+TEST_F(ReaderUserTexts, APackedTextGoesWhereTheRuleOfNamesSays) {
+    const std::string strSource = m_data.write("neu.tsv", kSource);
+    struct Case {
+        const char* given_name;
+        qrn::cli::InstallPlan::Kind kind;
+    };
+    const Case cases[] = {
+        {"Erste", qrn::cli::InstallPlan::Kind::kRefused},  // an installed text's name
+        {"Meine", qrn::cli::InstallPlan::Kind::kUpdate},   // the user's own text's
+        {"Neue", qrn::cli::InstallPlan::Kind::kNew},
+    };
+    for (const Case& c : cases) {
+        TInstallJob job;
+        job.source = strSource;
+        job.given_name = c.given_name;
+        ASSERT_TRUE(plan_install_target(job)) << job.error;
+        EXPECT_EQ(job.target, m_strUser + "/neu.qrn");
+        pack_for_install(job);
+        ASSERT_TRUE(job.error.empty()) << job.error;
+        EXPECT_EQ(job.name, c.given_name);
+        const qrn::cli::InstallPlan oPlan = plan_user_install(m_oSession, job);
+        EXPECT_EQ(oPlan.kind, c.kind) << c.given_name;
+        if (c.kind != qrn::cli::InstallPlan::Kind::kNew) {
+            drop_packed(job);
+            EXPECT_NE(::access(job.temporary.c_str(), F_OK), 0);
+            continue;
+        }
+        std::string strError;
+        ASSERT_TRUE(install_packed(job, oPlan, strError)) << strError;
+        list();
+        EXPECT_EQ(m_oSession.m_iNavigatorCount, 3);
+        EXPECT_EQ(user_texts(m_oSession, m_installed.path()).size(), 2u);
+    }
+    TInstallJob bad;
+    bad.source = m_data.write("kaputt.tsv", "nichts");
+    ASSERT_TRUE(plan_install_target(bad));
+    pack_for_install(bad);
+    EXPECT_FALSE(bad.error.empty());
+}
+
 // ---- The user's marks -----------------------------------------------------------------------
 
 using qrn::marks::VerseKey;
@@ -1050,26 +1212,15 @@ TEST(Marks, KeySpanAndTheMarksOfKeys) {
 // The store at $XDG_DATA_HOME/quirn/marks.db, with the reports it gives.
 class ReaderMarks : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* saved = std::getenv("XDG_DATA_HOME");
-        m_blHadData = saved != nullptr;
-        m_strSavedData = saved != nullptr ? saved : "";
-        setenv("XDG_DATA_HOME", m_dir.path().c_str(), 1);
-        close_reader_marks();
-    }
-    void TearDown() override {
-        close_reader_marks();
-        m_blHadData ? setenv("XDG_DATA_HOME", m_strSavedData.c_str(), 1)
-                    : unsetenv("XDG_DATA_HOME");
-    }
+    void SetUp() override { close_reader_marks(); }
+    void TearDown() override { close_reader_marks(); }
     qrn::marks::MarksStore* marks(bool blCreate) {
         return reader_marks(blCreate, [this](const TMarksReport& o) { m_aReports.push_back(o); });
     }
 
     qrntest::TempDir m_dir;
+    TDataHome m_oHome{m_dir.path()};
     std::vector<TMarksReport> m_aReports;
-    bool m_blHadData = false;
-    std::string m_strSavedData;
 };
 
 TEST_F(ReaderMarks, NoDatabaseIsMadeUntilAMarkIs) {

@@ -90,6 +90,10 @@ bool install_interface_language() {
     return set_interface_language(interface_language(QProcessEnvironment::systemEnvironment()));
 }
 
+TReferenceStyle reference_style() {
+    return interface_is_english() ? TReferenceStyle::English : TReferenceStyle::German;
+}
+
 bool interface_is_english() {
     return g_strLanguage == kEnglish;
 }

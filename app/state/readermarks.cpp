@@ -10,7 +10,8 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/librarymessage.h"
-#include "state/versereference.h"
+#include "reader/page.h"
+#include "state/language.h"
 
 using qrn::marks::MarksStore;
 
@@ -52,14 +53,7 @@ QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
 }
 
 QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
-    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
-    if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
-        return {};
-    }
-    return verse_reference(from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
-                                                        static_cast<ulong32>(oAt.book()))),
-                           static_cast<unsigned long>(oAt.chapter()) + 1,
-                           static_cast<unsigned long>(oAt.vers()) + 1);
+    return from_cp1252(::verse_heading(pText, dwAbsVerse, reference_style()).c_str());
 }
 
 void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {

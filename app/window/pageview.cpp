@@ -17,7 +17,7 @@
 #include "reader/page.h"
 #include "search/searchdialog.h"
 #include "window/textpane.h"
-#include "state/versereference.h"
+#include "state/language.h"
 #include "usermarks/pagemarks.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "state/readermarks.h"
 #include "reader/columns.h"
 #include "reader/textcodes.h"
-#include "state/versereference.h"
+#include "state/language.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
