@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
     const char* cszBoxes = std::getenv("QUIRN_BOXES_TO_STDERR");
     if (cszBoxes != nullptr && std::strcmp(cszBoxes, "1") == 0) {
         set_message_box_handler(
-            [](QWidget*, const QString& text, const QString& caption, unsigned) {
+            [](QWidget*, const QString& text, const QString& caption, TReportKind) {
                 std::fprintf(stderr, "%s %s\n", caption.toUtf8().constData(),
                              text.toUtf8().constData());
-                return 1;
+                return TReportAnswer::Ok;
             });
     }
     TStartOptions options;

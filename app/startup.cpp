@@ -101,7 +101,7 @@ int start_up(const TStartOptions& options) {
         message_box(
             nullptr,
             QT_TRANSLATE_NOOP("Message", "Es kann immer nur eine Instanz der Quirn geöffnet sein."),
-            QT_TRANSLATE_NOOP("Message", "Fehler:"), kBoxOk | kBoxIconError);
+            QT_TRANSLATE_NOOP("Message", "Fehler:"), TReportKind::Error);
         return -1;
     }
     // The session, which the main window takes over once it is built.

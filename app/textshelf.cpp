@@ -23,8 +23,8 @@ namespace {
 const char* const kErrorCaption = QT_TRANSLATE_NOOP("Message", "Fehler:");
 
 // A box with a text already in the interface's language.
-void show_box(QWidget* pOwner, const QString& strText, unsigned uType = kBoxOk | kBoxIconError) {
-    message_box(pOwner, strText.toUtf8().constData(), kErrorCaption, uType);
+void show_box(QWidget* pOwner, const QString& strText, TReportKind eKind = TReportKind::Error) {
+    message_box(pOwner, strText.toUtf8().constData(), kErrorCaption, eKind);
 }
 
 // Whether strDir holds USFM books, which the text is packed from as a whole.
@@ -201,7 +201,7 @@ void TTextShelf::finish_add() {
                 .arg(strName, QFile::decodeName(oPlan.target.c_str()));
         if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
                         QT_TRANSLATE_NOOP("Message", "Text hinzufügen"),
-                        kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+                        TReportKind::Question) != TReportAnswer::Yes) {
             drop_packed(m_oJob);
             return;
         }
@@ -226,7 +226,7 @@ void TTextShelf::choose_and_remove() {
         show_box(m_pWindow,
                  tr("Es gibt keine selbst hinzugefügten Übersetzungen. Nur sie können entfernt "
                     "werden."),
-                 kBoxOk);
+                 TReportKind::Plain);
         return;
     }
     const TAppState& a = m_pWindow->state();
@@ -265,7 +265,7 @@ bool TTextShelf::remove(int iIndex) {
             .arg(from_cp1252(pText->name()), strFile);
     if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
                     QT_TRANSLATE_NOOP("Message", "Text entfernen"),
-                    kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+                    TReportKind::Question) != TReportAnswer::Yes) {
         return false;
     }
     std::string strError;

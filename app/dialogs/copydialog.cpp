@@ -155,13 +155,13 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo, const TRang
         const char* cszMessage = eResult == TCopyResult::NoMemory   ? kNoMemory
                                  : eResult == TCopyResult::TooLarge ? kTooLarge
                                                                     : kUnreadable;
-        message_box(pParent, cszMessage, kErrorCaption, kBoxOk | kBoxIconError);
+        message_box(pParent, cszMessage, kErrorCaption, TReportKind::Error);
         return 0;
     }
     QClipboard* pClipboard = QGuiApplication::clipboard();
     if (pClipboard == nullptr) {
         oWait.restore();
-        message_box(pParent, kNoClipboard, kErrorCaption, kBoxOk | kBoxIconError);
+        message_box(pParent, kNoClipboard, kErrorCaption, TReportKind::Error);
         return 0;
     }
     pClipboard->setText(strText);

@@ -20,31 +20,25 @@
 
 class QWidget;
 
-// Message box types, the numbers every box handler is given.
-constexpr unsigned kBoxOk = 0x00;
-constexpr unsigned kBoxYesNo = 0x04;
-constexpr unsigned kBoxIconError = 0x10;
-constexpr unsigned kBoxIconQuestion = 0x20;
-constexpr unsigned kBoxIconInformation = 0x40;
-// The buttons a box returns.
-constexpr int kBoxIdOk = 1;
-constexpr int kBoxIdYes = 6;
-constexpr int kBoxIdNo = 7;
-
-// Shows a modal message box and returns the button pressed (1 = OK). Everything the reader
-// reports goes through here; tests install their own handler. Text and caption are German
-// source texts in UTF-8, shown in the interface's language: mark them where they are
-// written with QT_TRANSLATE_NOOP("Message", ...).
-int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType);
+// Shows a modal message box of a report's kind (reader/report.h: an error with OK and the
+// error icon, a note with the information icon, a question with Yes and No, a plain text with
+// OK) and returns the answer. Everything the reader reports goes through here; tests install
+// their own handler. Text and caption are German source texts in UTF-8, shown in the
+// interface's language: mark them where they are written with QT_TRANSLATE_NOOP("Message",
+// ...).
+TReportAnswer message_box(QWidget* owner, const char* cszText, const char* cszCaption,
+                          TReportKind eKind);
 // The same for a text already in the interface's language (one that names files or counts).
-int message_box_shown(QWidget* owner, const QString& text, const QString& caption, unsigned uType);
-using TMessageBoxHandler =
-    std::function<int(QWidget* owner, const QString& text, const QString& caption, unsigned type)>;
+TReportAnswer message_box_shown(QWidget* owner, const QString& text, const QString& caption,
+                                TReportKind eKind);
+using TMessageBoxHandler = std::function<TReportAnswer(QWidget* owner, const QString& text,
+                                                       const QString& caption, TReportKind eKind)>;
 // Installs a handler (an empty one restores the Qt box) and returns the previous one.
 TMessageBoxHandler set_message_box_handler(TMessageBoxHandler handler);
 
-// Shows a report of the core as its message box: an error with OK and the error icon, a
-// note with the information icon, a question with Yes and No, a plain text with OK.
+// Shows a report of the core as its message box over the active window: its text and caption
+// translated from its context, then its arguments filled in (library messages in the
+// interface's language).
 TReportAnswer show_report(const TReport& oReport);
 
 // A start-up failure, its text a source text marked for "Message". The code that catches

@@ -10,13 +10,16 @@
 
 #include "QRNDLL.h"
 #include "reader/readermarks.h"
+#include "reader/report.h"
 
 class IQuirnTextData;
 class QWidget;
 
 // The store of the user's marks (reader/readermarks.h); a database that did not open is
-// reported in a box.
+// reported (show_report()) as marks_report() words it.
 qrn::marks::MarksStore* reader_marks(bool blCreate);
+// The report of a database that did not open: its source texts with their arguments.
+TReport marks_report(const TMarksReport& oReport);
 
 // The text of an absolute verse of pText, without its reference.
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse);

@@ -327,7 +327,7 @@ void TMarksWindow::rename_label() {
                                          "Etikett werden?")
                                          .arg(to, from),
                                      QCoreApplication::translate("Marks", "Etikett umbenennen"),
-                                     kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+                                     TReportKind::Question) != TReportAnswer::Yes) {
         return;
     }
     std::vector<VerseMarks> aCarried;
@@ -383,7 +383,7 @@ bool TMarksWindow::export_to(const QString& path) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
                               .arg(path, library_message(error)),
-                          QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
+                          QCoreApplication::translate("Marks", "Exportieren"), TReportKind::Error);
         return false;
     }
     return true;
@@ -411,7 +411,7 @@ bool TMarksWindow::import_from(const QString& path) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht einlesen: %2")
                               .arg(path, library_message(error)),
-                          QCoreApplication::translate("Marks", "Importieren"), kBoxIconError);
+                          QCoreApplication::translate("Marks", "Importieren"), TReportKind::Error);
         return false;
     }
     changed();
@@ -423,6 +423,6 @@ bool TMarksWindow::import_from(const QString& path) {
             .arg(counts.added)
             .arg(counts.changed)
             .arg(counts.kept),
-        QCoreApplication::translate("Marks", "Importieren"), kBoxIconInformation);
+        QCoreApplication::translate("Marks", "Importieren"), TReportKind::Information);
     return true;
 }

@@ -553,7 +553,7 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             break;
         case IDM_HELP:
             message_box(hwnd, QT_TRANSLATE_NOOP("Message", "Comes later.."),
-                        QT_TRANSLATE_NOOP("Message", "Hilfe -> Inhalt"), kBoxOk);
+                        QT_TRANSLATE_NOOP("Message", "Hilfe -> Inhalt"), TReportKind::Plain);
             break;
         case IDM_QUIT:
             // Close the window for real: it stops handling steps and scrolling once the

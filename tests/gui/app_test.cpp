@@ -37,6 +37,7 @@
 #include "window/keyhook.h"
 #include "state/language.h"
 #include "state/librarymessage.h"
+#include "state/readermarks.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
 #include "window/pageview.h"
@@ -188,9 +189,9 @@ class TestReader : public QObject {
   private slots:
     void initTestCase() {
         set_message_box_handler(
-            [this](QWidget*, const QString& text, const QString& caption, unsigned) {
+            [this](QWidget*, const QString& text, const QString& caption, TReportKind) {
                 m_boxes.push_back({caption, text});
-                return 1;
+                return TReportAnswer::Ok;
             });
         QVERIFY(m_dir.isValid());
         write_file(m_dir.filePath("alpha.qrn"), packed(alpha()));
@@ -209,6 +210,51 @@ class TestReader : public QObject {
             QApplication::setPalette(m_desktopPalette);
         }
         QVERIFY(running_window() == nullptr);
+    }
+
+    // ---- Reports -------------------------------------------------------------------------
+
+    // A report of the core is translated first and then filled in, in one pass (a "%2" in a
+    // file's name stays), a library's message in the interface's language; a question that is
+    // not answered Yes is a No.
+    void reports_are_translated_before_their_arguments_fill_them() {
+        const TReport oSetAside = marks_report(
+            {TMarksReport::TKind::SetAside, "/m/a%2b.db", "kaputt", "/m/a%2b.db.1", ""});
+        const TReport oUnavailable = marks_report(
+            {TMarksReport::TKind::Unavailable, "/m/x.db", "", "", "not a database of marks"});
+        const struct {
+            const char* language;
+            QString caption;
+            QString setAside;
+            QString unavailable;
+        } cases[] = {
+            {"de", "Lesezeichen und Notizen",
+             "Die Datei der Lesezeichen und Notizen /m/a%2b.db ließ sich nicht öffnen (kaputt). "
+             "Sie "
+             "wurde unverändert unter /m/a%2b.db.1 beiseitegelegt; der Leser beginnt mit einer "
+             "leeren.",
+             "Lesezeichen und Notizen sind in dieser Sitzung nicht verfügbar: keine Datenbank mit "
+             "Lesezeichen"},
+            {"en", "Bookmarks and notes",
+             "The file of bookmarks and notes /m/a%2b.db could not be opened (kaputt). It was set "
+             "aside unchanged as /m/a%2b.db.1; the reader starts with an empty one.",
+             "Bookmarks and notes are not available in this session: not a database of marks"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(set_interface_language(c.language));
+            m_boxes.clear();
+            QCOMPARE(show_report(oSetAside), TReportAnswer::Ok);
+            QCOMPARE(show_report(oUnavailable), TReportAnswer::Ok);
+            QCOMPARE(m_boxes.size(), std::size_t(2));
+            QCOMPARE(m_boxes[0].caption, c.caption);
+            QCOMPARE(m_boxes[0].text, c.setAside);
+            QCOMPARE(m_boxes[1].text, c.unavailable);
+        }
+        TReport oQuestion;
+        oQuestion.m_eKind = TReportKind::Question;
+        oQuestion.m_strText = "Frage?";
+        QCOMPARE(show_report(oQuestion), TReportAnswer::No);
+        m_boxes.clear();
     }
 
     // ---- Start-up -------------------------------------------------------------------------

@@ -281,9 +281,9 @@ class TestDialogs : public QObject {
   private slots:
     void initTestCase() {
         set_message_box_handler(
-            [this](QWidget*, const QString& text, const QString& caption, unsigned) {
+            [this](QWidget*, const QString& text, const QString& caption, TReportKind) {
                 m_boxes.push_back({caption, text});
-                return 1;
+                return TReportAnswer::Ok;
             });
         QVERIFY(m_dir.isValid());
         write_file(m_dir.filePath("alpha.qrn"), packed(alpha()));

@@ -166,9 +166,9 @@ class TestParallel : public QObject {
 
   private slots:
     void initTestCase() {
-        set_message_box_handler([this](QWidget*, const QString&, const QString&, unsigned) {
+        set_message_box_handler([this](QWidget*, const QString&, const QString&, TReportKind) {
             ++m_iBoxes;
-            return 1;
+            return TReportAnswer::Ok;
         });
     }
     void init() {

@@ -247,7 +247,7 @@ class TestMarks : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> m_data;
     QStringList m_boxes;
-    int m_iAnswer = 1;
+    TReportAnswer m_iAnswer = TReportAnswer::Ok;
 
     QString db_path() const { return m_data->path() + "/quirn/marks.db"; }
 
@@ -260,7 +260,7 @@ class TestMarks : public QObject {
 
   private slots:
     void initTestCase() {
-        set_message_box_handler([this](QWidget*, const QString& text, const QString&, unsigned) {
+        set_message_box_handler([this](QWidget*, const QString& text, const QString&, TReportKind) {
             m_boxes << text;
             return m_iAnswer;
         });
@@ -270,7 +270,7 @@ class TestMarks : public QObject {
         m_data = std::make_unique<QTemporaryDir>();
         setenv("XDG_DATA_HOME", m_data->path().toLocal8Bit().constData(), 1);
         m_boxes.clear();
-        m_iAnswer = 1;
+        m_iAnswer = TReportAnswer::Ok;
     }
     void cleanup() { shut_down(); }
 
@@ -724,12 +724,12 @@ class TestMarks : public QObject {
             answer_input(name);
             rename->click();
         };
-        m_iAnswer = kBoxIdNo;
+        m_iAnswer = TReportAnswer::No;
         rename_to("Neu");
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes[0].contains("„Neu“ gibt es schon"), qPrintable(m_boxes[0]));
         QCOMPARE(stored(a).labels, std::vector<std::string>({"Alt"}));
-        m_iAnswer = kBoxIdYes;
+        m_iAnswer = TReportAnswer::Yes;
         rename_to("Neu");
         QCOMPARE(m_boxes.size(), 2);
         QCOMPARE(stored(a).labels, std::vector<std::string>({"Neu"}));
