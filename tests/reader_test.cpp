@@ -1,6 +1,7 @@
 // The reader's core without a display: the history of jumps, the page's composition, the
 // scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
-// and start marker, the session's texts, locks and histories, and the keys of the user's
+// and start marker, the session's texts, locks and histories, leaving one text for another,
+// the user's own texts (which they are, the rule of names, removal), the keys of the user's
 // marks with the rule for a database that does not open, the columns of texts side by side,
 // and search queries: their scope, the row that goes to a reference and the refusals.
 #include <gtest/gtest.h>
@@ -1068,6 +1069,27 @@ TEST_F(ReaderUserTexts, OnlyTheUsersTextsAreOfferedAndRemoved) {
     ASSERT_EQ(m_oSession.make_texts({m_strUser}, false), TTextsFault::None);
     ASSERT_EQ(m_oSession.m_iNavigatorCount, 1);
     EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::OnlyText);
+}
+
+// The session lists the directory it was given, and the user's texts after it only when
+// asked; a directory without texts is a fault named as such.
+TEST_F(ReaderUserTexts, ListTextsTakesTheUsersTextsWhenAsked) {
+    struct Case {
+        bool with_user;
+        int count;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
+        m_oSession.free_texts();
+        m_oSession.m_strTextDir = m_installed.path();
+        m_oSession.m_blWithUserTexts = c.with_user;
+        ASSERT_EQ(m_oSession.list_texts(), TTextsFault::None);
+        EXPECT_EQ(m_oSession.m_iNavigatorCount, c.count) << c.with_user;
+    }
+    qrntest::TempDir empty;
+    m_oSession.free_texts();
+    m_oSession.m_strTextDir = empty.path();
+    m_oSession.m_blWithUserTexts = false;
+    EXPECT_EQ(m_oSession.list_texts(), TTextsFault::NoTexts);
 }
 
 // The rule of names over the session's texts, and the packed text moved into place.
