@@ -554,7 +554,10 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
     show_active_pane(v);
     if (TRowMarks* pMarks = v.m_pMarks) {
         pMarks->set_rows(std::move(aKeys), std::move(aHeld),
-                         [pView = &v](std::size_t uRow) { return row_place(*pView, uRow); });
+                         [pView = QPointer<TParallelView>(&v)](std::size_t uRow) {
+                             return pView != nullptr ? row_place(*pView, uRow)
+                                                     : TRowMarks::TRowPlace();
+                         });
     }
     return true;
 }
