@@ -35,4 +35,9 @@ struct TReport {
 // The front end's way of showing a report: it returns when the user has answered.
 using TReporter = std::function<TReportAnswer(const TReport& oReport)>;
 
+// Marks a report's source text where the core writes it, for the front end's catalogue of
+// translations (cszContext names the catalogue, as TReport::m_strContext does); the core keeps
+// the text as it is.
+#define QRN_REPORT_TEXT(cszContext, cszText) cszText
+
 #endif

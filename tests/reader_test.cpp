@@ -1237,12 +1237,15 @@ class ReaderMarks : public ::testing::Test {
     void SetUp() override { close_reader_marks(); }
     void TearDown() override { close_reader_marks(); }
     qrn::marks::MarksStore* marks(bool blCreate) {
-        return reader_marks(blCreate, [this](const TMarksReport& o) { m_aReports.push_back(o); });
+        return reader_marks(blCreate, [this](const TReport& o) {
+            m_aReports.push_back(o);
+            return TReportAnswer::Ok;
+        });
     }
 
     qrntest::TempDir m_dir;
     TDataHome m_oHome{m_dir.path()};
-    std::vector<TMarksReport> m_aReports;
+    std::vector<TReport> m_aReports;
 };
 
 TEST_F(ReaderMarks, NoDatabaseIsMadeUntilAMarkIs) {
@@ -1260,10 +1263,19 @@ TEST_F(ReaderMarks, ADamagedDatabaseIsSetAsideAndReportedOnce) {
     qrn::marks::MarksStore* pStore = marks(false);
     ASSERT_NE(pStore, nullptr);
     ASSERT_EQ(m_aReports.size(), 1u);
-    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::SetAside);
-    EXPECT_EQ(m_aReports[0].m_strPath, m_dir.file("quirn/marks.db"));
-    EXPECT_FALSE(m_aReports[0].m_strSetAsideAs.empty());
-    EXPECT_EQ(qrntest::read_file(m_aReports[0].m_strSetAsideAs), std::string(8192, 'x'));
+    const TReport& o = m_aReports[0];
+    EXPECT_EQ(o.m_eKind, TReportKind::Error);
+    EXPECT_EQ(o.m_strContext, "Marks");
+    EXPECT_EQ(o.m_strCaption, "Lesezeichen und Notizen");
+    EXPECT_NE(o.m_strText.find("%1 ließ sich nicht öffnen (%2)"), std::string::npos) << o.m_strText;
+    // The file, the reason and where it went, each as it is.
+    ASSERT_EQ(o.m_aArguments.size(), 3u);
+    EXPECT_EQ(o.m_aArguments[0].m_strText, m_dir.file("quirn/marks.db"));
+    EXPECT_FALSE(o.m_aArguments[1].m_strText.empty());
+    EXPECT_EQ(qrntest::read_file(o.m_aArguments[2].m_strText), std::string(8192, 'x'));
+    for (const TReportArgument& a : o.m_aArguments) {
+        EXPECT_FALSE(a.m_blLibraryMessage);
+    }
     EXPECT_EQ(marks(true), pStore);
     EXPECT_EQ(m_aReports.size(), 1u);
 }
@@ -1272,8 +1284,13 @@ TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
     m_dir.write("quirn", "a file where the directory should be");
     EXPECT_EQ(marks(true), nullptr);
     ASSERT_EQ(m_aReports.size(), 1u);
-    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::Unavailable);
-    EXPECT_FALSE(m_aReports[0].m_strError.empty());
+    const TReport& o = m_aReports[0];
+    EXPECT_EQ(o.m_eKind, TReportKind::Error);
+    EXPECT_NE(o.m_strText.find("nicht verfügbar: %1"), std::string::npos) << o.m_strText;
+    // The store's message, which the front end words in the interface's language.
+    ASSERT_EQ(o.m_aArguments.size(), 1u);
+    EXPECT_FALSE(o.m_aArguments[0].m_strText.empty());
+    EXPECT_TRUE(o.m_aArguments[0].m_blLibraryMessage);
     EXPECT_EQ(marks(true), nullptr);
     EXPECT_EQ(m_aReports.size(), 1u);
 }

@@ -15,31 +15,10 @@
 
 using qrn::marks::MarksStore;
 
-TReport marks_report(const TMarksReport& o) {
-    TReport oReport;
-    oReport.m_eKind = TReportKind::Error;
-    oReport.m_strContext = "Marks";
-    oReport.m_strCaption = QT_TRANSLATE_NOOP("Marks", "Lesezeichen und Notizen");
-    if (o.m_eKind == TMarksReport::TKind::SetAside) {
-        oReport.m_strText = QT_TRANSLATE_NOOP(
-            "Marks",
-            "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
-            "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
-            "einer leeren.");
-        oReport.m_aArguments = {{o.m_strPath}, {o.m_strReason}, {o.m_strSetAsideAs}};
-    } else {
-        oReport.m_strText = QT_TRANSLATE_NOOP("Marks",
-                                              "Lesezeichen und Notizen sind in dieser Sitzung "
-                                              "nicht verfügbar: %1");
-        oReport.m_aArguments = {{o.m_strError, true}};
-    }
-    return oReport;
-}
-
 MarksStore* reader_marks(bool blCreate) {
     // The store is the user's one database for the whole process; what it reports goes to the
     // reporter every session of the reader has, show_report().
-    return reader_marks(blCreate, [](const TMarksReport& o) { show_report(marks_report(o)); });
+    return reader_marks(blCreate, show_report);
 }
 
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {

@@ -10,16 +10,13 @@
 
 #include "QRNDLL.h"
 #include "reader/readermarks.h"
-#include "reader/report.h"
 
 class IQuirnTextData;
 class QWidget;
 
 // The store of the user's marks (reader/readermarks.h); a database that did not open is
-// reported (show_report()) as marks_report() words it.
+// reported through show_report(), the reporter of the session.
 qrn::marks::MarksStore* reader_marks(bool blCreate);
-// The report of a database that did not open: its source texts with their arguments.
-TReport marks_report(const TMarksReport& oReport);
 
 // The text of an absolute verse of pText, without its reference.
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse);

@@ -37,7 +37,6 @@
 #include "window/keyhook.h"
 #include "state/language.h"
 #include "state/librarymessage.h"
-#include "state/readermarks.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
 #include "window/pageview.h"
@@ -218,10 +217,18 @@ class TestReader : public QObject {
     // file's name stays), a library's message in the interface's language; a question that is
     // not answered Yes is a No.
     void reports_are_translated_before_their_arguments_fill_them() {
-        const TReport oSetAside = marks_report(
-            {TMarksReport::TKind::SetAside, "/m/a%2b.db", "kaputt", "/m/a%2b.db.1", ""});
-        const TReport oUnavailable = marks_report(
-            {TMarksReport::TKind::Unavailable, "/m/x.db", "", "", "not a database of marks"});
+        // The marks' two reports (reader/readermarks.cpp), as the core makes them.
+        TReport oSetAside;
+        oSetAside.m_strContext = "Marks";
+        oSetAside.m_strCaption = "Lesezeichen und Notizen";
+        oSetAside.m_strText =
+            "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). Sie wurde "
+            "unverändert unter %3 beiseitegelegt; der Leser beginnt mit einer leeren.";
+        oSetAside.m_aArguments = {{"/m/a%2b.db"}, {"kaputt"}, {"/m/a%2b.db.1"}};
+        TReport oUnavailable = oSetAside;
+        oUnavailable.m_strText =
+            "Lesezeichen und Notizen sind in dieser Sitzung nicht verfügbar: %1";
+        oUnavailable.m_aArguments = {{"not a database of marks", true}};
         const struct {
             const char* language;
             QString caption;
