@@ -127,6 +127,14 @@ constexpr int kMaxCellChars = 1 << 16;
 
 // The columns' pane and its page, which the main window owns (a child of it); the texts in
 // the columns are the session's (m_aParallelTexts).
+// A heading's name as it was last shown: in this font and width, strName showed as strShown.
+struct TShownName {
+    QString strName;
+    QFont oFont;
+    qreal dWidth = 0;
+    QString strShown;
+};
+
 class TParallelView : public QObject {
   public:
     explicit TParallelView(TMainWindow* pMain) : QObject(pMain), m_pMain(pMain) {}
@@ -138,6 +146,7 @@ class TParallelView : public QObject {
     QPointer<QTextTable> m_pTable;
     std::vector<int> m_aPageTexts;
     std::vector<std::vector<TPageCell>> m_aRowCells;
+    std::vector<TShownName> m_aShownNames;  // the headings' names of the last pages
 };
 
 namespace {
@@ -152,20 +161,14 @@ QString text_name(const TReaderSession& o, int iIndex) {
 
 // A text's name as a column's heading shows it in dWidth: whole where each of its words fits
 // and it takes two lines at most, else cut short on one line with an ellipsis, so that large
-// type leaves the page to the verses and breaks no word. Kept for the names, fonts and
-// widths of the last pages, since the page is composed at every step.
-QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
+// type leaves the page to the verses and breaks no word. Kept in aShown for the names, fonts
+// and widths of the last pages, since the page is composed at every step.
+QString shown_name(std::vector<TShownName>& aShown, const QString& strName, const QFont& oFont,
+                   qreal dWidth) {
     if (!(dWidth > 0)) {
         return strName;
     }
-    struct TShownName {
-        QString strName;
-        QFont oFont;
-        qreal dWidth = 0;
-        QString strShown;
-    };
-    static std::vector<TShownName> s_aShown;
-    for (const TShownName& o : s_aShown) {
+    for (const TShownName& o : aShown) {
         if (o.dWidth == dWidth && o.strName == strName && o.oFont == oFont) {
             return o.strShown;
         }
@@ -186,10 +189,10 @@ QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
     const QString strShown = blFits && iLines <= 2
                                  ? strName
                                  : QFontMetricsF(oFont).elidedText(strName, Qt::ElideRight, dWidth);
-    if (s_aShown.size() >= 8) {
-        s_aShown.erase(s_aShown.begin());
+    if (aShown.size() >= 8) {
+        aShown.erase(aShown.begin());
     }
-    s_aShown.push_back({strName, oFont, dWidth, strShown});
+    aShown.push_back({strName, oFont, dWidth, strShown});
     return strShown;
 }
 
@@ -529,7 +532,7 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
     for (int t = 0; t < iColumns; ++t) {
         aNames << text_name(a, aColumns[static_cast<std::size_t>(t)].m_iIndex);
         pTable->cellAt(0, t).firstCursorPosition().insertText(
-            shown_name(aNames.back(), oHeadingFont, dNameWidth), oHeading);
+            shown_name(v.m_aShownNames, aNames.back(), oHeadingFont, dNameWidth), oHeading);
     }
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.
