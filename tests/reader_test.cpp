@@ -363,6 +363,29 @@ TEST_F(ReaderText, DecodeRangeGivesTheVersesOrRefuses) {
 }
 
 // A long range grows its block past the first one.
+// The ends of a copied range never cross: the end not chosen follows the chosen one.
+TEST_F(ReaderText, CrossedEndsOfARangeJoinOnTheChosenOne) {
+    struct Case {
+        ulong32 from, to;
+        bool from_chosen;
+        bool joined;
+        ulong32 from_after, to_after;
+    };
+    const Case cases[] = {
+        {0, 2, true, false, 0, 2},   // in order
+        {1, 1, false, false, 1, 1},  // one verse
+        {2, 0, true, true, 2, 2},    // the start chosen past the end: the end follows
+        {2, 0, false, true, 0, 0},   // the end chosen before the start: the start follows
+    };
+    for (const Case& c : cases) {
+        TNavigator oFrom = at(c.from);
+        TNavigator oTo = at(c.to);
+        EXPECT_EQ(join_crossed_ends(oFrom, oTo, c.from_chosen), c.joined) << c.from << c.to;
+        EXPECT_EQ(oFrom.absolute_vers(), c.from_after) << c.from << c.to;
+        EXPECT_EQ(oTo.absolute_vers(), c.to_after) << c.from << c.to;
+    }
+}
+
 TEST_F(ReaderText, DecodeRangeGrowsItsBlock) {
     std::string source = "# name\tLang\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
     std::string expected;

@@ -102,8 +102,7 @@ class TCopyDialog : public TTemplateDialog {
         }
         pEnd->set_absolute_vers(*oChosen);
         show_position(pEndName, pEnd);
-        if (m_pRange->m_pFrom->absolute_vers() > m_pRange->m_pTo->absolute_vers()) {
-            pOther->set_pos(pEnd);
+        if (join_crossed_ends(*m_pRange->m_pFrom, *m_pRange->m_pTo, pEnd == m_pRange->m_pFrom)) {
             show_position(pOtherName, pOther);
         }
     }
