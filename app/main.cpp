@@ -113,8 +113,8 @@ class TFirstPageProbe : public QObject {
   private:
     void report() {
         print_first_page_report();
-        if (m_blQuit && g_App.m_hMainWnd != nullptr) {
-            on_command(g_App.m_hMainWnd, IDM_QUIT, nullptr, 0);
+        if (TMainWindow* pWindow = m_blQuit ? running_window() : nullptr) {
+            on_command(pWindow, IDM_QUIT, nullptr, 0);
         }
     }
 
@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
     const char* cszBoxes = std::getenv("QUIRN_BOXES_TO_STDERR");
     if (cszBoxes != nullptr && std::strcmp(cszBoxes, "1") == 0) {
         set_message_box_handler(
-            [](QWidget*, const QString& text, const QString& caption, unsigned) {
+            [](QWidget*, const QString& text, const QString& caption, TReportKind) {
                 std::fprintf(stderr, "%s %s\n", caption.toUtf8().constData(),
                              text.toUtf8().constData());
-                return 1;
+                return TReportAnswer::Ok;
             });
     }
     TStartOptions options;
@@ -156,17 +156,18 @@ int main(int argc, char** argv) {
         return iResult;
     }
     quit_on_signals([] {
-        if (g_App.m_hMainWnd != nullptr) {
-            on_command(g_App.m_hMainWnd, IDM_QUIT, nullptr, 0);
+        if (TMainWindow* pWindow = running_window()) {
+            on_command(pWindow, IDM_QUIT, nullptr, 0);
         }
     });
     const char* cszProbe = std::getenv("QUIRN_FIRST_PAGE");
     TFirstPageProbe* pProbe = nullptr;
     if (cszProbe != nullptr && cszProbe[0] != '\0') {
         pProbe = new TFirstPageProbe(std::strcmp(cszProbe, "quit") == 0);
-        g_App.m_hTextEdit->viewport()->installEventFilter(pProbe);
+        TMainWindow* pWindow = running_window();
+        pWindow->state().m_hTextEdit->viewport()->installEventFilter(pProbe);
         // A restored parallel view paints its page in the columns.
-        if (QWidget* pColumns = parallel_page_widget()) {
+        if (QWidget* pColumns = parallel_page_widget(pWindow)) {
             pColumns->installEventFilter(pProbe);
         }
     }

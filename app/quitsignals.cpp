@@ -12,7 +12,7 @@
 namespace {
 
 // The signal handler may do next to nothing: it writes a byte to this socket, whose other
-// end the event loop watches.
+// end the event loop watches. Process-wide as a signal is: a handler reaches nothing else.
 int g_aiPipe[2] = {-1, -1};
 
 void on_quit_signal(int) {

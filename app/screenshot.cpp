@@ -40,8 +40,13 @@
 
 namespace {
 
+// The state of the window start_up() made.
+TAppState& window_state() {
+    return running_window()->state();
+}
+
 bool go_to(const char* cszBook, int iChapter) {
-    TAppState& a = g_App;
+    TAppState& a = window_state();
     IQuirnTextData* pText = a.m_pText;
     for (ulong32 p = 0; p < pText->part_count(); ++p) {
         for (ulong32 b = 0; b < pText->book_count(p); ++b) {
@@ -88,14 +93,14 @@ bool grab_dialog(unsigned uCommand, const QString& strOut) {
         pDialog->done(0);
     });
     oPoll.start(20);
-    g_App.m_hMainWnd->command_action(uCommand)->trigger();
+    window_state().m_hMainWnd->command_action(uCommand)->trigger();
     return blSaved;
 }
 
 // Types the query into the search dialog, goes to the first verse found and saves the main
 // window with the dialog beside it.
 bool grab_search(const QString& strQuery, const QString& strOut) {
-    TMainWindow* pMain = g_App.m_hMainWnd;
+    TMainWindow* pMain = window_state().m_hMainWnd;
     pMain->command_action(IDM_SEARCH)->trigger();
     TSearchDialog* pDialog = pMain->search_dialog();
     pDialog->input()->setText(strQuery);
@@ -186,20 +191,20 @@ int main(int argc, char** argv) {
     }
     if (blParallel) {
         std::vector<int> aOthers;
-        for (int i = 1; i < g_App.m_iNavigatorCount && aOthers.size() < 2; ++i) {
+        for (int i = 1; i < window_state().m_iNavigatorCount && aOthers.size() < 2; ++i) {
             aOthers.push_back(i);
         }
-        set_parallel_texts(g_App.m_hMainWnd, aOthers);
+        set_parallel_texts(window_state().m_hMainWnd, aOthers);
     }
     if (blDark) {
         // The first verse selected, to show the selection's colours.
-        g_App.m_hTextEdit->set_sel(0, g_App.m_iFirstBlockEnd - 2);
+        window_state().m_hTextEdit->set_sel(0, window_state().m_iFirstBlockEnd - 2);
     }
-    wait_until_shown(g_App.m_hMainWnd);
+    wait_until_shown(window_state().m_hMainWnd);
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     const bool blSaved = !strSearch.isEmpty() ? grab_search(strSearch, strOut)
                          : uDialog != 0       ? grab_dialog(uDialog, strOut)
-                                              : g_App.m_hMainWnd->grab().save(strOut, "PNG");
+                                        : window_state().m_hMainWnd->grab().save(strOut, "PNG");
     shut_down();
     if (!blSaved) {
         std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);

@@ -18,13 +18,14 @@
 #include "window/parallelview.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
-#include "reader/textlist.h"
+#include "reader/commands.h"
 #include "textshelf.h"
 
 namespace {
 
+// The single-instance lock is the process's own: one per running program, whatever window it
+// shows, taken before any window and given back after the last.
 std::unique_ptr<QLockFile> g_pInstanceLock;
-TStartOptions g_oOptions;  // what the reader was started with
 
 // Takes the single-instance lock. False only when another running instance holds it; a
 // lock that cannot be made for another reason (no writable runtime directory) does not
@@ -44,34 +45,11 @@ bool take_instance_lock(const QString& strPath) {
     return !blOther;
 }
 
-// Frees the navigators and the texts.
-void free_texts() {
-    g_App.free_texts();
-}
-
-void free_state() {
-    free_texts();
-    g_App = TAppState();
-    forget_settings();
-}
-
-// Lists the texts and makes their navigators; throws EMiscError when there is none or
-// memory runs out.
-void make_texts() {
-    // 3. The texts beside the program (links resolved), then the user's own; or those
-    // of the given directory.
-    std::vector<std::string> aDirs;
-    const bool blBesideProgram = g_oOptions.textDir.isEmpty();
-    if (!blBesideProgram) {
-        aDirs.push_back(QFile::encodeName(g_oOptions.textDir).toStdString());
-    }
-    if (blBesideProgram || g_oOptions.withUserTexts) {
-        for (const std::string& strDir : user_text_dirs()) {
-            aDirs.push_back(strDir);
-        }
-    }
-    // 4., 5., 6. One navigator per text for the whole run.
-    switch (g_App.make_texts(aDirs, blBesideProgram)) {
+// Lists the texts of the session's directories and makes their navigators (3. to 6.: the
+// texts beside the program, links resolved, then the user's own; or those of the given
+// directory); throws EMiscError when there is none or memory runs out.
+void make_texts(TReaderSession& oSession) {
+    switch (oSession.list_texts()) {
         case TTextsFault::None:
             return;
         case TTextsFault::NoList:
@@ -85,6 +63,17 @@ void make_texts() {
 }
 
 }  // namespace
+
+TMainWindow* running_window() {
+    // The window is found among the application's own windows: the program keeps no pointer
+    // to it beside Qt's list.
+    for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+        if (auto* pWindow = dynamic_cast<TMainWindow*>(pWidget)) {
+            return pWindow;
+        }
+    }
+    return nullptr;
+}
 
 bool is_private_directory(const QString& strDir) {
     struct stat st {};
@@ -112,37 +101,41 @@ int start_up(const TStartOptions& options) {
         message_box(
             nullptr,
             QT_TRANSLATE_NOOP("Message", "Es kann immer nur eine Instanz der Quirn geöffnet sein."),
-            QT_TRANSLATE_NOOP("Message", "Fehler:"), kBoxOk | kBoxIconError);
+            QT_TRANSLATE_NOOP("Message", "Fehler:"), TReportKind::Error);
         return -1;
     }
-    TAppState& a = g_App;
-    a = TAppState();
-    g_oOptions = options;
+    // The session, which the main window takes over once it is built.
+    auto pState = std::make_unique<TAppState>();
+    TAppState& a = *pState;
+    a.m_hInstance = nullptr;
+    a.m_strTextDir = QFile::encodeName(options.textDir).toStdString();
+    a.m_blWithUserTexts = options.withUserTexts;
+    a.m_strSettingsFile = QFile::encodeName(options.settingsFile).toStdString();
     try {
-        a.m_hInstance = nullptr;
-        make_texts();
+        make_texts(a);
     } catch (EMiscError* pError) {
         // Said first; then end with a failure status and leave nothing behind.
         a.report(misc_error_report(*pError));
         delete pError;
-        free_state();
+        a.free_texts();
         g_pInstanceLock.reset();
         return 1;
     }
 
     // Where the user left off: the text to show now, the positions as each text is shown.
-    read_settings(options.settingsFile);
+    read_settings(a, options.settingsFile);
 
     // 7., 8. The main window, where it was left; else 600 x 400, centred on the screen, and
     // once the window system has framed it, it fits itself with its frame into that place.
-    a.m_hMainWnd = new TMainWindow();
-    new TTextShelf(a.m_hMainWnd);
-    if (!a.m_hMainWnd->restore(stored_window())) {
-        a.m_hMainWnd->move(centred_position());
+    TMainWindow* pWindow = new TMainWindow(std::move(pState));
+    new TTextShelf(pWindow);
+    if (!pWindow->restore(stored_window())) {
+        pWindow->move(centred_position());
     }
     // 9.
-    a.m_hMainWnd->show();
-    keep_settings_written(a.m_hMainWnd, [w = a.m_hMainWnd] { return w->settings_to_keep(); });
+    pWindow->show();
+    keep_settings_written(pWindow->state(), pWindow,
+                          [pWindow] { return pWindow->settings_to_keep(); });
     return 0;
 }
 
@@ -152,16 +145,16 @@ int run_message_loop() {
     return iResult;
 }
 
-QString listed_text_directory() {
-    return g_oOptions.textDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                        : g_oOptions.textDir;
+QString listed_text_directory(const TReaderSession& oSession) {
+    return oSession.m_strTextDir.empty() ? QCoreApplication::applicationDirPath()
+                                         : QFile::decodeName(oSession.m_strTextDir.c_str());
 }
 
 bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     // The positions go through the settings, which find them again by the texts' names;
     // the histories are carried over by name here.
-    write_settings(hwnd->settings_to_keep());
+    write_settings(a, hwnd->settings_to_keep());
     const std::vector<std::pair<std::string, THistory>> aHistories = a.histories_by_name();
     const std::string strShown = a.m_pText != nullptr ? a.m_pText->name() : "";
     if (TSearchDialog* pSearch = hwnd->search_dialog()) {
@@ -169,22 +162,23 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     }
     deselect_text(hwnd, a.m_iCurrent);
     // The texts beside the shown one are given back with the list and found again by name.
-    const QStringList aParallel = parallel_text_names();
-    release_parallel_texts();
-    free_texts();
+    const QStringList aParallel = parallel_text_names(hwnd);
+    release_texts(a);
+    forget_parallel_page(hwnd);
+    a.free_texts();
     try {
-        make_texts();
+        make_texts(a);
     } catch (EMiscError* pError) {
         // Said first; without texts there is nothing left to read.
         a.report(misc_error_report(*pError));
         delete pError;
-        free_texts();
+        a.free_texts();
         hwnd->rebuild_text_actions();
         hwnd->close();
         return false;
     }
     a.m_iCurrent = 0;
-    read_settings(g_oOptions.settingsFile);
+    read_settings(a, QFile::decodeName(a.m_strSettingsFile.c_str()));
     // Else the text the settings name, or the first.
     if (const int iShow = a.text_to_show(strShown, strShowFile); iShow >= 0) {
         a.m_iCurrent = iShow;
@@ -197,13 +191,12 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
 }
 
 void shut_down() {
-    TAppState& a = g_App;
-    if (a.m_hMainWnd != nullptr) {
-        on_destroy(a.m_hMainWnd);
-        delete a.m_hMainWnd;
-        a.m_hMainWnd = nullptr;
+    // The window frees its session's texts once its children have gone.
+    if (TMainWindow* pWindow = running_window()) {
+        on_destroy(pWindow);
+        delete pWindow;
     }
-    free_state();
+    forget_settings();
     close_reader_marks();
     g_pInstanceLock.reset();
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 class TMainWindow;
+struct TReaderSession;
 
 struct TStartOptions {
     QString textDir;  // where the texts are; empty: beside the running program
@@ -42,8 +43,11 @@ int run_message_loop();
 // Closes the main window if it is still open and frees the navigators, the texts and the lock.
 void shut_down();
 
-// The directory whose texts the reader lists first: the given one, else the program's.
-QString listed_text_directory();
+// The main window start_up() made, until shut_down(); null before and after.
+TMainWindow* running_window();
+
+// The directory whose texts the session lists first: the given one, else the program's.
+QString listed_text_directory(const TReaderSession& oSession);
 
 // Lists the texts again after one was added or removed: the positions and histories of the
 // texts still listed are kept, and the text at strShowFile is shown (empty: the text shown

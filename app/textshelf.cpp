@@ -1,12 +1,5 @@
 #include "textshelf.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -18,9 +11,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include "install/install.h"
-#include "textdirs/textdirs.h"
-#include "files/replace.h"
 #include "qrntext.h"
 #include "startup.h"
 #include "state/appstate.h"
@@ -33,12 +23,8 @@ namespace {
 const char* const kErrorCaption = QT_TRANSLATE_NOOP("Message", "Fehler:");
 
 // A box with a text already in the interface's language.
-void show_box(QWidget* pOwner, const QString& strText, unsigned uType = kBoxOk | kBoxIconError) {
-    message_box(pOwner, strText.toUtf8().constData(), kErrorCaption, uType);
-}
-
-QString canonical_directory(const QString& strDir) {
-    return QFileInfo(strDir).canonicalFilePath();
+void show_box(QWidget* pOwner, const QString& strText, TReportKind eKind = TReportKind::Error) {
+    message_box(pOwner, strText.toUtf8().constData(), kErrorCaption, eKind);
 }
 
 // Whether strDir holds USFM books, which the text is packed from as a whole.
@@ -74,16 +60,6 @@ class TSourceDialog : public QFileDialog {
 
 }  // namespace
 
-void pack_for_install(TInstallJob& job) {
-    // Packed under a name the text lists never take, then moved on the main thread once the
-    // reader has applied the rule of names.
-    job.temporary = qrn::cli::temporary_for(job.target);
-    job.error.clear();
-    qrn::sources::ReadOptions options;
-    options.name = job.given_name;
-    qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name, job.error);
-}
-
 TTextShelf::TTextShelf(TMainWindow* pWindow) : QObject(pWindow), m_pWindow(pWindow) {
     setObjectName("TextShelf");
     connect(pWindow->command_action(IDM_ADD_TEXT), &QAction::triggered, this,
@@ -98,7 +74,7 @@ TTextShelf::~TTextShelf() {
         m_pWorker->wait();
         delete m_pWorker;
         if (m_oJob.error.empty()) {
-            ::unlink(m_oJob.temporary.c_str());
+            drop_packed(m_oJob);
         }
         QGuiApplication::restoreOverrideCursor();
     }
@@ -145,7 +121,7 @@ void TTextShelf::add(const QString& strSource, bool blAskName) {
     m_oJob = TInstallJob();
     m_blAskName = blAskName;
     m_oJob.source = QFile::encodeName(strSource).toStdString();
-    if (!qrn::cli::install_path(m_oJob.source, m_oJob.target, m_oJob.error)) {
+    if (!plan_install_target(m_oJob)) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
                                 library_message(m_oJob.error));
         return;
@@ -170,7 +146,7 @@ bool TTextShelf::ask_name() {
                               QLineEdit::Normal, strPacked, &blOk)
             .simplified();
     if (!blOk || strName != strPacked) {
-        ::unlink(m_oJob.temporary.c_str());
+        drop_packed(m_oJob);
     }
     if (!blOk) {
         return false;
@@ -195,8 +171,9 @@ void TTextShelf::finish_add() {
     m_pWorker = nullptr;
     QGuiApplication::restoreOverrideCursor();
     set_actions_enabled(true);
-    if (g_App.m_blShuttingDown) {
-        ::unlink(m_oJob.temporary.c_str());
+    const TAppState& a = m_pWindow->state();
+    if (a.m_blShuttingDown) {
+        drop_packed(m_oJob);
         return;
     }
     if (!m_oJob.error.empty()) {
@@ -207,19 +184,11 @@ void TTextShelf::finish_add() {
     if (m_blAskName && !ask_name()) {
         return;
     }
-    // Of two texts with one name the list shows only the first: a name listed already is
-    // refused, unless it is the user's own text at the same file (an update, after asking);
-    // a file of another text gets a free file name beside it.
-    std::vector<qrn::cli::ListedText> aListed;
-    for (int i = 0; i < g_App.m_pList->count(); ++i) {
-        const auto* pText =
-            static_cast<const TQuirnTextData*>(g_App.m_pList->data(static_cast<unsigned>(i)));
-        aListed.push_back({pText->file_name(), pText->name()});
-    }
-    const qrn::cli::InstallPlan oPlan = qrn::cli::plan_install(m_oJob.target, m_oJob.name, aListed);
+    // An update of the user's own text is asked first.
+    const qrn::cli::InstallPlan oPlan = plan_user_install(a, m_oJob);
     const QString strName = from_cp1252(m_oJob.name.c_str());
     if (oPlan.kind == qrn::cli::InstallPlan::Kind::kRefused) {
-        ::unlink(m_oJob.temporary.c_str());
+        drop_packed(m_oJob);
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden: Die Übersetzung "
                                "„%1“ ist schon vorhanden.")
                                 .arg(strName));
@@ -232,13 +201,13 @@ void TTextShelf::finish_add() {
                 .arg(strName, QFile::decodeName(oPlan.target.c_str()));
         if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
                         QT_TRANSLATE_NOOP("Message", "Text hinzufügen"),
-                        kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
-            ::unlink(m_oJob.temporary.c_str());
+                        TReportKind::Question) != TReportAnswer::Yes) {
+            drop_packed(m_oJob);
             return;
         }
     }
     std::string strError;
-    if (!qrn::cli::move_into_place(m_oJob.temporary, oPlan, strError)) {
+    if (!install_packed(m_oJob, oPlan, strError)) {
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden:") + "\n" +
                                 library_message(strError));
         return;
@@ -246,22 +215,9 @@ void TTextShelf::finish_add() {
     reload_texts(m_pWindow, oPlan.target);
 }
 
-std::vector<int> TTextShelf::user_texts() {
-    std::vector<int> aTexts;
-    const QString strUser =
-        canonical_directory(QFile::decodeName(qrn::cli::user_text_directory().c_str()));
-    if (strUser.isEmpty() || strUser == canonical_directory(listed_text_directory())) {
-        return aTexts;
-    }
-    for (int i = 0; g_App.m_pList != nullptr && i < g_App.m_pList->count(); ++i) {
-        const auto* pText =
-            static_cast<const TQuirnTextData*>(g_App.m_pList->data(static_cast<unsigned>(i)));
-        if (canonical_directory(QFileInfo(QFile::decodeName(pText->file_name())).path()) ==
-            strUser) {
-            aTexts.push_back(i);
-        }
-    }
-    return aTexts;
+std::vector<int> TTextShelf::user_texts() const {
+    const TAppState& a = m_pWindow->state();
+    return ::user_texts(a, QFile::encodeName(listed_text_directory(a)).toStdString());
 }
 
 void TTextShelf::choose_and_remove() {
@@ -270,20 +226,16 @@ void TTextShelf::choose_and_remove() {
         show_box(m_pWindow,
                  tr("Es gibt keine selbst hinzugefügten Übersetzungen. Nur sie können entfernt "
                     "werden."),
-                 kBoxOk);
+                 TReportKind::Plain);
         return;
     }
+    const TAppState& a = m_pWindow->state();
     QStringList aNames;
     for (int i : aTexts) {
-        aNames << from_cp1252(g_App.m_pList->data(static_cast<unsigned>(i))->name());
+        aNames << from_cp1252(a.m_pList->data(static_cast<unsigned>(i))->name());
     }
     // The shown text is offered first when it is one of the user's.
-    int iCurrent = 0;
-    for (std::size_t i = 0; i < aTexts.size(); ++i) {
-        if (g_App.m_pList->data(static_cast<unsigned>(aTexts[i])) == g_App.m_pText) {
-            iCurrent = static_cast<int>(i);
-        }
-    }
+    const int iCurrent = offered_first(a, aTexts);
     bool blChosen = false;
     const QString strName = QInputDialog::getItem(m_pWindow, tr("Text entfernen"),
                                                   tr("Welche Übersetzung soll entfernt werden?"),
@@ -294,29 +246,32 @@ void TTextShelf::choose_and_remove() {
 }
 
 bool TTextShelf::remove(int iIndex) {
-    const std::vector<int> aTexts = user_texts();
-    if (busy() || std::find(aTexts.begin(), aTexts.end(), iIndex) == aTexts.end()) {
+    const TAppState& a = m_pWindow->state();
+    const TRemoval eRemoval =
+        busy() ? TRemoval::NotTheUsers
+               : removal_of(a, iIndex, QFile::encodeName(listed_text_directory(a)).toStdString());
+    if (eRemoval == TRemoval::NotTheUsers) {
         return false;
     }
-    if (g_App.m_pList->count() == 1) {
+    if (eRemoval == TRemoval::OnlyText) {
         show_box(m_pWindow, tr("Die einzige Übersetzung kann nicht entfernt werden."));
         return false;
     }
     const auto* pText =
-        static_cast<const TQuirnTextData*>(g_App.m_pList->data(static_cast<unsigned>(iIndex)));
+        static_cast<const TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(iIndex)));
     const QString strFile = QFile::decodeName(pText->file_name());
     const QString strQuestion =
         tr("Soll die Übersetzung „%1“ entfernt werden? Die Datei %2 wird gelöscht.")
             .arg(from_cp1252(pText->name()), strFile);
     if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
                     QT_TRANSLATE_NOOP("Message", "Text entfernen"),
-                    kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+                    TReportKind::Question) != TReportAnswer::Yes) {
         return false;
     }
-    const std::string strPath = pText->file_name();
-    if (::unlink(strPath.c_str()) != 0) {
+    std::string strError;
+    if (!remove_user_text(a, iIndex, strError)) {
         show_box(m_pWindow, tr("Die Datei „%1“ konnte nicht gelöscht werden: %2")
-                                .arg(strFile, QString::fromLocal8Bit(std::strerror(errno))));
+                                .arg(strFile, QString::fromLocal8Bit(strError.c_str())));
         return false;
     }
     // The text shown before stays shown; when it was the one removed, the first is shown.

@@ -10,23 +10,10 @@
 #include <QObject>
 #include <QString>
 
+#include "reader/usertexts.h"
+
 class QThread;
 class TMainWindow;
-
-// What a pack on the worker thread was given and what it gives back.
-struct TInstallJob {
-    std::string source;      // the source file (or directory) chosen
-    std::string temporary;   // where it is packed, beside target, not yet a listed text
-    std::string target;      // the .qrn file it becomes in the user's texts directory
-    std::string given_name;  // the name the user gave (UTF-8), else empty: the source's
-    std::string name;        // the packed text's name (Windows-1252)
-    std::string error;       // empty when it packed
-};
-
-// Packs job.source into job.temporary and reads the name of the packed text: the work of the
-// worker thread, without Qt. On failure job.error holds the one-line message of the writer
-// and nothing is left behind.
-void pack_for_install(TInstallJob& job);
 
 class TTextShelf : public QObject {
     Q_OBJECT
@@ -58,7 +45,7 @@ class TTextShelf : public QObject {
     bool remove(int iIndex);
     // The indexes of the listed texts that lie in the user's texts directory (none when that
     // is the directory of the program's texts).
-    static std::vector<int> user_texts();
+    std::vector<int> user_texts() const;
 
   private:
     void start_pack();

@@ -29,30 +29,38 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session), found once after the start
+// so that no figure includes the finding.
+TAppState* g_pApp = nullptr;
+
+TAppState& app() {
+    return *g_pApp;
+}
+
 // Composes a page at each verse from the first on, as paging does; back to the start at the
 // end.
 void page_through(benchmark::State& state) {
-    TNavigator* nav = g_App.m_pNavigator;
+    TNavigator* nav = app().m_pNavigator;
     nav->set_absolute_vers(0);
     for (auto _ : state) {
         if (!nav->next()) {
             nav->set_absolute_vers(0);
         }
-        show_page(g_App.m_hMainWnd, nav);
+        show_page(app().m_hMainWnd, nav);
     }
 }
 
 void BM_show_page(benchmark::State& state) {
     page_through(state);
-    state.counters["lines"] = g_App.m_iLines;
-    state.counters["chars"] = g_App.m_iLineChars;
+    state.counters["lines"] = app().m_iLines;
+    state.counters["chars"] = app().m_iLineChars;
 }
 BENCHMARK(BM_show_page)->Unit(benchmark::kMicrosecond);
 
 void BM_switch_text(benchmark::State& state) {
     unsigned next = IDM_FIRST_TEXT + 1;
     for (auto _ : state) {
-        on_command(g_App.m_hMainWnd, next, nullptr, 0);
+        on_command(app().m_hMainWnd, next, nullptr, 0);
         next = next == IDM_FIRST_TEXT + 1 ? IDM_FIRST_TEXT : IDM_FIRST_TEXT + 1;
     }
 }
@@ -61,20 +69,20 @@ BENCHMARK(BM_switch_text)->Unit(benchmark::kMillisecond);
 // Copying the whole KJV to the clipboard (decode, convert, hand over) against one plain
 // fill_buffer of the whole text into a buffer that is large enough.
 void select_kjv() {
-    for (int i = 0; i < g_App.m_pList->count(); ++i) {
-        if (std::strcmp(g_App.m_pList->data(i)->name(), "King James Version") == 0) {
-            on_command(g_App.m_hMainWnd, IDM_FIRST_TEXT + static_cast<unsigned>(i), nullptr, 0);
+    for (int i = 0; i < app().m_pList->count(); ++i) {
+        if (std::strcmp(app().m_pList->data(i)->name(), "King James Version") == 0) {
+            on_command(app().m_hMainWnd, IDM_FIRST_TEXT + static_cast<unsigned>(i), nullptr, 0);
         }
     }
 }
 
 void BM_copy_whole_kjv(benchmark::State& state) {
     select_kjv();
-    TNavigator oFrom(*g_App.m_pNavigator), oTo(*g_App.m_pNavigator);
+    TNavigator oFrom(*app().m_pNavigator), oTo(*app().m_pNavigator);
     oFrom.set_absolute_vers(0);
-    oTo.set_absolute_vers(g_App.m_pText->absolute_vers_count() - 1);
+    oTo.set_absolute_vers(app().m_pText->absolute_vers_count() - 1);
     for (auto _ : state) {
-        if (copy_range(g_App.m_hMainWnd, &oFrom, &oTo) != 1) {
+        if (copy_range(app().m_hMainWnd, &oFrom, &oTo) != 1) {
             state.SkipWithError("copy failed");
         }
     }
@@ -83,20 +91,20 @@ BENCHMARK(BM_copy_whole_kjv)->Unit(benchmark::kMillisecond);
 
 void BM_fill_buffer_whole_kjv(benchmark::State& state) {
     select_kjv();
-    TNavigator oFrom(*g_App.m_pNavigator);
+    TNavigator oFrom(*app().m_pNavigator);
     oFrom.set_absolute_vers(0);
-    const ulong32 dwVerses = g_App.m_pText->absolute_vers_count();
+    const ulong32 dwVerses = app().m_pText->absolute_vers_count();
     std::vector<char> buffer(16u << 20);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(g_App.m_pText->fill_buffer(static_cast<ulong32>(buffer.size()),
+        benchmark::DoNotOptimize(app().m_pText->fill_buffer(static_cast<ulong32>(buffer.size()),
                                                             buffer.data(), &oFrom, dwVerses));
     }
 }
 BENCHMARK(BM_fill_buffer_whole_kjv)->Unit(benchmark::kMillisecond);
 
 int text_named(const char* cszName) {
-    for (int i = 0; i < g_App.m_pList->count(); ++i) {
-        if (std::strcmp(g_App.m_pList->data(i)->name(), cszName) == 0) {
+    for (int i = 0; i < app().m_pList->count(); ++i) {
+        if (std::strcmp(app().m_pList->data(i)->name(), cszName) == 0) {
             return i;
         }
     }
@@ -111,9 +119,9 @@ void BM_compose_columns(benchmark::State& state) {
     if (state.range(0) == 3) {
         aOthers = {text_named("World English Bible"), text_named("Reina-Valera 1909")};
     }
-    set_parallel_texts(g_App.m_hMainWnd, aOthers);
+    set_parallel_texts(app().m_hMainWnd, aOthers);
     page_through(state);
-    set_parallel_texts(g_App.m_hMainWnd, {});
+    set_parallel_texts(app().m_hMainWnd, {});
 }
 BENCHMARK(BM_compose_columns)->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
@@ -145,7 +153,7 @@ BENCHMARK_CAPTURE(BM_search_keystroke, one_letter, "t")->Unit(benchmark::kMillis
 
 // The keys of the verses on the shown page.
 std::vector<qrn::marks::VerseKey> page_keys() {
-    TPageMarks* pMarks = TPageMarks::of(g_App.m_hTextEdit);
+    TPageMarks* pMarks = TPageMarks::of(app().m_hTextEdit);
     std::vector<qrn::marks::VerseKey> aKeys;
     for (const TPageVerse* v = pMarks->verse_at(0); v != nullptr;
          v = pMarks->verse_at(v->iEnd + 1)) {
@@ -179,11 +187,11 @@ bool mark_or_clear(benchmark::State& state, const std::vector<qrn::marks::VerseK
 // (0) or every one bookmarked with a label, highlighted and noted (1).
 void BM_show_marked_page(benchmark::State& state) {
     select_kjv();
-    TNavigator* nav = g_App.m_pNavigator;
+    TNavigator* nav = app().m_pNavigator;
     const ulong32 dwFirst = 26136;
     for (ulong32 v : {dwFirst, dwFirst + 1}) {
         nav->set_absolute_vers(v);
-        show_page(g_App.m_hMainWnd, nav);
+        show_page(app().m_hMainWnd, nav);
         if (!mark_or_clear(state, page_keys())) {
             return;
         }
@@ -192,11 +200,11 @@ void BM_show_marked_page(benchmark::State& state) {
     for (auto _ : state) {
         dwAt = dwAt == dwFirst ? dwFirst + 1 : dwFirst;
         nav->set_absolute_vers(dwAt);
-        show_page(g_App.m_hMainWnd, nav);
+        show_page(app().m_hMainWnd, nav);
     }
     state.counters["verses"] = static_cast<double>(page_keys().size());
     // The marks the page shows (the page reads them once the pane has painted).
-    TPageMarks* pMarks = TPageMarks::of(g_App.m_hTextEdit);
+    TPageMarks* pMarks = TPageMarks::of(app().m_hTextEdit);
     int iMarked = 0;
     for (const TPageVerse* v = pMarks->verse_at(0); v != nullptr;
          v = pMarks->verse_at(v->iEnd + 1)) {
@@ -211,7 +219,7 @@ BENCHMARK(BM_show_marked_page)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // label, highlighted and noted (1).
 void BM_compose_marked_columns(benchmark::State& state) {
     select_kjv();
-    set_parallel_texts(g_App.m_hMainWnd,
+    set_parallel_texts(app().m_hMainWnd,
                        {text_named("World English Bible"), text_named("Reina-Valera 1909")});
     std::vector<qrn::marks::VerseKey> aKeys;
     for (int v = 1; v <= 36; ++v) {  // more verses than two pages of columns hold
@@ -221,35 +229,35 @@ void BM_compose_marked_columns(benchmark::State& state) {
         return;
     }
     // The columns read their marks once they have painted, as on the screen.
-    parallel_page_widget()->repaint();
+    parallel_page_widget(app().m_hMainWnd)->repaint();
     QApplication::processEvents();
-    TNavigator* nav = g_App.m_pNavigator;
+    TNavigator* nav = app().m_pNavigator;
     const ulong32 dwFirst = 26136;  // John 3:1 of the KJV
     ulong32 dwAt = dwFirst;
     for (auto _ : state) {
         dwAt = dwAt == dwFirst ? dwFirst + 1 : dwFirst;
         nav->set_absolute_vers(dwAt);
-        show_page(g_App.m_hMainWnd, nav);
+        show_page(app().m_hMainWnd, nav);
     }
     // The rows with marks on the last page.
-    const TRowMarks* pRows = TRowMarks::find(parallel_page_widget());
+    const TRowMarks* pRows = TRowMarks::find(parallel_page_widget(app().m_hMainWnd));
     int iMarked = 0;
     for (std::size_t r = 0; pRows != nullptr && r < pRows->row_count(); ++r) {
         iMarked += pRows->marks_of(r).empty() ? 0 : 1;
     }
     state.counters["marked"] = iMarked;
-    set_parallel_texts(g_App.m_hMainWnd, {});
+    set_parallel_texts(app().m_hMainWnd, {});
 }
 BENCHMARK(BM_compose_marked_columns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Setting, then removing, a bookmark on the page's first verse: written and shown.
 void BM_toggle_bookmark(benchmark::State& state) {
     select_kjv();
-    g_App.m_pNavigator->set_absolute_vers(26136);
-    show_page(g_App.m_hMainWnd, g_App.m_pNavigator);
+    app().m_pNavigator->set_absolute_vers(26136);
+    show_page(app().m_hMainWnd, app().m_pNavigator);
     qrn::marks::MarksStore* pStore = reader_marks(true);
     const qrn::marks::VerseKey key = page_keys().front();
-    TPageMarks* pMarks = TPageMarks::of(g_App.m_hTextEdit);
+    TPageMarks* pMarks = TPageMarks::of(app().m_hTextEdit);
     bool on = false;
     for (auto _ : state) {
         on = !on;
@@ -273,9 +281,9 @@ bool mark_every_verse(benchmark::State& state) {
     qrn::marks::MarksStore* pStore = reader_marks(true);
     const char* const aLabels[] = {"Trost", "Zu lesen", "Gebet", "Predigt", "Studie"};
     qrn::marks::MarksSet set;
-    for (ulong32 v = 0; v < g_App.m_pText->absolute_vers_count(); ++v) {
+    for (ulong32 v = 0; v < app().m_pText->absolute_vers_count(); ++v) {
         qrn::marks::VerseMarks m;
-        if (!verse_key(g_App.m_pText, v, m.key)) {
+        if (!verse_key(app().m_pText, v, m.key)) {
             continue;
         }
         m.bookmark = true;
@@ -304,7 +312,7 @@ void BM_open_marks_window(benchmark::State& state) {
     }
     for (auto _ : state) {
         auto* pWindow = new TMarksWindow(
-            g_App.m_hMainWnd, [](ulong32) {}, [] {});
+            app().m_hMainWnd, app(), [](ulong32) {}, [] {});
         pWindow->show();
         QApplication::processEvents();
         benchmark::DoNotOptimize(pWindow);
@@ -324,7 +332,7 @@ void BM_marks_search_keystroke(benchmark::State& state) {
         return;
     }
     TMarksWindow oWindow(
-        g_App.m_hMainWnd, [](ulong32) {}, [] {});
+        app().m_hMainWnd, app(), [](ulong32) {}, [] {});
     oWindow.show();
     QApplication::processEvents();
     auto* pSearch = oWindow.findChild<QLineEdit*>("NoteSearch");
@@ -365,6 +373,7 @@ int main(int argc, char** argv) {
     if (start_up(options) != 0) {
         return 1;
     }
+    g_pApp = &running_window()->state();
     QApplication::processEvents();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

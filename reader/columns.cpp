@@ -9,6 +9,7 @@
 
 #include "navigat.h"
 #include "qrnimp.h"
+#include "reader/page.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
 
@@ -40,15 +41,6 @@ std::string page_utf8(std::string_view str1252) {
     return strOut;
 }
 
-// The reference of the verse oAt stands at in pText (Windows-1252).
-std::string reference_1252(IQuirnTextData* pText, const TNavigator& oAt, TReferenceStyle eStyle) {
-    const char* cszBook =
-        pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
-    return verse_reference(cszBook != nullptr ? cszBook : "",
-                           static_cast<unsigned long>(oAt.chapter()) + 1,
-                           static_cast<unsigned long>(oAt.vers()) + 1, eStyle);
-}
-
 std::string heading_1252(const TReaderSession& o, const std::vector<TColumnText>& aColumns,
                          const TRowHeadPlace& oHead, TReferenceStyle eStyle) {
     if (!oHead.m_blPlaced) {
@@ -67,7 +59,7 @@ std::string heading_1252(const TReaderSession& o, const std::vector<TColumnText>
                                      static_cast<unsigned long>(oHead.m_iLastChapter) + 1,
                                      static_cast<unsigned long>(oHead.m_iLastVerse) + 1, eStyle);
     } else {
-        strHeading = reference_1252(pText, *aColumns[h].m_pAt, eStyle);
+        strHeading = verse_heading(pText, *aColumns[h].m_pAt, eStyle);
     }
     if (h != 0) {
         strHeading += " (";
@@ -98,7 +90,7 @@ std::string cell_1252(const TReaderSession& o, TColumnText& oText, qrn::VerseRun
             pStarts->push_back(static_cast<int>(strCell.size()));
         }
         if (verse_says_reference(run.count, oHead, oAt.chapter(), oAt.vers())) {
-            strCell += '[' + reference_1252(pText, oAt, eStyle) + "] ";
+            strCell += '[' + verse_heading(pText, oAt, eStyle) + "] ";
         }
         if (blHas) {
             strCell += aBuffer.data();

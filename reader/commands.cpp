@@ -4,6 +4,7 @@
 
 #include "navigat.h"
 #include "qrnimp.h"
+#include "reader/columns.h"
 #include "reader/history.h"
 #include "reader/session.h"
 
@@ -69,9 +70,25 @@ bool is_other_text(const TReaderSession& oSession, int iIndex) {
     return iIndex != oSession.m_iCurrent && iIndex >= 0 && iIndex < oSession.m_iNavigatorCount;
 }
 
-void enter_text(TReaderSession& oSession, int iIndex) {
+bool switch_text(TReaderSession& oSession, int iIndex, const std::function<void(int)>& fnPlace) {
+    oSession.unlock_text();
     oSession.m_iCurrent = iIndex;
     oSession.lock_text(iIndex);
+    if (fnPlace) {
+        fnPlace(iIndex);
+    }
+    return oSession.check_readable();
+}
+
+void release_texts(TReaderSession& oSession) {
+    oSession.unlock_text();
+    hold_parallel_texts(oSession, oSession.m_aParallelTexts, {});
+}
+
+bool choose_parallel_texts(TReaderSession& oSession, const std::vector<int>& aTexts) {
+    hold_parallel_texts(oSession, oSession.m_aParallelTexts,
+                        parallel_choice(aTexts, oSession.m_iNavigatorCount));
+    return !oSession.m_aParallelTexts.empty();
 }
 
 void record_jump(TReaderSession& oSession, ulong32 dwFrom) {

@@ -5,6 +5,9 @@
 #ifndef QRN_READER_COMMANDS_H
 #define QRN_READER_COMMANDS_H
 
+#include <functional>
+#include <vector>
+
 #include "QRNDLL.h"
 
 class IQuirnTextData;
@@ -54,11 +57,21 @@ TStepSelection verse_step_selection(int iDirection, bool blMoved, int iStart, in
 // page again when one returns true and keeps the history on disk after each jump.
 
 // A text of the menu (IDM_FIRST_TEXT + iIndex): whether it is another text of the list than
-// the shown one; only then is the shown one left (unlock_text()) and iIndex entered.
+// the shown one; only then is the shown one left for it (switch_text()).
 bool is_other_text(const TReaderSession& oSession, int iIndex);
-// Makes text iIndex the shown one and takes its lock; check_readable() decides afterwards,
-// at the position the front end gives its navigator, whether it can be read.
-void enter_text(TReaderSession& oSession, int iIndex);
+// Leaves the shown text, when one is held, for text iIndex: gives the shown text's lock back
+// (nothing may decode it from here on), makes iIndex the shown text and takes its lock (the
+// first lock loads it), lets fnPlace put its navigator where the user left that text (it is
+// given iIndex; may be empty), and decides whether it can be read there. The parallel texts
+// stay held. Returns whether the new text reads (m_blTextReadable).
+bool switch_text(TReaderSession& oSession, int iIndex,
+                 const std::function<void(int iIndex)>& fnPlace = {});
+// Gives back every lock the session holds, the shown text's and the parallel texts' (the
+// window closes, or the texts are listed anew); nothing is shown or beside it afterwards.
+void release_texts(TReaderSession& oSession);
+// Makes the texts aTexts asks for the parallel ones (parallel_choice(), then locked as
+// hold_parallel_texts() does); returns whether any stand beside the shown text.
+bool choose_parallel_texts(TReaderSession& oSession, const std::vector<int>& aTexts);
 
 // Remembers a jump of the shown text from dwFrom to where its navigator is now.
 void record_jump(TReaderSession& oSession, ulong32 dwFrom);

@@ -38,6 +38,18 @@ class TTransferBlock {
 
 }  // namespace
 
+bool join_crossed_ends(TNavigator& oFrom, TNavigator& oTo, bool blFromChosen) {
+    if (oFrom.absolute_vers() <= oTo.absolute_vers()) {
+        return false;
+    }
+    if (blFromChosen) {
+        oTo.set_pos(&oFrom);
+    } else {
+        oFrom.set_pos(&oTo);
+    }
+    return true;
+}
+
 TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
                          std::string& strText) {
     const std::uint64_t uFirst = pFrom->absolute_vers();

@@ -26,4 +26,9 @@ constexpr std::uint64_t kLargestCopy = std::uint64_t(64) << 20;
 TCopyResult decode_range(IQuirnTextData* pText, const TNavigator* pFrom, ulong32 lVersCount,
                          std::string& strText);
 
+// After one end of a range was chosen (the start oFrom with blFromChosen, else the end oTo):
+// when the ends now cross, the other end moves onto the chosen one, so that the start never
+// lies after the end. Returns whether the other end moved.
+bool join_crossed_ends(TNavigator& oFrom, TNavigator& oTo, bool blFromChosen);
+
 #endif

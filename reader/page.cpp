@@ -7,6 +7,7 @@
 
 #include "navigat.h"
 #include "qrnimp.h"
+#include "qrntext.h"
 
 TPageText::TPageText(int iSize)
     : m_pBlock(iSize > 0 ? new (std::nothrow) char[static_cast<std::size_t>(iSize)] : nullptr),
@@ -42,6 +43,25 @@ bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
         return false;
     }
     return oPage.add_verse_text(pText, oAt);
+}
+
+std::string verse_heading(IQuirnTextData* pText, const TNavigator& oAt, TReferenceStyle eStyle) {
+    const char* cszBook =
+        pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book()));
+    return verse_reference(cszBook != nullptr ? cszBook : "",
+                           static_cast<unsigned long>(oAt.chapter()) + 1,
+                           static_cast<unsigned long>(oAt.vers()) + 1, eStyle);
+}
+
+std::string verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse, TReferenceStyle eStyle) {
+    if (pText == nullptr) {
+        return {};
+    }
+    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
+    if (!oAt.set_absolute_vers(dwAbsVerse)) {
+        return {};
+    }
+    return verse_heading(pText, oAt, eStyle);
 }
 
 void fill_page(TPageText& oPage, const TNavigator& oStart, const TVerseSetter& setVerse,

@@ -5,6 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+
+#include "QRNDLL.h"
 
 #include "reader/referenceplace.h"
 
@@ -48,6 +51,13 @@ class TPageText {
 // text gave nothing: then no more verses follow.
 bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
                TReferenceStyle eStyle);
+
+// The heading of the verse oAt stands at in pText, as the page writes it above the verse: the
+// book's name and reference_place() in eStyle ("Johannes 3,16"), in the text's
+// Windows-1252.
+std::string verse_heading(IQuirnTextData* pText, const TNavigator& oAt, TReferenceStyle eStyle);
+// The same for an absolute verse of pText; empty without the text or such a verse.
+std::string verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse, TReferenceStyle eStyle);
 
 // Sets the block of one verse (the verse at oAt) on the page; false when no more fit.
 using TVerseSetter = std::function<bool(TPageText& oPage, const TNavigator& oAt)>;

@@ -22,9 +22,20 @@ TReaderMarks& held() {
     return h;
 }
 
+// A report of the marks' database: an error captioned with the marks' window's name.
+TReport marks_report(const char* cszText, std::vector<TReportArgument> aArguments) {
+    TReport oReport;
+    oReport.m_eKind = TReportKind::Error;
+    oReport.m_strContext = "Marks";
+    oReport.m_strCaption = QRN_REPORT_TEXT("Marks", "Lesezeichen und Notizen");
+    oReport.m_strText = cszText;
+    oReport.m_aArguments = std::move(aArguments);
+    return oReport;
+}
+
 }  // namespace
 
-MarksStore* reader_marks(bool blCreate, const TMarksReporter& report) {
+MarksStore* reader_marks(bool blCreate, const TReporter& fnReport) {
     TReaderMarks& h = held();
     if (h.store || h.failed) {
         return h.store.get();
@@ -37,14 +48,22 @@ MarksStore* reader_marks(bool blCreate, const TMarksReporter& report) {
         return nullptr;
     }
     MarksStore::Opened oOpened = MarksStore::open(strPath, MarksStore::OnDamage::SetAside);
-    if (!oOpened.set_aside_as.empty()) {
-        report({TMarksReport::TKind::SetAside, strPath, oOpened.set_aside_reason,
-                oOpened.set_aside_as, std::string()});
+    if (!oOpened.set_aside_as.empty() && fnReport) {
+        fnReport(marks_report(
+            QRN_REPORT_TEXT("Marks",
+                            "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
+                            "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
+                            "einer leeren."),
+            {{strPath}, {oOpened.set_aside_reason}, {oOpened.set_aside_as}}));
     }
     if (!oOpened.store) {
         h.failed = true;
-        report({TMarksReport::TKind::Unavailable, strPath, std::string(), std::string(),
-                oOpened.error});
+        if (fnReport) {
+            fnReport(marks_report(QRN_REPORT_TEXT("Marks",
+                                                  "Lesezeichen und Notizen sind in dieser Sitzung "
+                                                  "nicht verfügbar: %1"),
+                                  {{oOpened.error, true}}));
+        }
         return nullptr;
     }
     h.store = std::move(oOpened.store);

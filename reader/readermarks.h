@@ -10,6 +10,7 @@
 
 #include "QRNDLL.h"
 #include "marks/marks.h"
+#include "reader/report.h"
 
 class IQuirnTextData;
 
@@ -17,26 +18,13 @@ namespace qrn::marks {
 class MarksStore;
 }
 
-// What became of a database that did not open, for the front end to show.
-struct TMarksReport {
-    enum class TKind {
-        SetAside,     // strPath set aside unchanged as strSetAsideAs (strReason); an empty one
-                      // takes its place
-        Unavailable,  // no store for the rest of the run: strError (a library message) says why
-    };
-    TKind m_eKind;
-    std::string m_strPath;
-    std::string m_strReason;
-    std::string m_strSetAsideAs;
-    std::string m_strError;
-};
-using TMarksReporter = std::function<void(const TMarksReport& oReport)>;
-
 // The store of the user's marks. With blCreate false it is null while no database file is
 // there (nothing is marked yet); with blCreate true the file is made. A database that does
-// not open is set aside and reported once, and an empty one takes its place; when even that
-// fails the report names why, and the store stays null for the rest of the run.
-qrn::marks::MarksStore* reader_marks(bool blCreate, const TMarksReporter& report);
+// not open is set aside and reported once through fnReport (an error of the catalogue
+// "Marks": the file, the reason and where it went), and an empty one takes its place; when
+// even that fails the report names why (the store's message, a library message), and the
+// store stays null for the rest of the run.
+qrn::marks::MarksStore* reader_marks(bool blCreate, const TReporter& fnReport);
 // Closes the store (shutdown; tests that change XDG_DATA_HOME).
 void close_reader_marks();
 

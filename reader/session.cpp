@@ -1,6 +1,7 @@
 #include "reader/session.h"
 
 #include <new>
+#include <utility>
 
 #include "navigat.h"
 #include "qrnimp.h"
@@ -52,6 +53,20 @@ TTextsFault TReaderSession::make_texts(const std::vector<std::string>& aDirs,
             TNavigator(static_cast<TQuirnTextData*>(m_pList->data(static_cast<unsigned>(i))));
     }
     return TTextsFault::None;
+}
+
+TTextsFault TReaderSession::list_texts() {
+    std::vector<std::string> aDirs;
+    const bool blBesideProgram = m_strTextDir.empty();
+    if (!blBesideProgram) {
+        aDirs.push_back(m_strTextDir);
+    }
+    if (blBesideProgram || m_blWithUserTexts) {
+        for (std::string& strDir : user_text_dirs()) {
+            aDirs.push_back(std::move(strDir));
+        }
+    }
+    return make_texts(aDirs, blBesideProgram);
 }
 
 void TReaderSession::free_texts() {

@@ -1,7 +1,8 @@
-// What the reader holds for the whole run, whatever window shows it: the texts and one
-// navigator (reading position) per text, each text's history of jumps, the shown text, its
-// lock and whether it can be read. The front end derives its own state from it and adds its
-// windows.
+// What the reader holds for the whole run, whatever window shows it: where its texts come
+// from, the texts and one navigator (reading position) per text, each text's history of
+// jumps, the shown text, its lock and whether it can be read, and the texts shown beside it.
+// The front end's window owns it (the Qt reader's derives its own state from it and adds its
+// widgets) and hands it to whatever needs it; nothing of it is process-wide.
 #ifndef QRN_READER_SESSION_H
 #define QRN_READER_SESSION_H
 
@@ -31,6 +32,12 @@ bool text_readable(IQuirnTextData* pText, TNavigator* nav);
 
 struct TReaderSession {
     HINSTANCE m_hInstance = nullptr;
+    // Where the texts are listed from (list_texts()): the directory given, else those beside
+    // the module m_hInstance; with a directory given, the user's own texts after its texts
+    // only with m_blWithUserTexts.
+    std::string m_strTextDir;
+    bool m_blWithUserTexts = false;
+    std::string m_strSettingsFile;         // where the user left off is kept; empty: nowhere
     TQuirnList* m_pList = nullptr;         // owns the texts
     TNavigator** m_pNavigators = nullptr;  // one reading position per text, for the whole run
     int m_iNavigatorCount = 0;             // entries of m_pNavigators
@@ -40,6 +47,9 @@ struct TReaderSession {
     TNavigator* m_pNavigator = nullptr;    // its navigator
     bool m_blTextLocked = false;           // the session holds its lock on m_pText
     bool m_blTextReadable = false;         // m_pText loaded and has verses to show
+    std::vector<int> m_aParallelTexts;     // the texts shown beside it, locked while chosen
+    bool m_blShuttingDown = false;         // the session ends: its texts are given back, late
+                                           // events are ignored
     TReporter m_fnReport;                  // how the front end shows a report; may be empty
 
     // Shows oReport through m_fnReport; OK when there is none.
@@ -49,6 +59,9 @@ struct TReaderSession {
     // texts beside the module m_hInstance, then those of each of aDirs; else those of aDirs
     // alone. What was made before a fault stays for free_texts().
     TTextsFault make_texts(const std::vector<std::string>& aDirs, bool blBesideProgram);
+    // make_texts() from the directories m_strTextDir and m_blWithUserTexts name: the given
+    // one, then the user's texts directories (user_text_dirs()) when they are listed.
+    TTextsFault list_texts();
     // Frees the navigators, the histories and the texts; nothing is shown afterwards.
     void free_texts();
 

@@ -1,14 +1,17 @@
 // The reader's core without a display: the history of jumps, the page's composition, the
 // scroll and step commands, copy ranges, the texts' book codes, the settings' checks, merge
-// and start marker, the session's texts, locks and histories, and the keys of the user's
+// and start marker, the session's texts, locks and histories, leaving one text for another,
+// the user's own texts (which they are, the rule of names, removal), the keys of the user's
 // marks with the rule for a database that does not open, the columns of texts side by side,
 // and search queries: their scope, the row that goes to a reference and the refusals.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,6 +30,7 @@
 #include "reader/searchquery.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
+#include "reader/usertexts.h"
 #include "faults.h"
 #include "marks/store.h"
 #include "testutil.h"
@@ -244,6 +248,27 @@ TEST(Page, ReferencePlaceInBothStyles) {
     EXPECT_EQ(reference_place(4294967295ul, 1, TReferenceStyle::German), " 4294967295,1");
 }
 
+// The heading the marks, the search's rows and the columns take from the page: the book's
+// name as the text holds it and the verse's place, counted from 1.
+TEST_F(ReaderText, AVerseHeadingIsTheBooksNameAndItsPlace) {
+    struct Case {
+        ulong32 verse;
+        TReferenceStyle style;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {0, TReferenceStyle::German, "Buch 1,1"},
+        {1, TReferenceStyle::English, "Buch 1:2"},
+        {2, TReferenceStyle::German, "Buch 2,1"},
+        {3, TReferenceStyle::German, ""},  // past the text
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(verse_heading(m_pText.get(), c.verse, c.style), c.heading) << c.verse;
+    }
+    EXPECT_EQ(verse_heading(m_pText.get(), at(2), TReferenceStyle::English), "Buch 2:1");
+    EXPECT_EQ(verse_heading(nullptr, 0, TReferenceStyle::German), "");
+}
+
 // ---- Commands ----------------------------------------------------------------------------
 
 // The scroll bar's actions on the small text: verses 0 and 1 are chapter 1, verse 2 chapter 2.
@@ -338,6 +363,29 @@ TEST_F(ReaderText, DecodeRangeGivesTheVersesOrRefuses) {
 }
 
 // A long range grows its block past the first one.
+// The ends of a copied range never cross: the end not chosen follows the chosen one.
+TEST_F(ReaderText, CrossedEndsOfARangeJoinOnTheChosenOne) {
+    struct Case {
+        ulong32 from, to;
+        bool from_chosen;
+        bool joined;
+        ulong32 from_after, to_after;
+    };
+    const Case cases[] = {
+        {0, 2, true, false, 0, 2},   // in order
+        {1, 1, false, false, 1, 1},  // one verse
+        {2, 0, true, true, 2, 2},    // the start chosen past the end: the end follows
+        {2, 0, false, true, 0, 0},   // the end chosen before the start: the start follows
+    };
+    for (const Case& c : cases) {
+        TNavigator oFrom = at(c.from);
+        TNavigator oTo = at(c.to);
+        EXPECT_EQ(join_crossed_ends(oFrom, oTo, c.from_chosen), c.joined) << c.from << c.to;
+        EXPECT_EQ(oFrom.absolute_vers(), c.from_after) << c.from << c.to;
+        EXPECT_EQ(oTo.absolute_vers(), c.to_after) << c.from << c.to;
+    }
+}
+
 TEST_F(ReaderText, DecodeRangeGrowsItsBlock) {
     std::string source = "# name\tLang\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n";
     std::string expected;
@@ -909,16 +957,31 @@ TEST_F(ReaderMenu, SwitchingTextsLocksOneAtATime) {
         {2, true, false},   // shown, not readable
         {0, true, true},    // and left again
     };
-    enter_text(m_oSession, 0);
-    ASSERT_TRUE(m_oSession.check_readable());
+    ASSERT_TRUE(switch_text(m_oSession, 0));
     for (const Case& c : cases) {
         const int iFrom = m_oSession.m_iCurrent;
         ASSERT_EQ(is_other_text(m_oSession, c.to), c.other) << c.to;
         if (c.other) {
-            m_oSession.unlock_text();
-            EXPECT_FALSE(m_oSession.m_blTextLocked) << c.to;
-            enter_text(m_oSession, c.to);
-            m_oSession.check_readable();
+            // The text left is given back before the new one is locked, and the new one is
+            // placed while it is held, before it is checked.
+            bool blPlaced = false;
+            EXPECT_EQ(switch_text(m_oSession, c.to,
+                                  [&](int i) {
+                                      EXPECT_EQ(i, c.to);
+                                      EXPECT_TRUE(m_oSession.m_blTextLocked);
+                                      EXPECT_EQ(m_oSession.m_pText,
+                                                m_oSession.m_pList->data(static_cast<unsigned>(i)));
+                                      if (iFrom != 2) {
+                                          EXPECT_EQ(
+                                              m_oSession.m_pList->data(static_cast<unsigned>(iFrom))
+                                                  ->part_name(0),
+                                              nullptr);
+                                      }
+                                      blPlaced = true;
+                                  }),
+                      c.readable)
+                << c.to;
+            EXPECT_TRUE(blPlaced);
         }
         const int iShown = c.other ? c.to : iFrom;
         EXPECT_EQ(m_oSession.m_iCurrent, iShown) << c.to;
@@ -932,6 +995,165 @@ TEST_F(ReaderMenu, SwitchingTextsLocksOneAtATime) {
                 << c.to;
         }
     }
+}
+
+// A choice of parallel texts is held by the session; leaving every text (the window closes,
+// the texts are listed anew) gives back the shown text's lock and theirs.
+TEST_F(ReaderMenu, ReleasingTextsGivesBackTheShownAndTheParallelOnes) {
+    ASSERT_TRUE(switch_text(m_oSession, 0));
+    IQuirnTextData* pOther = m_oSession.m_pList->data(1);
+    EXPECT_TRUE(choose_parallel_texts(m_oSession, {1, 1, 5, -1}));
+    EXPECT_EQ(m_oSession.m_aParallelTexts, std::vector<int>{1});
+    EXPECT_NE(pOther->part_name(0), nullptr);  // held: loaded
+    release_texts(m_oSession);
+    EXPECT_FALSE(m_oSession.m_blTextLocked);
+    EXPECT_FALSE(m_oSession.m_blTextReadable);
+    EXPECT_TRUE(m_oSession.m_aParallelTexts.empty());
+    EXPECT_EQ(pOther->part_name(0), nullptr);
+    EXPECT_EQ(m_oSession.m_pList->data(0)->part_name(0), nullptr);
+    EXPECT_FALSE(choose_parallel_texts(m_oSession, {}));
+}
+
+// ---- The user's own texts -------------------------------------------------------------------
+
+// $XDG_DATA_HOME set to a directory while it lives, then as it was.
+class TDataHome {
+  public:
+    explicit TDataHome(const std::string& strDir) {
+        const char* saved = std::getenv("XDG_DATA_HOME");
+        m_blHad = saved != nullptr;
+        m_strSaved = saved != nullptr ? saved : "";
+        setenv("XDG_DATA_HOME", strDir.c_str(), 1);
+    }
+    ~TDataHome() {
+        m_blHad ? setenv("XDG_DATA_HOME", m_strSaved.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+    }
+    TDataHome(const TDataHome&) = delete;
+    TDataHome& operator=(const TDataHome&) = delete;
+
+  private:
+    bool m_blHad = false;
+    std::string m_strSaved;
+};
+
+// Installed texts in one directory, the user's in $XDG_DATA_HOME/quirn, both listed.
+class ReaderUserTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        m_strUser = m_data.path() + "/quirn";
+        ASSERT_EQ(::mkdir(m_strUser.c_str(), 0700), 0);
+        m_installed.write("a.qrn", text_named("Erste"));
+        write_user("mine.qrn", "Meine");
+        list();
+    }
+    void TearDown() override { m_oSession.free_texts(); }
+    void write_user(const std::string& strFile, const std::string& strName) {
+        std::ofstream(m_strUser + "/" + strFile, std::ios::binary) << text_named(strName);
+    }
+    void list() {
+        m_oSession.free_texts();
+        ASSERT_EQ(m_oSession.make_texts({m_installed.path(), m_strUser}, false), TTextsFault::None);
+    }
+
+    qrntest::TempDir m_installed;
+    qrntest::TempDir m_data;
+    TDataHome m_oHome{m_data.path()};
+    std::string m_strUser;
+    TReaderSession m_oSession;
+};
+
+TEST_F(ReaderUserTexts, OnlyTheUsersTextsAreOfferedAndRemoved) {
+    write_user("other.qrn", "Andere");
+    list();
+    ASSERT_EQ(m_oSession.m_iNavigatorCount, 3);  // Erste, then the user's in file order
+    EXPECT_EQ(user_texts(m_oSession, m_installed.path()), (std::vector<int>{1, 2}));
+    // The user's directory listed first: its texts count as installed.
+    EXPECT_TRUE(user_texts(m_oSession, m_strUser + "/.").empty());
+    m_oSession.m_iCurrent = 2;
+    m_oSession.m_pText = m_oSession.m_pList->data(2);
+    EXPECT_EQ(offered_first(m_oSession, {1, 2}), 1);
+    m_oSession.m_iCurrent = 0;
+    m_oSession.m_pText = m_oSession.m_pList->data(0);
+    EXPECT_EQ(offered_first(m_oSession, {1, 2}), 0);
+    m_oSession.m_pText = nullptr;
+
+    EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::NotTheUsers);
+    EXPECT_EQ(removal_of(m_oSession, 7, m_installed.path()), TRemoval::NotTheUsers);
+    EXPECT_EQ(removal_of(m_oSession, 1, m_installed.path()), TRemoval::Allowed);
+    std::string strError;
+    ASSERT_TRUE(remove_user_text(m_oSession, 1, strError)) << strError;
+    EXPECT_FALSE(remove_user_text(m_oSession, 1, strError));  // gone already
+    EXPECT_FALSE(strError.empty());
+    list();
+    EXPECT_EQ(m_oSession.m_iNavigatorCount, 2);
+
+    // The only text listed is never removed.
+    m_oSession.free_texts();
+    ASSERT_EQ(m_oSession.make_texts({m_strUser}, false), TTextsFault::None);
+    ASSERT_EQ(m_oSession.m_iNavigatorCount, 1);
+    EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::OnlyText);
+}
+
+// The session lists the directory it was given, and the user's texts after it only when
+// asked; a directory without texts is a fault named as such.
+TEST_F(ReaderUserTexts, ListTextsTakesTheUsersTextsWhenAsked) {
+    struct Case {
+        bool with_user;
+        int count;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
+        m_oSession.free_texts();
+        m_oSession.m_strTextDir = m_installed.path();
+        m_oSession.m_blWithUserTexts = c.with_user;
+        ASSERT_EQ(m_oSession.list_texts(), TTextsFault::None);
+        EXPECT_EQ(m_oSession.m_iNavigatorCount, c.count) << c.with_user;
+    }
+    qrntest::TempDir empty;
+    m_oSession.free_texts();
+    m_oSession.m_strTextDir = empty.path();
+    m_oSession.m_blWithUserTexts = false;
+    EXPECT_EQ(m_oSession.list_texts(), TTextsFault::NoTexts);
+}
+
+// The rule of names over the session's texts, and the packed text moved into place.
+TEST_F(ReaderUserTexts, APackedTextGoesWhereTheRuleOfNamesSays) {
+    const std::string strSource = m_data.write("neu.tsv", kSource);
+    struct Case {
+        const char* given_name;
+        qrn::cli::InstallPlan::Kind kind;
+    };
+    const Case cases[] = {
+        {"Erste", qrn::cli::InstallPlan::Kind::kRefused},  // an installed text's name
+        {"Meine", qrn::cli::InstallPlan::Kind::kUpdate},   // the user's own text's
+        {"Neue", qrn::cli::InstallPlan::Kind::kNew},
+    };
+    for (const Case& c : cases) {
+        TInstallJob job;
+        job.source = strSource;
+        job.given_name = c.given_name;
+        ASSERT_TRUE(plan_install_target(job)) << job.error;
+        EXPECT_EQ(job.target, m_strUser + "/neu.qrn");
+        pack_for_install(job);
+        ASSERT_TRUE(job.error.empty()) << job.error;
+        EXPECT_EQ(job.name, c.given_name);
+        const qrn::cli::InstallPlan oPlan = plan_user_install(m_oSession, job);
+        EXPECT_EQ(oPlan.kind, c.kind) << c.given_name;
+        if (c.kind != qrn::cli::InstallPlan::Kind::kNew) {
+            drop_packed(job);
+            EXPECT_NE(::access(job.temporary.c_str(), F_OK), 0);
+            continue;
+        }
+        std::string strError;
+        ASSERT_TRUE(install_packed(job, oPlan, strError)) << strError;
+        list();
+        EXPECT_EQ(m_oSession.m_iNavigatorCount, 3);
+        EXPECT_EQ(user_texts(m_oSession, m_installed.path()).size(), 2u);
+    }
+    TInstallJob bad;
+    bad.source = m_data.write("kaputt.tsv", "nichts");
+    ASSERT_TRUE(plan_install_target(bad));
+    pack_for_install(bad);
+    EXPECT_FALSE(bad.error.empty());
 }
 
 // ---- The user's marks -----------------------------------------------------------------------
@@ -1035,26 +1257,18 @@ TEST(Marks, KeySpanAndTheMarksOfKeys) {
 // The store at $XDG_DATA_HOME/quirn/marks.db, with the reports it gives.
 class ReaderMarks : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const char* saved = std::getenv("XDG_DATA_HOME");
-        m_blHadData = saved != nullptr;
-        m_strSavedData = saved != nullptr ? saved : "";
-        setenv("XDG_DATA_HOME", m_dir.path().c_str(), 1);
-        close_reader_marks();
-    }
-    void TearDown() override {
-        close_reader_marks();
-        m_blHadData ? setenv("XDG_DATA_HOME", m_strSavedData.c_str(), 1)
-                    : unsetenv("XDG_DATA_HOME");
-    }
+    void SetUp() override { close_reader_marks(); }
+    void TearDown() override { close_reader_marks(); }
     qrn::marks::MarksStore* marks(bool blCreate) {
-        return reader_marks(blCreate, [this](const TMarksReport& o) { m_aReports.push_back(o); });
+        return reader_marks(blCreate, [this](const TReport& o) {
+            m_aReports.push_back(o);
+            return TReportAnswer::Ok;
+        });
     }
 
     qrntest::TempDir m_dir;
-    std::vector<TMarksReport> m_aReports;
-    bool m_blHadData = false;
-    std::string m_strSavedData;
+    TDataHome m_oHome{m_dir.path()};
+    std::vector<TReport> m_aReports;
 };
 
 TEST_F(ReaderMarks, NoDatabaseIsMadeUntilAMarkIs) {
@@ -1072,10 +1286,19 @@ TEST_F(ReaderMarks, ADamagedDatabaseIsSetAsideAndReportedOnce) {
     qrn::marks::MarksStore* pStore = marks(false);
     ASSERT_NE(pStore, nullptr);
     ASSERT_EQ(m_aReports.size(), 1u);
-    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::SetAside);
-    EXPECT_EQ(m_aReports[0].m_strPath, m_dir.file("quirn/marks.db"));
-    EXPECT_FALSE(m_aReports[0].m_strSetAsideAs.empty());
-    EXPECT_EQ(qrntest::read_file(m_aReports[0].m_strSetAsideAs), std::string(8192, 'x'));
+    const TReport& o = m_aReports[0];
+    EXPECT_EQ(o.m_eKind, TReportKind::Error);
+    EXPECT_EQ(o.m_strContext, "Marks");
+    EXPECT_EQ(o.m_strCaption, "Lesezeichen und Notizen");
+    EXPECT_NE(o.m_strText.find("%1 ließ sich nicht öffnen (%2)"), std::string::npos) << o.m_strText;
+    // The file, the reason and where it went, each as it is.
+    ASSERT_EQ(o.m_aArguments.size(), 3u);
+    EXPECT_EQ(o.m_aArguments[0].m_strText, m_dir.file("quirn/marks.db"));
+    EXPECT_FALSE(o.m_aArguments[1].m_strText.empty());
+    EXPECT_EQ(qrntest::read_file(o.m_aArguments[2].m_strText), std::string(8192, 'x'));
+    for (const TReportArgument& a : o.m_aArguments) {
+        EXPECT_FALSE(a.m_blLibraryMessage);
+    }
     EXPECT_EQ(marks(true), pStore);
     EXPECT_EQ(m_aReports.size(), 1u);
 }
@@ -1084,8 +1307,13 @@ TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
     m_dir.write("quirn", "a file where the directory should be");
     EXPECT_EQ(marks(true), nullptr);
     ASSERT_EQ(m_aReports.size(), 1u);
-    EXPECT_EQ(m_aReports[0].m_eKind, TMarksReport::TKind::Unavailable);
-    EXPECT_FALSE(m_aReports[0].m_strError.empty());
+    const TReport& o = m_aReports[0];
+    EXPECT_EQ(o.m_eKind, TReportKind::Error);
+    EXPECT_NE(o.m_strText.find("nicht verfügbar: %1"), std::string::npos) << o.m_strText;
+    // The store's message, which the front end words in the interface's language.
+    ASSERT_EQ(o.m_aArguments.size(), 1u);
+    EXPECT_FALSE(o.m_aArguments[0].m_strText.empty());
+    EXPECT_TRUE(o.m_aArguments[0].m_blLibraryMessage);
     EXPECT_EQ(marks(true), nullptr);
     EXPECT_EQ(m_aReports.size(), 1u);
 }

@@ -35,12 +35,11 @@ const char kTooLarge[] = QT_TRANSLATE_NOOP(
     "nichts kopiert. Bitte einen kleineren Bereich wählen.");
 const char kErrorCaption[] = QT_TRANSLATE_NOOP("Message", "Fehler");
 
-// The pair of ends of the open copy dialog.
+// The pair of ends a copy dialog chooses.
 struct TRange {
     TNavigator* m_pFrom;
     TNavigator* m_pTo;
 };
-TRange* g_pCopyRange = nullptr;
 
 class TCopyDialog : public TTemplateDialog {
     Q_DECLARE_TR_FUNCTIONS(TCopyDialog)
@@ -49,6 +48,7 @@ class TCopyDialog : public TTemplateDialog {
     TCopyDialog(QWidget* pParent, TRange* pRange, const TShowPreview& preview)
         : TTemplateDialog(pParent, "CopyDialog", tr("In Zwischenablage kopieren:"), 49, 53, 207,
                           122),
+          m_pRange(pRange),
           m_preview(preview) {
         add_standard_buttons(QRect(152, 8, 50, 14), QRect(152, 28, 50, 14), QRect(152, 48, 50, 14));
         add_group(tr("Von:"), QRect(4, 4, 140, 52));
@@ -65,15 +65,13 @@ class TCopyDialog : public TTemplateDialog {
         pToFind->setAccessibleName(tr("Ende suchen"));
         pTo->setBuddy(pToFind);
         add_icon(QRect(168, 80, 21, 20));
-        g_pCopyRange = pRange;
         show_position(static_cast<QLabel*>(item(IDC_COPY_FROM)), pRange->m_pFrom);
         show_position(static_cast<QLabel*>(item(IDC_COPY_TO)), pRange->m_pTo);
     }
-    ~TCopyDialog() override { g_pCopyRange = nullptr; }
 
   protected:
     void on_command(int iId, unsigned /*uCode*/) override {
-        TRange* pRange = g_pCopyRange;
+        TRange* pRange = m_pRange;
         QLabel* pFromName = static_cast<QLabel*>(item(IDC_COPY_FROM));
         QLabel* pToName = static_cast<QLabel*>(item(IDC_COPY_TO));
         switch (iId) {
@@ -98,16 +96,18 @@ class TCopyDialog : public TTemplateDialog {
     // end moves onto the chosen one, so From never lies after To.
     void find_end(TNavigator* pEnd, QLabel* pEndName, const char* cszTitle, TNavigator* pOther,
                   QLabel* pOtherName) {
-        if (goto_dialog(this, pEnd, cszTitle, m_preview) != 1) {
+        const std::optional<ulong32> oChosen = goto_dialog(this, *pEnd, cszTitle, m_preview);
+        if (!oChosen) {
             return;
         }
+        pEnd->set_absolute_vers(*oChosen);
         show_position(pEndName, pEnd);
-        if (g_pCopyRange->m_pFrom->absolute_vers() > g_pCopyRange->m_pTo->absolute_vers()) {
-            pOther->set_pos(pEnd);
+        if (join_crossed_ends(*m_pRange->m_pFrom, *m_pRange->m_pTo, pEnd == m_pRange->m_pFrom)) {
             show_position(pOtherName, pOther);
         }
     }
 
+    TRange* m_pRange;
     const TShowPreview& m_preview;
 };
 
@@ -154,13 +154,13 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo, const TRang
         const char* cszMessage = eResult == TCopyResult::NoMemory   ? kNoMemory
                                  : eResult == TCopyResult::TooLarge ? kTooLarge
                                                                     : kUnreadable;
-        message_box(pParent, cszMessage, kErrorCaption, kBoxOk | kBoxIconError);
+        message_box(pParent, cszMessage, kErrorCaption, TReportKind::Error);
         return 0;
     }
     QClipboard* pClipboard = QGuiApplication::clipboard();
     if (pClipboard == nullptr) {
         oWait.restore();
-        message_box(pParent, kNoClipboard, kErrorCaption, kBoxOk | kBoxIconError);
+        message_box(pParent, kNoClipboard, kErrorCaption, TReportKind::Error);
         return 0;
     }
     pClipboard->setText(strText);

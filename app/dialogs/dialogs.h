@@ -1,6 +1,6 @@
 // app/dialogs/: the modal dialogs built from templates in dialog units (dlgtemplate) and the
-// go-to, copy and info dialogs. They work on navigators and the shared state and reach the
-// main window only through what its commands pass in (the page preview).
+// go-to, copy and info dialogs. They work on the navigators and texts they are given and
+// reach the main window only through what its commands pass in (the page preview).
 //
 // The dialogs the main window's commands open: go to, copy to the clipboard, text info and
 // about. Each returns to the main window, which then shows its page again.
@@ -9,12 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include <QString>
 
 #include "QRNDLL.h"
 #include "reader/copyrange.h"
 
+class IQuirnList;
 class IQuirnTextData;
 class QComboBox;
 class QLabel;
@@ -26,11 +28,11 @@ class TNavigator;
 // know nothing else of that window.
 using TShowPreview = std::function<void(TNavigator*)>;
 
-// Lets the user pick a position; pNav takes it when the user confirms. "Vorschau" hands
-// the position picked so far to preview. Returns 1 (OK), 0 (cancelled) or -1 (the dialog
-// could not be made).
-int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
-                const TShowPreview& preview);
+// Lets the user pick a position, starting at oStart's; "Vorschau" hands the position
+// picked so far to preview. Returns the absolute verse picked when the user confirms,
+// nothing when the dialog is cancelled. Whoever asked moves there.
+std::optional<ulong32> goto_dialog(QWidget* pParent, const TNavigator& oStart,
+                                   const char* cszCaption, const TShowPreview& preview);
 // Rebuild one list of the go-to dialog from nav: all parts, the books of its part, the
 // chapters of its book, the verses of its chapter; the entry of nav's number is selected.
 void fill_part_combo(TNavigator* nav, QComboBox* pCombo);
@@ -57,9 +59,9 @@ void show_position(QLabel* pStatic, TNavigator* pNav);
 int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo,
                const TRangeText& rangeText = {});
 
-// Name, copyright and statistics of the shown text.
-void info_dialog(QWidget* pParent);
-// The program's about box with the text rights of every installed text.
-void about_dialog(QWidget* pParent);
+// Name, copyright and statistics of the shown text pText.
+void info_dialog(QWidget* pParent, IQuirnTextData* pText);
+// The program's about box with the text rights of every text of pList.
+void about_dialog(QWidget* pParent, IQuirnList* pList);
 
 #endif

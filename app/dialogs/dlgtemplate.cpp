@@ -191,5 +191,5 @@ void TTemplateDialog::add_standard_buttons(const QRect& rOk, const QRect& rCance
 
 void show_help_stub(QWidget* pDialog) {
     message_box(pDialog, QT_TRANSLATE_NOOP("Message", "Comes later..."),
-                QT_TRANSLATE_NOOP("Message", "Help"), kBoxOk);
+                QT_TRANSLATE_NOOP("Message", "Help"), TReportKind::Plain);
 }

@@ -23,9 +23,6 @@ enum : int {
     IDC_GOTO_PREVIEW = 205,
 };
 
-// The working navigator of the open go-to dialog (there is at most one).
-TNavigator* g_pGotoNav = nullptr;
-
 // Fills a list with n entries from entry(i) and selects iSelected.
 template <typename TEntry>
 void fill_combo(QComboBox* pCombo, ulong32 n, int iSelected, TEntry entry) {
@@ -47,6 +44,7 @@ class TGotoDialog : public TTemplateDialog {
     TGotoDialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
                 const TShowPreview& preview)
         : TTemplateDialog(pParent, "GotoDialog", tr("Gehe zu..."), 69, 77, 207, 111),
+          m_pNav(pNav),
           m_preview(preview) {
         add_standard_buttons(QRect(148, 6, 50, 14), QRect(148, 24, 50, 14), QRect(148, 42, 50, 14));
         add_group(tr("Ziel:"), QRect(8, 4, 132, 100));
@@ -61,13 +59,12 @@ class TGotoDialog : public TTemplateDialog {
         // The template marks this button as a default too; a dialog has one default button,
         // and it is OK: Return confirms unless the focus is on another push button.
         add_button(IDC_GOTO_PREVIEW, tr("&Vorschau"), QRect(148, 76, 50, 14), false, "Vorschau");
-        init_dialog(pNav, cszCaption);
+        init_dialog(cszCaption);
     }
-    ~TGotoDialog() override { g_pGotoNav = nullptr; }
 
   protected:
     void on_command(int iId, unsigned uCode) override {
-        TNavigator* nav = g_pGotoNav;
+        TNavigator* nav = m_pNav;
         switch (iId) {
             case IDC_GOTO_PART:
                 if (uCode == kSelChange) {
@@ -111,17 +108,17 @@ class TGotoDialog : public TTemplateDialog {
     }
 
   private:
-    void init_dialog(TNavigator* pNav, const char* cszCaption) {
-        g_pGotoNav = pNav;
+    void init_dialog(const char* cszCaption) {
         // The callers' captions are source texts of this dialog's translations.
         setWindowTitle(tr(cszCaption));
-        fill_part_combo(pNav, combo(IDC_GOTO_PART));
-        fill_book_combo(pNav, combo(IDC_GOTO_BOOK));
-        fill_chapter_combo(pNav, combo(IDC_GOTO_CHAPTER));
-        fill_vers_combo(pNav, combo(IDC_GOTO_VERS));
+        fill_part_combo(m_pNav, combo(IDC_GOTO_PART));
+        fill_book_combo(m_pNav, combo(IDC_GOTO_BOOK));
+        fill_chapter_combo(m_pNav, combo(IDC_GOTO_CHAPTER));
+        fill_vers_combo(m_pNav, combo(IDC_GOTO_VERS));
     }
     QComboBox* combo(int iId) const { return static_cast<QComboBox*>(item(iId)); }
 
+    TNavigator* m_pNav;  // the dialog's working copy of the position
     const TShowPreview& m_preview;
 };
 
@@ -157,19 +154,16 @@ void fill_vers_combo(TNavigator* nav, QComboBox* pCombo) {
         nav->vers(), number_entry);
 }
 
-int goto_dialog(QWidget* pParent, TNavigator* pNav, const char* cszCaption,
-                const TShowPreview& preview) {
-    if (pNav == nullptr) {
-        return -1;
-    }
-    TNavigator oWork(*pNav);
+std::optional<ulong32> goto_dialog(QWidget* pParent, const TNavigator& oStart,
+                                   const char* cszCaption, const TShowPreview& preview) {
+    TNavigator oWork(oStart);
     int iResult;
     {
         TGotoDialog oDialog(pParent, &oWork, cszCaption, preview);
         iResult = oDialog.exec();
     }
-    if (iResult == 1) {
-        pNav->set_pos(&oWork);
+    if (iResult != 1) {
+        return std::nullopt;
     }
-    return iResult;
+    return oWork.absolute_vers();
 }

@@ -54,7 +54,7 @@ class TInfoDialog : public TShowDialog {
     Q_DECLARE_TR_FUNCTIONS(TInfoDialog)
 
   public:
-    explicit TInfoDialog(QWidget* pParent)
+    TInfoDialog(QWidget* pParent, IQuirnTextData* pText)
         : TShowDialog(pParent, "InfoDialog", tr("Informationen..."), 57, 16, 262, 189) {
         const Qt::Alignment eRight = Qt::AlignRight | Qt::AlignTop;
         add_group(tr("Allgemein"), QRect(8, 4, 188, 72));
@@ -91,7 +91,7 @@ class TInfoDialog : public TShowDialog {
             pLabel->setBuddy(add_static(f.iId, QStringLiteral("???"), QRect(136, f.y, 60, 8),
                                         f.cszName, eRight));
         }
-        init_dialog(g_App.m_pText);
+        init_dialog(pText);
     }
 
   private:
@@ -123,7 +123,7 @@ class TAboutDialog : public TShowDialog {
     Q_DECLARE_TR_FUNCTIONS(TAboutDialog)
 
   public:
-    explicit TAboutDialog(QWidget* pParent)
+    TAboutDialog(QWidget* pParent, IQuirnList* pList)
         : TShowDialog(pParent, "AboutDialog", tr("Die Quirn"), 6, 15, 207, 187) {
         add_standard_buttons(QRect(148, 6, 50, 14), QRect(), QRect(148, 28, 50, 14));
         add_icon(QRect(8, 8, 21, 20));
@@ -144,7 +144,7 @@ class TAboutDialog : public TShowDialog {
         QLabel* pRights = add_static(0, tr("Textrechte:"), QRect(8, 112, 60, 8), nullptr);
         pRights->setBuddy(
             add_read_only_edit(IDC_ABOUT_RIGHTS, QRect(8, 124, 192, 56), "Textrechte"));
-        init_dialog(g_App.m_pList);
+        init_dialog(pList);
     }
 
   private:
@@ -184,12 +184,12 @@ class TAboutDialog : public TShowDialog {
 
 }  // namespace
 
-void info_dialog(QWidget* pParent) {
-    TInfoDialog oDialog(pParent);
+void info_dialog(QWidget* pParent, IQuirnTextData* pText) {
+    TInfoDialog oDialog(pParent, pText);
     oDialog.exec();
 }
 
-void about_dialog(QWidget* pParent) {
-    TAboutDialog oDialog(pParent);
+void about_dialog(QWidget* pParent, IQuirnList* pList) {
+    TAboutDialog oDialog(pParent, pList);
     oDialog.exec();
 }

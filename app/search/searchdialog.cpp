@@ -12,10 +12,15 @@
 #include "state/appstate.h"
 #include "navigat.h"
 #include "qrntext.h"
+#include "reader/session.h"
 #include "search/searchmodel.h"
 
-TSearchDialog::TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo)
-    : QDialog(pParent), m_fnGo(std::move(fnGo)), m_pModel(new TSearchModel(this)) {
+TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
+                             std::function<void(ulong32)> fnGo)
+    : QDialog(pParent),
+      m_oSession(oSession),
+      m_fnGo(std::move(fnGo)),
+      m_pModel(new TSearchModel(this)) {
     setObjectName("SearchDialog");
     setWindowTitle(tr("Textsuche"));
     setModal(false);
@@ -71,7 +76,7 @@ void TSearchDialog::set_text(IQuirnTextData* pText) {
 }
 
 void TSearchDialog::search() {
-    const TNavigator* nav = g_App.m_pNavigator;
+    const TNavigator* nav = m_oSession.m_pNavigator;
     const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
     m_dwSearchedPart = nav != nullptr ? static_cast<ulong32>(nav->part()) : 0;
     m_dwSearchedBook = nav != nullptr ? nav->absolute_book() : 0;
@@ -84,7 +89,7 @@ void TSearchDialog::search() {
 }
 
 void TSearchDialog::follow_position() {
-    const TNavigator* nav = g_App.m_pNavigator;
+    const TNavigator* nav = m_oSession.m_pNavigator;
     if (nav == nullptr) {
         return;
     }

@@ -24,13 +24,16 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class TSearchModel;
+struct TReaderSession;
 
 class TSearchDialog : public QDialog {
     Q_DECLARE_TR_FUNCTIONS(TSearchDialog)
 
   public:
-    // fnGo moves the reader to an absolute verse of the shown text.
-    TSearchDialog(QWidget* pParent, std::function<void(ulong32)> fnGo);
+    // Searches around oSession's position (the session outlives the dialog); fnGo moves the
+    // reader to an absolute verse of the shown text.
+    TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
+                  std::function<void(ulong32)> fnGo);
 
     // Searches pText from now on (the text the main window shows); null: nothing to search.
     void set_text(IQuirnTextData* pText);
@@ -53,6 +56,7 @@ class TSearchDialog : public QDialog {
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   private:
+    const TReaderSession& m_oSession;
     std::function<void(ulong32)> m_fnGo;
     TSearchModel* m_pModel;
     QLineEdit* m_pInput;

@@ -4,7 +4,8 @@
 #include <string_view>
 
 #include "state/charset1252.h"
-#include "state/versereference.h"
+#include "reader/referenceplace.h"
+#include "state/language.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ QString TSearchModel::heading(ulong32 dwVerse) const {
     if (!m_oQuery.place(dwVerse, svBook, dwChapter, dwVerseNo)) {
         return QString();
     }
-    return verse_reference(from_cp1252(svBook.data(), svBook.size()), dwChapter, dwVerseNo);
+    const std::string strHeading = verse_reference(svBook, dwChapter, dwVerseNo, reference_style());
+    return from_cp1252(strHeading.data(), strHeading.size());
 }
 
 QString TSearchModel::verse_start(ulong32 dwVerse) const {

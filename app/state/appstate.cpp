@@ -2,24 +2,21 @@
 
 #include <string>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 
-TAppState::TAppState() {
-    m_fnReport = show_report;
-}
-
-TAppState g_App;
+#include "state/librarymessage.h"
 
 namespace {
 
-int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned type) {
-    const unsigned icon = type & 0xF0;
-    const bool yes_no = (type & 0x0F) == kBoxYesNo;
-    QMessageBox box(icon == kBoxIconError         ? QMessageBox::Critical
-                    : icon == kBoxIconQuestion    ? QMessageBox::Question
-                    : icon == kBoxIconInformation ? QMessageBox::Information
-                                                  : QMessageBox::NoIcon,
+TReportAnswer qt_box(QWidget* owner, const QString& text, const QString& caption,
+                     TReportKind eKind) {
+    const bool yes_no = eKind == TReportKind::Question;
+    QMessageBox box(eKind == TReportKind::Error         ? QMessageBox::Critical
+                    : eKind == TReportKind::Question    ? QMessageBox::Question
+                    : eKind == TReportKind::Information ? QMessageBox::Information
+                                                        : QMessageBox::NoIcon,
                     caption, text, yes_no ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     owner);
     // Boxes say plain text, names of texts and files included, as they are written.
@@ -28,9 +25,14 @@ int qt_box(QWidget* owner, const QString& text, const QString& caption, unsigned
         box.setDefaultButton(QMessageBox::No);
     }
     const int button = box.exec();
-    return !yes_no ? kBoxIdOk : button == QMessageBox::Yes ? kBoxIdYes : kBoxIdNo;
+    return !yes_no                      ? TReportAnswer::Ok
+           : button == QMessageBox::Yes ? TReportAnswer::Yes
+                                        : TReportAnswer::No;
 }
 
+// Process-wide on purpose: a box can be raised before any window exists (a second instance,
+// a start that fails) and by every window, and the handler a test or QUIRN_BOXES_TO_STDERR
+// installs must see them all.
 TMessageBoxHandler& handler() {
     static TMessageBoxHandler h = qt_box;
     return h;
@@ -38,13 +40,15 @@ TMessageBoxHandler& handler() {
 
 }  // namespace
 
-int message_box(QWidget* owner, const char* cszText, const char* cszCaption, unsigned uType) {
+TReportAnswer message_box(QWidget* owner, const char* cszText, const char* cszCaption,
+                          TReportKind eKind) {
     return handler()(owner, QCoreApplication::translate("Message", cszText),
-                     QCoreApplication::translate("Message", cszCaption), uType);
+                     QCoreApplication::translate("Message", cszCaption), eKind);
 }
 
-int message_box_shown(QWidget* owner, const QString& text, const QString& caption, unsigned uType) {
-    return handler()(owner, text, caption, uType);
+TReportAnswer message_box_shown(QWidget* owner, const QString& text, const QString& caption,
+                                TReportKind eKind) {
+    return handler()(owner, text, caption, eKind);
 }
 
 TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
@@ -54,28 +58,37 @@ TMessageBoxHandler set_message_box_handler(TMessageBoxHandler h) {
 }
 
 TReportAnswer show_report(const TReport& oReport) {
-    unsigned uType = kBoxOk;
-    switch (oReport.m_eKind) {
-        case TReportKind::Error:
-            uType = kBoxOk | kBoxIconError;
-            break;
-        case TReportKind::Information:
-            uType = kBoxOk | kBoxIconInformation;
-            break;
-        case TReportKind::Question:
-            uType = kBoxYesNo | kBoxIconQuestion;
-            break;
-        case TReportKind::Plain:
-            break;
+    const char* cszContext = oReport.m_strContext.c_str();
+    const QString strText = QCoreApplication::translate(cszContext, oReport.m_strText.c_str());
+    // The places filled in one pass, as QString::arg() with several arguments does, so that
+    // an argument that holds a "%2" stays as it is.
+    QString strShown;
+    for (qsizetype i = 0; i < strText.size(); ++i) {
+        const qsizetype n = static_cast<qsizetype>(oReport.m_aArguments.size());
+        if (strText[i] == QLatin1Char('%') && i + 1 < strText.size() &&
+            strText[i + 1].digitValue() >= 1 && strText[i + 1].digitValue() <= n) {
+            const TReportArgument& oArgument =
+                oReport.m_aArguments[static_cast<std::size_t>(strText[i + 1].digitValue() - 1)];
+            strShown += oArgument.m_blLibraryMessage ? library_message(oArgument.m_strText)
+                                                     : QString::fromStdString(oArgument.m_strText);
+            ++i;
+        } else {
+            strShown += strText[i];
+        }
     }
-    const int iButton =
-        message_box(nullptr, oReport.m_strText.c_str(), oReport.m_strCaption.c_str(), uType);
+    const TReportAnswer eAnswer = handler()(
+        QApplication::activeWindow(), strShown,
+        QCoreApplication::translate(cszContext, oReport.m_strCaption.c_str()), oReport.m_eKind);
     if (oReport.m_eKind != TReportKind::Question) {
         return TReportAnswer::Ok;
     }
-    return iButton == kBoxIdYes ? TReportAnswer::Yes : TReportAnswer::No;
+    return eAnswer == TReportAnswer::Yes ? TReportAnswer::Yes : TReportAnswer::No;
 }
 
 TReport misc_error_report(const EMiscError& oError) {
-    return {TReportKind::Error, oError.text(), QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:")};
+    TReport oReport;
+    oReport.m_eKind = TReportKind::Error;
+    oReport.m_strText = oError.text();
+    oReport.m_strCaption = QT_TRANSLATE_NOOP("Message", "Allgemeiner Fehler:");
+    return oReport;
 }

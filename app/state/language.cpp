@@ -13,7 +13,8 @@ const QString kGerman = QStringLiteral("de");
 const QString kEnglish = QStringLiteral("en");
 
 // The translator of the reader's own texts (English only) and that of Qt's (German only:
-// Qt's own texts are English already); null where none is needed.
+// Qt's own texts are English already); null where none is needed. Process-wide as the
+// application they are installed into: every window speaks one language.
 std::unique_ptr<QTranslator> g_pTranslator;
 std::unique_ptr<QTranslator> g_pQtTranslator;
 
@@ -87,6 +88,10 @@ bool set_interface_language(const QString& strLanguage) {
 
 bool install_interface_language() {
     return set_interface_language(interface_language(QProcessEnvironment::systemEnvironment()));
+}
+
+TReferenceStyle reference_style() {
+    return interface_is_english() ? TReferenceStyle::English : TReferenceStyle::German;
 }
 
 bool interface_is_english() {

@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "reader/referenceplace.h"
+
 // "en" when the environment asks for English messages, else "de" (the language of the
 // sources), also for the C and POSIX locales. The first English or German entry of
 // LANGUAGE (a list such as "fr:en") decides; without one, the first of LC_ALL, LC_MESSAGES
@@ -21,6 +23,12 @@ bool set_interface_language(const QString& strLanguage);
 
 // True while the interface speaks English.
 bool interface_is_english();
+
+// How the window writes a verse's reference (reader/referenceplace.h): "Johannes 3,16" in a
+// German window, as German readers write it, "John 3:16" in an English one. Every reference
+// the window shows (the page's headings, the columns, search hits, marks, copies) is written
+// by the core in this style.
+TReferenceStyle reference_style();
 
 // The language of the running process's environment, installed at start-up.
 bool install_interface_language();

@@ -10,34 +10,15 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/librarymessage.h"
-#include "state/versereference.h"
+#include "reader/page.h"
+#include "state/language.h"
 
 using qrn::marks::MarksStore;
 
 MarksStore* reader_marks(bool blCreate) {
-    return reader_marks(blCreate, [](const TMarksReport& o) {
-        const QString caption = QCoreApplication::translate("Marks", "Lesezeichen und Notizen");
-        if (o.m_eKind == TMarksReport::TKind::SetAside) {
-            message_box_shown(
-                QApplication::activeWindow(),
-                QCoreApplication::translate(
-                    "Marks",
-                    "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). "
-                    "Sie wurde unverändert unter %3 beiseitegelegt; der Leser beginnt mit "
-                    "einer leeren.")
-                    .arg(QString::fromStdString(o.m_strPath), QString::fromStdString(o.m_strReason),
-                         QString::fromStdString(o.m_strSetAsideAs)),
-                caption, kBoxIconError);
-        } else {
-            message_box_shown(
-                QApplication::activeWindow(),
-                QCoreApplication::translate("Marks",
-                                            "Lesezeichen und Notizen sind in dieser Sitzung nicht "
-                                            "verfügbar: %1")
-                    .arg(library_message(o.m_strError)),
-                caption, kBoxIconError);
-        }
-    });
+    // The store is the user's one database for the whole process; what it reports goes to the
+    // reporter every session of the reader has, show_report().
+    return reader_marks(blCreate, show_report);
 }
 
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
@@ -52,14 +33,7 @@ QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
 }
 
 QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
-    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
-    if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
-        return {};
-    }
-    return verse_reference(from_cp1252(pText->book_name(static_cast<ulong32>(oAt.part()),
-                                                        static_cast<ulong32>(oAt.book()))),
-                           static_cast<unsigned long>(oAt.chapter()) + 1,
-                           static_cast<unsigned long>(oAt.vers()) + 1);
+    return from_cp1252(::verse_heading(pText, dwAbsVerse, reference_style()).c_str());
 }
 
 void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
@@ -67,5 +41,5 @@ void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {
         pOwner,
         QCoreApplication::translate("Marks", "Die Änderung wurde nicht gespeichert: %1")
             .arg(library_message(oStore.error())),
-        QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), kBoxIconError);
+        QCoreApplication::translate("Marks", "Lesezeichen und Notizen"), TReportKind::Error);
 }

@@ -15,7 +15,7 @@ class IQuirnTextData;
 class QWidget;
 
 // The store of the user's marks (reader/readermarks.h); a database that did not open is
-// reported in a box.
+// reported through show_report(), the reporter of the session.
 qrn::marks::MarksStore* reader_marks(bool blCreate);
 
 // The text of an absolute verse of pText, without its reference.

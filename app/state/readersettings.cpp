@@ -18,11 +18,11 @@
 
 #include "files/replace.h"
 #include "files/userdirs.h"
-#include "state/appstate.h"
 #include "state/charset1252.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
+#include "reader/session.h"
 
 namespace {
 
@@ -56,15 +56,15 @@ struct TStoredState {
 TStoredState g_oStored;
 QTimer* g_pWriteTimer = nullptr;
 
-QString text_name(int iIndex) {
-    return from_cp1252(g_App.m_pList->data(static_cast<unsigned>(iIndex))->name());
+QString text_name(const TReaderSession& o, int iIndex) {
+    return from_cp1252(o.m_pList->data(static_cast<unsigned>(iIndex))->name());
 }
 
 // The listed texts' names, as the file keeps them (UTF-8).
-std::vector<std::string> text_names() {
+std::vector<std::string> text_names(const TReaderSession& o) {
     std::vector<std::string> aNames;
-    for (int i = 0; i < g_App.m_iNavigatorCount; ++i) {
-        aNames.push_back(text_name(i).toStdString());
+    for (int i = 0; i < o.m_iNavigatorCount; ++i) {
+        aNames.push_back(text_name(o, i).toStdString());
     }
     return aNames;
 }
@@ -147,13 +147,12 @@ TValues read_file(const QString& strFile) {
 }
 
 // This instance's values now, with the window as the window gives it.
-TValues current_values(const TWindowSettings& oWindow) {
-    const TAppState& a = g_App;
+TValues current_values(const TReaderSession& a, const TWindowSettings& oWindow) {
     std::vector<ulong32> aVerses;
     for (int i = 0; i < a.m_iNavigatorCount; ++i) {
         aVerses.push_back(a.m_pNavigators[i]->absolute_vers());
     }
-    return current_values(text_names(), a.m_iCurrent, g_oStored.m_aPending, aVerses,
+    return current_values(text_names(a), a.m_iCurrent, g_oStored.m_aPending, aVerses,
                           window_values(oWindow));
 }
 
@@ -229,11 +228,11 @@ QString default_settings_file() {
     return strDir.isEmpty() ? QString() : strDir + QStringLiteral("/quirn/quirn32.ini");
 }
 
-void read_settings(const QString& strFile) {
+void read_settings(TReaderSession& oSession, const QString& strFile) {
     TStoredState& s = g_oStored;
     s = TStoredState();
     s.m_strFile = strFile;
-    s.m_aPending.assign(static_cast<std::size_t>(g_App.m_iNavigatorCount), kNoVers);
+    s.m_aPending.assign(static_cast<std::size_t>(oSession.m_iNavigatorCount), kNoVers);
     if (strFile.isEmpty()) {
         return;
     }
@@ -244,10 +243,10 @@ void read_settings(const QString& strFile) {
         s.m_oBase.m_strText.clear();
         s.m_oBase.m_oWindow = TWindowValues();
     }
-    const std::vector<std::string> aNames = text_names();
+    const std::vector<std::string> aNames = text_names(oSession);
     const int iShown = stored_text_index(s.m_oBase, aNames);
     if (iShown >= 0) {
-        g_App.m_iCurrent = iShown;
+        oSession.m_iCurrent = iShown;
     }
     s.m_aPending = stored_positions(s.m_oBase, aNames);
 }
@@ -267,7 +266,7 @@ TWindowSettings stored_window() {
     return o;
 }
 
-void restore_position(int iIndex) {
+void restore_position(TReaderSession& oSession, int iIndex) {
     std::vector<long long>& aPending = g_oStored.m_aPending;
     if (iIndex < 0 || static_cast<std::size_t>(iIndex) >= aPending.size() ||
         aPending[static_cast<std::size_t>(iIndex)] == kNoVers) {
@@ -277,22 +276,22 @@ void restore_position(int iIndex) {
     // text not loaded has none: the stored verse is written back.
     const long long llVers =
         restored_vers(aPending[static_cast<std::size_t>(iIndex)],
-                      g_App.m_pList->data(static_cast<unsigned>(iIndex))->absolute_vers_count());
+                      oSession.m_pList->data(static_cast<unsigned>(iIndex))->absolute_vers_count());
     if (llVers != kNoVers &&
-        g_App.m_pNavigators[iIndex]->set_absolute_vers(static_cast<ulong32>(llVers)) != 0) {
+        oSession.m_pNavigators[iIndex]->set_absolute_vers(static_cast<ulong32>(llVers)) != 0) {
         aPending[static_cast<std::size_t>(iIndex)] = kNoVers;
     }
 }
 
-void write_settings(const TWindowSettings& oWindow) {
+void write_settings(const TReaderSession& oSession, const TWindowSettings& oWindow) {
     TStoredState& s = g_oStored;
     if (g_pWriteTimer != nullptr) {
         g_pWriteTimer->stop();
     }
-    if (s.m_strFile.isEmpty() || g_App.m_pList == nullptr) {
+    if (s.m_strFile.isEmpty() || oSession.m_pList == nullptr) {
         return;
     }
-    const TValues oMine = current_values(oWindow);
+    const TValues oMine = current_values(oSession, oWindow);
     const QString strTarget = resolved_file(s.m_strFile);
     // Another instance on the same file (one without the single-instance lock) writes under
     // this lock too: each reads the file afresh and writes back only what it changed itself.
@@ -314,18 +313,20 @@ void write_settings_soon() {
     }
 }
 
-void keep_settings_written(QObject* pWindow, std::function<TWindowSettings()> fnWindow) {
+void keep_settings_written(const TReaderSession& oSession, QObject* pWindow,
+                           std::function<TWindowSettings()> fnWindow) {
+    const TReaderSession* pSession = &oSession;
     delete g_pWriteTimer;
     g_pWriteTimer = new QTimer(pWindow);
     g_pWriteTimer->setSingleShot(true);
     g_pWriteTimer->setInterval(kWriteDelayMs);
     QObject::connect(g_pWriteTimer, &QTimer::timeout, pWindow,
-                     [fnWindow] { write_settings(fnWindow()); });
+                     [pSession, fnWindow] { write_settings(*pSession, fnWindow()); });
     QObject::connect(g_pWriteTimer, &QObject::destroyed, [] { g_pWriteTimer = nullptr; });
     // The desktop asks before a logout or shutdown; a quit by other means passes here.
-    auto write_unless_closed = [fnWindow] {
-        if (!g_App.m_blShuttingDown) {
-            write_settings(fnWindow());
+    auto write_unless_closed = [pSession, fnWindow] {
+        if (!pSession->m_blShuttingDown) {
+            write_settings(*pSession, fnWindow());
         }
     };
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, pWindow, write_unless_closed);

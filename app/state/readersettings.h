@@ -25,6 +25,7 @@
 #include "reader/readersettings.h"
 
 class QObject;
+struct TReaderSession;
 
 // The main window as it is kept: the settings read and write this plain record, and the
 // window applies it at start and fills it at exit. So the settings need not know the window.
@@ -44,10 +45,10 @@ struct TWindowSettings {
 // ($XDG_CONFIG_HOME when it is an absolute path, else ~/.config).
 QString default_settings_file();
 
-// Reads strFile (empty: no file at all) and chooses the text to show: g_App.m_iCurrent
+// Reads strFile (empty: no file at all) and chooses the text to show: oSession.m_iCurrent
 // becomes the stored text when it is still installed. Call once the navigators exist and
 // before the main window is built.
-void read_settings(const QString& strFile);
+void read_settings(TReaderSession& oSession, const QString& strFile);
 
 // The window as read from the file, for the built, not yet shown main window. A stored
 // geometry that would lie off every screen now counts as none. Leaves the start marker
@@ -57,17 +58,18 @@ TWindowSettings stored_window();
 // Moves the navigator of text iIndex to its stored verse, clamped to the text's last verse.
 // Called when the text has just been locked for showing; only the first showing in a run
 // restores, so that the text loads only when it is shown.
-void restore_position(int iIndex);
+void restore_position(TReaderSession& oSession, int iIndex);
 
 // Writes the shown text, every text's position and the window oWindow to the file read at
 // start (through a symbolic link to where it points), merged with what the file holds now.
 // Call while the shown text is still held.
-void write_settings(const TWindowSettings& oWindow);
+void write_settings(const TReaderSession& oSession, const TWindowSettings& oWindow);
 
-// Once the main window pWindow is up: writes the settings, with the window fnWindow gives,
-// when the desktop asks (commit data) or the application quits, and after
-// write_settings_soon().
-void keep_settings_written(QObject* pWindow, std::function<TWindowSettings()> fnWindow);
+// Once the main window pWindow is up: writes the settings of oSession (which lives as long as
+// the window), with the window fnWindow gives, when the desktop asks (commit data) or the
+// application quits, and after write_settings_soon().
+void keep_settings_written(const TReaderSession& oSession, QObject* pWindow,
+                           std::function<TWindowSettings()> fnWindow);
 // Writes the settings a moment from now; a run of calls (jumps) writes once.
 void write_settings_soon();
 

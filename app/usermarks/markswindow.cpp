@@ -22,6 +22,7 @@
 #include "files/replace.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
+#include "reader/session.h"
 #include "state/appstate.h"
 #include "state/librarymessage.h"
 #include "state/readermarks.h"
@@ -44,8 +45,8 @@ QString start_of(const QString& text, int iChars) {
 
 // A row of the list: the verse's reference in the shown text (or its key where the text lacks
 // it), the bookmark's labels, the start of the verse and the start of the note.
-QString row_text(const VerseMarks& m) {
-    IQuirnTextData* pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+QString row_text(const TReaderSession& oSession, const VerseMarks& m) {
+    IQuirnTextData* pText = oSession.m_blTextReadable ? oSession.m_pText : nullptr;
     ulong32 dwVerse = 0;
     const bool blThere = find_verse(pText, m.key, dwVerse);
     QString row = blThere ? verse_heading(pText, dwVerse)
@@ -88,9 +89,12 @@ std::pair<int, int> row_heights(QListView* pView) {
 
 }  // namespace
 
-TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump,
-                           std::function<void()> fnChanged)
-    : QDialog(pParent), m_fnJump(std::move(fnJump)), m_fnChanged(std::move(fnChanged)) {
+TMarksWindow::TMarksWindow(QWidget* pParent, const TReaderSession& oSession,
+                           std::function<void(ulong32)> fnJump, std::function<void()> fnChanged)
+    : QDialog(pParent),
+      m_oSession(oSession),
+      m_fnJump(std::move(fnJump)),
+      m_fnChanged(std::move(fnChanged)) {
     setObjectName("MarksWindow");
     setWindowTitle(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
     setModal(false);
@@ -103,7 +107,8 @@ TMarksWindow::TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump
     m_pSearch->setObjectName("NoteSearch");
     m_pSearch->setPlaceholderText(QCoreApplication::translate("Marks", "In den Notizen suchen"));
     m_pSearch->setAccessibleName(QCoreApplication::translate("Marks", "In den Notizen suchen"));
-    m_pModel = new TMarksModel(this, row_text);
+    m_pModel = new TMarksModel(
+        this, [pSession = &oSession](const VerseMarks& m) { return row_text(*pSession, m); });
     m_pList = new QListView(this);
     m_pList->setObjectName("MarksList");
     m_pList->setAccessibleName(QCoreApplication::translate("Marks", "Lesezeichen und Notizen"));
@@ -217,7 +222,7 @@ void TMarksWindow::refresh() {
         oNow.llElsewhere = pStore->data_version();
         oNow.llHere = pStore->changes_made_here();
     }
-    oNow.pText = g_App.m_blTextReadable ? g_App.m_pText : nullptr;
+    oNow.pText = m_oSession.m_blTextReadable ? m_oSession.m_pText : nullptr;
     if (!m_blRead || !(oNow == m_oRead)) {
         fill_labels();
         m_blRead = m_pModel->reload(pStore) && oNow.llElsewhere >= 0;
@@ -240,8 +245,8 @@ void TMarksWindow::apply_filter() {
 
 void TMarksWindow::jump_to_row(int iRow) {
     ulong32 dwVerse = 0;
-    if (iRow < 0 || iRow >= m_pModel->rowCount() || !g_App.m_blTextReadable ||
-        !find_verse(g_App.m_pText, m_pModel->marks_at(iRow).key, dwVerse)) {
+    if (iRow < 0 || iRow >= m_pModel->rowCount() || !m_oSession.m_blTextReadable ||
+        !find_verse(m_oSession.m_pText, m_pModel->marks_at(iRow).key, dwVerse)) {
         return;
     }
     m_fnJump(dwVerse);
@@ -322,7 +327,7 @@ void TMarksWindow::rename_label() {
                                          "Etikett werden?")
                                          .arg(to, from),
                                      QCoreApplication::translate("Marks", "Etikett umbenennen"),
-                                     kBoxYesNo | kBoxIconQuestion) != kBoxIdYes) {
+                                     TReportKind::Question) != TReportAnswer::Yes) {
         return;
     }
     std::vector<VerseMarks> aCarried;
@@ -378,7 +383,7 @@ bool TMarksWindow::export_to(const QString& path) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
                               .arg(path, library_message(error)),
-                          QCoreApplication::translate("Marks", "Exportieren"), kBoxIconError);
+                          QCoreApplication::translate("Marks", "Exportieren"), TReportKind::Error);
         return false;
     }
     return true;
@@ -406,7 +411,7 @@ bool TMarksWindow::import_from(const QString& path) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht einlesen: %2")
                               .arg(path, library_message(error)),
-                          QCoreApplication::translate("Marks", "Importieren"), kBoxIconError);
+                          QCoreApplication::translate("Marks", "Importieren"), TReportKind::Error);
         return false;
     }
     changed();
@@ -418,6 +423,6 @@ bool TMarksWindow::import_from(const QString& path) {
             .arg(counts.added)
             .arg(counts.changed)
             .arg(counts.kept),
-        QCoreApplication::translate("Marks", "Importieren"), kBoxIconInformation);
+        QCoreApplication::translate("Marks", "Importieren"), TReportKind::Information);
     return true;
 }

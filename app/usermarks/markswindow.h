@@ -22,13 +22,15 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class TMarksModel;
+struct TReaderSession;
 
 class TMarksWindow : public QDialog {
   public:
-    // fnJump moves the reader to an absolute verse of the shown text (as a jump); fnChanged
-    // shows the page again after the window changed marks.
-    TMarksWindow(QWidget* pParent, std::function<void(ulong32)> fnJump,
-                 std::function<void()> fnChanged);
+    // Lists the marks for oSession's shown text (the session outlives the window); fnJump
+    // moves the reader to an absolute verse of the shown text (as a jump); fnChanged shows the
+    // page again after the window changed marks.
+    TMarksWindow(QWidget* pParent, const TReaderSession& oSession,
+                 std::function<void(ulong32)> fnJump, std::function<void()> fnChanged);
 
     // Reads the labels and the marks again (one read of the store) when they have changed
     // since the last read, here or in another program, and lists those the filters let
@@ -57,6 +59,7 @@ class TMarksWindow : public QDialog {
     void delete_label();
     void changed();
 
+    const TReaderSession& m_oSession;
     std::function<void(ulong32)> m_fnJump;
     std::function<void()> m_fnChanged;
     QComboBox* m_pLabel;

@@ -15,8 +15,8 @@ TRepostedKeyEvent::TRepostedKeyEvent(const QKeyEvent& key)
                 key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
                 key.count()) {}
 
-bool key_hook_proc(QKeyEvent* pKey) {
-    TAppState& a = g_App;
+bool key_hook_proc(TMainWindow* hwnd, QKeyEvent* pKey) {
+    TAppState& a = hwnd->state();
     TTextPane* pPane = a.m_hTextEdit;
     if (a.m_blShuttingDown || pPane == nullptr || a.m_hMainWnd == nullptr) {
         return false;
@@ -76,7 +76,7 @@ bool key_hook_proc(QKeyEvent* pKey) {
     return true;
 }
 
-TKeyHook::TKeyHook(TTextPane* pPane) : m_pPane(pPane) {
+TKeyHook::TKeyHook(TMainWindow* pMain, TTextPane* pPane) : m_pMain(pMain), m_pPane(pPane) {
     m_pPane->installEventFilter(this);
     m_pPane->viewport()->installEventFilter(this);
 }
@@ -88,12 +88,12 @@ TKeyHook::~TKeyHook() {
 
 bool TKeyHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
     if (pWatched == m_pPane && pEvent->type() == QEvent::KeyPress) {
-        return key_hook_proc(static_cast<QKeyEvent*>(pEvent));
+        return key_hook_proc(m_pMain, static_cast<QKeyEvent*>(pEvent));
     }
     if (pWatched == m_pPane->viewport() && pEvent->type() == QEvent::Wheel) {
         const auto* pWheel = static_cast<QWheelEvent*>(pEvent);
         const int iNotches = m_oWheel.take(pWheel);
-        TMainWindow* hwnd = g_App.m_hMainWnd;
+        TMainWindow* hwnd = m_pMain;
         if (pWheel->modifiers() & Qt::ControlModifier) {
             // Ctrl: the type one point larger or smaller per notch.
             if (iNotches != 0 && hwnd != nullptr) {
@@ -103,7 +103,7 @@ bool TKeyHook::eventFilter(QObject* pWatched, QEvent* pEvent) {
         }
         // One verse per notch, the way the scroll bar's arrows step.
         for (int i = 0; i < std::abs(iNotches); ++i) {
-            on_vscroll(hwnd, g_App.m_hScrollBar, iNotches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            on_vscroll(hwnd, hwnd->state().m_hScrollBar, iNotches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
         }
         return true;
     }

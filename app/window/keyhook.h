@@ -15,11 +15,12 @@ class TRepostedKeyEvent : public QKeyEvent {
     explicit TRepostedKeyEvent(const QKeyEvent& key);
 };
 
-// Looks at a key press for the pane before the pane does. Returns true when the key is
-// swallowed (the pane never sees it).
-bool key_hook_proc(QKeyEvent* pKey);
-
+class TMainWindow;
 class TTextPane;
+
+// Looks at a key press for the pane of hwnd before the pane does. Returns true when the key
+// is swallowed (the pane never sees it).
+bool key_hook_proc(TMainWindow* hwnd, QKeyEvent* pKey);
 
 // Installs key_hook_proc on the pane (an event filter) and removes it again when destroyed.
 // It also turns the mouse wheel over the pane into verse steps of the scroll bar, so that
@@ -27,13 +28,14 @@ class TTextPane;
 // the pane's type larger or smaller.
 class TKeyHook : public QObject {
   public:
-    explicit TKeyHook(TTextPane* pPane);
+    TKeyHook(TMainWindow* pMain, TTextPane* pPane);
     ~TKeyHook() override;
 
   protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   private:
+    TMainWindow* m_pMain;
     TTextPane* m_pPane;
     TWheelNotches m_oWheel;
 };

@@ -52,7 +52,7 @@ class TClientArea : public QWidget {
     }
 
     void lay_out() {
-        QScrollBar* pBar = g_App.m_hScrollBar;
+        QScrollBar* pBar = m_pMain->state().m_hScrollBar;
         if (pBar == nullptr || pBar->parentWidget() != this) {
             return;
         }
@@ -101,7 +101,23 @@ QPoint centred_position() {
                   rScreen.y() + (rScreen.height() - kMainHeight) / 2);
 }
 
-TMainWindow::TMainWindow() {
+TAppState::TAppState() {
+    m_fnReport = show_report;
+}
+
+TWindowStateHolder::TWindowStateHolder(std::unique_ptr<TAppState> pState)
+    : m_pState(std::move(pState)) {}
+
+TWindowStateHolder::~TWindowStateHolder() {
+    if (m_pState != nullptr) {
+        m_pState->free_texts();
+    }
+}
+
+TMainWindow::TMainWindow(std::unique_ptr<TAppState> pState)
+    : TWindowStateHolder(std::move(pState)) {
+    state().m_hMainWnd = this;
+    m_pParallel = make_parallel_view(this);
     setObjectName("DieQuirn");
     setWindowTitle(tr("Die Quirn"));
     setWindowIcon(app_icon());
@@ -110,20 +126,21 @@ TMainWindow::TMainWindow() {
     create_menu();
     create_controls();
     create_type_size_keys();
-    g_App.m_hHook = new TKeyHook(g_App.m_hTextEdit);
+    state().m_hHook = new TKeyHook(this, state().m_hTextEdit);
     resize(kMainWidth, kMainHeight);
     qApp->installEventFilter(this);
-    select_text(this, g_App.m_iCurrent);
+    select_text(this, state().m_iCurrent);
 }
 
 TMainWindow::~TMainWindow() {
     qApp->removeEventFilter(this);
-    delete g_App.m_hHook;
-    g_App.m_hHook = nullptr;
-    g_App.m_hPartCombo = nullptr;
-    g_App.m_hBookList = nullptr;
-    g_App.m_hTextEdit = nullptr;
-    g_App.m_hScrollBar = nullptr;
+    delete state().m_hHook;
+    state().m_hHook = nullptr;
+    state().m_hPartCombo = nullptr;
+    state().m_hBookList = nullptr;
+    state().m_hTextEdit = nullptr;
+    state().m_hScrollBar = nullptr;
+    state().m_hMainWnd = nullptr;
 }
 
 void TMainWindow::create_menu() {
@@ -181,21 +198,21 @@ void TMainWindow::rebuild_text_actions() {
     // One checkable item per text, in list order, in front of the separator. The ids end
     // at 1000, so a menu has room for 881 texts; further texts get no item rather than one
     // that does nothing.
-    const int iCount = g_App.m_pList == nullptr
+    const int iCount = state().m_pList == nullptr
                            ? 0
-                           : std::min(g_App.m_pList->count(),
+                           : std::min(state().m_pList->count(),
                                       static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
     for (int i = 0; i < iCount; ++i) {
         const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
         QAction* pAction =
-            new QAction(menu_literal(from_cp1252(g_App.m_pList->data(i)->name())), pTexts);
+            new QAction(menu_literal(from_cp1252(state().m_pList->data(i)->name())), pTexts);
         pAction->setData(uId);
         pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
         pAction->setCheckable(true);
         connect(pAction, &QAction::triggered, this, [this, uId, i, pAction] {
             on_command(this, uId, nullptr, 0);
             // Qt toggles the mark itself; only the shown text keeps it.
-            pAction->setChecked(!g_App.m_blShuttingDown && g_App.m_iCurrent == i);
+            pAction->setChecked(!state().m_blShuttingDown && state().m_iCurrent == i);
         });
         pTexts->insertAction(m_pTextsEnd, pAction);
         m_aTextActions.push_back(pAction);
@@ -245,10 +262,10 @@ void TMainWindow::create_controls() {
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());
 
-    g_App.m_hPartCombo = pCombo;
-    g_App.m_hBookList = pList;
-    g_App.m_hTextEdit = pPane;
-    g_App.m_hScrollBar = pBar;
+    state().m_hPartCombo = pCombo;
+    state().m_hBookList = pList;
+    state().m_hTextEdit = pPane;
+    state().m_hScrollBar = pBar;
     setCentralWidget(pClient);
     pPane->setFocus();
 }
@@ -274,7 +291,7 @@ void TMainWindow::create_type_size_keys() {
         });
         addAction(pAction);
     }
-    const QFontInfo oNormal(g_App.m_hTextEdit->font());
+    const QFontInfo oNormal(state().m_hTextEdit->font());
     m_iNormalTextPoints = std::clamp(oNormal.pointSize(), kMinTextPoints, kMaxTextPoints);
     m_iTextPoints = m_iNormalTextPoints;
 }
@@ -285,9 +302,9 @@ void TMainWindow::set_text_point_size(int iPoints) {
         return;
     }
     m_iTextPoints = iPoints;
-    QFont oFont = g_App.m_hTextEdit->font();
+    QFont oFont = state().m_hTextEdit->font();
     oFont.setPointSize(iPoints);
-    g_App.m_hTextEdit->setFont(oFont);
+    state().m_hTextEdit->setFont(oFont);
     // As after a resize: the lines and characters that fit now, and the page for them. A
     // window still to be shown does that once, with its first resize (a restored start).
     TClientArea* pClient = static_cast<TClientArea*>(centralWidget());
@@ -318,7 +335,7 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_blHasGeometry = true;
     o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
     o.m_blMaximized = isMaximized();
-    o.m_aParallelTexts = parallel_text_names();
+    o.m_aParallelTexts = parallel_text_names(this);
     return o;
 }
 
@@ -337,7 +354,7 @@ void TMainWindow::fit_into_frame() {
 }
 
 void TMainWindow::jump_to(ulong32 dwVerse) {
-    TAppState& a = g_App;
+    TAppState& a = state();
     if (a.m_blShuttingDown) {
         return;
     }
@@ -351,17 +368,17 @@ void TMainWindow::jump_to(ulong32 dwVerse) {
 
 void TMainWindow::update_history_actions() {
     if (QAction* pBack = command_action(IDM_BACK)) {
-        pBack->setEnabled(can_go_back(g_App));
+        pBack->setEnabled(can_go_back(state()));
     }
     if (QAction* pForward = command_action(IDM_FORWARD)) {
-        pForward->setEnabled(can_go_forward(g_App));
+        pForward->setEnabled(can_go_forward(state()));
     }
 }
 
 void TMainWindow::open_search_dialog() {
     if (m_pSearch == nullptr) {
-        m_pSearch = new TSearchDialog(this, [this](ulong32 dwVerse) { jump_to(dwVerse); });
-        m_pSearch->set_text(g_App.m_blTextReadable ? g_App.m_pText : nullptr);
+        m_pSearch = new TSearchDialog(this, state(), [this](ulong32 dwVerse) { jump_to(dwVerse); });
+        m_pSearch->set_text(state().m_blTextReadable ? state().m_pText : nullptr);
     }
     m_pSearch->show();
     m_pSearch->raise();
@@ -373,8 +390,8 @@ void TMainWindow::open_search_dialog() {
 void TMainWindow::open_marks_window() {
     if (m_pMarks == nullptr) {
         m_pMarks = new TMarksWindow(
-            this, [this](ulong32 dwVerse) { jump_to(dwVerse); },
-            [this] { show_page(this, g_App.m_pNavigator); });
+            this, state(), [this](ulong32 dwVerse) { jump_to(dwVerse); },
+            [this] { show_page(this, state().m_pNavigator); });
     }
     m_pMarks->refresh();
     m_pMarks->show();
@@ -427,9 +444,9 @@ bool TMainWindow::event(QEvent* pEvent) {
 
 void TMainWindow::changeEvent(QEvent* pEvent) {
     // The desktop's palette changed (the window has none of its own, so it follows).
-    if (pEvent->type() == QEvent::PaletteChange && g_App.m_hTextEdit != nullptr) {
-        apply_window_colours(centralWidget(), g_App.m_hTextEdit, palette());
-        parallel_pane_follow(g_App.m_hTextEdit);
+    if (pEvent->type() == QEvent::PaletteChange && state().m_hTextEdit != nullptr) {
+        apply_window_colours(centralWidget(), state().m_hTextEdit, palette());
+        parallel_pane_follow(this);
     }
     QMainWindow::changeEvent(pEvent);
 }
@@ -440,14 +457,15 @@ void TMainWindow::closeEvent(QCloseEvent* pEvent) {
 }
 
 void on_destroy(TMainWindow* hwnd) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (a.m_blShuttingDown) {
         return;
     }
     // While the window still has its place and the shown text is still held.
-    write_settings(hwnd->settings_to_keep());
+    write_settings(a, hwnd->settings_to_keep());
     deselect_text(hwnd, a.m_iCurrent);
-    release_parallel_texts();
+    release_texts(a);
+    forget_parallel_page(hwnd);
     a.m_blShuttingDown = true;
     delete a.m_hHook;
     a.m_hHook = nullptr;
@@ -455,7 +473,7 @@ void on_destroy(TMainWindow* hwnd) {
 }
 
 void on_size(TMainWindow* hwnd, int W, int H) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (a.m_blShuttingDown) {
         return;
     }
@@ -472,7 +490,7 @@ void on_size(TMainWindow* hwnd, int W, int H) {
     iBottom = rect_bottom(pList);
     pPane->setGeometry(T + 2, 4, std::max(0, 2 * T - 8), std::max(0, iBottom - 4));
     pPane->flush_pending_resize();
-    parallel_pane_follow(pPane);
+    parallel_pane_follow(hwnd);
 
     const QFontMetrics fm = pPane->fontMetrics();
     const QRect F = pPane->formatting_rect();
@@ -482,7 +500,7 @@ void on_size(TMainWindow* hwnd, int W, int H) {
 }
 
 void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned uCode) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (a.m_blShuttingDown) {
         return;
     }
@@ -499,16 +517,18 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
     switch (uId) {
         case IDM_COPY:
             if (a.m_blTextReadable) {
-                copy_to_clipboard(hwnd, nav, page_preview(hwnd), parallel_range_text());
+                copy_to_clipboard(hwnd, nav, page_preview(hwnd), parallel_range_text(hwnd));
                 show_page(a.m_hMainWnd, nav);
             }
             break;
         case IDM_GOTO:
             if (a.m_blTextReadable) {
-                const ulong32 dwFrom = nav->absolute_vers();
-                goto_dialog(hwnd, nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."),
-                            page_preview(hwnd));
-                record_jump(a, dwFrom);
+                // The place asked for is a jump, kept in the history.
+                if (const std::optional<ulong32> oChosen =
+                        goto_dialog(hwnd, *nav, QT_TRANSLATE_NOOP("TGotoDialog", "Gehe zu..."),
+                                    page_preview(hwnd))) {
+                    ::jump_to(a, *oChosen);
+                }
                 keep_jump();
                 show_page(a.m_hMainWnd, nav);
             }
@@ -526,14 +546,14 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
             }
             break;
         case IDM_TEXT_INFO:
-            info_dialog(hwnd);
+            info_dialog(hwnd, a.m_pText);
             break;
         case IDM_ABOUT:
-            about_dialog(hwnd);
+            about_dialog(hwnd, a.m_pList);
             break;
         case IDM_HELP:
             message_box(hwnd, QT_TRANSLATE_NOOP("Message", "Comes later.."),
-                        QT_TRANSLATE_NOOP("Message", "Hilfe -> Inhalt"), kBoxOk);
+                        QT_TRANSLATE_NOOP("Message", "Hilfe -> Inhalt"), TReportKind::Plain);
             break;
         case IDM_QUIT:
             // Close the window for real: it stops handling steps and scrolling once the
@@ -561,13 +581,13 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
 }
 
 void select_text(TMainWindow* hwnd, int iIndex) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     QComboBox* pCombo = a.m_hPartCombo;
-    // The first lock loads the text: show the wait cursor meanwhile.
+    // The first lock loads the text: show the wait cursor meanwhile. The navigator goes where
+    // the user left the text.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    enter_text(a, iIndex);
+    const bool blReadable = switch_text(a, iIndex, [&a](int i) { restore_position(a, i); });
     QGuiApplication::restoreOverrideCursor();
-    restore_position(iIndex);
 
     const char* cszName = a.m_pText->name();
     // The title's prefix in the interface's language; its translations are ASCII, as the
@@ -582,7 +602,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
         pAction->setChecked(true);
     }
 
-    if (!a.check_readable()) {
+    if (!blReadable) {
         // Nothing to select or scroll; the pane says why, and the menu still switches.
         a.m_hScrollBar->setRange(0, 0);
         a.m_hScrollBar->setEnabled(false);
@@ -616,13 +636,12 @@ void select_text(TMainWindow* hwnd, int iIndex) {
 }
 
 void deselect_text(TMainWindow* hwnd, int iIndex) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (QAction* pAction = hwnd->text_action(iIndex)) {
         pAction->setChecked(false);
     }
-    // Nothing may decode the text from here until the next select_text.
-    a.unlock_text();
-    hide_parallel_pane();
+    // The text itself is left by the core (switch_text(), release_texts()).
+    hide_parallel_pane(hwnd);
     const QSignalBlocker oCombo(a.m_hPartCombo);
     const QSignalBlocker oList(a.m_hBookList);
     a.m_hPartCombo->clear();
@@ -630,7 +649,7 @@ void deselect_text(TMainWindow* hwnd, int iIndex) {
 }
 
 void fill_book_list(TMainWindow* hwnd, TNavigator* nav) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     {
         const QSignalBlocker oBlock(a.m_hBookList);
         a.m_hBookList->clear();

@@ -8,6 +8,7 @@
 #ifndef QRN_APP_WINDOW_MAINWINDOW_H
 #define QRN_APP_WINDOW_MAINWINDOW_H
 
+#include <memory>
 #include <vector>
 
 #include <QCoreApplication>
@@ -15,12 +16,14 @@
 
 #include "QRNDLL.h"
 #include "state/readersettings.h"
+#include "window/windowstate.h"
 
 class QAction;
 class QObject;
 class TNavigator;
 class TSearchDialog;
 class TMarksWindow;
+class TParallelView;
 
 // Command ids, one number space for menu items, texts and child controls.
 enum : unsigned {
@@ -51,14 +54,33 @@ constexpr unsigned LBN_SELCHANGE = 1;
 constexpr int kMainWidth = 600;
 constexpr int kMainHeight = 400;
 
-class TMainWindow : public QMainWindow {
+// Holds the main window's state for the window's whole life. A base of TMainWindow in front
+// of QMainWindow, so that the texts are freed only after the window's children (dialogs,
+// panes, marks) that show them have gone.
+class TWindowStateHolder {
+  protected:
+    explicit TWindowStateHolder(std::unique_ptr<TAppState> pState);
+    ~TWindowStateHolder();
+    TWindowStateHolder(const TWindowStateHolder&) = delete;
+    TWindowStateHolder& operator=(const TWindowStateHolder&) = delete;
+
+    std::unique_ptr<TAppState> m_pState;
+};
+
+class TMainWindow : private TWindowStateHolder, public QMainWindow {
     Q_DECLARE_TR_FUNCTIONS(TMainWindow)
 
   public:
-    // Builds the menu with one item per text, the child controls and the key hook, and
-    // selects text g_App.m_iCurrent. The window is 600 x 400 and not yet shown.
-    TMainWindow();
+    // Takes the session, its texts listed, and builds the menu with one item per text, the
+    // child controls and the key hook, and selects the session's text m_iCurrent. The window
+    // is 600 x 400 and not yet shown.
+    explicit TMainWindow(std::unique_ptr<TAppState> pState);
     ~TMainWindow() override;
+
+    // The session the window shows and the window's parts; it lives as long as the window.
+    TAppState& state() const { return *m_pState; }
+    // The texts side by side (parallelview.h): the columns' pane and page.
+    TParallelView* parallel_view() const { return m_pParallel; }
 
     // The menu item of text iIndex, or null (past the 881 ids the menu has room for).
     QAction* text_action(int iIndex) const;
@@ -118,6 +140,7 @@ class TMainWindow : public QMainWindow {
     bool m_blFrameFitted = false;
     TSearchDialog* m_pSearch = nullptr;
     TMarksWindow* m_pMarks = nullptr;
+    TParallelView* m_pParallel = nullptr;  // a child of the window
 };
 
 // The top-left corner that centres a window of 600 x 400 on the primary screen, each
@@ -129,7 +152,10 @@ QPoint centred_position();
 // pane's lines and characters and shows the page.
 void on_size(TMainWindow* hwnd, int W, int H);
 void on_command(TMainWindow* hwnd, unsigned uId, QObject* pControl, unsigned uCode);
+// Shows text iIndex: leaves the shown one (switch_text()), then fills the title, the menu's
+// mark, the selectors and the scroll bar, or puts the notice into the pane.
 void select_text(TMainWindow* hwnd, int iIndex);
+// Clears what showed the shown text (its mark, the columns, the selectors) before it is left.
 void deselect_text(TMainWindow* hwnd, int iIndex);
 void fill_book_list(TMainWindow* hwnd, TNavigator* nav);
 // The window closes: gives the shown text back, removes the hook, ends the message loop.

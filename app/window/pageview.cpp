@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
-#include "state/appstate.h"
 #include "window/mainwindow.h"
 #include "window/parallelview.h"
 #include "navigat.h"
@@ -18,7 +17,7 @@
 #include "reader/page.h"
 #include "search/searchdialog.h"
 #include "window/textpane.h"
-#include "state/versereference.h"
+#include "state/language.h"
 #include "usermarks/pagemarks.h"
 
 namespace {
@@ -26,7 +25,7 @@ namespace {
 // Brings the part box and the book list in line with nav. False when nav stands in another
 // part: the book list is then rebuilt, which composes the page itself.
 bool selectors_follow(TMainWindow* hwnd, TNavigator* nav) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     QComboBox* pCombo = a.m_hPartCombo;
     // Only when the combo box has that part, so that the inner call finds it selected and
     // composes.
@@ -47,10 +46,10 @@ bool selectors_follow(TMainWindow* hwnd, TNavigator* nav) {
 }  // namespace
 
 void show_page(TMainWindow* hwnd, TNavigator* nav) {
-    TAppState& a = g_App;
-    if (a.m_blShuttingDown || hwnd == nullptr || nav == nullptr) {
+    if (hwnd == nullptr || nav == nullptr || hwnd->state().m_blShuttingDown) {
         return;
     }
+    TAppState& a = hwnd->state();
     TTextPane* pPane = a.m_hTextEdit;
     // A pane with no whole line or no whole character holds no page. (Both counts negative
     // would give a positive product, so each is tested.)
@@ -69,7 +68,7 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
         return;
     }
 
-    if (show_parallel_page(*nav)) {
+    if (show_parallel_page(hwnd, *nav)) {
         const QSignalBlocker oBlock(a.m_hScrollBar);
         a.m_hScrollBar->setValue(static_cast<int>(nav->absolute_vers()));
         return;
@@ -116,7 +115,7 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
 }
 
 void on_vscroll(TMainWindow* hwnd, QScrollBar* /*pBar*/, int iCode, int iPos) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (a.m_blShuttingDown || !a.m_blTextReadable) {
         return;
     }
@@ -128,7 +127,7 @@ void on_vscroll(TMainWindow* hwnd, QScrollBar* /*pBar*/, int iCode, int iPos) {
 }
 
 void on_verse_step(TMainWindow* hwnd, int iDirection, int iStart, int iEnd) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (a.m_blShuttingDown || !a.m_blTextReadable || (iDirection != 0 && iDirection != 1)) {
         return;
     }

@@ -30,7 +30,7 @@
 #include "state/readermarks.h"
 #include "reader/columns.h"
 #include "reader/textcodes.h"
-#include "state/versereference.h"
+#include "state/language.h"
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
@@ -42,14 +42,15 @@
 
 namespace {
 
-void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirstRowElse);
+void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosition,
+                     bool blFirstRowElse);
 
 // The columns: a read-only document holding one table. The keys that move the text pane's
 // page by a verse at its edges move this page by a verse at once (it has no caret to move
 // first); the wheel steps one verse per notch, and with Ctrl sizes the type.
 class TParallelPane : public QTextEdit {
   public:
-    explicit TParallelPane(QWidget* pParent) : QTextEdit(pParent) {
+    TParallelPane(TMainWindow* pMain, QWidget* pParent) : QTextEdit(pParent), m_pMain(pMain) {
         setObjectName("ParallelPane");
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -77,15 +78,12 @@ class TParallelPane : public QTextEdit {
                 QTextEdit::keyPressEvent(pKey);
                 return;
         }
-        on_vscroll(g_App.m_hMainWnd, g_App.m_hScrollBar, iCode, 0);
+        on_vscroll(m_pMain, m_pMain->state().m_hScrollBar, iCode, 0);
     }
 
     void wheelEvent(QWheelEvent* pWheel) override {
         const int iNotches = m_oWheel.take(pWheel);
-        TMainWindow* hwnd = g_App.m_hMainWnd;
-        if (hwnd == nullptr) {
-            return;
-        }
+        TMainWindow* hwnd = m_pMain;
         if (pWheel->modifiers() & Qt::ControlModifier) {
             if (iNotches != 0) {
                 hwnd->set_text_point_size(hwnd->text_point_size() + iNotches);
@@ -93,7 +91,7 @@ class TParallelPane : public QTextEdit {
             return;
         }
         for (int i = 0; i < std::abs(iNotches); ++i) {
-            on_vscroll(hwnd, g_App.m_hScrollBar, iNotches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
+            on_vscroll(hwnd, hwnd->state().m_hScrollBar, iNotches > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
         }
     }
 
@@ -104,12 +102,13 @@ class TParallelPane : public QTextEdit {
         const int iPosition =
             blMouse ? cursorForPosition(pEvent->pos()).position() : textCursor().position();
         QMenu* pMenu = createStandardContextMenu(pEvent->pos());
-        add_row_actions(pMenu, this, iPosition, !blMouse);
+        add_row_actions(*m_pMain->parallel_view(), pMenu, this, iPosition, !blMouse);
         pMenu->setAttribute(Qt::WA_DeleteOnClose);
         pMenu->popup(pEvent->globalPos());
     }
 
   private:
+    TMainWindow* m_pMain;
     TWheelNotches m_oWheel;
 };
 
@@ -121,50 +120,55 @@ struct TPageCell {
     std::vector<int> aStarts;
 };
 
-struct TParallelState {
-    std::vector<int> m_aTexts;        // the parallel texts, locked while chosen
+// A page never takes more of a verse than this, whatever the pane's size.
+constexpr int kMaxCellChars = 1 << 16;
+
+}  // namespace
+
+// The columns' pane and its page, which the main window owns (a child of it); the texts in
+// the columns are the session's (m_aParallelTexts).
+// A heading's name as it was last shown: in this font and width, strName showed as strShown.
+struct TShownName {
+    QString strName;
+    QFont oFont;
+    qreal dWidth = 0;
+    QString strShown;
+};
+
+class TParallelView : public QObject {
+  public:
+    explicit TParallelView(TMainWindow* pMain) : QObject(pMain), m_pMain(pMain) {}
+
+    TMainWindow* const m_pMain;
     QPointer<TParallelPane> m_pPane;  // made when the first parallel text is chosen
     QPointer<TRowMarks> m_pMarks;     // the user's marks on the page's rows, with the pane
     // The page: its table, the texts of its columns, and per row its cells.
     QPointer<QTextTable> m_pTable;
     std::vector<int> m_aPageTexts;
     std::vector<std::vector<TPageCell>> m_aRowCells;
+    std::vector<TShownName> m_aShownNames;  // the headings' names of the last pages
 };
 
-TParallelState g_oParallel;
+namespace {
 
-// A page never takes more of a verse than this, whatever the pane's size.
-constexpr int kMaxCellChars = 1 << 16;
-
-IQuirnTextData* text_at(int iIndex) {
-    return g_App.m_pList->data(static_cast<unsigned>(iIndex));
+IQuirnTextData* text_at(const TReaderSession& o, int iIndex) {
+    return o.m_pList->data(static_cast<unsigned>(iIndex));
 }
 
-// The texts of the view in column order: the shown text, then the parallel ones.
-std::vector<TColumnText> column_texts() {
-    return column_texts(g_App, g_oParallel.m_aTexts);
-}
-
-QString text_name(int iIndex) {
-    return from_cp1252(text_at(iIndex)->name());
+QString text_name(const TReaderSession& o, int iIndex) {
+    return from_cp1252(text_at(o, iIndex)->name());
 }
 
 // A text's name as a column's heading shows it in dWidth: whole where each of its words fits
 // and it takes two lines at most, else cut short on one line with an ellipsis, so that large
-// type leaves the page to the verses and breaks no word. Kept for the names, fonts and
-// widths of the last pages, since the page is composed at every step.
-QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
+// type leaves the page to the verses and breaks no word. Kept in aShown for the names, fonts
+// and widths of the last pages, since the page is composed at every step.
+QString shown_name(std::vector<TShownName>& aShown, const QString& strName, const QFont& oFont,
+                   qreal dWidth) {
     if (!(dWidth > 0)) {
         return strName;
     }
-    struct TShownName {
-        QString strName;
-        QFont oFont;
-        qreal dWidth = 0;
-        QString strShown;
-    };
-    static std::vector<TShownName> s_aShown;
-    for (const TShownName& o : s_aShown) {
+    for (const TShownName& o : aShown) {
         if (o.dWidth == dWidth && o.strName == strName && o.oFont == oFont) {
             return o.strShown;
         }
@@ -185,10 +189,10 @@ QString shown_name(const QString& strName, const QFont& oFont, qreal dWidth) {
     const QString strShown = blFits && iLines <= 2
                                  ? strName
                                  : QFontMetricsF(oFont).elidedText(strName, Qt::ElideRight, dWidth);
-    if (s_aShown.size() >= 8) {
-        s_aShown.erase(s_aShown.begin());
+    if (aShown.size() >= 8) {
+        aShown.erase(aShown.begin());
     }
-    s_aShown.push_back({strName, oFont, dWidth, strShown});
+    aShown.push_back({strName, oFont, dWidth, strShown});
     return strShown;
 }
 
@@ -198,11 +202,12 @@ struct TRowHead {
     TRowHeadPlace oPlace;
 };
 
-TRowHead row_head(std::vector<TColumnText>& aColumns, const qrn::AlignedRow& row) {
+TRowHead row_head(const TReaderSession& o, std::vector<TColumnText>& aColumns,
+                  const qrn::AlignedRow& row) {
     TRowHead oHead;
     oHead.oPlace = row_head_place(aColumns, row);
     oHead.strHeading =
-        QString::fromStdString(row_heading(g_App, aColumns, oHead.oPlace, reference_style()));
+        QString::fromStdString(row_heading(o, aColumns, oHead.oPlace, reference_style()));
     return oHead;
 }
 
@@ -210,19 +215,20 @@ void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText)
     pTable->cellAt(iRow, iColumn).firstCursorPosition().insertText(strText);
 }
 
-bool view_active() {
-    return g_oParallel.m_pPane != nullptr && !g_oParallel.m_aTexts.empty() &&
-           g_App.m_blTextReadable && !g_App.m_blShuttingDown;
+bool view_active(const TParallelView& v) {
+    const TAppState& a = v.m_pMain->state();
+    return v.m_pPane != nullptr && !a.m_aParallelTexts.empty() && a.m_blTextReadable &&
+           !a.m_blShuttingDown;
 }
 
 // Shows the columns or the text pane, whichever holds the page.
-void show_active_pane() {
-    TParallelPane* pPane = g_oParallel.m_pPane;
-    TTextPane* pText = g_App.m_hTextEdit;
+void show_active_pane(const TParallelView& v) {
+    TParallelPane* pPane = v.m_pPane;
+    TTextPane* pText = v.m_pMain->state().m_hTextEdit;
     if (pPane == nullptr || pText == nullptr) {
         return;
     }
-    const bool blColumns = view_active();
+    const bool blColumns = view_active(v);
     const bool blFocus = pPane->hasFocus() || pText->hasFocus();
     pPane->setVisible(blColumns);
     pText->setVisible(!blColumns);
@@ -231,18 +237,18 @@ void show_active_pane() {
     }
 }
 
-TColumnsLayout* columns_layout() {
-    return g_oParallel.m_pPane != nullptr
-               ? dynamic_cast<TColumnsLayout*>(g_oParallel.m_pPane->document()->documentLayout())
+TColumnsLayout* columns_layout(const TParallelView& v) {
+    return v.m_pPane != nullptr
+               ? dynamic_cast<TColumnsLayout*>(v.m_pPane->document()->documentLayout())
                : nullptr;
 }
 
 // Where verse row uRow of the page stands in the pane's viewport (its reference's row and its
 // texts' row), and its reference's first line from the end of its text on.
-TRowMarks::TRowPlace row_place(std::size_t uRow) {
-    TParallelPane* pPane = g_oParallel.m_pPane;
-    TColumnsLayout* pLayout = columns_layout();
-    QTextTable* pTable = g_oParallel.m_pTable;
+TRowMarks::TRowPlace row_place(const TParallelView& v, std::size_t uRow) {
+    TParallelPane* pPane = v.m_pPane;
+    TColumnsLayout* pLayout = columns_layout(v);
+    QTextTable* pTable = v.m_pTable;
     const int iRow = 1 + 2 * static_cast<int>(uRow);
     if (pPane == nullptr || pLayout == nullptr || pTable == nullptr || iRow + 1 >= pTable->rows()) {
         return {};
@@ -274,9 +280,10 @@ TRowMarks::TRowPlace row_place(std::size_t uRow) {
 // The verse actions for the row holding document position iPosition (or, with
 // blFirstRowElse, the page's first row when no row holds it), acting on the verse of the
 // column there (the shown text's where that column lacks it).
-void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirstRowElse) {
-    QTextTable* pTable = g_oParallel.m_pTable;
-    TRowMarks* pMarks = g_oParallel.m_pMarks;
+void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosition,
+                     bool blFirstRowElse) {
+    QTextTable* pTable = v.m_pTable;
+    TRowMarks* pMarks = v.m_pMarks;
     if (pTable == nullptr || pMarks == nullptr || pMarks->row_count() == 0) {
         return;
     }
@@ -291,11 +298,11 @@ void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirst
     } else if (!blFirstRowElse) {
         return;
     }
-    if (uRow >= g_oParallel.m_aRowCells.size()) {
+    if (uRow >= v.m_aRowCells.size()) {
         return;
     }
     // The column clicked, else the first that holds a verse of the row.
-    const std::vector<TPageCell>& aCells = g_oParallel.m_aRowCells[uRow];
+    const std::vector<TPageCell>& aCells = v.m_aRowCells[uRow];
     if (static_cast<std::size_t>(iColumn) >= aCells.size() ||
         aCells[static_cast<std::size_t>(iColumn)].llFirst < 0) {
         iColumn = 0;
@@ -311,7 +318,7 @@ void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirst
     TVerseTarget oTarget;
     oTarget.blKeyed = pMarks->key_of(uRow, oTarget.key);
     oTarget.marks = pMarks->marks_of(uRow);
-    oTarget.pText = text_at(g_oParallel.m_aPageTexts[static_cast<std::size_t>(iColumn)]);
+    oTarget.pText = text_at(v.m_pMain->state(), v.m_aPageTexts[static_cast<std::size_t>(iColumn)]);
     oTarget.dwVerse = static_cast<ulong32>(oPageCell.llFirst);
     // In a cell of several verses, the one clicked, with its own key.
     if (oCell.isValid() && oCell.row() % 2 == 0 && oCell.column() == iColumn) {
@@ -333,14 +340,18 @@ void add_row_actions(QMenu* pMenu, QTextEdit* pPane, int iPosition, bool blFirst
         }
         oTarget.marks = marks_of_keys({oOwn}, aRead).front();
     }
-    add_verse_actions(pMenu, pPane, oTarget, [] {
-        if (TRowMarks* p = g_oParallel.m_pMarks) {
+    add_verse_actions(pMenu, pPane, oTarget, [pView = QPointer<TParallelView>(&v)] {
+        if (TRowMarks* p = pView != nullptr ? pView->m_pMarks.data() : nullptr) {
             p->refresh();
         }
     });
 }
 
 }  // namespace
+
+TParallelView* make_parallel_view(TMainWindow* hwnd) {
+    return new TParallelView(hwnd);
+}
 
 void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
     QMenu* pMenu = new QMenu(TMainWindow::tr("&Parallel"), pTexts);
@@ -349,7 +360,8 @@ void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
     // Built each time it opens, as the shown text decides which texts it lists.
     QObject::connect(pMenu, &QMenu::aboutToShow, pMenu, [hwnd, pMenu] {
         pMenu->clear();
-        const std::vector<int>& aChosen = g_oParallel.m_aTexts;
+        const TAppState& a = hwnd->state();
+        const std::vector<int>& aChosen = a.m_aParallelTexts;
         QAction* pNone = pMenu->addAction(TMainWindow::tr("&Keine"));
         pNone->setObjectName("parallelNone");
         pNone->setCheckable(true);
@@ -357,16 +369,16 @@ void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
         QObject::connect(pNone, &QAction::triggered, hwnd,
                          [hwnd] { set_parallel_texts(hwnd, {}); });
         pMenu->addSeparator();
-        const int iCount = g_App.m_iNavigatorCount;
+        const int iCount = a.m_iNavigatorCount;
         int iChosen = 0;
         for (const int i : aChosen) {
-            iChosen += i != g_App.m_iCurrent ? 1 : 0;
+            iChosen += i != a.m_iCurrent ? 1 : 0;
         }
         for (int i = 0; i < iCount; ++i) {
-            if (i == g_App.m_iCurrent) {
+            if (i == a.m_iCurrent) {
                 continue;
             }
-            QAction* pAction = pMenu->addAction(menu_literal(text_name(i)));
+            QAction* pAction = pMenu->addAction(menu_literal(text_name(a, i)));
             pAction->setObjectName(QStringLiteral("parallel%1").arg(i));
             pAction->setCheckable(true);
             const bool blChecked = std::find(aChosen.begin(), aChosen.end(), i) != aChosen.end();
@@ -375,8 +387,9 @@ void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
             pAction->setEnabled(blChecked || iChosen < kMaxParallelTexts);
             QObject::connect(pAction, &QAction::triggered, hwnd, [hwnd, i, blChecked] {
                 std::vector<int> aNew;
-                for (const int j : g_oParallel.m_aTexts) {
-                    if (j != i && j != g_App.m_iCurrent) {
+                const TAppState& oNow = hwnd->state();
+                for (const int j : oNow.m_aParallelTexts) {
+                    if (j != i && j != oNow.m_iCurrent) {
                         aNew.push_back(j);
                     }
                 }
@@ -389,40 +402,37 @@ void add_parallel_menu(TMainWindow* hwnd, QMenu* pTexts, QAction* pBefore) {
     });
 }
 
-const std::vector<int>& parallel_texts() {
-    return g_oParallel.m_aTexts;
-}
-
 void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
-    TAppState& a = g_App;
+    TAppState& a = hwnd->state();
     if (a.m_blShuttingDown) {
         return;
     }
-    const std::vector<int> aNew = parallel_choice(aTexts, a.m_iNavigatorCount);
-    hold_parallel_texts(a, g_oParallel.m_aTexts, aNew);
-    if (!aNew.empty() && g_oParallel.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
-        g_oParallel.m_pPane = new TParallelPane(a.m_hTextEdit->parentWidget());
-        g_oParallel.m_pMarks = new TRowMarks(g_oParallel.m_pPane->viewport());
-        g_oParallel.m_pPane->hide();
+    TParallelView& v = *hwnd->parallel_view();
+    if (choose_parallel_texts(a, aTexts) && v.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
+        v.m_pPane = new TParallelPane(hwnd, a.m_hTextEdit->parentWidget());
+        v.m_pMarks = new TRowMarks(v.m_pPane->viewport());
+        v.m_pPane->hide();
     }
-    parallel_pane_follow(a.m_hTextEdit);
+    parallel_pane_follow(hwnd);
     show_page(hwnd, a.m_pNavigator);
-    show_active_pane();
+    show_active_pane(v);
 }
 
-QStringList parallel_text_names() {
+QStringList parallel_text_names(const TMainWindow* hwnd) {
+    const TAppState& a = hwnd->state();
     QStringList aNames;
-    for (const int i : g_oParallel.m_aTexts) {
-        aNames << text_name(i);
+    for (const int i : a.m_aParallelTexts) {
+        aNames << text_name(a, i);
     }
     return aNames;
 }
 
 void set_parallel_text_names(TMainWindow* hwnd, const QStringList& aNames) {
+    const TAppState& a = hwnd->state();
     std::vector<int> aTexts;
     for (const QString& strName : aNames) {
-        for (int i = 0; i < g_App.m_iNavigatorCount; ++i) {
-            if (i != g_App.m_iCurrent && text_name(i) == strName) {
+        for (int i = 0; i < a.m_iNavigatorCount; ++i) {
+            if (i != a.m_iCurrent && text_name(a, i) == strName) {
                 aTexts.push_back(i);
                 break;
             }
@@ -433,13 +443,15 @@ void set_parallel_text_names(TMainWindow* hwnd, const QStringList& aNames) {
     }
 }
 
-bool show_parallel_page(const TNavigator& oAt) {
-    TAppState& a = g_App;
-    if (!view_active()) {
-        show_active_pane();
+bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
+    TAppState& a = hwnd->state();
+    TParallelView& v = *hwnd->parallel_view();
+    if (!view_active(v)) {
+        show_active_pane(v);
         return false;
     }
-    std::vector<TColumnText> aColumns = column_texts();
+    // The texts of the view in column order: the shown text, then the parallel ones.
+    std::vector<TColumnText> aColumns = column_texts(a, a.m_aParallelTexts);
     const int iColumns = static_cast<int>(aColumns.size());
     // Each column has about its share of the pane's line; a cell takes as many lines as its
     // longest verse needs there, and the rows are added while the pane has lines left.
@@ -453,10 +465,10 @@ bool show_parallel_page(const TNavigator& oAt) {
     std::vector<QString> aCells;  // row by row, the reference and then each column's text
     std::vector<qrn::marks::VerseKey> aKeys;  // row by row, the store's key
     std::vector<int> aHeld;                   // and how many verses from it the row holds
-    g_oParallel.m_aRowCells.clear();
-    g_oParallel.m_aPageTexts.clear();
+    v.m_aRowCells.clear();
+    v.m_aPageTexts.clear();
     for (const TColumnText& o : aColumns) {
-        g_oParallel.m_aPageTexts.push_back(o.m_iIndex);
+        v.m_aPageTexts.push_back(o.m_iIndex);
     }
     int iLines = 1;  // the heading
     for (const qrn::AlignedRow& row : aRows) {
@@ -469,7 +481,7 @@ bool show_parallel_page(const TNavigator& oAt) {
         }
         aKeys.push_back(std::move(oKey));
         aHeld.push_back(static_cast<int>(std::min<std::uint32_t>(row.key_count, 1u << 10)));
-        const TRowHead oHead = row_head(aColumns, row);
+        const TRowHead oHead = row_head(a, aColumns, row);
         aCells.push_back(oHead.strHeading);
         std::vector<TPageCell> aRowCells(row.cells.size());
         int iRowLines = 1;
@@ -478,16 +490,16 @@ bool show_parallel_page(const TNavigator& oAt) {
             TPageCell& oCell = aRowCells[t];
             oCell.llFirst = run.empty() ? -1 : static_cast<long long>(run.first);
             aCells.push_back(QString::fromStdString(
-                cell_text(g_App, aColumns[t], run, oHead.oPlace, reference_style(),
+                cell_text(a, aColumns[t], run, oHead.oPlace, reference_style(),
                           static_cast<std::size_t>(iRoom), &oCell.aStarts)));
             iRowLines = std::max(
                 iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1);
         }
-        g_oParallel.m_aRowCells.push_back(std::move(aRowCells));
+        v.m_aRowCells.push_back(std::move(aRowCells));
         iLines += iRowLines;
     }
 
-    TParallelPane* pPane = g_oParallel.m_pPane;
+    TParallelPane* pPane = v.m_pPane;
     QTextDocument* pDoc = pPane->document();
     pDoc->clear();
     QTextCursor c(pDoc);
@@ -502,7 +514,7 @@ bool show_parallel_page(const TNavigator& oAt) {
     oTable.setColumnWidthConstraints(QVector<QTextLength>(
         iColumns, QTextLength(QTextLength::PercentageLength, 100.0 / iColumns)));
     QTextTable* pTable = c.insertTable(1 + 2 * iRowCount, iColumns, oTable);
-    g_oParallel.m_pTable = pTable;
+    v.m_pTable = pTable;
     QTextCharFormat oHeading;
     oHeading.setFontWeight(QFont::Bold);
     QFont oHeadingFont = pPane->font();
@@ -518,9 +530,9 @@ bool show_parallel_page(const TNavigator& oAt) {
         2 * oTable.cellPadding() - 1;
     QStringList aNames;
     for (int t = 0; t < iColumns; ++t) {
-        aNames << text_name(aColumns[static_cast<std::size_t>(t)].m_iIndex);
+        aNames << text_name(a, aColumns[static_cast<std::size_t>(t)].m_iIndex);
         pTable->cellAt(0, t).firstCursorPosition().insertText(
-            shown_name(aNames.back(), oHeadingFont, dNameWidth), oHeading);
+            shown_name(v.m_aShownNames, aNames.back(), oHeadingFont, dNameWidth), oHeading);
     }
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.
@@ -542,15 +554,20 @@ bool show_parallel_page(const TNavigator& oAt) {
         pPane->setAccessibleDescription(strColumns);
     }
     pPane->moveCursor(QTextCursor::Start);
-    show_active_pane();
-    if (TRowMarks* pMarks = g_oParallel.m_pMarks) {
-        pMarks->set_rows(std::move(aKeys), std::move(aHeld), row_place);
+    show_active_pane(v);
+    if (TRowMarks* pMarks = v.m_pMarks) {
+        pMarks->set_rows(std::move(aKeys), std::move(aHeld),
+                         [pView = QPointer<TParallelView>(&v)](std::size_t uRow) {
+                             return pView != nullptr ? row_place(*pView, uRow)
+                                                     : TRowMarks::TRowPlace();
+                         });
     }
     return true;
 }
 
-void parallel_pane_follow(TTextPane* pText) {
-    TParallelPane* pPane = g_oParallel.m_pPane;
+void parallel_pane_follow(TMainWindow* hwnd) {
+    TParallelPane* pPane = hwnd->parallel_view()->m_pPane;
+    TTextPane* pText = hwnd->state().m_hTextEdit;
     if (pPane == nullptr || pText == nullptr) {
         return;
     }
@@ -562,36 +579,36 @@ void parallel_pane_follow(TTextPane* pText) {
     pPane->viewport()->setAutoFillBackground(pText->viewport()->autoFillBackground());
 }
 
-QWidget* parallel_page_widget() {
-    return g_oParallel.m_pPane != nullptr ? g_oParallel.m_pPane->viewport() : nullptr;
+QWidget* parallel_page_widget(const TMainWindow* hwnd) {
+    const TParallelView* pView = hwnd->parallel_view();
+    return pView->m_pPane != nullptr ? pView->m_pPane->viewport() : nullptr;
 }
 
-void hide_parallel_pane() {
-    if (g_oParallel.m_pPane != nullptr && g_App.m_hTextEdit != nullptr) {
-        g_oParallel.m_pPane->hide();
-        g_App.m_hTextEdit->show();
+void hide_parallel_pane(TMainWindow* hwnd) {
+    TParallelView& v = *hwnd->parallel_view();
+    if (v.m_pPane != nullptr && hwnd->state().m_hTextEdit != nullptr) {
+        v.m_pPane->hide();
+        hwnd->state().m_hTextEdit->show();
     }
 }
 
-TRangeText parallel_range_text() {
-    if (!view_active()) {
+TRangeText parallel_range_text(TMainWindow* hwnd) {
+    if (!view_active(*hwnd->parallel_view())) {
         return {};
     }
-    return [](const TNavigator* pFrom, const TNavigator* pTo, QString& strText) {
+    return [hwnd](const TNavigator* pFrom, const TNavigator* pTo, QString& strText) {
+        const TAppState& a = hwnd->state();
         std::string strCopy;
         const TCopyResult eResult =
-            parallel_range_text(g_App, g_oParallel.m_aTexts, pFrom->absolute_vers(),
-                                pTo->absolute_vers(), reference_style(), strCopy);
+            parallel_range_text(a, a.m_aParallelTexts, pFrom->absolute_vers(), pTo->absolute_vers(),
+                                reference_style(), strCopy);
         strText = QString::fromStdString(strCopy);
         return eResult;
     };
 }
 
-void release_parallel_texts() {
-    for (const int i : g_oParallel.m_aTexts) {
-        text_at(i)->unlock();
-    }
-    g_oParallel.m_aTexts.clear();
-    g_oParallel.m_aRowCells.clear();
-    g_oParallel.m_aPageTexts.clear();
+void forget_parallel_page(TMainWindow* hwnd) {
+    TParallelView& v = *hwnd->parallel_view();
+    v.m_aRowCells.clear();
+    v.m_aPageTexts.clear();
 }

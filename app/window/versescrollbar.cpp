@@ -58,8 +58,9 @@ void TVerseScrollBar::on_action(int iAction) {
     }
     // Qt commits the slider position after this slot: it must be the navigator's verse,
     // which show_page has set, also when the move was refused.
-    if (g_App.m_pNavigator != nullptr && g_App.m_blTextReadable) {
-        setSliderPosition(static_cast<int>(g_App.m_pNavigator->absolute_vers()));
+    const TAppState& a = m_pMain->state();
+    if (a.m_pNavigator != nullptr && a.m_blTextReadable) {
+        setSliderPosition(static_cast<int>(a.m_pNavigator->absolute_vers()));
     }
 }
 

@@ -92,8 +92,9 @@ class StepCounter : public QObject {
     }
 };
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 int verse() {
@@ -187,9 +188,9 @@ class TestReader : public QObject {
   private slots:
     void initTestCase() {
         set_message_box_handler(
-            [this](QWidget*, const QString& text, const QString& caption, unsigned) {
+            [this](QWidget*, const QString& text, const QString& caption, TReportKind) {
                 m_boxes.push_back({caption, text});
-                return 1;
+                return TReportAnswer::Ok;
             });
         QVERIFY(m_dir.isValid());
         write_file(m_dir.filePath("alpha.qrn"), packed(alpha()));
@@ -207,7 +208,60 @@ class TestReader : public QObject {
         if (QApplication::palette() != m_desktopPalette) {
             QApplication::setPalette(m_desktopPalette);
         }
-        QVERIFY(app().m_hMainWnd == nullptr);
+        QVERIFY(running_window() == nullptr);
+    }
+
+    // ---- Reports -------------------------------------------------------------------------
+
+    // A report of the core is translated first and then filled in, in one pass (a "%2" in a
+    // file's name stays), a library's message in the interface's language; a question that is
+    // not answered Yes is a No.
+    void reports_are_translated_before_their_arguments_fill_them() {
+        // The marks' two reports (reader/readermarks.cpp), as the core makes them.
+        TReport oSetAside;
+        oSetAside.m_strContext = "Marks";
+        oSetAside.m_strCaption = "Lesezeichen und Notizen";
+        oSetAside.m_strText =
+            "Die Datei der Lesezeichen und Notizen %1 ließ sich nicht öffnen (%2). Sie wurde "
+            "unverändert unter %3 beiseitegelegt; der Leser beginnt mit einer leeren.";
+        oSetAside.m_aArguments = {{"/m/a%2b.db"}, {"kaputt"}, {"/m/a%2b.db.1"}};
+        TReport oUnavailable = oSetAside;
+        oUnavailable.m_strText =
+            "Lesezeichen und Notizen sind in dieser Sitzung nicht verfügbar: %1";
+        oUnavailable.m_aArguments = {{"not a database of marks", true}};
+        const struct {
+            const char* language;
+            QString caption;
+            QString setAside;
+            QString unavailable;
+        } cases[] = {
+            {"de", "Lesezeichen und Notizen",
+             "Die Datei der Lesezeichen und Notizen /m/a%2b.db ließ sich nicht öffnen (kaputt). "
+             "Sie "
+             "wurde unverändert unter /m/a%2b.db.1 beiseitegelegt; der Leser beginnt mit einer "
+             "leeren.",
+             "Lesezeichen und Notizen sind in dieser Sitzung nicht verfügbar: keine Datenbank mit "
+             "Lesezeichen"},
+            {"en", "Bookmarks and notes",
+             "The file of bookmarks and notes /m/a%2b.db could not be opened (kaputt). It was set "
+             "aside unchanged as /m/a%2b.db.1; the reader starts with an empty one.",
+             "Bookmarks and notes are not available in this session: not a database of marks"},
+        };
+        for (const auto& c : cases) {
+            QVERIFY(set_interface_language(c.language));
+            m_boxes.clear();
+            QCOMPARE(show_report(oSetAside), TReportAnswer::Ok);
+            QCOMPARE(show_report(oUnavailable), TReportAnswer::Ok);
+            QCOMPARE(m_boxes.size(), std::size_t(2));
+            QCOMPARE(m_boxes[0].caption, c.caption);
+            QCOMPARE(m_boxes[0].text, c.setAside);
+            QCOMPARE(m_boxes[1].text, c.unavailable);
+        }
+        TReport oQuestion;
+        oQuestion.m_eKind = TReportKind::Question;
+        oQuestion.m_strText = "Frage?";
+        QCOMPARE(show_report(oQuestion), TReportAnswer::No);
+        m_boxes.clear();
     }
 
     // ---- Start-up -------------------------------------------------------------------------
@@ -241,8 +295,7 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(m_boxes[0].caption, QString("Allgemeiner Fehler:"));
         QCOMPARE(m_boxes[0].text, message);
-        QVERIFY(app().m_hMainWnd == nullptr);
-        QVERIFY(app().m_pList == nullptr);
+        QVERIFY(running_window() == nullptr);
         // No lock is left behind: the next start may take it.
         QLockFile lock(default_lock_file());
         QVERIFY(lock.tryLock(0));
@@ -283,7 +336,7 @@ class TestReader : public QObject {
         QCOMPARE(m_boxes[0].caption, QString("Fehler:"));
         QCOMPARE(m_boxes[0].text,
                  QString("Es kann immer nur eine Instanz der Quirn geöffnet sein."));
-        QVERIFY(app().m_pList == nullptr);
+        QVERIFY(running_window() == nullptr);
     }
 
     // The real program: exit statuses, the second instance, and a killed first instance

@@ -67,8 +67,9 @@ const char kBeta[] =
 const char kGamma[] =
     "# name\tGamma\n# copyright\t-\npart\tbook\tchapter\tverse\ttext\nT\tB\t1\t1\tWort.\n";
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 // The decoded text of verses first..last of the shown text, by one fill_buffer call.
@@ -280,9 +281,9 @@ class TestDialogs : public QObject {
   private slots:
     void initTestCase() {
         set_message_box_handler(
-            [this](QWidget*, const QString& text, const QString& caption, unsigned) {
+            [this](QWidget*, const QString& text, const QString& caption, TReportKind) {
                 m_boxes.push_back({caption, text});
-                return 1;
+                return TReportAnswer::Ok;
             });
         QVERIFY(m_dir.isValid());
         write_file(m_dir.filePath("alpha.qrn"), packed(alpha()));
@@ -299,7 +300,7 @@ class TestDialogs : public QObject {
         platform::reset_faults();
         shut_down();
         set_interface_language("de");
-        QVERIFY(app().m_hMainWnd == nullptr);
+        QVERIFY(running_window() == nullptr);
     }
 
     // ---- Every dialog in both languages ---------------------------------------------------

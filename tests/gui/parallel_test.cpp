@@ -35,8 +35,9 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 int text_index(const char* cszName) {
@@ -165,9 +166,9 @@ class TestParallel : public QObject {
 
   private slots:
     void initTestCase() {
-        set_message_box_handler([this](QWidget*, const QString&, const QString&, unsigned) {
+        set_message_box_handler([this](QWidget*, const QString&, const QString&, TReportKind) {
             ++m_iBoxes;
-            return 1;
+            return TReportAnswer::Ok;
         });
     }
     void init() {
@@ -195,7 +196,7 @@ class TestParallel : public QObject {
         QVERIFY(!parallel_menu()->findChild<QAction*>("parallelNone")->isChecked());
         QVERIFY(parallel_entry(kWeb)->isChecked());
         parallel_entry(kRv)->trigger();
-        QCOMPARE(parallel_texts(), (std::vector<int>{text_index(kWeb), text_index(kRv)}));
+        QCOMPARE(app().m_aParallelTexts, (std::vector<int>{text_index(kWeb), text_index(kRv)}));
         QCOMPARE(table()->columns(), 3);
         QCOMPARE(cell(0, 0), QString(kKjv));
         QCOMPARE(cell(0, 1), QString(kWeb));
@@ -203,11 +204,11 @@ class TestParallel : public QObject {
 
         // Unchecking one leaves the other.
         parallel_entry(kWeb)->trigger();
-        QCOMPARE(parallel_texts(), std::vector<int>{text_index(kRv)});
+        QCOMPARE(app().m_aParallelTexts, std::vector<int>{text_index(kRv)});
         QCOMPARE(table()->columns(), 2);
 
         parallel_menu()->findChild<QAction*>("parallelNone")->trigger();
-        QVERIFY(parallel_texts().empty());
+        QVERIFY(app().m_aParallelTexts.empty());
         QVERIFY(!columns()->isVisible());
         QVERIFY(text_pane()->isVisible());
         QCOMPARE(text_pane()->document()->firstBlock().text(), QString("Genesis 1,1"));
@@ -418,7 +419,7 @@ class TestParallel : public QObject {
         const TQuirnList* pOld = app().m_pList;
         QVERIFY(reload_texts(app().m_hMainWnd, std::string()));
         QVERIFY(app().m_pList != pOld);
-        QCOMPARE(parallel_texts(), (std::vector<int>{text_index(kRv), text_index(kWeb)}));
+        QCOMPARE(app().m_aParallelTexts, (std::vector<int>{text_index(kRv), text_index(kWeb)}));
         go(verse_of("John", 3, 16));
         QCOMPARE(cell(0, 2), QString(kWeb));
         QVERIFY(cell(2, 1).startsWith("Porque de tal manera"));
@@ -431,7 +432,7 @@ class TestParallel : public QObject {
         shut_down();
         clear_ended_message_loop();
         start();
-        QCOMPARE(parallel_texts(), (std::vector<int>{text_index(kRv), text_index(kWeb)}));
+        QCOMPARE(app().m_aParallelTexts, (std::vector<int>{text_index(kRv), text_index(kWeb)}));
         QVERIFY(columns()->isVisible());
         QCOMPARE(cell(0, 1), QString(kRv));
         app().m_hMainWnd->close();
@@ -443,7 +444,7 @@ class TestParallel : public QObject {
             oFile.setValue("parallel/1", "Gone Version");
         }
         start();
-        QCOMPARE(parallel_texts(), std::vector<int>{text_index(kWeb)});
+        QCOMPARE(app().m_aParallelTexts, std::vector<int>{text_index(kWeb)});
         app().m_hMainWnd->close();
         shut_down();
         clear_ended_message_loop();
@@ -455,7 +456,7 @@ class TestParallel : public QObject {
         shut_down();
         clear_ended_message_loop();
         start();
-        QVERIFY(parallel_texts().empty());
+        QVERIFY(app().m_aParallelTexts.empty());
         QVERIFY(columns() == nullptr);
     }
 };

@@ -31,8 +31,9 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 TMainWindow* window() {
@@ -84,8 +85,9 @@ class TestSearch : public QObject {
 
   private slots:
     void initTestCase() {
-        set_message_box_handler(
-            [](QWidget*, const QString&, const QString&, unsigned) { return 1; });
+        set_message_box_handler([](QWidget*, const QString&, const QString&, TReportKind) {
+            return TReportAnswer::Ok;
+        });
         m_kjv = sourcescan::read_source("kjv");
         QCOMPARE(m_kjv.size(), std::size_t(31102));
     }

@@ -30,8 +30,9 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 int verse() {
@@ -118,9 +119,9 @@ class TestSettings : public QObject {
 
   private slots:
     void initTestCase() {
-        set_message_box_handler([this](QWidget*, const QString&, const QString&, unsigned) {
+        set_message_box_handler([this](QWidget*, const QString&, const QString&, TReportKind) {
             ++m_iBoxes;
-            return 1;
+            return TReportAnswer::Ok;
         });
         QVERIFY(m_texts.isValid());
         write_file(m_texts.filePath("alpha.qrn"),

@@ -41,8 +41,9 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
 TAppState& app() {
-    return g_App;
+    return running_window()->state();
 }
 
 const char* current_name() {
@@ -111,7 +112,7 @@ class TestShelf : public QObject {
     QTemporaryDir m_dir;  // installed texts in "texts", the user's data in "data", sources
     QString m_userDir;
     std::vector<QString> m_boxes;
-    int m_iAnswer = kBoxIdOk;
+    TReportAnswer m_iAnswer = TReportAnswer::Ok;
 
     TTextShelf* shelf() { return app().m_hMainWnd->findChild<TTextShelf*>("TextShelf"); }
     // Adds a source and waits until the pack has ended.
@@ -138,7 +139,7 @@ class TestShelf : public QObject {
             packed(alpha_source([](const char*, int, int) { return std::string("Wort."); })));
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
         m_userDir = m_dir.filePath("data/quirn");
-        set_message_box_handler([this](QWidget*, const QString& text, const QString&, unsigned) {
+        set_message_box_handler([this](QWidget*, const QString& text, const QString&, TReportKind) {
             m_boxes.push_back(text);
             return m_iAnswer;
         });
@@ -146,7 +147,7 @@ class TestShelf : public QObject {
     void init() {
         clear_ended_message_loop();
         m_boxes.clear();
-        m_iAnswer = kBoxIdOk;
+        m_iAnswer = TReportAnswer::Ok;
         TStartOptions options;
         options.textDir = m_dir.filePath("texts");
         options.withUserTexts = true;
@@ -177,24 +178,24 @@ class TestShelf : public QObject {
                  std::vector<std::string>({"", "", ""}));
 
         // Only the user's own texts are offered and removed; the installed one never.
-        QCOMPARE(TTextShelf::user_texts(), std::vector<int>({1}));
+        QCOMPARE(shelf()->user_texts(), std::vector<int>({1}));
         QVERIFY(!shelf()->remove(0));
         QVERIFY(QFile::exists(m_dir.filePath("texts/alpha.qrn")));
         // "No" keeps it.
-        m_iAnswer = kBoxIdNo;
+        m_iAnswer = TReportAnswer::No;
         QVERIFY(!shelf()->remove(1));
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QVERIFY(m_boxes[0].contains("„Gamma“"));
         QCOMPARE(user_files(), QStringList({"gamma.qrn"}));
         // "Yes" deletes it; the shown text was the one removed, so the first is shown.
-        m_iAnswer = kBoxIdYes;
+        m_iAnswer = TReportAnswer::Yes;
         QVERIFY(shelf()->remove(1));
         QCOMPARE(user_files(), QStringList());
         QCOMPARE(app().m_pList->count(), 1);
         QCOMPARE(QString(current_name()), QString("Alpha"));
         QCOMPARE(text_menu().first(), QString("Alpha"));
         QCOMPARE(text_menu().size(), 7);
-        QVERIFY(TTextShelf::user_texts().empty());
+        QVERIFY(shelf()->user_texts().empty());
     }
 
     void adds_a_text_in_a_published_format() {
@@ -220,7 +221,7 @@ class TestShelf : public QObject {
         app().m_hMainWnd->text_action(0)->trigger();
         QCOMPARE(QString(current_name()), QString("Alpha"));
         QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(4));
-        m_iAnswer = kBoxIdYes;
+        m_iAnswer = TReportAnswer::Yes;
         QVERIFY(shelf()->remove(1));
         QCOMPARE(QString(current_name()), QString("Alpha"));
         QCOMPARE(app().m_iNavigatorCount, 1);
@@ -270,7 +271,7 @@ class TestShelf : public QObject {
             shown = label->text();
             tip = label->toolTip();
         });
-        info_dialog(w);
+        info_dialog(w, app().m_pText);
         QVERIFY2(shown.endsWith(QChar(0x2026)) && shown.startsWith("<b>Fett</b> & "),
                  qPrintable(shown));
         QCOMPARE(tip, tool_tip_literal(strName));
@@ -463,13 +464,13 @@ class TestShelf : public QObject {
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         };
         const QByteArray old_bytes = bytes();
-        m_iAnswer = kBoxIdNo;
+        m_iAnswer = TReportAnswer::No;
         add(m_dir.filePath("other/gamma.tsv"));
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QVERIFY2(m_boxes[0].contains("„Gamma“ ist schon vorhanden"), qPrintable(m_boxes[0]));
         QCOMPARE(user_files(), QStringList({"gamma-2.qrn", "gamma.qrn"}));
         QCOMPARE(bytes(), old_bytes);
-        m_iAnswer = kBoxIdYes;
+        m_iAnswer = TReportAnswer::Yes;
         add(m_dir.filePath("other/gamma.tsv"));
         QCOMPARE(m_boxes.size(), std::size_t(2));
         QCOMPARE(user_files(), QStringList({"gamma-2.qrn", "gamma.qrn"}));

@@ -48,11 +48,16 @@
 
 namespace {
 
+// The state of the window start_up() made (it owns the session).
+TAppState& app() {
+    return running_window()->state();
+}
+
 using qrn::marks::Colour;
 using qrn::marks::VerseKey;
 
 TTextPane* pane() {
-    return g_App.m_hMainWnd->findChild<TTextPane*>("TextEdit");
+    return app().m_hMainWnd->findChild<TTextPane*>("TextEdit");
 }
 
 // The action named `name` of the context menu on the page's verse `index`, in `menu`.
@@ -81,9 +86,9 @@ void choose(int index, const QString& name) {
 
 // Shows the text of the list named `name`.
 void show_text(const char* name) {
-    for (int i = 0; i < g_App.m_pList->count(); ++i) {
-        if (QString(g_App.m_pList->data(static_cast<unsigned>(i))->name()) == name) {
-            g_App.m_hMainWnd->text_action(i)->trigger();
+    for (int i = 0; i < app().m_pList->count(); ++i) {
+        if (QString(app().m_pList->data(static_cast<unsigned>(i))->name()) == name) {
+            app().m_hMainWnd->text_action(i)->trigger();
             return;
         }
     }
@@ -93,7 +98,7 @@ void show_text(const char* name) {
 // The absolute verse of the shown text at its book dwBook (counted from 0), chapter and
 // verse (counted from 1), as the text numbers them.
 ulong32 verse_at(ulong32 dwBook, int chapter, int verse) {
-    TNavigator at(*g_App.m_pNavigator);
+    TNavigator at(*app().m_pNavigator);
     if (!at.set_absolute_book(dwBook) || !at.set_chapter(chapter - 1) || !at.set_vers(verse - 1)) {
         qFatal("no verse %d:%d", chapter, verse);
     }
@@ -242,7 +247,7 @@ class TestMarks : public QObject {
   private:
     std::unique_ptr<QTemporaryDir> m_data;
     QStringList m_boxes;
-    int m_iAnswer = 1;
+    TReportAnswer m_iAnswer = TReportAnswer::Ok;
 
     QString db_path() const { return m_data->path() + "/quirn/marks.db"; }
 
@@ -250,12 +255,12 @@ class TestMarks : public QObject {
         TStartOptions options;
         options.textDir = textDir;
         QCOMPARE(start_up(options), 0);
-        QVERIFY(QTest::qWaitForWindowExposed(g_App.m_hMainWnd));
+        QVERIFY(QTest::qWaitForWindowExposed(app().m_hMainWnd));
     }
 
   private slots:
     void initTestCase() {
-        set_message_box_handler([this](QWidget*, const QString& text, const QString&, unsigned) {
+        set_message_box_handler([this](QWidget*, const QString& text, const QString&, TReportKind) {
             m_boxes << text;
             return m_iAnswer;
         });
@@ -265,7 +270,7 @@ class TestMarks : public QObject {
         m_data = std::make_unique<QTemporaryDir>();
         setenv("XDG_DATA_HOME", m_data->path().toLocal8Bit().constData(), 1);
         m_boxes.clear();
-        m_iAnswer = 1;
+        m_iAnswer = TReportAnswer::Ok;
     }
     void cleanup() { shut_down(); }
 
@@ -275,7 +280,7 @@ class TestMarks : public QObject {
         start();
         QVERIFY(!QFile::exists(db_path()));
         QVERIFY(signs().isEmpty());
-        g_App.m_hMainWnd->jump_to(26136);  // somewhere in the gospels
+        app().m_hMainWnd->jump_to(26136);  // somewhere in the gospels
         const QString page = pane()->toPlainText();
         pane()->set_sel(3, 7);
         const VerseKey key = key_of(1);
@@ -309,11 +314,11 @@ class TestMarks : public QObject {
         QVERIFY2(copied.endsWith(", King James Version)"), qPrintable(copied));
 
         // The same verse in the WEB shows the same marks.
-        g_App.m_hMainWnd->text_action(2)->trigger();  // kjv, rv1909, web
-        QVERIFY(QString(g_App.m_pText->name()).contains("World English"));
+        app().m_hMainWnd->text_action(2)->trigger();  // kjv, rv1909, web
+        QVERIFY(QString(app().m_pText->name()).contains("World English"));
         ulong32 verse = 0;
-        QVERIFY(find_verse(g_App.m_pText, key, verse));
-        g_App.m_hMainWnd->jump_to(verse);
+        QVERIFY(find_verse(app().m_pText, key, verse));
+        app().m_hMainWnd->jump_to(verse);
         QCOMPARE(key_of(0), key);
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Gnade und Frieden"}));
         QCOMPARE(shown_behind(0), highlight_background(2, false));
@@ -332,14 +337,14 @@ class TestMarks : public QObject {
     // column's menu acts on that column's verse and shows at once, and on the single page.
     void marks_show_in_every_column() {
         start();
-        g_App.m_hMainWnd->jump_to(26136);
+        app().m_hMainWnd->jump_to(26136);
         const VerseKey other = key_of(2);
         choose(1, "Colour3");
         answer_input("Im Anfang");
         choose(1, "Note");
 
-        set_parallel_texts(g_App.m_hMainWnd, {2, 1});  // the WEB and the Reina-Valera
-        auto* columns = g_App.m_hMainWnd->findChild<QTextEdit*>("ParallelPane");
+        set_parallel_texts(app().m_hMainWnd, {2, 1});  // the WEB and the Reina-Valera
+        auto* columns = app().m_hMainWnd->findChild<QTextEdit*>("ParallelPane");
         QVERIFY(columns != nullptr && columns->isVisible());
         QTextCursor at(columns->document());
         at.movePosition(QTextCursor::NextBlock);
@@ -394,7 +399,7 @@ class TestMarks : public QObject {
         QVERIFY(menu->findChild<QAction*>("Colour3")->isChecked());
         menu->close();
 
-        set_parallel_texts(g_App.m_hMainWnd, {});
+        set_parallel_texts(app().m_hMainWnd, {});
         QCOMPARE(key_of(2), other);
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
         QCOMPARE(shown_behind(1), highlight_background(3, false));
@@ -425,33 +430,33 @@ class TestMarks : public QObject {
              {Case{2, 27, {"JOL", 2, 27}}, Case{3, 1, joel228}, Case{3, 5, {"JOL", 2, 32}},
               Case{4, 21, joel321}, Case{3, 2, {"PSA", 3, 1}}}) {
             const ulong32 verse = verse_at(c.key.book == "PSA" ? 0 : 1, c.chapter, c.verse);
-            g_App.m_hMainWnd->jump_to(verse);
+            app().m_hMainWnd->jump_to(verse);
             QCOMPARE(key_of(0), c.key);
             ulong32 found = 0;
-            QVERIFY(find_verse(g_App.m_pText, c.key, found));
+            QVERIFY(find_verse(app().m_pText, c.key, found));
             QCOMPARE(found, verse);
         }
-        g_App.m_hMainWnd->jump_to(verse_at(1, 3, 1));
+        app().m_hMainWnd->jump_to(verse_at(1, 3, 1));
         choose(0, "Bookmark");
         QVERIFY(stored(joel228).bookmark);
 
         show_text("Eng");
-        g_App.m_hMainWnd->jump_to(verse_at(1, 2, 28));
+        app().m_hMainWnd->jump_to(verse_at(1, 2, 28));
         QCOMPARE(signs(), QStringList({"Lesezeichen:"}));
-        g_App.m_hMainWnd->jump_to(verse_at(1, 3, 21));
+        app().m_hMainWnd->jump_to(verse_at(1, 3, 21));
         answer_input("Tal Josafat");
         choose(0, "Note");
         QVERIFY(stored(joel321).note == "Tal Josafat");
 
         show_text("Deu");
         ulong32 verse = 0;
-        QVERIFY(find_verse(g_App.m_pText, joel321, verse));
-        g_App.m_hMainWnd->jump_to(verse);
-        QCOMPARE(g_App.m_pNavigator->chapter(), 3);  // Joel 4:21
-        QCOMPARE(g_App.m_pNavigator->vers(), 20);
+        QVERIFY(find_verse(app().m_pText, joel321, verse));
+        app().m_hMainWnd->jump_to(verse);
+        QCOMPARE(app().m_pNavigator->chapter(), 3);  // Joel 4:21
+        QCOMPARE(app().m_pNavigator->vers(), 20);
         QCOMPARE(signs(), QStringList({"Notiz:Tal Josafat"}));
 
-        g_App.m_hMainWnd->jump_to(verse_at(0, 3, 1));  // the title of Psalm 3
+        app().m_hMainWnd->jump_to(verse_at(0, 3, 1));  // the title of Psalm 3
         std::unique_ptr<QMenu> menu;
         QVERIFY(!menu_action(0, "Bookmark", menu)->isEnabled());
         QVERIFY(!menu->findChild<QAction*>("Note")->isEnabled());
@@ -483,27 +488,27 @@ class TestMarks : public QObject {
         }
         start(texts.path());
         show_text("Deu");
-        g_App.m_hMainWnd->jump_to(verse_at(0, 13, 6));
+        app().m_hMainWnd->jump_to(verse_at(0, 13, 6));
         QCOMPARE(key_of(0), (VerseKey{"PSA", 13, 5}));
         QTRY_COMPARE(signs(), QStringList({"Lesezeichen:"}));
-        g_App.m_hMainWnd->jump_to(verse_at(1, 19, 40));
+        app().m_hMainWnd->jump_to(verse_at(1, 19, 40));
         QCOMPARE(signs(), QStringList({"Notiz:Abschied"}));
 
         const auto index = [](const char* name) {
-            for (int i = 0; i < g_App.m_pList->count(); ++i) {
-                if (QString(g_App.m_pList->data(static_cast<unsigned>(i))->name()) == name) {
+            for (int i = 0; i < app().m_pList->count(); ++i) {
+                if (QString(app().m_pList->data(static_cast<unsigned>(i))->name()) == name) {
                     return i;
                 }
             }
             return -1;
         };
-        set_parallel_texts(g_App.m_hMainWnd, {index("Eng")});
-        auto* columns = g_App.m_hMainWnd->findChild<QTextEdit*>("ParallelPane");
+        set_parallel_texts(app().m_hMainWnd, {index("Eng")});
+        auto* columns = app().m_hMainWnd->findChild<QTextEdit*>("ParallelPane");
         QTRY_COMPARE(signs(columns->viewport()), QStringList({"Notiz:Abschied"}));
         QVERIFY(columns->toPlainText().contains("Eng 19:41"));
         show_text("Eng");
-        set_parallel_texts(g_App.m_hMainWnd, {index("Deu")});
-        g_App.m_hMainWnd->jump_to(verse_at(0, 13, 5));
+        set_parallel_texts(app().m_hMainWnd, {index("Deu")});
+        app().m_hMainWnd->jump_to(verse_at(0, 13, 5));
         QCOMPARE(signs(columns->viewport()), QStringList({"Lesezeichen:"}));
         QVERIFY(columns->toPlainText().contains("Psalms 13,5-6\n"));
         // The menu on the second verse of the row acts on that verse.
@@ -521,11 +526,11 @@ class TestMarks : public QObject {
         QVERIFY(stored({"PSA", 13, 5}).empty());
         QCOMPARE(signs(columns->viewport()), QStringList());
         QVERIFY(reader_marks(false)->set_bookmark({"PSA", 13, 6}));
-        set_parallel_texts(g_App.m_hMainWnd, {});
+        set_parallel_texts(app().m_hMainWnd, {});
 
         show_text("Deu");
-        g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
-        TMarksWindow* w = g_App.m_hMainWnd->marks_window();
+        app().m_hMainWnd->command_action(IDM_MARKS)->trigger();
+        TMarksWindow* w = app().m_hMainWnd->marks_window();
         QVERIFY(w != nullptr && w->isVisible());
         QAbstractItemModel* model = w->list()->model();
         QCOMPARE(model->rowCount(), 2);
@@ -533,7 +538,7 @@ class TestMarks : public QObject {
         QVERIFY(model->index(1, 0).data().toString().startsWith("Acts 19,40: Deu 19:40\n"));
         w->list()->setCurrentIndex(model->index(1, 0));
         QTest::keyClick(w->list(), Qt::Key_Return);
-        QCOMPARE(g_App.m_pNavigator->absolute_vers(), verse_at(1, 19, 40));
+        QCOMPARE(app().m_pNavigator->absolute_vers(), verse_at(1, 19, 40));
         QVERIFY(m_boxes.isEmpty());
     }
 
@@ -550,7 +555,7 @@ class TestMarks : public QObject {
         QTRY_COMPARE(signs(), QStringList({"Notiz:Im Anfang"}));
 
         QVERIFY(opened.store->set_bookmark(first));
-        g_App.m_hMainWnd->jump_to(g_App.m_pNavigator->absolute_vers());
+        app().m_hMainWnd->jump_to(app().m_pNavigator->absolute_vers());
         QCOMPARE(signs(), QStringList({"Lesezeichen:", "Notiz:Im Anfang"}));
     }
 
@@ -567,7 +572,7 @@ class TestMarks : public QObject {
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes[0].contains(db_path()), qPrintable(m_boxes[0]));
         QVERIFY(stored(key_of(0)).bookmark);
-        g_App.m_hMainWnd->jump_to(5);
+        app().m_hMainWnd->jump_to(5);
         QCOMPARE(m_boxes.size(), 1);
     }
 
@@ -597,8 +602,8 @@ class TestMarks : public QObject {
             QVERIFY(store->set_note(psalm, "Der gute Hirte"));
             QVERIFY(store->set_highlight(genesis, Colour::Blue));
         }
-        g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
-        TMarksWindow* w = g_App.m_hMainWnd->marks_window();
+        app().m_hMainWnd->command_action(IDM_MARKS)->trigger();
+        TMarksWindow* w = app().m_hMainWnd->marks_window();
         QVERIFY(w != nullptr && w->isVisible());
         auto rows = [w] {
             QStringList out;
@@ -622,7 +627,7 @@ class TestMarks : public QObject {
 
         QTest::keyClick(w->list(), Qt::Key_Return);
         QCOMPARE(key_of(0), psalm);
-        QVERIFY(g_App.m_aHistories[static_cast<std::size_t>(g_App.m_iCurrent)].can_back());
+        QVERIFY(app().m_aHistories[static_cast<std::size_t>(app().m_iCurrent)].can_back());
 
         const QString exported = m_data->path() + "/out.json";
         QVERIFY(w->export_to(exported));
@@ -677,7 +682,7 @@ class TestMarks : public QObject {
     // (a verse without a bookmark gets one); Cancel changes nothing.
     void the_verse_menu_gives_a_bookmark_its_labels() {
         start();
-        g_App.m_hMainWnd->jump_to(26136);
+        app().m_hMainWnd->jump_to(26136);
         const VerseKey key = key_of(1);
         QVERIFY(reader_marks(true)->set_labels({"GEN", 1, 1}, {"Trost", "Gebet"}));
         answer_labels({"Trost"}, "Zu lesen");
@@ -701,8 +706,8 @@ class TestMarks : public QObject {
         QVERIFY(store->set_labels(a, {"Alt"}));
         QVERIFY(store->set_labels(b, {"Neu"}));
         QVERIFY(store->set_labels(both, {"Alt", "Neu"}));
-        g_App.m_hMainWnd->command_action(IDM_MARKS)->trigger();
-        TMarksWindow* w = g_App.m_hMainWnd->marks_window();
+        app().m_hMainWnd->command_action(IDM_MARKS)->trigger();
+        TMarksWindow* w = app().m_hMainWnd->marks_window();
         auto* filter = w->findChild<QComboBox*>("LabelFilter");
         auto* rename = w->findChild<QPushButton*>("RenameLabel");
         auto* remove = w->findChild<QPushButton*>("DeleteLabel");
@@ -719,12 +724,12 @@ class TestMarks : public QObject {
             answer_input(name);
             rename->click();
         };
-        m_iAnswer = kBoxIdNo;
+        m_iAnswer = TReportAnswer::No;
         rename_to("Neu");
         QCOMPARE(m_boxes.size(), 1);
         QVERIFY2(m_boxes[0].contains("„Neu“ gibt es schon"), qPrintable(m_boxes[0]));
         QCOMPARE(stored(a).labels, std::vector<std::string>({"Alt"}));
-        m_iAnswer = kBoxIdYes;
+        m_iAnswer = TReportAnswer::Yes;
         rename_to("Neu");
         QCOMPARE(m_boxes.size(), 2);
         QCOMPARE(stored(a).labels, std::vector<std::string>({"Neu"}));

@@ -1,0 +1,100 @@
+#include "reader/usertexts.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "files/lookup.h"
+#include "files/replace.h"
+#include "qrntext.h"
+#include "quirnlist.h"
+#include "reader/session.h"
+#include "textdirs/textdirs.h"
+
+namespace {
+
+const TQuirnTextData* text_of(const TReaderSession& o, int iIndex) {
+    return static_cast<const TQuirnTextData*>(o.m_pList->data(static_cast<unsigned>(iIndex)));
+}
+
+// The directory a file lies in, as its path names it.
+std::string directory_of(const std::string& strFile) {
+    const std::size_t uSlash = strFile.find_last_of('/');
+    return uSlash == std::string::npos ? std::string(".")
+           : uSlash == 0               ? std::string("/")
+                                       : strFile.substr(0, uSlash);
+}
+
+}  // namespace
+
+bool plan_install_target(TInstallJob& job) {
+    return qrn::cli::install_path(job.source, job.target, job.error);
+}
+
+void pack_for_install(TInstallJob& job) {
+    // Packed under a name the text lists never take, then moved on the main thread once the
+    // reader has applied the rule of names.
+    job.temporary = qrn::cli::temporary_for(job.target);
+    job.error.clear();
+    qrn::sources::ReadOptions options;
+    options.name = job.given_name;
+    qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name, job.error);
+}
+
+void drop_packed(const TInstallJob& job) {
+    qrn::files::remove_file(job.temporary);
+}
+
+qrn::cli::InstallPlan plan_user_install(const TReaderSession& o, const TInstallJob& job) {
+    // Of two texts with one name the list shows only the first: a name listed already is
+    // refused, unless it is the user's own text at the same file (an update); a file of
+    // another text gets a free file name beside it.
+    std::vector<qrn::cli::ListedText> aListed;
+    for (int i = 0; o.m_pList != nullptr && i < o.m_pList->count(); ++i) {
+        const TQuirnTextData* pText = text_of(o, i);
+        aListed.push_back({pText->file_name(), pText->name()});
+    }
+    return qrn::cli::plan_install(job.target, job.name, aListed);
+}
+
+bool install_packed(const TInstallJob& job, const qrn::cli::InstallPlan& oPlan,
+                    std::string& strError) {
+    return qrn::cli::move_into_place(job.temporary, oPlan, strError);
+}
+
+std::vector<int> user_texts(const TReaderSession& o, const std::string& strListedDir) {
+    std::vector<int> aTexts;
+    const std::string strUser = qrn::cli::user_text_directory();
+    if (qrn::files::kind(strUser) != qrn::files::Kind::kDirectory ||
+        qrn::files::same_file(strUser, strListedDir)) {
+        return aTexts;
+    }
+    for (int i = 0; o.m_pList != nullptr && i < o.m_pList->count(); ++i) {
+        if (qrn::files::same_file(directory_of(text_of(o, i)->file_name()), strUser)) {
+            aTexts.push_back(i);
+        }
+    }
+    return aTexts;
+}
+
+int offered_first(const TReaderSession& o, const std::vector<int>& aTexts) {
+    const auto it = std::find(aTexts.begin(), aTexts.end(), o.m_iCurrent);
+    return it == aTexts.end() || o.m_pText == nullptr ? 0 : static_cast<int>(it - aTexts.begin());
+}
+
+TRemoval removal_of(const TReaderSession& o, int iIndex, const std::string& strListedDir) {
+    const std::vector<int> aTexts = user_texts(o, strListedDir);
+    if (std::find(aTexts.begin(), aTexts.end(), iIndex) == aTexts.end()) {
+        return TRemoval::NotTheUsers;
+    }
+    return o.m_pList->count() == 1 ? TRemoval::OnlyText : TRemoval::Allowed;
+}
+
+bool remove_user_text(const TReaderSession& o, int iIndex, std::string& strError) {
+    if (std::remove(text_of(o, iIndex)->file_name()) != 0) {
+        strError = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
