@@ -51,8 +51,8 @@ void free_texts() {
 
 void free_state() {
     free_texts();
-    g_App = TAppState();
     forget_settings();
+    g_App = TAppState();
 }
 
 // Lists the texts and makes their navigators; throws EMiscError when there is none or

@@ -12,6 +12,7 @@
 #include "quirnlist.h"
 #include "reader/history.h"
 #include "reader/report.h"
+#include "reader/settingsfile.h"
 #include "reader/textlist.h"
 
 class IQuirnTextData;
@@ -41,6 +42,7 @@ struct TReaderSession {
     bool m_blTextLocked = false;           // the session holds its lock on m_pText
     bool m_blTextReadable = false;         // m_pText loaded and has verses to show
     TReporter m_fnReport;                  // how the front end shows a report; may be empty
+    TSettingsFile m_oSettings;             // where the user left off, and the file it is kept in
 
     // Shows oReport through m_fnReport; OK when there is none.
     TReportAnswer report(const TReport& oReport) const;
@@ -62,6 +64,7 @@ struct TReaderSession {
 
     // The history of the shown text; null without one.
     THistory* shown_history();
+    const THistory* shown_history() const;
 
     // The histories by their texts' names, to carry them over a new list of texts.
     std::vector<std::pair<std::string, THistory>> histories_by_name() const;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 
 #include "reader/session.h"
@@ -24,6 +25,7 @@ class TKeyHook;
 class QComboBox;
 class QListWidget;
 class QScrollBar;
+class QTimer;
 class QWidget;
 
 // Everything the windows of the reader share: the session (reader/session.h) and the
@@ -43,6 +45,7 @@ struct TAppState : TReaderSession {
     int m_iFirstBlockEnd = 0;            // page offset where the second verse block begins
     int m_iPrevFirstBlockEnd = 0;        // m_iFirstBlockEnd of the page shown before
     bool m_blShuttingDown = false;       // the main window is closing: ignore late events
+    QPointer<QTimer> m_pSettingsTimer;   // the main window's: writes the settings after a jump
 };
 
 extern TAppState g_App;

@@ -1,7 +1,8 @@
 // The place where the user left off: the shown text, each text's position, the window's
-// place and size and the pane's type size, kept in an INI file with QSettings. The values,
-// their checks and the merge are the core's (reader/readersettings.h); here the file is read
-// and written, and the window's record converted.
+// place and size and the pane's type size, kept in an INI file. The values, their checks, the
+// merge and the file are the core's (reader/readersettings.h, reader/settingsfile.h), kept in
+// the session (TReaderSession::m_oSettings); here the window's record is converted, the
+// screens are asked and the writes are timed.
 //
 // Nothing here reports anything. A file that is missing, unreadable or damaged leaves every
 // value it cannot give at its default, so the reader then starts as it would without one.
