@@ -170,6 +170,8 @@ TEST(IniFile, HandWrittenFilesReadAsBefore) {
         {"a character cut at the end", "[reader]\ntext=a\xE2\x82\n", "reader/text", "=a"},
         {"a byte order mark begins no value", "[reader]\ntext=\xEF\xBB\xBFx\n", "reader/text",
          "=x"},
+        {"nor its UTF-8 after escapes", "[reader]\ntext=\\t\xEF\xBB\xBFx\xEF\xBB\xBF\n",
+         "reader/text", "=\tx\xEF\xBB\xBF"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_of(c.file, c.key), c.text) << c.name;

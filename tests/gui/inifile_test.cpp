@@ -300,6 +300,9 @@ class TestIniFile : public QObject {
             "[reader]\ntext=a\xc3\\n\xa9z\xc0\xafq\xed\xa0\x80\n[positions]\n"
             "1\\text=a\xc3\\n z\n1\\verse=1\n2\\text=\xe2\\n\x82\x41\n2\\verse=2\n"
             "3\\text=a\xe2\x82\n3\\verse=3\n4\\text=\xef\xbb\xbfx\n4\\verse=4\n");
+        QTest::newRow("byte order marks in values") << QByteArray(
+            "[reader]\ntext=\\t\xef\xbb\xbfx\xef\xbb\xbf\n[positions]\n1\\text=\"\xef\xbb\xbf\"\n"
+            "1\\verse=1\n");
         QTest::newRow("escapes") << QByteArray(
             "[reader]\ntext=\\\"\\\\\\t\\x41\\101\\?\\'\\q\\x10041\\xd800 \\  \\x\n"
             "[positions]\n1\\text=a  \\\n1\\verse=\\\n");
