@@ -129,13 +129,13 @@ int start_up(const TStartOptions& options) {
     // once the window system has framed it, it fits itself with its frame into that place.
     TMainWindow* pWindow = new TMainWindow(std::move(pState));
     new TTextShelf(pWindow);
-    if (!pWindow->restore(stored_window())) {
+    if (!pWindow->restore(stored_window(pWindow->state()))) {
         pWindow->move(centred_position());
     }
     // 9.
     pWindow->show();
-    keep_settings_written(pWindow->state(), pWindow,
-                          [pWindow] { return pWindow->settings_to_keep(); });
+    pWindow->state().m_pSettingsWriter = std::make_unique<TSettingsWriter>(
+        pWindow->state(), pWindow, [pWindow] { return pWindow->settings_to_keep(); });
     return 0;
 }
 
@@ -154,7 +154,11 @@ bool reload_texts(TMainWindow* hwnd, const std::string& strShowFile) {
     TAppState& a = hwnd->state();
     // The positions go through the settings, which find them again by the texts' names;
     // the histories are carried over by name here.
-    write_settings(a, hwnd->settings_to_keep());
+    if (a.m_pSettingsWriter) {
+        a.m_pSettingsWriter->write_now();
+    } else {
+        write_settings(a, hwnd->settings_to_keep());
+    }
     const std::vector<std::pair<std::string, THistory>> aHistories = a.histories_by_name();
     const std::string strShown = a.m_pText != nullptr ? a.m_pText->name() : "";
     if (TSearchDialog* pSearch = hwnd->search_dialog()) {
@@ -194,9 +198,9 @@ void shut_down() {
     // The window frees its session's texts once its children have gone.
     if (TMainWindow* pWindow = running_window()) {
         on_destroy(pWindow);
+        forget_settings(pWindow->state());
         delete pWindow;
     }
-    forget_settings();
     close_reader_marks();
     g_pInstanceLock.reset();
 }

@@ -114,12 +114,8 @@ namespace {
 
 // Whether the shown text can be read and has a way back (forward).
 bool has_step(const TReaderSession& oSession, bool blBack) {
-    if (!oSession.m_blTextReadable || oSession.m_iCurrent < 0 ||
-        static_cast<std::size_t>(oSession.m_iCurrent) >= oSession.m_aHistories.size()) {
-        return false;
-    }
-    const THistory& oHistory = oSession.m_aHistories[static_cast<std::size_t>(oSession.m_iCurrent)];
-    return blBack ? oHistory.can_back() : oHistory.can_forward();
+    const THistory* pHistory = oSession.m_blTextReadable ? oSession.shown_history() : nullptr;
+    return pHistory != nullptr && (blBack ? pHistory->can_back() : pHistory->can_forward());
 }
 
 bool history_step(TReaderSession& oSession, bool blBack) {

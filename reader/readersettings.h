@@ -1,7 +1,7 @@
 // The values of the reader's settings file in standard types: what each key may hold, how a
 // value is checked as it is read, what is written back, and the three-way merge that lets two
-// readers share one file. The front end reads and writes the file itself (the Qt reader
-// through QSettings) and hands the keys' texts to and from here.
+// readers share one file. The file itself is read and written as INI text
+// (reader/inifile.h, reader/settingsfile.h), which hands the keys' texts to and from here.
 //
 // Nothing here reports anything: a value that cannot be used is absent, and the reader then
 // starts as it would without it.
@@ -47,7 +47,7 @@ struct TSettingsValues {
     bool same_geometry(const TSettingsValues& o) const;
 };
 
-// What a settings file holds, as the front end reads it.
+// What a settings file holds, as its reader gives it (TIniFile).
 class TSettingsSource {
   public:
     virtual ~TSettingsSource() = default;

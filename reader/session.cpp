@@ -110,6 +110,10 @@ void TReaderSession::unlock_text() {
 }
 
 THistory* TReaderSession::shown_history() {
+    return const_cast<THistory*>(static_cast<const TReaderSession*>(this)->shown_history());
+}
+
+const THistory* TReaderSession::shown_history() const {
     return m_iCurrent >= 0 && static_cast<std::size_t>(m_iCurrent) < m_aHistories.size()
                ? &m_aHistories[static_cast<std::size_t>(m_iCurrent)]
                : nullptr;

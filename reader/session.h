@@ -13,6 +13,7 @@
 #include "quirnlist.h"
 #include "reader/history.h"
 #include "reader/report.h"
+#include "reader/settingsfile.h"
 #include "reader/textlist.h"
 
 class IQuirnTextData;
@@ -51,6 +52,7 @@ struct TReaderSession {
     bool m_blShuttingDown = false;         // the session ends: its texts are given back, late
                                            // events are ignored
     TReporter m_fnReport;                  // how the front end shows a report; may be empty
+    TSettingsFile m_oSettings;             // where the user left off, and the file it is kept in
 
     // Shows oReport through m_fnReport; OK when there is none.
     TReportAnswer report(const TReport& oReport) const;
@@ -75,6 +77,7 @@ struct TReaderSession {
 
     // The history of the shown text; null without one.
     THistory* shown_history();
+    const THistory* shown_history() const;
 
     // The histories by their texts' names, to carry them over a new list of texts.
     std::vector<std::pair<std::string, THistory>> histories_by_name() const;

@@ -1,7 +1,8 @@
 // The place where the user left off: the shown text, each text's position, the window's
-// place and size and the pane's type size, kept in an INI file with QSettings. The values,
-// their checks and the merge are the core's (reader/readersettings.h); here the file is read
-// and written, and the window's record converted.
+// place and size and the pane's type size, kept in an INI file. The values, their checks, the
+// merge and the file are the core's (reader/readersettings.h, reader/settingsfile.h), kept in
+// the session (TReaderSession::m_oSettings); here the window's record is converted, the
+// screens are asked and the writes are timed.
 //
 // Nothing here reports anything. A file that is missing, unreadable or damaged leaves every
 // value it cannot give at its default, so the reader then starts as it would without one.
@@ -18,14 +19,16 @@
 
 #include <functional>
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include "reader/readersettings.h"
 
-class QObject;
 struct TReaderSession;
+class QObject;
+class QTimer;
 
 // The main window as it is kept: the settings read and write this plain record, and the
 // window applies it at start and fills it at exit. So the settings need not know the window.
@@ -53,7 +56,7 @@ void read_settings(TReaderSession& oSession, const QString& strFile);
 // The window as read from the file, for the built, not yet shown main window. A stored
 // geometry that would lie off every screen now counts as none. Leaves the start marker
 // until this run has written its settings or run for a while.
-TWindowSettings stored_window();
+TWindowSettings stored_window(TReaderSession& oSession);
 
 // Moves the navigator of text iIndex to its stored verse, clamped to the text's last verse.
 // Called when the text has just been locked for showing; only the first showing in a run
@@ -63,17 +66,30 @@ void restore_position(TReaderSession& oSession, int iIndex);
 // Writes the shown text, every text's position and the window oWindow to the file read at
 // start (through a symbolic link to where it points), merged with what the file holds now.
 // Call while the shown text is still held.
-void write_settings(const TReaderSession& oSession, const TWindowSettings& oWindow);
+void write_settings(TReaderSession& oSession, const TWindowSettings& oWindow);
 
-// Once the main window pWindow is up: writes the settings of oSession (which lives as long as
-// the window), with the window fnWindow gives, when the desktop asks (commit data) or the
-// application quits, and after write_settings_soon().
-void keep_settings_written(const TReaderSession& oSession, QObject* pWindow,
-                           std::function<TWindowSettings()> fnWindow);
-// Writes the settings a moment from now; a run of calls (jumps) writes once.
-void write_settings_soon();
+// Keeps the settings of a session written once its main window pWindow is up, with the window
+// fnWindow gives: when the desktop asks (commit data), when the application quits, and a
+// moment after write_soon(). The session outlives it; its timer is the window's child.
+class TSettingsWriter {
+  public:
+    TSettingsWriter(TReaderSession& oSession, QObject* pWindow,
+                    std::function<TWindowSettings()> fnWindow);
+    TSettingsWriter(const TSettingsWriter&) = delete;
+    TSettingsWriter& operator=(const TSettingsWriter&) = delete;
 
-// Forgets what was read (at shutdown).
-void forget_settings();
+    // Writes a moment from now; a run of calls (jumps) writes once.
+    void write_soon();
+    // Writes now; a write pending from write_soon() is dropped.
+    void write_now();
+
+  private:
+    TReaderSession& m_oSession;
+    std::function<TWindowSettings()> m_fnWindow;
+    QPointer<QTimer> m_pTimer;
+};
+
+// Forgets what was read, removing the start marker (at shutdown, before the session goes).
+void forget_settings(TReaderSession& oSession);
 
 #endif

@@ -69,8 +69,10 @@ class TClientArea : public QWidget {
 };
 
 // A jump is kept even if the session ends without a clean exit; paging writes nothing.
-void keep_jump() {
-    write_settings_soon();
+void keep_jump(TAppState& a) {
+    if (a.m_pSettingsWriter) {
+        a.m_pSettingsWriter->write_soon();
+    }
 }
 
 // What the dialogs' "Vorschau" shows: the page at the position picked so far, in this window.
@@ -361,7 +363,7 @@ void TMainWindow::jump_to(ulong32 dwVerse) {
     if (!::jump_to(a, dwVerse)) {
         return;
     }
-    keep_jump();
+    keep_jump(a);
     show_page(this, a.m_pNavigator);
     update_history_actions();
 }
@@ -462,7 +464,11 @@ void on_destroy(TMainWindow* hwnd) {
         return;
     }
     // While the window still has its place and the shown text is still held.
-    write_settings(a, hwnd->settings_to_keep());
+    if (a.m_pSettingsWriter) {
+        a.m_pSettingsWriter->write_now();
+    } else {
+        write_settings(a, hwnd->settings_to_keep());
+    }
     deselect_text(hwnd, a.m_iCurrent);
     release_texts(a);
     forget_parallel_page(hwnd);
@@ -529,7 +535,7 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
                                     page_preview(hwnd))) {
                     ::jump_to(a, *oChosen);
                 }
-                keep_jump();
+                keep_jump(a);
                 show_page(a.m_hMainWnd, nav);
             }
             break;
@@ -563,14 +569,14 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE) {
                 select_part(a, a.m_hPartCombo->currentIndex());
-                keep_jump();
+                keep_jump(a);
                 fill_book_list(hwnd, nav);
             }
             break;
         case IDC_BOOKLIST:
             if (uCode == LBN_SELCHANGE) {
                 select_book(a, a.m_hBookList->currentRow());
-                keep_jump();
+                keep_jump(a);
                 show_page(hwnd, nav);
             }
             break;

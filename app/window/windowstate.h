@@ -4,7 +4,10 @@
 #ifndef QRN_APP_WINDOW_WINDOWSTATE_H
 #define QRN_APP_WINDOW_WINDOWSTATE_H
 
+#include <memory>
+
 #include "reader/session.h"
+#include "state/readersettings.h"
 
 class TMainWindow;
 class TTextPane;
@@ -27,6 +30,7 @@ struct TAppState : TReaderSession {
     int m_iLastVisibleEnd = 0;           // page offset of the end of the last visible line
     int m_iFirstBlockEnd = 0;            // page offset where the second verse block begins
     int m_iPrevFirstBlockEnd = 0;        // m_iFirstBlockEnd of the page shown before
+    std::unique_ptr<TSettingsWriter> m_pSettingsWriter;  // once the window is up
 };
 
 #endif
