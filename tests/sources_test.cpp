@@ -447,12 +447,6 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
          ":1:77: book GEN appears a second time"},
         {"bomb.xml", bomb, ":1:37: a document type with declarations of its own"},
         {"nested.xml", "<osis>" + nested, ":1:1282: elements nested more than 256 deep"},
-        {"long.xml",
-         zef + "<VERS vnumber='1'>" + long_verse + "</VERS><VERS vnumber='2'>a</VERS>" +
-             "</CHAPTER></BIBLEBOOK></XMLBIBLE>",
-         ":1: Genesis 1:1: the verse needs"},
-        {"omega.usfm", "\\id GEN\n\\c 1\n\\v 1 a \xCE\xA9 b\n\\v 2 \xCE\xA9\xCE\xA9\n",
-         ":3:8: character U+03A9 '\xCE\xA9' has no Windows-1252 byte (and 2 more"},
         {"latin1.usfm", "\\id GEN\n\\c 1\n\\v 1 caf\xE9\n", ":3:9: invalid UTF-8: byte 0xE9"},
         {"root.xml", "<html></html>", ": XML whose root element 'html'"},
         {"number.usfm", "\\id GEN\n\\c 1\n\\v 99999999 a\n",
@@ -468,6 +462,32 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
         EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.name;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+    // What .qrn cannot hold packs as .qrw, and one line says why.
+    const struct {
+        const char* name;
+        std::string source;
+        std::string reason;  // after "DIR/NAME"
+    } wide_cases[] = {
+        {"long.xml",
+         zef + "<VERS vnumber='1'>" + long_verse + "</VERS><VERS vnumber='2'>a</VERS>" +
+             "</CHAPTER></BIBLEBOOK></XMLBIBLE>",
+         ":1: Genesis 1:1: the verse needs"},
+        {"omega.usfm", "\\id GEN\n\\c 1\n\\v 1 a \xCE\xA9 b\n\\v 2 \xCE\xA9\xCE\xA9\n",
+         ":3:8: character U+03A9 '\xCE\xA9' has no Windows-1252 byte (and 2 more"},
+    };
+    for (const auto& c : wide_cases) {
+        TempDir dir;
+        const std::string source = dir.write(c.name, c.source);
+        const auto r = shell(QRN_OUT_DIR "/qrn pack " + source + " " + dir.file("out.qrn"));
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        const std::string expected =
+            "qrn: pack: packed as " + dir.file("out.qrw") +
+            " in the .qrw format, which holds what .qrn cannot: " + source + c.reason;
+        EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrn"))) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("out.qrw"))) << c.name;
     }
     // A zip member whose path leaves the archive.
     TempDir dir;
