@@ -15,6 +15,7 @@
 #include "testutil.h"
 #include "view/opentext.h"
 #include "view/qrnview.h"
+#include "view/reference.h"
 #include "view/search.h"
 #include "writer/widefile.h"
 #include "writer/widetokenize.h"
@@ -390,6 +391,32 @@ TEST(WideCli, PackChoosesTheFormatAndEveryCommandReadsIt) {
     EXPECT_NE(r.out.find("format:      .qrw version 1"), std::string::npos) << r.out;
 }
 
+// The complete World English Bible: the bundled text with its Greek Esther, whose verses
+// need up to 1,128 bytes of codes, in the Deuterocanon after Judith.
+TEST(WideFile, TheCompleteWorldEnglishBiblePacksWhole) {
+    SourceText web, esther;
+    std::string error, bytes;
+    ASSERT_TRUE(read_source_file(QRN_DATA "/web.tsv.gz", web, error)) << error;
+    ASSERT_TRUE(read_source_file(QRN_DATA "/overlong-verse.tsv", esther, error)) << error;
+    const auto after = std::find_if(web.verses.rbegin(), web.verses.rend(),
+                                    [](const SourceVerse& v) { return v.book == "Judith"; });
+    ASSERT_NE(after, web.verses.rend());
+    web.verses.insert(after.base(), esther.verses.begin(), esther.verses.end());
+    BuildStats stats;
+    ASSERT_TRUE(build_wide(web, bytes, error, &stats)) << error;
+    EXPECT_EQ(stats.books, 83u);
+    EXPECT_EQ(stats.verses, 37519u + esther.verses.size());
+    EXPECT_GT(stats.longest_verse, 1000u);
+    expect_round_trip(web, bytes);
+    Opened opened(bytes);
+    ASSERT_TRUE(opened.ok);
+    VerseRange range;
+    ASSERT_TRUE(parse_range(opened.text, "Esther (Greek) 1:13", range, error)) << error;
+    std::string verse;
+    ASSERT_EQ(opened.text.verse_text(range.first, verse), OpenText::Whole::kWritten);
+    EXPECT_EQ(verse, esther.verses[12].text);
+}
+
 // The real samples, which live outside the repository.
 std::string sample(const std::string& name) {
     return std::string(QRN_SAMPLES) + "/" + name;
@@ -410,6 +437,20 @@ TEST(WideSamples, EachPacksWholeEveryVerseAsItsSource) {
         ASSERT_TRUE(build_wide(source, bytes, error)) << error;
         SCOPED_TRACE(file);
         expect_round_trip(source, bytes);
+        if (std::string(file) == "chi-cuv.usfx.xml.gz") {
+            // References typed in the text's language and in English.
+            Opened opened(bytes);
+            ASSERT_TRUE(opened.ok);
+            VerseRange chinese, english;
+            ASSERT_TRUE(parse_range(opened.text, "約翰福音 3:16", chinese, error)) << error;
+            ASSERT_TRUE(parse_range(opened.text, "John 3:16", english, error)) << error;
+            EXPECT_EQ(chinese.first, english.first);
+            std::string verse;
+            opened.text.verse_text(chinese.first, verse);
+            EXPECT_EQ(verse.substr(0, 12), "神愛世人");
+            EXPECT_FALSE(parse_range(opened.text, "約翰 3:16", chinese, error));
+            EXPECT_EQ(error, "'約翰' could be 約翰福音, 約翰壹書, 約翰貳書, 約翰參書");
+        }
         if (std::string(file) == "wlc-osis.zip") {
             // The '/' between morphemes is markup; points and accents stay.
             for (const SourceVerse& v : source.verses) {
