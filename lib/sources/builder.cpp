@@ -629,6 +629,7 @@ bool TextBuilder::finish(std::string_view language, SourceText& out, std::string
     // A text that Windows-1252 cannot hold is read all the same: the .qrw format holds it,
     // and the .qrn writer refuses it with this message.
     out.cp1252_problem = m_charset_error;
+    out.composed = true;
     if (m_charset_more > 0) {
         out.cp1252_problem +=
             " (and " + std::to_string(m_charset_more) + " more that cannot be written)";

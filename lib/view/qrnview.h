@@ -213,7 +213,9 @@ bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault);
 // view with `wide` set.
 QrnView parse_qrw(std::string_view bytes, std::size_t max_findings = 100,
                   Codes codes = Codes::kCheck);
-// Its layout alone, as parse_qrn_layout(): the dictionary's words are not walked.
+// Its layout alone, as parse_qrn_layout(): the dictionary is checked as parse_qrw() checks it
+// (inflated when it is deflated), but its words are not kept (`words` stays empty), and the
+// codes are left.
 QrnView parse_qrw_layout(std::string_view bytes, std::size_t max_findings = 1);
 // parse_qrw() for bytes that start with the magic of .qrw, else parse_qrn().
 QrnView parse_text(std::string_view bytes, std::size_t max_findings = 100,

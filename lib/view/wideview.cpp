@@ -128,18 +128,18 @@ void WideParser::read_words(const WideSection& s) {
                                     " deflated bytes can give");
             return;
         }
-        if (m_words == Words::kRead) {
-            std::vector<char> out(inflated);
-            uLongf got = inflated;
-            if (uncompress(reinterpret_cast<Bytef*>(out.data()), &got, begin, size) != Z_OK ||
-                got != inflated) {
-                fault(chars, "WORD: the deflated words do not inflate to " +
-                                 std::to_string(inflated) + " bytes");
-                return;
-            }
-            words.own(std::move(out));
-            begin = reinterpret_cast<const unsigned char*>(words.chars());
+        // Inflated for the layout too: whether the words inflate decides whether the file
+        // opens.
+        std::vector<char> out(inflated);
+        uLongf got = inflated;
+        if (uncompress(reinterpret_cast<Bytef*>(out.data()), &got, begin, size) != Z_OK ||
+            got != inflated) {
+            fault(chars, "WORD: the deflated words do not inflate to " + std::to_string(inflated) +
+                             " bytes");
+            return;
         }
+        words.own(std::move(out));
+        begin = reinterpret_cast<const unsigned char*>(words.chars());
         size = inflated;
     }
     m_view.words_bytes = size;
@@ -148,19 +148,19 @@ void WideParser::read_words(const WideSection& s) {
                             std::to_string(size) + " bytes can hold");
         return;
     }
-    if (m_words == Words::kSkip) {
-        return;
-    }
+    const bool keep = m_words == Words::kRead;
     if (size > 0 && !wide::is_terminator(begin[size - 1])) {
         fault(chars + size - 1, "WORD: the last word has no terminating byte");
         return;
     }
-    words.reserve(count);
+    if (keep) {
+        words.reserve(count);
+    }
     std::uint32_t held = 0;
     std::uint32_t start = 0;
     for (std::uint32_t i = 0; i < size; ++i) {
         if (wide::is_terminator(begin[i])) {
-            if (held < count) {
+            if (keep && held < count) {
                 words.push_start(start);
             }
             ++held;
@@ -172,7 +172,7 @@ void WideParser::read_words(const WideSection& s) {
                             std::to_string(size) + " bytes hold " + std::to_string(held));
         return;
     }
-    if (count > 0) {
+    if (keep && count > 0) {
         words.push_start(start);
     }
     if (count > wide::kMaxWords) {

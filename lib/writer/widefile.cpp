@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <numeric>
 #include <unordered_map>
 
@@ -18,9 +19,10 @@
 namespace qrn {
 namespace {
 
-// text in NFC; false for text that is not UTF-8. ASCII is left as it is.
-bool compose(std::string_view text, std::string& out) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+// text in NFC; false for text that is not UTF-8. ASCII, and text composed already, are left
+// as they are.
+bool compose(std::string_view text, std::string& out, bool in_nfc) {
+    if (in_nfc || std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
         out.assign(text);
         return true;
     }
@@ -90,6 +92,10 @@ void put_strings(std::string& out, const std::vector<std::string>& list) {
     }
 }
 
+// How hard the dictionary is deflated: level 5 makes the Hebrew Bible's words 8% larger than
+// level 9 does, in a seventh of the time, the better part of a whole pack at 9.
+constexpr int kWordsLevel = 5;
+
 // The dictionary's section: the count, then the words deflated when that makes them smaller.
 void put_words(std::string& out, std::uint32_t count, const std::string& words) {
     format::append_u32(out, count);
@@ -97,7 +103,7 @@ void put_words(std::string& out, std::uint32_t count, const std::string& words) 
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
                   reinterpret_cast<const Bytef*>(words.data()), uLong(words.size()),
-                  Z_BEST_COMPRESSION) == Z_OK &&
+                  kWordsLevel) == Z_OK &&
         size + 4 < words.size()) {
         format::append_u32(out, std::uint32_t(words.size()));
         out.append(packed.data(), size);
@@ -130,7 +136,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     auto name = [&](const std::string& utf8, std::uint32_t line, const char* what,
                     std::string& kept) {
         std::string problem;
-        if (!compose(utf8, kept)) {
+        if (!compose(utf8, kept, false)) {
             problem = std::string(what) + ": invalid UTF-8";
         } else if (const std::int32_t c = find_control(kept); c >= 0) {
             problem = std::string(what) + " '" + utf8_for_display(kept) +
@@ -148,9 +154,11 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     std::vector<std::string> parts, books;
     std::vector<std::uint32_t> part_books, book_chapters, chapter_verses, verse_words;
     std::vector<std::size_t> book_first;
-    std::unordered_map<std::string, std::uint32_t> ids;
+    // Each word once, in order of first use; the map's keys point into these strings, which a
+    // deque never moves.
+    std::deque<std::string> id_words;
+    std::unordered_map<std::string_view, std::uint32_t> ids;
     ids.reserve(1 << 16);
-    std::vector<std::string> id_words;  // each word once, in order of first use
     std::vector<std::uint32_t> uses, first_verse, id_codes;
     std::vector<std::string_view> words;
     std::string composed;
@@ -182,7 +190,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             ++book_chapters.back();
         }
         ++chapter_verses.back();
-        if (!compose(v.text, composed)) {
+        if (!compose(v.text, composed, text.composed)) {
             return fail(&v, "invalid UTF-8");
         }
         count_direction(composed, rtl, ltr);
@@ -194,9 +202,10 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
                 return fail(&v, "word '" + utf8_for_display(w) + "' holds control character " +
                                     code_point(c));
             }
-            auto [it, added] = ids.try_emplace(std::string(w), std::uint32_t(id_words.size()));
-            if (added) {
+            auto it = ids.find(w);
+            if (it == ids.end()) {
                 id_words.emplace_back(w);
+                it = ids.emplace(id_words.back(), std::uint32_t(id_words.size() - 1)).first;
                 uses.push_back(0);
                 first_verse.push_back(std::uint32_t(i));
             }
