@@ -4,9 +4,11 @@
 //
 //   BM_ReadWholeKjv/qrn, /qrw     `qrn read` of the whole KJV in each format (a process each,
 //                                 output to /dev/null): the .qrw time within 1.25x
-//   BM_ReadWholeKjvInProcess/...  the same decoding in process, without the process start
+//   BM_KjvInProcess/read_...      the same decoding in process, without the process start
+//   BM_KjvInProcess/open_...      opening alone, as `qrn read` opens a text
 //   BM_PackWlc/qrn_pack, /osis2mod `qrn pack wlc-osis.zip` against osis2mod on the same books
-//                                 joined into one OSIS file: at least 10x; peak memory of
+//                                 joined into one OSIS file (zText, the Leningrad numbering):
+//                                 at least 10x; peak memory of
 //                                 each run as a counter (peak_MB), under 64 MB for qrn
 //   BM_SearchKeystroke/wlc, /cuv  one keystroke of a search, in process, with the text open
 //                                 and searched once before: a word without points in the
@@ -101,7 +103,7 @@ long run(const std::vector<std::string>& argv) {
     return usage.ru_maxrss;
 }
 
-void read_whole(benchmark::State& state, bool wide) {
+void BM_ReadWholeKjv(benchmark::State& state, bool wide) {
     const std::string path = kjv(wide);
     if (path.empty()) {
         state.SkipWithError("data/kjv.tsv.gz does not pack");
@@ -114,18 +116,12 @@ void read_whole(benchmark::State& state, bool wide) {
         }
     }
 }
+BENCHMARK_CAPTURE(BM_ReadWholeKjv, qrn, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadWholeKjv, qrw, true)->Unit(benchmark::kMillisecond);
 
-void BM_ReadWholeKjv_qrn(benchmark::State& state) {
-    read_whole(state, false);
-}
-void BM_ReadWholeKjv_qrw(benchmark::State& state) {
-    read_whole(state, true);
-}
-BENCHMARK(BM_ReadWholeKjv_qrn)->Name("BM_ReadWholeKjv/qrn")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadWholeKjv_qrw)->Name("BM_ReadWholeKjv/qrw")->Unit(benchmark::kMillisecond);
-
-// The decoding `qrn read` does, verse by verse into a buffer, the file opened each time.
-void read_in_process(benchmark::State& state, bool wide) {
+// In process, as `qrn read` works: the file opened (mapped, its layout checked, its
+// dictionary read) and, with `decode`, every verse written into a buffer.
+void BM_KjvInProcess(benchmark::State& state, bool wide, bool decode) {
     const std::string path = kjv(wide);
     std::vector<char> buffer(1 << 17);
     std::size_t bytes = 0;
@@ -138,7 +134,7 @@ void read_in_process(benchmark::State& state, bool wide) {
         }
         qrn::OpenText::Place place;
         bytes = 0;
-        for (std::uint32_t v = 0; v < text.view().verse_count(); ++v) {
+        for (std::uint32_t v = 0; decode && v < text.view().verse_count(); ++v) {
             char* o = text.write_reference(v, buffer.data(), place);
             qrn::OpenText::VerseCursor cursor = text.start_verse(v);
             while (!cursor.done()) {
@@ -150,19 +146,10 @@ void read_in_process(benchmark::State& state, bool wide) {
     }
     state.counters["bytes"] = double(bytes);
 }
-
-void BM_ReadInProcess_qrn(benchmark::State& state) {
-    read_in_process(state, false);
-}
-void BM_ReadInProcess_qrw(benchmark::State& state) {
-    read_in_process(state, true);
-}
-BENCHMARK(BM_ReadInProcess_qrn)
-    ->Name("BM_ReadWholeKjvInProcess/qrn")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadInProcess_qrw)
-    ->Name("BM_ReadWholeKjvInProcess/qrw")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KjvInProcess, open_qrn, false, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KjvInProcess, open_qrw, true, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_KjvInProcess, read_qrn, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KjvInProcess, read_qrw, true, true)->Unit(benchmark::kMillisecond);
 
 // The books of wlc-osis.zip joined into one OSIS document in canonical order, as osis2mod
 // takes a text: the first book's header, every book's <div>, the closing tags.
@@ -211,7 +198,7 @@ std::string joined_wlc() {
     return out;
 }
 
-void pack_wlc(benchmark::State& state, bool peer) {
+void BM_PackWlc(benchmark::State& state, bool peer) {
     const std::string zip = std::string(QRN_SAMPLES) + "/wlc-osis.zip";
     if (!fs::exists(zip)) {
         state.SkipWithError("the samples are missing");
@@ -229,7 +216,9 @@ void pack_wlc(benchmark::State& state, bool peer) {
         fs::remove_all(mod);
         fs::create_directories(mod);
         state.ResumeTiming();
-        peak = peer ? run({"osis2mod", mod, osis, "-z"})
+        // zText, in the Hebrew Bible's own numbering (SWORD's Leningrad), as a WLC module is
+        // made: in the default numbering osis2mod spends minutes linking verses it lacks.
+        peak = peer ? run({"osis2mod", mod, osis, "-z", "-v", "Leningrad"})
                     : run({QRN_OUT_DIR "/qrn", "pack", zip, work_dir() + "/wlc.qrn"});
         if (peak < 0) {
             state.SkipWithError("the packer failed");
@@ -238,22 +227,15 @@ void pack_wlc(benchmark::State& state, bool peer) {
     }
     state.counters["peak_MB"] = double(peak) / 1024.0;
 }
+BENCHMARK_CAPTURE(BM_PackWlc, qrn_pack, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PackWlc, osis2mod, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_PackWlc_qrn(benchmark::State& state) {
-    pack_wlc(state, false);
-}
-void BM_PackWlc_osis2mod(benchmark::State& state) {
-    pack_wlc(state, true);
-}
-BENCHMARK(BM_PackWlc_qrn)->Name("BM_PackWlc/qrn_pack")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PackWlc_osis2mod)
-    ->Name("BM_PackWlc/osis2mod")
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
-
-// A keystroke: the query prepared and run on a text open and searched once before.
-void keystroke(benchmark::State& state, const std::string& path, const std::string& typed,
+// A keystroke: the query prepared and run on a text open and searched once before (or, with
+// `first`, the first search of the text, which folds its dictionary). The text is one of the
+// samples, packed as .qrw.
+void keystroke(benchmark::State& state, const char* file, const char* name, const char* typed,
                bool first) {
+    const std::string path = sample(file, name);
     qrn::OpenText text;
     std::string error;
     if (path.empty() || !text.open(path, error)) {
@@ -276,25 +258,21 @@ void keystroke(benchmark::State& state, const std::string& path, const std::stri
     state.counters["verses"] = double(found);
 }
 
-const std::string kWlcWord = "\xD7\x90\xD7\x9C\xD7\x94\xD7\x99\xD7\x9D";  // אלהים
-const std::string kCuvPair = "\xE7\xA5\x9E\xE6\x84\x9B";                  // 神愛
-
-void BM_SearchKeystroke_wlc(benchmark::State& state) {
-    keystroke(state, sample("wlc-osis.zip", "wlc.qrw"), kWlcWord, false);
+void BM_SearchKeystroke(benchmark::State& state, const char* file, const char* name,
+                        const char* typed) {
+    keystroke(state, file, name, typed, false);
 }
-void BM_SearchKeystroke_cuv(benchmark::State& state) {
-    keystroke(state, sample("chi-cuv.usfx.xml.gz", "cuv.qrw"), kCuvPair, false);
+void BM_FirstSearch(benchmark::State& state, const char* file, const char* name,
+                    const char* typed) {
+    keystroke(state, file, name, typed, true);
 }
-void BM_FirstSearch_wlc(benchmark::State& state) {
-    keystroke(state, sample("wlc-osis.zip", "wlc.qrw"), kWlcWord, true);
-}
-void BM_FirstSearch_cuv(benchmark::State& state) {
-    keystroke(state, sample("chi-cuv.usfx.xml.gz", "cuv.qrw"), kCuvPair, true);
-}
-BENCHMARK(BM_SearchKeystroke_wlc)->Name("BM_SearchKeystroke/wlc")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchKeystroke_cuv)->Name("BM_SearchKeystroke/cuv")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSearch_wlc)->Name("BM_FirstSearch/wlc")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstSearch_cuv)->Name("BM_FirstSearch/cuv")->Unit(benchmark::kMillisecond);
+// A word without points in the WLC (אלהים), two characters in the CUV (神愛).
+#define QRN_WLC_WORD "wlc-osis.zip", "wlc.qrw", "\xD7\x90\xD7\x9C\xD7\x94\xD7\x99\xD7\x9D"
+#define QRN_CUV_PAIR "chi-cuv.usfx.xml.gz", "cuv.qrw", "\xE7\xA5\x9E\xE6\x84\x9B"
+BENCHMARK_CAPTURE(BM_SearchKeystroke, wlc, QRN_WLC_WORD)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchKeystroke, cuv, QRN_CUV_PAIR)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstSearch, wlc, QRN_WLC_WORD)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstSearch, cuv, QRN_CUV_PAIR)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -72,20 +72,20 @@ inline bool has_magic(std::string_view bytes) {
 
 // ---- Limits ------------------------------------------------------------------------------
 
-constexpr std::uint32_t kFirstTwoByteWord = 128;
-constexpr std::uint32_t kFirstThreeByteWord = kFirstTwoByteWord + 124 * 256;
+constexpr std::uint32_t kFirstTwoByteWord = 192;
+constexpr std::uint32_t kFirstThreeByteWord = kFirstTwoByteWord + 60 * 256;
 constexpr std::uint32_t kFirstFourByteWord = kFirstThreeByteWord + 3 * 65536;
 constexpr std::uint32_t kMaxWords = kFirstFourByteWord + (1u << 24);
 
 // ---- Word codes --------------------------------------------------------------------------
 //
 // The first byte f of a code tells its length:
-//   f < 128          one byte:    word f                                  (0 ... 127)
-//   128 <= f < 252   two bytes:   word 128 + (f - 128) * 256 + b1          (... 31871)
-//   252 <= f < 255   three bytes: word 31872 + (f - 252) * 65536 + b1 + 256 b2 (... 228479)
-//   f = 255          four bytes:  word 228480 + b1 + 256 b2 + 65536 b3      (... 17005695)
-// So the words of a Bible in any language take one or two bytes, as in .qrn, and the rarest
-// words of the largest dictionaries three.
+//   f < 192          one byte:    word f                                      (0 ... 191)
+//   192 <= f < 252   two bytes:   word 192 + (f - 192) * 256 + b1             (... 15551)
+//   252 <= f < 255   three bytes: word 15552 + (f - 252) * 65536 + b1 + 256 b2 (... 212159)
+//   f = 255          four bytes:  word 212160 + b1 + 256 b2 + 65536 b3        (... 16989375)
+// Half as many words again as .qrn's 128 take one byte, which makes the codes of a Bible some
+// 4% shorter; only the rarest words of the largest dictionaries take three.
 
 inline std::uint32_t code_length(std::uint32_t word) {
     return word < kFirstTwoByteWord     ? 1
@@ -99,7 +99,7 @@ inline void append_code(std::string& out, std::uint32_t word) {
         out += char(word);
     } else if (word < kFirstThreeByteWord) {
         const std::uint32_t m = word - kFirstTwoByteWord;
-        out += char(128 + (m >> 8));
+        out += char(kFirstTwoByteWord + (m >> 8));
         out += char(m & 0xFF);
     } else if (word < kFirstFourByteWord) {
         const std::uint32_t m = word - kFirstThreeByteWord;
@@ -117,7 +117,7 @@ inline void append_code(std::string& out, std::uint32_t word) {
 
 // The length of the code whose first byte is f.
 inline unsigned code_length_of(std::uint32_t f) {
-    return f < 128 ? 1 : f < 252 ? 2 : f < 255 ? 3 : 4;
+    return f < kFirstTwoByteWord ? 1 : f < 252 ? 2 : f < 255 ? 3 : 4;
 }
 
 // Calls visit(word, at) for each code of [p, end) in order until visit returns false, as
@@ -126,30 +126,42 @@ inline unsigned code_length_of(std::uint32_t f) {
 template <typename Visit>
 inline format::CodeWalk walk_codes(const unsigned char* p, const unsigned char* end,
                                    Visit&& visit) {
-    while (p < end) {
+    // A code of one or two bytes, nearly every code of a text, is decoded without a branch on
+    // its length (the second byte is read always and masked off for a one-byte code), as
+    // format::walk_codes() does.
+    while (end - p > 1) {
         const std::uint32_t f = p[0];
-        std::uint32_t word;
-        unsigned length;
-        if (f < 128) {
-            word = f;
-            length = 1;
-        } else {
-            length = code_length_of(f);
-            if (end - p < std::ptrdiff_t(length)) {
-                return {p, true};
+        if (f < 252) {
+            const std::uint32_t two = (f + 64) >> 8;  // f >= 192
+            const std::uint32_t mask = 0u - two;
+            const std::uint32_t word =
+                (f & ~mask) | ((kFirstTwoByteWord + ((f - kFirstTwoByteWord) << 8 | p[1])) & mask);
+            if (!visit(word, p)) {
+                return {p, false};
             }
-            if (length == 2) {
-                word = kFirstTwoByteWord + ((f - 128) << 8 | p[1]);
-            } else if (length == 3) {
-                word = kFirstThreeByteWord + ((f - 252) << 16 | p[2] << 8 | p[1]);
-            } else {
-                word = kFirstFourByteWord + (std::uint32_t(p[3]) << 16 | p[2] << 8 | p[1]);
-            }
+            p += 1 + two;
+            continue;
         }
+        const unsigned length = f < 255 ? 3 : 4;
+        if (end - p < std::ptrdiff_t(length)) {
+            return {p, true};
+        }
+        const std::uint32_t word =
+            length == 3 ? kFirstThreeByteWord + ((f - 252) << 16 | std::uint32_t(p[2]) << 8 | p[1])
+                        : kFirstFourByteWord + (std::uint32_t(p[3]) << 16 | p[2] << 8 | p[1]);
         if (!visit(word, p)) {
             return {p, false};
         }
         p += length;
+    }
+    if (p < end) {  // one byte left: a one-byte code, or a longer one cut off
+        if (p[0] >= kFirstTwoByteWord) {
+            return {p, true};
+        }
+        if (!visit(std::uint32_t(p[0]), p)) {
+            return {p, false};
+        }
+        ++p;
     }
     return {p, false};
 }

@@ -131,7 +131,7 @@ TEST(WideWords, EachScriptSpacedAsItIsWritten) {
 
 TEST(WideCodes, EveryLengthWalksBackAndACutCodeIsSeen) {
     const std::uint32_t words[] = {
-        0, 127, 128, 31871, 31872, 228479, 228480, 999999, wide::kMaxWords - 1};
+        0, 191, 192, 15551, 15552, 212159, 212160, 999999, wide::kMaxWords - 1};
     std::string codes;
     for (std::uint32_t w : words) {
         const std::size_t before = codes.size();
@@ -184,7 +184,8 @@ TEST(WideFile, HoldsWhatQrnCannotAndReadsItBack) {
     EXPECT_EQ(view.chapter_start[1] - view.chapter_start[0], 300u);
     EXPECT_FALSE(view.right_to_left());
     // A text of mostly Hebrew letters says it runs right to left.
-    EXPECT_TRUE(parse_qrw(build(source_of({{"Genesis", 1, 1, "בְּרֵאשִׁית בָּרָא a"}}))).right_to_left());
+    const std::string hebrew = build(source_of({{"Genesis", 1, 1, "בְּרֵאשִׁית בָּרָא a"}}));
+    EXPECT_TRUE(parse_qrw(hebrew).right_to_left());
 }
 
 TEST(WideFile, SectionsAddedAreFoundAndUnknownOnesSkipped) {
@@ -307,7 +308,8 @@ TEST(WideSearch, EveryScriptFoldedAndCharactersFoundInRuns) {
         {"Genesis", 1, 6, "В начале было Слово. Աստուած ԱՍՏՈՒԱԾ"},  // 5
         {"Genesis", 1, 7, "Lord’s people"},                         // 6
     });
-    const QrnView view = parse_qrw(build(source));
+    const std::string bytes = build(source);
+    const QrnView view = parse_qrw(bytes);
     using V = std::vector<std::uint32_t>;
     EXPECT_EQ(found(view, "אלהים"), V{0});  // points and cantillation ignored
     EXPECT_EQ(found(view, "פני"), V{0});    // after a maqaf
@@ -386,6 +388,17 @@ TEST(WideCli, PackChoosesTheFormatAndEveryCommandReadsIt) {
     r = shell(qrn() + " list " + dir.path());
     EXPECT_NE(r.out.find("he.qrw"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("lw.qrw"), std::string::npos) << r.out;
+    // Installed, a .qrw text keeps its extension by the same rule of names.
+    const std::string home = dir.file("data");
+    r = shell("XDG_DATA_HOME=" + home + " " + qrn() + " pack --install " + tsv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, home + "/quirn/he.qrw\n");
+    EXPECT_NE(r.err.find("packed as " + home + "/quirn/he.qrw in the .qrw format"),
+              std::string::npos)
+        << r.err;
+    r = shell("XDG_DATA_HOME=" + home + " " + qrn() + " pack --install " + tsv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("'Probe' updated"), std::string::npos) << r.err;
     r = shell(qrn() + " info " + he);
     EXPECT_NE(r.out.find("direction:   right to left"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("format:      .qrw version 1"), std::string::npos) << r.out;

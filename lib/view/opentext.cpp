@@ -131,17 +131,19 @@ char* OpenText::write_verse(VerseCursor& cursor, char* out, char* limit) const {
     // go without counting the room.
     const std::size_t left = cursor.end - cursor.next;
     if (left * (m_longest + 1) + kWide <= static_cast<std::size_t>(limit - out)) {
-        return write_words<false>(cursor, out, limit);
+        return m_view.wide ? write_words<false, true>(cursor, out, limit)
+                           : write_words<false, false>(cursor, out, limit);
     }
     // A verse written in pieces is checked whole first, so that none of a damaged verse
     // is written.
     if (cursor.next == m_view.verse_start[cursor.verse] && !codes_sound(cursor)) {
         return nullptr;
     }
-    return write_words<true>(cursor, out, limit);
+    return m_view.wide ? write_words<true, true>(cursor, out, limit)
+                       : write_words<true, false>(cursor, out, limit);
 }
 
-template <bool kBounded>
+template <bool kBounded, bool kWideCodes>
 char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
     const std::uint32_t* const starts = m_view.words.starts();
@@ -150,7 +152,6 @@ char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
     const Utf8Form* const forms = cp1252_display_forms();
     const auto count = static_cast<std::uint32_t>(m_view.words.size());
     const std::size_t piece = piece_room();
-    const bool is_wide = m_view.wide;
     unsigned space = cursor.space;
     bool full = false;
     auto put = [&](std::uint32_t number) {
@@ -161,7 +162,7 @@ char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
         o += space & kind;        // format::kSpaceBefore
         space = (kind >> 1) & 1;  // format::kSpaceAfter
         if (kind & kConvert) {
-            if (is_wide) {
+            if (kWideCodes) {
                 std::memcpy(o, text + start, size);
                 o += size;
                 return;
@@ -184,19 +185,24 @@ char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
     };
     // The codes are checked here, as the text was opened without walking them: a word past
     // the dictionary or a two-byte code cut off by the verse end is damage.
-    const format::CodeWalk walk =
-        walk_view_codes(m_view, data + cursor.next, data + cursor.end,
-                        [&](std::uint32_t number, const unsigned char*) {
-                            if (kBounded && static_cast<std::size_t>(limit - o) < piece) {
-                                full = true;
-                                return false;
-                            }
-                            if (number >= count) {
-                                return false;
-                            }
-                            put(number);
-                            return true;
-                        });
+    auto visit = [&](std::uint32_t number, const unsigned char*) {
+        if (kBounded && static_cast<std::size_t>(limit - o) < piece) {
+            full = true;
+            return false;
+        }
+        if (number >= count) {
+            return false;
+        }
+        put(number);
+        return true;
+    };
+    // One walk of the one code form, so that the words are put inline.
+    format::CodeWalk walk{};
+    if constexpr (kWideCodes) {
+        walk = wide::walk_codes(data + cursor.next, data + cursor.end, visit);
+    } else {
+        walk = format::walk_codes(data + cursor.next, data + cursor.end, visit);
+    }
     const auto stop = static_cast<std::uint32_t>(walk.stop - data);
     if (walk.cut_off || (stop != cursor.end && !full)) {
         return nullptr;

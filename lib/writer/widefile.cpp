@@ -96,15 +96,20 @@ void put_strings(std::string& out, const std::vector<std::string>& list) {
 // level 9 does, in a seventh of the time, the better part of a whole pack at 9.
 constexpr int kWordsLevel = 5;
 
-// The dictionary's section: the count, then the words deflated when that makes them smaller.
-void put_words(std::string& out, std::uint32_t count, const std::string& words) {
+// The dictionary's section: the count, then the words, deflated when that makes the whole
+// file (`rest` bytes besides the words) a tenth smaller or more: inflating them costs a text
+// as large as the KJV, whose words deflate by a twentieth of its file, a third of its time
+// to open.
+void put_words(std::string& out, std::uint32_t count, const std::string& words,
+               std::uint64_t rest) {
     format::append_u32(out, count);
     uLongf size = compressBound(uLong(words.size()));
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
                   reinterpret_cast<const Bytef*>(words.data()), uLong(words.size()),
                   kWordsLevel) == Z_OK &&
-        size + 4 < words.size()) {
+        10 * (words.size() - std::min<std::uint64_t>(words.size(), size + 4)) >=
+            words.size() + rest) {
         format::append_u32(out, std::uint32_t(words.size()));
         out.append(packed.data(), size);
     } else {
@@ -254,8 +259,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         words_bytes += w;
         words_bytes += char(wide_spacing(w));
     }
-    sections.push_back({wide::kWordsSection, {}});
-    put_words(sections.back().bytes, std::uint32_t(word_count), words_bytes);
+    sections.push_back({wide::kWordsSection, {}});  // filled when the others are known
 
     sections.push_back({wide::kTextSection, {}});
     std::string& codes = sections.back().bytes;
@@ -295,6 +299,11 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         }
         sections.push_back({s.id, s.bytes});
     }
+    std::uint64_t rest = 0;
+    for (const Section& s : sections) {
+        rest += s.bytes.size();
+    }
+    put_words(sections[1].bytes, std::uint32_t(word_count), words_bytes, rest);
 
     std::uint64_t size = wide::kHeaderSize + wide::kEntrySize * sections.size();
     for (const Section& s : sections) {
