@@ -13,6 +13,7 @@
 #include "view/numbered.h"
 #include "view/opentext.h"
 #include "memfile.h"
+#include "readverses.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -25,37 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // qrn read: the layout at once, each verse's codes as it is written.
     MemFile file(data, size);
-    if (!file.ok()) {
-        return 0;
-    }
     qrn::OpenText text;
-    std::string error;
-    if (!text.open(file.path(), error)) {
+    if (!open_text(file, text)) {
         return 0;
     }
+    std::string error;
     const qrn::QrnView& view = text.view();
-    std::vector<char> out;
-    qrn::OpenText::Place place;
     const std::uint32_t verses = view.verse_count();
-    for (std::uint32_t v = 0; v < verses && v < 4096; ++v) {
-        out.assign(text.reference_room(), '\0');
-        char* end = text.write_reference(v, out.data(), place);
-        check(end >= out.data() && end <= out.data() + out.size());
-        // A verse is written in pieces of the least room a piece needs, as a long one
-        // goes through the command's buffer.
-        qrn::OpenText::VerseCursor cursor = text.start_verse(v);
-        const std::size_t room = text.piece_room();
-        out.assign(room, '\0');
-        do {
-            end = text.write_verse(cursor, out.data(), out.data() + room);
-            check(end == nullptr || (end >= out.data() && end <= out.data() + room));
-        } while (end != nullptr && !cursor.done());
-        if (end == nullptr) {
-            text.damage(v);
-            // The full check must have seen what the reader refuses.
-            check(full.code_faults > 0);
-        }
-    }
+    read_verses(text, full);
 
     // qrn read A,B: the text beside itself as recognised and as German, every cell inside it.
     const qrn::NumberedText recognised = qrn::numbered_text(text);

@@ -14,7 +14,7 @@ build=${1:-build-fuzz}
 seconds=${2:-1800}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_store_quiet fuzz_store_reporting fuzz_source fuzz_cli fuzz_agree_quiet
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_store_quiet fuzz_store_reporting fuzz_source fuzz_cli fuzz_wide fuzz_agree_quiet
     fuzz_agree_reporting fuzz_usfm fuzz_osis fuzz_zefania fuzz_usfx)
 artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
 mkdir -p "$artifacts"
@@ -25,6 +25,7 @@ for target in "${targets[@]}"; do
     case "$target" in
         fuzz_source) seeds=source dict=source.dict max_len=4194304 memory=1536 ;;
         fuzz_cli) seeds=store dict=qrn.dict max_len=4194304 memory=1024 ;;
+        fuzz_wide) seeds=wide dict=wide.dict max_len=1048576 memory=1024 ;;
         fuzz_usfm | fuzz_osis | fuzz_zefania | fuzz_usfx)
             seeds=${target#fuzz_} dict=sources.dict max_len=1048576 memory=1024 ;;
         *) seeds=store dict=qrn.dict max_len=65536 memory=1024 ;;

@@ -33,6 +33,9 @@ targets=(
 if [ -x "$build/fuzz/fuzz_cli" ]; then
     targets+=("fuzz_cli store qrn.dict 4194304 1024")
 fi
+if [ -x "$build/fuzz/fuzz_wide" ]; then
+    targets+=("fuzz_wide wide wide.dict 1048576 1024")
+fi
 for build_kind in quiet reporting; do
     if [ -x "$build/fuzz/fuzz_agree_$build_kind" ]; then
         targets+=("fuzz_agree_$build_kind store qrn.dict 65536 1024")

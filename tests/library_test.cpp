@@ -19,7 +19,9 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "testutil.h"
+#include "format/wideformat.h"
 #include "writer/qrnfile.h"
+#include "writer/widefile.h"
 #include "writer/source.h"
 
 using qrntest::TempDir;
@@ -118,6 +120,27 @@ TEST(Library, ListsTheTextsBesideTheLibraryFileWithLinksResolved) {
     const std::string link = elsewhere.file("libqrn32.so");
     ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
     Library lib(link);
+    EXPECT_EQ(lib.names(), std::vector<std::string>{"Alpha"});
+}
+
+// A .qrw text lies beside it unseen: its clients get Windows-1252 strings, which such a
+// text cannot give them. Its extension does not begin with ".qrn" (whose short 8.3 name
+// "*.qrn" would match on Windows).
+TEST(Library, ListsNoTextOfTheWideFormat) {
+    TempDir dir;
+    const std::string path = install_library(dir);
+    dir.write("a.qrn", pack("Alpha"));
+    qrn::SourceText source;
+    std::string bytes, error;
+    ASSERT_TRUE(
+        qrn::parse_source("# name\tOmega\n# copyright\tfree\npart\tbook\tchapter\tverse\t"
+                          "text\nP\tB\t1\t1\t\xCE\xA9.\n",
+                          "omega", source, error))
+        << error;
+    ASSERT_TRUE(qrn::build_wide(source, bytes, error)) << error;
+    dir.write("omega.qrw", bytes);
+    EXPECT_NE(std::string(qrn::wide::kExtension).rfind(".qrn", 0), 0u);
+    Library lib(path);
     EXPECT_EQ(lib.names(), std::vector<std::string>{"Alpha"});
 }
 

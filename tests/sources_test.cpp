@@ -79,6 +79,16 @@ void write_zip(const std::string& path,
     zipClose(zip, nullptr);
 }
 
+// The same books as the files of a directory of dir and as the members of a zip beside it.
+void write_books(const TempDir& dir, const std::string& subdirectory, const std::string& zip,
+                 const std::vector<std::pair<std::string, std::string>>& members) {
+    std::filesystem::create_directory(dir.file(subdirectory));
+    for (const auto& [name, bytes] : members) {
+        dir.write(subdirectory + "/" + name, bytes);
+    }
+    write_zip(dir.file(zip), members);
+}
+
 // ---- The real samples ----------------------------------------------------------------------
 
 TEST(Samples, ReadWithTheirBooksNamesAndVerseText) {
@@ -332,11 +342,7 @@ TEST(Books, CanonicalOrderCodesAndNamesFromDirectoriesAndZips) {
         {"00-FRT.usfm", "\\id FRT\n\\mt Front matter\n"},
         {"copr.htm", "<html>copyright</html>"},
     };
-    std::filesystem::create_directory(dir.file("usfm"));
-    for (const auto& [name, bytes] : members) {
-        dir.write("usfm/" + name, bytes);
-    }
-    write_zip(dir.file("bible_usfm.zip"), members);
+    write_books(dir, "usfm", "bible_usfm.zip", members);
     for (const std::string& source : {dir.file("usfm"), dir.file("bible_usfm.zip")}) {
         ReadOptions options;
         options.language = "de";
@@ -353,6 +359,42 @@ TEST(Books, CanonicalOrderCodesAndNamesFromDirectoriesAndZips) {
         EXPECT_TRUE(has_note(r.notes, "copr.htm: not a USFM file; left out"));
         EXPECT_TRUE(has_note(r.notes, "\\id FRT is not a book of the Bible; left out"));
         EXPECT_EQ(r.text.name, source == dir.file("usfm") ? "usfm" : "bible_usfm");
+    }
+}
+
+// OSIS books one per file, in a zip or a directory, as the Westminster Leningrad Codex is
+// published: other XML beside them is left out, and the '/' that splits a word's morphemes
+// (its lemma and morph split the same way) is no text.
+TEST(Books, OsisBooksFromDirectoriesAndZips) {
+    TempDir dir;
+    auto book = [](const std::string& id, const std::string& verse) {
+        return "<?xml version='1.0'?><osis><osisText osisIDWork='WLC' xml:lang='he'>"
+               "<header><work osisWork='WLC'><title>Codex</title></work></header>"
+               "<div type='book' osisID='" +
+               id + "'><chapter osisID='" + id +
+               ".1'>"
+               "<verse osisID='" +
+               id + ".1.1'>" + verse +
+               "</verse></chapter></div>"
+               "</osisText></osis>";
+    };
+    const std::vector<std::pair<std::string, std::string>> members = {
+        {"Exod.xml", book("Exod", "<w lemma='w/428' morph='HC/Pdxcp'>ו/אלה</w>")},
+        {"Gen.xml", book("Gen",
+                         "<w lemma='b/7225' morph='HR/Ncfsa'>ב/רא</w> "
+                         "<w lemma='1254' morph='HVqp3ms'>a/b</w>")},
+        {"VerseMap.xml", "<?xml version='1.0'?><verseMap/>"},
+    };
+    write_books(dir, "osis", "wlc-osis.zip", members);
+    for (const std::string& source : {dir.file("osis"), dir.file("wlc-osis.zip")}) {
+        const Result r = read(source);
+        ASSERT_TRUE(r.ok) << source << ": " << r.error;
+        EXPECT_EQ(r.text.book_codes, (std::vector<std::string>{"GEN", "EXO"}));
+        EXPECT_EQ(verse(r.text, "GEN", 1, 1), "ברא a/b");
+        EXPECT_EQ(verse(r.text, "EXO", 1, 1), "ואלה");
+        EXPECT_EQ(r.text.name, "Codex");
+        EXPECT_TRUE(has_note(r.notes, "VerseMap.xml: not an OSIS document; left out"));
+        EXPECT_FALSE(r.text.cp1252_problem.empty());
     }
 }
 
@@ -447,12 +489,6 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
          ":1:77: book GEN appears a second time"},
         {"bomb.xml", bomb, ":1:37: a document type with declarations of its own"},
         {"nested.xml", "<osis>" + nested, ":1:1282: elements nested more than 256 deep"},
-        {"long.xml",
-         zef + "<VERS vnumber='1'>" + long_verse + "</VERS><VERS vnumber='2'>a</VERS>" +
-             "</CHAPTER></BIBLEBOOK></XMLBIBLE>",
-         ":1: Genesis 1:1: the verse needs"},
-        {"omega.usfm", "\\id GEN\n\\c 1\n\\v 1 a \xCE\xA9 b\n\\v 2 \xCE\xA9\xCE\xA9\n",
-         ":3:8: character U+03A9 '\xCE\xA9' has no Windows-1252 byte (and 2 more"},
         {"latin1.usfm", "\\id GEN\n\\c 1\n\\v 1 caf\xE9\n", ":3:9: invalid UTF-8: byte 0xE9"},
         {"root.xml", "<html></html>", ": XML whose root element 'html'"},
         {"number.usfm", "\\id GEN\n\\c 1\n\\v 99999999 a\n",
@@ -468,6 +504,32 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
         EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.name;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    }
+    // What .qrn cannot hold packs as .qrw, and one line says why.
+    const struct {
+        const char* name;
+        std::string source;
+        std::string reason;  // after "DIR/NAME"
+    } wide_cases[] = {
+        {"long.xml",
+         zef + "<VERS vnumber='1'>" + long_verse + "</VERS><VERS vnumber='2'>a</VERS>" +
+             "</CHAPTER></BIBLEBOOK></XMLBIBLE>",
+         ":1: Genesis 1:1: the verse needs"},
+        {"omega.usfm", "\\id GEN\n\\c 1\n\\v 1 a \xCE\xA9 b\n\\v 2 \xCE\xA9\xCE\xA9\n",
+         ":3:8: character U+03A9 '\xCE\xA9' has no Windows-1252 byte (and 2 more"},
+    };
+    for (const auto& c : wide_cases) {
+        TempDir dir;
+        const std::string source = dir.write(c.name, c.source);
+        const auto r = shell(QRN_OUT_DIR "/qrn pack " + source + " " + dir.file("out.qrn"));
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.err;
+        const std::string expected =
+            "qrn: pack: packed as " + dir.file("out.qrw") +
+            " in the .qrw format, which holds what .qrn cannot: " + source + c.reason;
+        EXPECT_EQ(r.err.substr(0, expected.size()), expected) << c.name;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.name << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrn"))) << c.name;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("out.qrw"))) << c.name;
     }
     // A zip member whose path leaves the archive.
     TempDir dir;

@@ -832,8 +832,11 @@ TEST(Cli, ExitCodesAndMessages) {
         {"pack -x " + probe + " " + out, 2, "", "qrn: pack: unknown option '-x'\nusage: qrn pack"},
         {"pack " + dir.file("missing.tsv") + " " + out, 2, "",
          "qrn: pack: " + dir.file("missing.tsv") + ": cannot open: "},
-        {"pack " + overlong + " " + out, 2, "",
-         "qrn: pack: " + overlong + ":16: Esther (Greek) 1:13: the verse needs"},
+        // What .qrn cannot hold goes into .qrw, with one line that says why.
+        {"pack " + overlong + " " + out, 0, "",
+         "qrn: pack: packed as " + dir.file("out.qrw") +
+             " in the .qrw format, which holds what .qrn cannot: " + overlong +
+             ":16: Esther (Greek) 1:13: the verse needs"},
         {"pack " + probe + " " + out, 0, "", ""},
         {"pack -v " + probe + " " + out, 0,
          "name 'Probe': from " + probe + ":1\ncopyright 'frei': from " + probe + ":2\n" + out +

@@ -27,7 +27,7 @@ _qrn() {
         read) options="--plain --help" ;;
         search) options="--count --max --book --exact --plain --help" ;;
         pack)
-            options="--verbose --install --format --name --copyright --language --versification --help"
+            options="--verbose --install --format --name --copyright --language --versification --wide --help"
             ;;
         check) options="--help" ;;
         notes) [ "${COMP_WORDS[2]:-}" = export ] && options="--format --help" || options="--help" ;;
@@ -61,7 +61,7 @@ _qrn() {
     case $command in
         info | read | search)
             if [ "$operand" -eq 0 ]; then
-                # TEXT: an installed text's name, or the path of a .qrn file. One name a
+                # TEXT: an installed text's name, or the path of a .qrn or .qrw file. One name a
                 # line, blanks and all.
                 local IFS=$'\n'
                 compopt -o filenames 2>/dev/null || true
@@ -73,6 +73,7 @@ _qrn() {
                 fi
                 mapfile -t COMPREPLY < <(compgen -W "$(_qrn_texts)" -- "$cur")
                 mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X '!*.qrn' -- "$cur")
+                mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -f -X '!*.qrw' -- "$cur")
                 mapfile -t -O "${#COMPREPLY[@]}" COMPREPLY < <(compgen -d -- "$cur")
             fi
             ;;

@@ -54,6 +54,7 @@ complete -c qrn -n "__fish_seen_subcommand_from pack" -l name -x -d "the text's 
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l copyright -x -d 'the copyright line'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l language -x -a 'en de es' -d 'the language of book and part names the source lacks'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l versification -x -a 'english german' -d 'store the verse numbering of the text'
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l wide -d 'write a .qrw file whatever the text'
 complete -c qrn -n "__fish_seen_subcommand_from pack check" -F
 complete -c qrn -n "__fish_seen_subcommand_from notes; and not __fish_seen_subcommand_from export import" -a 'export import'
 complete -c qrn -n "__fish_seen_subcommand_from export" -l format -x -a 'json csv' -d 'the form of the export'

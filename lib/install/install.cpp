@@ -49,8 +49,9 @@ InstallPlan plan_install(const std::string& wanted, const std::string& name,
         }
     }
     const std::string stem = wanted.substr(0, wanted.size() - 4);  // without ".qrn"
+    const std::string extension = wanted.substr(wanted.size() - 4);
     for (unsigned n = 2;; ++n) {
-        plan.target = stem + "-" + std::to_string(n) + ".qrn";
+        plan.target = stem + "-" + std::to_string(n) + extension;
         if (!exists(plan.target)) {
             return plan;
         }
@@ -65,8 +66,10 @@ std::string temporary_for(const std::string& target) {
 
 bool pack_to_temporary(const std::string& source, const std::string& temporary,
                        const sources::ReadOptions& options, std::string& name, std::string& error,
-                       BuildStats* stats, std::vector<std::string>* notes) {
-    if (!sources::pack_source(source, temporary, options, error, stats, notes)) {
+                       BuildStats* stats, std::vector<std::string>* notes,
+                       sources::Packed* packed) {
+    sources::Packed outcome;
+    if (!sources::pack_source(source, temporary, options, error, stats, notes, &outcome)) {
         return false;
     }
     OpenText text;
@@ -75,6 +78,9 @@ bool pack_to_temporary(const std::string& source, const std::string& temporary,
         return false;
     }
     name = std::string(text.view().name());
+    if (packed) {
+        *packed = outcome;
+    }
     return true;
 }
 

@@ -37,7 +37,8 @@ struct InstallPlan {
 // the packed text's name, `listed` every text in list order (earlier directories first).
 // A name whose first holder lies in the user's directory (beside wanted) is an update of that
 // file; a name held by a text elsewhere is refused; otherwise the text goes to wanted when that is
-// free, else to the first free "stem-2.qrn", "stem-3.qrn", ... beside it.
+// free, else to the first free "stem-2.qrn", "stem-3.qrn", ... beside it (".qrw" for a wanted
+// file of that extension).
 InstallPlan plan_install(const std::string& wanted, const std::string& name,
                          const std::vector<ListedText>& listed);
 
@@ -45,11 +46,13 @@ InstallPlan plan_install(const std::string& wanted, const std::string& name,
 // ".qrn", so that no list takes it.
 std::string temporary_for(const std::string& target);
 
-// Packs source into temporary and reads the packed text's name. False with the writer's
-// message; nothing is left behind then.
+// Packs source into temporary and reads the packed text's name (UTF-8 of a .qrw text). False
+// with the writer's message; nothing is left behind then. packed->wide tells a .qrw text,
+// which installs under the wanted name with ".qrw".
 bool pack_to_temporary(const std::string& source, const std::string& temporary,
                        const sources::ReadOptions& options, std::string& name, std::string& error,
-                       BuildStats* stats = nullptr, std::vector<std::string>* notes = nullptr);
+                       BuildStats* stats = nullptr, std::vector<std::string>* notes = nullptr,
+                       sources::Packed* packed = nullptr);
 
 // Moves the packed temporary to plan.target: a new file only where none is (never over one
 // made meanwhile), an update over the old one. False with a message; temporary is removed

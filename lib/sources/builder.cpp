@@ -401,8 +401,8 @@ void TextBuilder::add_text(std::string_view text, Place place) {
     m_cut = false;
     if (m_book->verses[m_open].text.size() + m_raw.size() + text.size() > kMaxVerseBytes) {
         // No verse this long can be packed; its text is not kept growing.
-        if (m_charset_error.empty()) {
-            m_charset_error =
+        if (m_fatal_error.empty()) {
+            m_fatal_error =
                 where(m_verse_place) + reference(m_book->chapter, m_book->verses[m_open].verse) +
                 ": the verse is longer than " + std::to_string(kMaxVerseBytes) + " bytes";
         }
@@ -461,11 +461,9 @@ void TextBuilder::close_verse() {
         char buf[8];
         std::snprintf(buf, sizeof buf, "0x%02X",
                       unsigned(static_cast<unsigned char>(at < m_raw.size() ? m_raw[at] : 0)));
-        if (m_charset_error.empty()) {
-            m_charset_error = where(place_in_raw(at)) + "invalid UTF-8: byte " + buf +
-                              " does not start a character";
-        } else {
-            ++m_charset_more;
+        if (m_fatal_error.empty()) {
+            m_fatal_error = where(place_in_raw(at)) + "invalid UTF-8: byte " + buf +
+                            " does not start a character";
         }
     } else {
         std::string_view in(reinterpret_cast<const char*>(composed), std::size_t(n));
@@ -624,12 +622,17 @@ void TextBuilder::close_chapter() {
 
 bool TextBuilder::finish(std::string_view language, SourceText& out, std::string& error) {
     close_chapter();
-    if (!m_charset_error.empty()) {
-        error = m_charset_error;
-        if (m_charset_more > 0) {
-            error += " (and " + std::to_string(m_charset_more) + " more that cannot be written)";
-        }
+    if (!m_fatal_error.empty()) {
+        error = m_fatal_error;
         return false;
+    }
+    // A text that Windows-1252 cannot hold is read all the same: the .qrw format holds it,
+    // and the .qrn writer refuses it with this message.
+    out.cp1252_problem = m_charset_error;
+    out.composed = true;
+    if (m_charset_more > 0) {
+        out.cp1252_problem +=
+            " (and " + std::to_string(m_charset_more) + " more that cannot be written)";
     }
     std::vector<Book*> books;
     for (const auto& b : m_books) {

@@ -89,7 +89,8 @@ class TextBuilder {
     void add_cut();
 
     // The text, for a source in language (a tag such as "de" or "eng"; "" for English).
-    // Fails on a source without verses and on characters that Windows-1252 cannot hold.
+    // Fails on a source without verses, invalid UTF-8 and a verse too long to keep; a text
+    // with characters that Windows-1252 cannot hold says so in out.cp1252_problem.
     bool finish(std::string_view language, SourceText& out, std::string& error);
 
   private:
@@ -118,10 +119,11 @@ class TextBuilder {
     std::string m_raw;
     std::vector<std::pair<std::size_t, Place>> m_anchors;
     Place m_verse_place;
-    // The first character that has no Windows-1252 byte (or the first verse too long to
-    // keep), and how many more there are.
+    // The first character that has no Windows-1252 byte, and how many more there are.
     std::string m_charset_error;
     std::uint64_t m_charset_more = 0;
+    // The first text that cannot be packed at all: invalid UTF-8, a verse too long to keep.
+    std::string m_fatal_error;
 };
 
 }  // namespace qrn::sources

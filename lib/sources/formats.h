@@ -14,6 +14,9 @@ namespace qrn::sources {
 
 bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
                std::string& error);
+// One OSIS document held in memory: a book of a zip archive or a directory of books.
+bool read_osis_bytes(std::string_view bytes, TextBuilder& builder, SourceMeta& meta,
+                     std::string& error);
 bool read_zefania(const std::string& path, std::size_t* budget, TextBuilder& builder,
                   SourceMeta& meta, std::string& error);
 bool read_usfx(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,

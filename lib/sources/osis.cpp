@@ -71,6 +71,11 @@ class OsisHandler : public TextHandler {
         if (m_e.skipping()) {
             return true;
         }
+        if (name == "w" && m_split_depth == 0 &&
+            (a.get("lemma").find('/') != std::string_view::npos ||
+             a.get("morph").find('/') != std::string_view::npos)) {
+            m_split_depth = m_e.depth();
+        }
         if (name == "osisText") {
             const std::string_view lang = a.get("lang");
             if (lang != "und") {
@@ -122,8 +127,23 @@ class OsisHandler : public TextHandler {
         return true;
     }
 
+    // Within a word whose lemma or morphology is split into morphemes ("b/7225",
+    // "HNcmsc/Sp3ms"), its text is split the same way ("בְּ/רֵאשִׁית"): the '/' is markup, not text.
+    void text(std::string_view text, Place place) override {
+        if (m_split_depth == 0 || text.find('/') == std::string_view::npos) {
+            TextHandler::text(text, place);
+            return;
+        }
+        std::string joined(text);
+        joined.erase(std::remove(joined.begin(), joined.end(), '/'), joined.end());
+        TextHandler::text(joined, place);
+    }
+
     bool end(std::string_view name, Place, std::string&) override {
         const int depth = m_e.depth();
+        if (depth == m_split_depth) {
+            m_split_depth = 0;
+        }
         const bool skipped = m_e.skipping();
         if (m_e.leave()) {
             const std::string text = trimmed(m_e.captured());
@@ -259,6 +279,7 @@ class OsisHandler : public TextHandler {
     int m_works = 0;
     int m_verse_depth = 0;
     int m_book_depth = 0;
+    int m_split_depth = 0;     // of the <w> whose morphemes are split by '/'
     std::string m_skip_until;  // the sID of the milestone whose matter is being left out
     std::string m_field;
     Place m_field_place;
@@ -270,6 +291,12 @@ bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builde
                std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
     return read_xml(path, budget, handler, builder, error);
+}
+
+bool read_osis_bytes(std::string_view bytes, TextBuilder& builder, SourceMeta& meta,
+                     std::string& error) {
+    OsisHandler handler(builder, meta, builder.notes());
+    return read_xml_bytes(bytes, handler, builder, error);
 }
 
 }  // namespace qrn::sources

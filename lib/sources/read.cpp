@@ -1,5 +1,6 @@
 #include "sources/read.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "sources/order.h"
 #include "writer/guard.h"
 #include "writer/pack.h"
+#include "writer/widefile.h"
 
 namespace qrn::sources {
 namespace {
@@ -90,20 +92,65 @@ std::string source_stem(const std::string& path) {
 
 namespace {
 
-bool read_usfm(const std::string& path, std::size_t* budget, TextBuilder& builder,
-               std::vector<std::string>& notes, std::string& error) {
+// Whether path is a directory or a zip archive of books rather than one file.
+bool is_collection(const std::string& path, bool& is_zip, std::string& error) {
     std::string head;
-    if (std::filesystem::is_directory(path) ||
-        (read_head(path, 4, head, error) && looks_like_zip(head))) {
+    is_zip = false;
+    if (std::filesystem::is_directory(path)) {
+        return true;
+    }
+    is_zip = read_head(path, 4, head, error) && looks_like_zip(head);
+    return is_zip;
+}
+
+// The OSIS books of a directory or a zip archive, one document each: members that are XML
+// of another root (a versification map beside the books) are left out with a note.
+bool read_osis_books(const std::string& path, bool is_zip, std::size_t* budget,
+                     TextBuilder& builder, SourceMeta& meta, std::vector<std::string>& notes,
+                     std::string& error) {
+    std::vector<std::string> skipped;
+    const bool ok = for_each_member(
+        path, is_zip, {".xml", ".osis"}, budget,
+        [&](Member& m) {
+            std::string_view head = std::string_view(m.bytes).substr(0, 4096);
+            if (xml_root(head) != "osis") {
+                notes.push_back(utf8_for_display(m.name) + ": not an OSIS document; left out");
+                return true;
+            }
+            builder.set_file(m.name);
+            return read_osis_bytes(m.bytes, builder, meta, error);
+        },
+        skipped, error);
+    for (const std::string& s : skipped) {
+        notes.push_back(utf8_for_display(s) + ": not an OSIS file; left out");
+    }
+    builder.set_file(path);
+    return ok;
+}
+
+bool read_usfm(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
+               std::vector<std::string>& notes, std::string& error) {
+    bool is_zip = false;
+    if (is_collection(path, is_zip, error)) {
         std::vector<std::string> skipped;
-        const bool is_zip = !std::filesystem::is_directory(path);
+        std::size_t books = 0;
         const bool ok = for_each_member(
             path, is_zip, {".usfm", ".sfm", ".ptx"}, budget,
             [&](Member& m) {
                 builder.set_file(m.name);
+                ++books;
                 return read_usfm_book(m.bytes, true, builder, error);
             },
             skipped, error);
+        // A collection without USFM books may be one of OSIS books.
+        if (ok && books == 0 &&
+            std::any_of(skipped.begin(), skipped.end(), [](const std::string& s) {
+                return s.size() > 4 && (s.compare(s.size() - 4, 4, ".xml") == 0 ||
+                                        s.compare(s.size() - 4, 4, ".XML") == 0);
+            })) {
+            builder.set_file(path);
+            return read_osis_books(path, is_zip, budget, builder, meta, notes, error);
+        }
         for (const std::string& s : skipped) {
             notes.push_back(utf8_for_display(s) + ": not a USFM file; left out");
         }
@@ -149,9 +196,13 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
         std::size_t budget = kMaxSourceBytes;
         bool ok = false;
         switch (format) {
-            case Format::Osis:
-                ok = read_osis(path, &budget, builder, meta, error);
+            case Format::Osis: {
+                bool is_zip = false;
+                ok = is_collection(path, is_zip, error)
+                         ? read_osis_books(path, is_zip, &budget, builder, meta, notes, error)
+                         : error.empty() && read_osis(path, &budget, builder, meta, error);
                 break;
+            }
             case Format::Zefania:
                 ok = read_zefania(path, &budget, builder, meta, error);
                 break;
@@ -160,7 +211,7 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
                 break;
             case Format::Usfm:
             case Format::Tsv:
-                ok = read_usfm(path, &budget, builder, notes, error);
+                ok = read_usfm(path, &budget, builder, meta, notes, error);
                 break;
         }
         const std::string language = options.language.empty() ? meta.language : options.language;
@@ -281,8 +332,14 @@ bool read_text(const std::string& path, const ReadOptions& options, SourceText& 
                            [&] { return read_text_impl(path, options, text, notes, error); });
 }
 
+std::string wide_path(const std::string& path) {
+    const std::size_t n = path.size();
+    return n > 4 && path.compare(n - 4, 4, ".qrn") == 0 ? path.substr(0, n - 4) + ".qrw" : path;
+}
+
 bool pack_source(const std::string& path, const std::string& out_path, const ReadOptions& options,
-                 std::string& error, BuildStats* stats, std::vector<std::string>* notes) {
+                 std::string& error, BuildStats* stats, std::vector<std::string>* notes,
+                 Packed* packed) {
     SourceText text;
     std::vector<std::string> kept_notes;
     if (!read_text(path, options, text, notes ? *notes : kept_notes, error)) {
@@ -292,8 +349,37 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         text.numbering = options.numbering;
     }
     std::string bytes;
-    return detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); }) &&
-           write_file_atomically(out_path, bytes, error);
+    Packed outcome{out_path, false, {}};
+    using Form = ReadOptions::Form;
+    if (options.form != Form::kWide &&
+        !detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); })) {
+        if (options.form == Form::kQrn) {
+            return false;
+        }
+        // Whatever .qrn cannot hold; a text that .qrw refuses too keeps the .qrn message,
+        // which names the first fault of the source.
+        outcome.why = error;
+        outcome.wide = true;
+        std::string wide_error;
+        if (!build_wide(text, bytes, wide_error, stats)) {
+            return false;
+        }
+    } else if (options.form == Form::kWide) {
+        outcome.wide = true;
+        if (!build_wide(text, bytes, error, stats)) {
+            return false;
+        }
+    }
+    if (outcome.wide) {
+        outcome.path = wide_path(out_path);
+    }
+    if (!write_file_atomically(outcome.path, bytes, error)) {
+        return false;
+    }
+    if (packed) {
+        *packed = std::move(outcome);
+    }
+    return true;
 }
 
 }  // namespace qrn::sources

@@ -27,6 +27,18 @@ struct ReadOptions {
     std::string language;          // the text's language, for names of books and parts;
                                    // the source's own tag (else English) if empty
     std::optional<Numbering> numbering;  // stored with the text when given
+    // What pack_source() writes: a .qrn file, refusing a text that format cannot hold; a
+    // .qrn file when the text fits and else a .qrw file (docs/format.md); a .qrw file.
+    enum class Form { kQrn, kFitting, kWide };
+    Form form = Form::kQrn;
+};
+
+// What pack_source() wrote.
+struct Packed {
+    std::string path;  // the file: OUT, or OUT with ".qrw" for its ".qrn" when the text is .qrw
+    bool wide = false;
+    std::string why;  // for a .qrw file written because the text does not fit .qrn: the .qrn
+                      // writer's reason ("FILE:LINE: Genesis 1:1: character U+05D0 ...")
 };
 
 // The name a source goes by without directory and known suffixes: "data/kjv.tsv.gz" ->
@@ -50,11 +62,16 @@ bool read_text(const std::string& path, const ReadOptions& options, SourceText& 
 // shows without -v as well: "FILE:LINE: warning: ...".
 bool is_warning(std::string_view note);
 
-// read_text(), build_qrn(), write_file_atomically(): packs the source at path into out_path.
-// Nothing is written unless the whole text packs. The one way every program packs a source.
+// read_text(), build_qrn() or build_wide() as options.form says, write_file_atomically():
+// packs the source at path into out_path. Nothing is written unless the whole text packs. A
+// .qrw file is never written under a name that ends in ".qrn": that ending becomes ".qrw"
+// (packed->path says where it went). The one way every program packs a source.
 bool pack_source(const std::string& path, const std::string& out_path, const ReadOptions& options,
                  std::string& error, BuildStats* stats = nullptr,
-                 std::vector<std::string>* notes = nullptr);
+                 std::vector<std::string>* notes = nullptr, Packed* packed = nullptr);
+
+// path with ".qrw" in place of a final ".qrn".
+std::string wide_path(const std::string& path);
 
 }  // namespace qrn::sources
 

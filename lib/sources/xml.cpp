@@ -1,5 +1,7 @@
 #include "sources/xml.h"
 
+#include <functional>
+
 #include <expat.h>
 
 #include <cctype>
@@ -131,8 +133,11 @@ void XMLCALL on_entity_declaration(void* data, const char*, int, const char*, in
 
 }  // namespace
 
-bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
-              const TextBuilder& places, std::string& error) {
+namespace {
+
+// Parses what feed() hands over, chunk by chunk, into handler.
+bool parse_xml(const std::function<bool(const std::function<bool(std::string_view)>&)>& feed,
+               XmlHandler& handler, const TextBuilder& places, std::string& error) {
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
                                                                    XML_ParserFree);
     if (!parser) {
@@ -164,13 +169,27 @@ bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
         }
         return false;
     };
-    if (!read_chunks(
-            path, budget,
-            [&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); },
-            error)) {
+    if (!feed([&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); })) {
         return false;
     }
     return parse(nullptr, 0, true);
+}
+
+}  // namespace
+
+bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
+              const TextBuilder& places, std::string& error) {
+    return parse_xml(
+        [&](const std::function<bool(std::string_view)>& take) {
+            return read_chunks(path, budget, take, error);
+        },
+        handler, places, error);
+}
+
+bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
+                    std::string& error) {
+    return parse_xml([&](const std::function<bool(std::string_view)>& take) { return take(bytes); },
+                     handler, places, error);
 }
 
 }  // namespace qrn::sources

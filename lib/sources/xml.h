@@ -121,6 +121,10 @@ class TextHandler : public XmlHandler {
 bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
               const TextBuilder& places, std::string& error);
 
+// The same for XML held in memory (a member of an archive).
+bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
+                    std::string& error);
+
 // The local name of a possibly prefixed XML name: "osis:verse" -> "verse".
 std::string_view local_name(std::string_view name);
 

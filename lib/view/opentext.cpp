@@ -24,7 +24,7 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     if (!m_file.open(m_path, error)) {
         return false;
     }
-    m_view = parse_qrn(m_file.bytes(), 1, codes);
+    m_view = parse_text(m_file.bytes(), 1, codes);
     if (const Finding* fault = m_view.first_layout_fault()) {
         error = damage(*fault);
         m_unsound = true;
@@ -32,7 +32,7 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     }
     m_books.reserve(m_view.book_names.size());
     for (std::string_view name : m_view.book_names) {
-        m_books.push_back(cp1252_to_display(name));
+        m_books.push_back(m_view.wide ? utf8_for_display(name) : cp1252_to_display(name));
         m_book_room = std::max(m_book_room, m_books.back().size());
     }
     m_codes = qrn::book_codes(m_view.misc, m_books);
@@ -47,13 +47,16 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
     m_kinds.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t size = starts[i + 1] - starts[i] - 1;
-        m_kinds[i] = static_cast<unsigned char>(format::spacing_of(chars + starts[i], size));
+        // A .qrw word is UTF-8 already and stores its spacing in its terminator.
+        m_kinds[i] = static_cast<unsigned char>(
+            m_view.wide ? chars[starts[i + 1] - 1] & (format::kSpaceBefore | format::kSpaceAfter)
+                        : format::spacing_of(chars + starts[i], size));
         m_longest = std::max<std::size_t>(m_longest, size);
     }
     // The words that need converting, found from their characters.
     const Utf8Form* const forms = cp1252_display_forms();
     // Only the strings the word list counts: bytes past them are no word.
-    const std::size_t dictionary_size = count > 0 ? starts[count] : 0;
+    const std::size_t dictionary_size = count > 0 && !m_view.wide ? starts[count] : 0;
     for (std::size_t at = next_not_plain(chars, 0, dictionary_size); at < dictionary_size;) {
         const auto word = static_cast<std::uint32_t>(
             std::upper_bound(starts, starts + count + 1, at) - starts - 1);
@@ -65,7 +68,8 @@ bool OpenText::open(const std::string& path, std::string& error, Codes codes) {
         m_longest = std::max(m_longest, utf8_size);
         at = next_not_plain(chars, starts[word + 1], dictionary_size);
     }
-    // A wide copy must not read past the end of the file.
+    // A wide copy must not read past the end of the file (such a word of a .qrw file is
+    // copied as long as it is).
     const std::size_t readable = words.readable();
     for (std::uint32_t i = count; i > 0 && starts[i - 1] + kWide > readable; --i) {
         m_kinds[i - 1] |= kConvert;
@@ -115,8 +119,8 @@ OpenText::VerseCursor OpenText::start_verse(std::uint32_t verse) const {
 bool OpenText::codes_sound(const VerseCursor& cursor) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
     const auto count = static_cast<std::uint32_t>(m_view.words.size());
-    const format::CodeWalk walk = format::walk_codes(
-        data + cursor.next, data + cursor.end,
+    const format::CodeWalk walk = walk_view_codes(
+        m_view, data + cursor.next, data + cursor.end,
         [count](std::uint32_t number, const unsigned char*) { return number < count; });
     return !walk.cut_off && walk.stop == data + cursor.end;
 }
@@ -127,17 +131,19 @@ char* OpenText::write_verse(VerseCursor& cursor, char* out, char* limit) const {
     // go without counting the room.
     const std::size_t left = cursor.end - cursor.next;
     if (left * (m_longest + 1) + kWide <= static_cast<std::size_t>(limit - out)) {
-        return write_words<false>(cursor, out, limit);
+        return m_view.wide ? write_words<false, true>(cursor, out, limit)
+                           : write_words<false, false>(cursor, out, limit);
     }
     // A verse written in pieces is checked whole first, so that none of a damaged verse
     // is written.
     if (cursor.next == m_view.verse_start[cursor.verse] && !codes_sound(cursor)) {
         return nullptr;
     }
-    return write_words<true>(cursor, out, limit);
+    return m_view.wide ? write_words<true, true>(cursor, out, limit)
+                       : write_words<true, false>(cursor, out, limit);
 }
 
-template <bool kBounded>
+template <bool kBounded, bool kWideCodes>
 char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
     const auto* data = reinterpret_cast<const unsigned char*>(m_view.word_data.data());
     const std::uint32_t* const starts = m_view.words.starts();
@@ -156,6 +162,11 @@ char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
         o += space & kind;        // format::kSpaceBefore
         space = (kind >> 1) & 1;  // format::kSpaceAfter
         if (kind & kConvert) {
+            if (kWideCodes) {
+                std::memcpy(o, text + start, size);
+                o += size;
+                return;
+            }
             // Three bytes are stored for every character; the room given is padded for it.
             for (std::uint32_t k = 0; k < size; ++k) {
                 const Utf8Form& form = forms[static_cast<unsigned char>(text[start + k])];
@@ -174,18 +185,24 @@ char* OpenText::write_words(VerseCursor& cursor, char* o, char* limit) const {
     };
     // The codes are checked here, as the text was opened without walking them: a word past
     // the dictionary or a two-byte code cut off by the verse end is damage.
-    const format::CodeWalk walk = format::walk_codes(
-        data + cursor.next, data + cursor.end, [&](std::uint32_t number, const unsigned char*) {
-            if (kBounded && static_cast<std::size_t>(limit - o) < piece) {
-                full = true;
-                return false;
-            }
-            if (number >= count) {
-                return false;
-            }
-            put(number);
-            return true;
-        });
+    auto visit = [&](std::uint32_t number, const unsigned char*) {
+        if (kBounded && static_cast<std::size_t>(limit - o) < piece) {
+            full = true;
+            return false;
+        }
+        if (number >= count) {
+            return false;
+        }
+        put(number);
+        return true;
+    };
+    // One walk of the one code form, so that the words are put inline.
+    format::CodeWalk walk{};
+    if constexpr (kWideCodes) {
+        walk = wide::walk_codes(data + cursor.next, data + cursor.end, visit);
+    } else {
+        walk = format::walk_codes(data + cursor.next, data + cursor.end, visit);
+    }
     const auto stop = static_cast<std::uint32_t>(walk.stop - data);
     if (walk.cut_off || (stop != cursor.end && !full)) {
         return nullptr;
@@ -227,8 +244,9 @@ std::string OpenText::damage(std::uint32_t verse) const {
 }
 
 std::string OpenText::damage(const Finding& fault) const {
-    return m_path + ": not a readable .qrn text: " + describe(fault) +
-           " ('qrn check' lists every fault)";
+    return m_path +
+           (m_view.wide ? ": not a readable .qrw text: " : ": not a readable .qrn text: ") +
+           describe(fault) + " ('qrn check' lists every fault)";
 }
 
 }  // namespace qrn

@@ -85,7 +85,8 @@ class OpenText {
     std::size_t m_longest = 0;           // bytes of the longest word in UTF-8
     static constexpr std::size_t kWide = 16;  // bytes copied at once for a word
 
-    template <bool kBounded>
+    // kWideCodes: the codes of a .qrw file (format/wideformat.h), else those of .qrn.
+    template <bool kBounded, bool kWideCodes>
     char* write_words(VerseCursor& cursor, char* out, char* limit) const;
     bool codes_sound(const VerseCursor& cursor) const;
 };

@@ -1,4 +1,5 @@
 #include "view/qrnview.h"
+#include "view/findings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,40 +9,15 @@
 namespace qrn {
 namespace {
 
-// Whether the words of the dictionary are read, or only its header and last byte: what
-// decides whether the file opens.
-enum class Words { kRead, kSkip };
-
-class Parser {
+class Parser : public ViewParser {
   public:
     Parser(std::string_view bytes, std::size_t max_findings, Codes codes, Words words,
            QrnView& view)
-        : m_data(reinterpret_cast<const unsigned char*>(bytes.data())),
-          m_size(bytes.size()),
-          m_max(max_findings),
-          m_codes(codes),
-          m_words(words),
-          m_view(view) {
-        m_view.bytes = bytes;
-    }
+        : ViewParser(bytes, max_findings, codes, words, view) {}
 
     void run();
 
   private:
-    void fault(std::uint64_t offset, std::string message, Finding::Kind kind = Finding::kLayout) {
-        std::uint64_t& count = kind == Finding::kLayout ? m_view.layout_faults
-                               : kind == Finding::kCode ? m_view.code_faults
-                                                        : m_view.accepted;
-        std::size_t& kept = kind == Finding::kAccepted ? m_kept_accepted : m_kept_faults;
-        ++count;
-        if (kept < m_max) {
-            ++kept;
-            m_view.findings.push_back(Finding{offset, std::move(message), kind});
-        }
-    }
-    void accept(std::uint64_t offset, std::string message) {
-        fault(offset, std::move(message) + " (the reader accepts this)", Finding::kAccepted);
-    }
     std::size_t left() const { return m_size - m_pos; }
     std::uint32_t u32_at(std::size_t at) const { return format::read_u32(m_data + at); }
     bool read_u32(const char* what, std::uint32_t& value);
@@ -55,17 +31,8 @@ class Parser {
     bool read_index(const char* what, std::uint32_t count);
     void close_index(const char* what, const char* unit, std::uint64_t list_offset,
                      std::uint32_t count, std::uint64_t total, std::vector<std::uint32_t>& out);
-    void check_codes();
 
-    const unsigned char* m_data;
-    std::size_t m_size;
     std::size_t m_pos = 0;
-    std::size_t m_max;
-    std::size_t m_kept_faults = 0;
-    std::size_t m_kept_accepted = 0;
-    Codes m_codes;
-    Words m_words;
-    QrnView& m_view;
 };
 
 bool Parser::read_u32(const char* what, std::uint32_t& value) {
@@ -227,16 +194,16 @@ void Parser::close_index(const char* what, const char* unit, std::uint64_t list_
 // Counts the codes of data[begin, end) and returns the highest word number among them, or
 // UINT32_MAX when the last code is cut off. This runs over every byte of every text that is
 // checked.
-std::uint32_t scan_verse(const unsigned char* data, std::size_t begin, std::size_t end,
-                         std::uint64_t& codes) {
+std::uint32_t scan_verse(const QrnView& view, const unsigned char* data, std::size_t begin,
+                         std::size_t end, std::uint64_t& codes) {
     std::uint32_t top = 0;
     std::uint64_t n = 0;
-    const format::CodeWalk walk =
-        format::walk_codes(data + begin, data + end, [&](std::uint32_t word, const unsigned char*) {
-            top = std::max(top, word);
-            ++n;
-            return true;
-        });
+    const format::CodeWalk walk = walk_view_codes(view, data + begin, data + end,
+                                                  [&](std::uint32_t word, const unsigned char*) {
+                                                      top = std::max(top, word);
+                                                      ++n;
+                                                      return true;
+                                                  });
     codes += n;
     return walk.cut_off ? UINT32_MAX : top;
 }
@@ -250,8 +217,9 @@ std::uint64_t walk_faults(const QrnView& view, std::uint32_t v, Fault&& fault) {
     const std::size_t end = view.verse_start[v + 1];
     const std::size_t words = view.words.size();
     std::uint64_t codes = 0;
-    const format::CodeWalk walk = format::walk_codes(
-        data + view.verse_start[v], data + end, [&](std::uint32_t word, const unsigned char* at) {
+    const format::CodeWalk walk = walk_view_codes(
+        view, data + view.verse_start[v], data + end,
+        [&](std::uint32_t word, const unsigned char* at) {
             if (word >= words &&
                 !fault(view.word_data_offset + std::uint64_t(at - data),
                        "verse " + std::to_string(v) + ": code names word " + std::to_string(word) +
@@ -263,21 +231,25 @@ std::uint64_t walk_faults(const QrnView& view, std::uint32_t v, Fault&& fault) {
         });
     if (walk.cut_off) {
         fault(view.word_data_offset + std::uint64_t(walk.stop - data),
-              end == size
-                  ? std::string("word data ends inside a two-byte code")
-                  : "verse " + std::to_string(v) + ": two-byte code runs into the next verse");
+              end == size ? std::string(view.wide ? "word data ends inside a code"
+                                                  : "word data ends inside a two-byte code")
+                          : "verse " + std::to_string(v) +
+                                (view.wide ? ": code runs into the next verse"
+                                           : ": two-byte code runs into the next verse"));
     }
     return codes;
 }
 
-void Parser::check_codes() {
+}  // namespace
+
+void ViewParser::check_codes() {
     const unsigned char* data = m_data + m_view.word_data_offset;
     const std::uint32_t words = static_cast<std::uint32_t>(m_view.words.size());
     const std::uint32_t verses = m_view.verse_count();
     const std::uint32_t* starts = m_view.verse_start.data();
     std::uint64_t codes = 0;
     for (std::uint32_t v = 0; v < verses; ++v) {
-        if (words > 0 && scan_verse(data, starts[v], starts[v + 1], codes) < words) {
+        if (words > 0 && scan_verse(m_view, data, starts[v], starts[v + 1], codes) < words) {
             continue;
         }
         // Something is wrong in this verse: walk it again code by code to say what.
@@ -289,6 +261,8 @@ void Parser::check_codes() {
     m_view.code_count = codes;
     m_view.codes_checked = true;
 }
+
+namespace {
 
 void Parser::run() {
     if (m_size > std::numeric_limits<std::uint32_t>::max()) {
@@ -369,15 +343,45 @@ std::uint32_t last_at_or_below(const std::vector<std::uint32_t>& starts, std::ui
 }  // namespace
 
 QrnView parse_qrn(std::string_view bytes, std::size_t max_findings, Codes codes) {
-    QrnView view;
-    Parser(bytes, max_findings, codes, Words::kRead, view).run();
-    return view;
+    return parsed<Parser>(bytes, max_findings, codes, Words::kRead);
 }
 
 QrnView parse_qrn_layout(std::string_view bytes, std::size_t max_findings) {
-    QrnView view;
-    Parser(bytes, max_findings, Codes::kLater, Words::kSkip, view).run();
-    return view;
+    return parsed<Parser>(bytes, max_findings, Codes::kLater, Words::kSkip);
+}
+
+std::uint64_t verse_faults(const QrnView& view, std::uint32_t v,
+                           const std::function<bool(std::uint64_t, std::string)>& fault) {
+    return walk_faults(view, v, fault);
+}
+
+bool QrnView::find_section(std::uint32_t id, std::string_view& out) const {
+    for (const WideSection& s : sections) {
+        if (s.id == id && std::uint64_t(s.offset) + s.size <= bytes.size()) {
+            out = bytes.substr(s.offset, s.size);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QrnView::right_to_left() const {
+    for (std::size_t i = 2; wide && i < misc.size(); ++i) {
+        if (misc[i].substr(0, 10) == "direction=") {
+            return misc[i] == "direction=rtl";
+        }
+    }
+    return false;
+}
+
+QrnView parse_text(std::string_view bytes, std::size_t max_findings, Codes codes) {
+    return wide::has_magic(bytes) ? parse_qrw(bytes, max_findings, codes)
+                                  : parse_qrn(bytes, max_findings, codes);
+}
+
+QrnView parse_text_layout(std::string_view bytes, std::size_t max_findings) {
+    return wide::has_magic(bytes) ? parse_qrw_layout(bytes, max_findings)
+                                  : parse_qrn_layout(bytes, max_findings);
 }
 
 bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault) {

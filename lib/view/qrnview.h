@@ -25,11 +25,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/qrnformat.h"
+#include "format/wideformat.h"
 
 namespace qrn {
 
@@ -90,20 +92,40 @@ class StringList {
         m_starts.reserve(reserve + 1);
     }
     void push_start(std::uint32_t start) { m_starts.push_back(start); }
+    void reserve(std::size_t strings) { m_starts.reserve(strings + 1); }
     // Makes the list `count` strings long by adding empty strings after the last one, on a
     // copy of the characters of `size` bytes: a list whose header counts more strings than
     // it holds reads the missing ones as empty, as the store does.
     void pad_to(std::size_t count, std::size_t size);
+    // Makes the list read its characters from `chars`, which it keeps (a dictionary that the
+    // file stores deflated).
+    void own(std::vector<char> chars) {
+        m_inflated = std::move(chars);
+        m_chars = m_inflated.data();
+        m_readable = m_inflated.size();
+    }
 
   private:
     const char* m_chars = nullptr;
     std::size_t m_readable = 0;
-    std::string m_owned;  // the characters and the padding, for a padded list only
+    std::string m_owned;           // the characters and the padding, for a padded list only
+    std::vector<char> m_inflated;  // the characters inflated, for a deflated list only
     std::vector<std::uint32_t> m_starts;
 };
 
+// A section of a .qrw file, as its table lists it.
+struct WideSection {
+    std::uint32_t id = 0;      // wide::section_id("META")
+    std::uint32_t offset = 0;  // within the file
+    std::uint32_t size = 0;
+};
+
+// The view of a .qrn file, or of a .qrw file (wide): the same lists, with UTF-8 strings, the
+// words' spacing in their terminators and the codes of format/wideformat.h.
 struct QrnView {
-    std::string_view bytes;  // the whole file (not owned)
+    std::string_view bytes;             // the whole file (not owned)
+    bool wide = false;                  // a .qrw file
+    std::vector<WideSection> sections;  // of a .qrw file, in the order of its table
 
     std::vector<std::string_view> misc;  // name, copyright, extras
     StringList words;                    // the dictionary, by word number
@@ -145,6 +167,13 @@ struct QrnView {
     std::string_view name() const { return misc.empty() ? format::kNoName : misc[0]; }
     std::string_view copyright() const { return misc.size() < 2 ? format::kNoCopyright : misc[1]; }
 
+    // The bytes of the section `id` of a .qrw file that opens; false when it has none (a
+    // section that lies outside the file keeps the file from opening, so what is found lies
+    // within it).
+    bool find_section(std::uint32_t id, std::string_view& out) const;
+    // Whether the text runs right to left (a .qrw file that says "direction=rtl").
+    bool right_to_left() const;
+
     // The item containing an absolute verse / chapter / book, of views that open. A verse
     // before the first chapter (a first index entry above 0) counts to the first chapter.
     std::uint32_t chapter_of_verse(std::uint32_t verse) const;
@@ -179,6 +208,32 @@ QrnView parse_qrn_layout(std::string_view bytes, std::size_t max_findings = 1);
 // The first fault of the codes of one verse (v < verse_count()), as parse_qrn() reports it;
 // false when the verse is sound.
 bool verse_fault(const QrnView& view, std::uint32_t v, Finding& fault);
+
+// A .qrw file read as parse_qrn() reads a .qrn file (docs/format.md, "The .qrw format"); a
+// view with `wide` set.
+QrnView parse_qrw(std::string_view bytes, std::size_t max_findings = 100,
+                  Codes codes = Codes::kCheck);
+// Its layout alone, as parse_qrn_layout(): the dictionary is checked as parse_qrw() checks it
+// (inflated when it is deflated), but its words are not kept (`words` stays empty), and the
+// codes are left.
+QrnView parse_qrw_layout(std::string_view bytes, std::size_t max_findings = 1);
+// parse_qrw() for bytes that start with the magic of .qrw, else parse_qrn().
+QrnView parse_text(std::string_view bytes, std::size_t max_findings = 100,
+                   Codes codes = Codes::kCheck);
+QrnView parse_text_layout(std::string_view bytes, std::size_t max_findings = 1);
+
+// Walks the codes [p, end) of a verse of view in the code form of its format (see
+// format::walk_codes()).
+template <typename Visit>
+inline format::CodeWalk walk_view_codes(const QrnView& view, const unsigned char* p,
+                                        const unsigned char* end, Visit&& visit) {
+    return view.wide ? wide::walk_codes(p, end, visit) : format::walk_codes(p, end, visit);
+}
+
+// Hands each fault of the codes of verse v to fault(offset, message), which returns false to
+// stop; returns the number of codes walked.
+std::uint64_t verse_faults(const QrnView& view, std::uint32_t v,
+                           const std::function<bool(std::uint64_t, std::string)>& fault);
 
 // "offset 52 (0x34): message"
 std::string describe(const Finding& finding);

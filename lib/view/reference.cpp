@@ -6,6 +6,7 @@
 
 #include "view/bookcodes.h"
 #include "view/fold.h"
+#include "view/widefold.h"
 
 namespace qrn {
 namespace {
@@ -130,11 +131,24 @@ void match_books(const std::vector<std::string>& folded, const std::string& key,
     }
 }
 
+// A name as fold_name() folds it, or, for one without a Windows-1252 form (a name in Chinese,
+// Hebrew, Greek), folded in its own script, blanks and dots dropped.
+std::string folded_name(const std::string& utf8) {
+    std::string key = fold_name(utf8);
+    if (key.empty()) {
+        key = fold_wide(utf8, Marks::kIgnored);
+        key.erase(
+            std::remove_if(key.begin(), key.end(), [](char c) { return c == ' ' || c == '.'; }),
+            key.end());
+    }
+    return key;
+}
+
 }  // namespace
 
 bool find_book(const OpenText& text, const std::string& name, std::uint32_t& book,
                std::string& error) {
-    const std::string key = fold_name(name);
+    const std::string key = folded_name(name);
     if (key.empty()) {
         error = name.empty() ? "no book given" : "no book named '" + name + "'";
         return false;
@@ -143,7 +157,7 @@ bool find_book(const OpenText& text, const std::string& name, std::uint32_t& boo
     // they hold a control character (shown as U+FFFD), yet their beginning names them.
     std::vector<std::string> folded;
     for (std::string_view n : text.view().book_names) {
-        folded.push_back(fold_name_1252(n));
+        folded.push_back(text.view().wide ? folded_name(std::string(n)) : fold_name_1252(n));
     }
     std::vector<std::uint32_t> exact, prefix;
     match_books(folded, key, exact, prefix);

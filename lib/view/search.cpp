@@ -212,6 +212,46 @@ std::vector<std::string> split_query(const std::string& typed) {
     return terms;
 }
 
+namespace {
+
+// The terms a typed word of a .qrw text gives: its runs of characters spaced as words and
+// each character written without spaces on its own, those without a letter or digit left
+// out; a '*' that ends the word ends the last of them. None when the word holds no letter.
+std::vector<std::string> wide_terms(const std::string& typed) {
+    std::string text = typed;
+    const bool prefix = !text.empty() && text.back() == '*';
+    if (prefix) {
+        text.pop_back();
+    }
+    std::vector<std::string> terms;
+    std::string run;
+    auto close = [&] {
+        if (!fold_wide(run, Marks::kKept).empty()) {
+            terms.push_back(run);
+        }
+        run.clear();
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 0;
+        const char32_t c = wide::next_char(text, at, length);
+        if (wide::is_unspaced(c)) {
+            close();
+            run = text.substr(at, length);
+            close();
+        } else {
+            run += text.substr(at, length);
+        }
+        at += length;
+    }
+    close();
+    if (prefix && !terms.empty()) {
+        terms.back() += '*';
+    }
+    return terms;
+}
+
+}  // namespace
+
 bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& phrases,
                          std::string& error, Letters letters) {
     // Every word of every phrase is a term of its own, a bit of the masks; a phrase of
@@ -225,8 +265,24 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
         std::size_t at = 0;
         while (at < phrase.size()) {
             const std::size_t blank = std::min(phrase.find(' ', at), phrase.size());
-            if (blank > at) {
+            if (blank > at && !view.wide) {
                 terms.push_back(phrase.substr(at, blank - at));
+            } else if (blank > at) {
+                const std::string word = phrase.substr(at, blank - at);
+                if (word.find('*') < word.size() - 1) {
+                    error = "'" + word + "': '*' may only end a word";
+                    m_refusal = Refusal::kStarInsideWord;
+                    m_refused = word;
+                    return false;
+                }
+                const std::vector<std::string> parts = wide_terms(word);
+                if (parts.empty()) {
+                    error = "'" + word + "' holds no letter or digit";
+                    m_refusal = Refusal::kNoLetter;
+                    m_refused = word;
+                    return false;
+                }
+                terms.insert(terms.end(), parts.begin(), parts.end());
             }
             at = blank + 1;
         }
@@ -249,7 +305,24 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
     const ByteTables& tables = byte_tables();
     const FoldTable& table = letters == Letters::kExact ? tables.exact : tables.loose;
     std::vector<Term> parsed(terms.size());
-    for (std::size_t t = 0; t < terms.size(); ++t) {
+    const Marks marks = letters == Letters::kExact ? Marks::kKept : Marks::kIgnored;
+    if (view.wide) {
+        if (m_folded_for.data() != view.bytes.data() || m_folded_for.size() != view.bytes.size() ||
+            m_folded_marks != marks) {
+            m_folded.build(view.words, marks);
+            m_folded_for = view.bytes;
+            m_folded_marks = marks;
+        }
+        for (std::size_t t = 0; t < terms.size(); ++t) {
+            std::string text = terms[t];
+            parsed[t].prefix = !text.empty() && text.back() == '*';
+            if (parsed[t].prefix) {
+                text.pop_back();
+            }
+            parsed[t].folded = fold_wide(text, marks);
+        }
+    }
+    for (std::size_t t = 0; t < terms.size() && !view.wide; ++t) {
         if (!parse_term(terms[t], table, parsed[t], m_refusal, error)) {
             m_refused = terms[t];
             return false;
@@ -260,8 +333,9 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
     // Filled for the mask type the number of terms needs.
     auto fill = [&](auto& masks) {
         using Mask = typename std::decay_t<decltype(masks)>::value_type;
-        // Word numbers past 32767 cannot be coded: words beyond them are never named.
-        const std::size_t words = std::min<std::size_t>(m_view->words.size(), kCodeSpace);
+        // Word numbers past those a code can name: words beyond them are never named.
+        const std::size_t words = std::min<std::size_t>(
+            m_view->words.size(), m_view->wide ? std::size_t(wide::kMaxWords) : kCodeSpace);
         masks.assign(words + 1, 0);
         masks[words] = Mask(1) << (sizeof(Mask) * 8 - 1);  // for every number past the dictionary
         std::uint32_t seen = 0;
@@ -272,14 +346,21 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
         std::vector<std::size_t> lowest(m_terms, SIZE_MAX);
         std::vector<double> estimate(m_terms, 0.0);
         m_between.assign(words + 1, 0);
+        const bool is_wide = m_view->wide;
         for (std::size_t w = 0; w < words; ++w) {
-            const std::string_view core = core_of(tables, m_view->words[w]);
+            const std::string_view core = is_wide ? m_folded[w] : core_of(tables, m_view->words[w]);
             if (core.empty()) {
                 m_between[w] = 1;  // punctuation only: may stand between a phrase's words
                 continue;
             }
             for (std::size_t t = 0; t < m_terms; ++t) {
-                if (!parsed[t].folded.empty() && matches(table, parsed[t], core)) {
+                const std::string& want = parsed[t].folded;
+                const bool match =
+                    is_wide
+                        ? !want.empty() && (parsed[t].prefix ? core.substr(0, want.size()) == want
+                                                             : core == want)
+                        : !want.empty() && matches(table, parsed[t], core);
+                if (match) {
                     masks[w] |= Mask(1) << t;
                     patterns[t] += w < 128 ? 2 : 1;
                     lowest[t] = std::min(lowest[t], w);
@@ -299,7 +380,8 @@ bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& ph
             }
         }
         m_patterns.clear();
-        for (std::size_t w = 0; anchor != SIZE_MAX && w < words; ++w) {
+        // The patterns are those of .qrn codes: a .qrw text is walked verse by verse.
+        for (std::size_t w = 0; anchor != SIZE_MAX && !is_wide && w < words; ++w) {
             if (masks[w] >> anchor & 1) {
                 const auto low = static_cast<unsigned char>((w & 127) << 1);
                 const auto high = static_cast<unsigned char>(w >> 7);
@@ -367,7 +449,7 @@ bool WordSearch::holds_phrases(const std::vector<Mask>& masks, const unsigned ch
         const std::uint64_t words = (std::uint64_t(1) << phrase.length) - 1;
         const std::uint64_t last = std::uint64_t(1) << (phrase.length - 1);
         std::uint64_t state = 0;
-        const format::CodeWalk walk = format::walk_codes(p, e, [&](std::uint32_t word, auto) {
+        const format::CodeWalk walk = walk_view_codes(*m_view, p, e, [&](std::uint32_t word, auto) {
             word = std::min(word, past);
             if (m_between[word]) {
                 return true;
@@ -402,10 +484,11 @@ std::vector<std::uint32_t> WordSearch::scan(const std::vector<Mask>& masks, std:
         Mask have = 0;
         // A number past the dictionary looks up the entry that marks it bad; so does a
         // two-byte code cut off by the verse end.
-        const format::CodeWalk codes = format::walk_codes(p, e, [&](std::uint32_t word, auto) {
-            have |= mask[std::min(word, past)];
-            return true;
-        });
+        const format::CodeWalk codes =
+            walk_view_codes(*m_view, p, e, [&](std::uint32_t word, auto) {
+                have |= mask[std::min(word, past)];
+                return true;
+            });
         if (codes.cut_off) {
             have |= bad;
         }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "view/qrnview.h"
+#include "view/widefold.h"
 
 namespace qrn {
 
@@ -36,6 +37,12 @@ class WordSearch {
     // message for a word that can match nothing by its form ("...", "a*b").
     bool prepare(const QrnView& view, const std::vector<std::string>& phrases, std::string& error,
                  Letters letters = Letters::kLoose);
+
+    // Of a .qrw text, the words are compared in every script as view/widefold.h folds them,
+    // and a typed word holding characters written without spaces (Chinese, Japanese) or
+    // joined by a maqaf is the phrase of its parts: two Chinese characters find the verses
+    // that hold them in sequence. The folded dictionary is made at the first prepare() of a
+    // text and kept for the next ones, so that a search typed key by key folds it once.
 
     // Why prepare() refused a query, for a caller that words the reason itself.
     enum class Refusal {
@@ -95,6 +102,10 @@ class WordSearch {
     std::vector<Phrase> m_phrases;
     // Per word number: 1 for a word of punctuation only, which may stand inside a phrase.
     std::vector<unsigned char> m_between;
+    // The folded words of the .qrw text last prepared, for the comparison they were made for.
+    FoldedWords m_folded;
+    std::string_view m_folded_for;
+    Marks m_folded_marks = Marks::kIgnored;
 };
 
 // The phrases of a query as a user types it: words separated by blanks, and phrases of

@@ -101,12 +101,10 @@ struct WordInfo {
     std::uint32_t first_verse = 0;  // index into SourceText::verses
 };
 
-// Stores the code of each book as a further misc string (view/bookcodes.h): the codes the
-// source gives, and for a book it gives none the code its name gives, unless another book
-// has that code already. A text without any code stores no string. book_first holds the
-// index of the first verse of each book.
-bool add_book_codes(const SourceText& text, const std::vector<std::size_t>& book_first,
-                    QrnLayout& l, std::string& error) {
+}  // namespace
+
+bool stored_codes_string(const SourceText& text, const std::vector<std::size_t>& book_first,
+                         std::string& stored, std::string& error) {
     const std::vector<std::string>& given = text.book_codes;
     if (!given.empty() && given.size() != book_first.size()) {
         error = source_location(text, 0) + "the source names " + std::to_string(given.size()) +
@@ -140,14 +138,9 @@ bool add_book_codes(const SourceText& text, const std::vector<std::size_t>& book
             codes[b].clear();
         }
     }
-    const std::string stored = book_codes_string(codes);
-    if (!stored.empty()) {
-        l.misc.push_back(stored);
-    }
+    stored = book_codes_string(codes);
     return true;
 }
-
-}  // namespace
 
 // Bytes of a string list: its two counts and every string with its terminator.
 std::uint64_t list_bytes(const std::vector<std::string>& list) {
@@ -242,6 +235,10 @@ bool encode_qrn(const QrnLayout& l, std::string& out, std::string& error, std::u
 
 static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& error) {
     l = QrnLayout{};
+    if (!text.cp1252_problem.empty()) {
+        error = text.cp1252_problem;
+        return false;
+    }
     if (!validate_source(text, error)) {
         return false;
     }
@@ -412,8 +409,12 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                             " books; at most 255 fit in any part but the text's last");
         }
     }
-    if (!add_book_codes(text, book_first, l, error)) {
+    std::string stored;
+    if (!stored_codes_string(text, book_first, stored, error)) {
         return false;
+    }
+    if (!stored.empty()) {
+        l.misc.push_back(stored);
     }
     // After the codes, as a further misc string that readers which do not know it ignore.
     if (text.numbering) {

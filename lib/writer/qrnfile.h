@@ -61,6 +61,13 @@ struct BuildStats {
 bool build_qrn(const SourceText& text, std::string& out, std::string& error,
                BuildStats* stats = nullptr);
 
+// The misc string of the books' codes (view/bookcodes.h): the codes the source gives, and
+// for a book it gives none the code its name gives, unless another book has that code
+// already; "" for a text without any code. book_first holds the index of the first verse of
+// each book. False with a message for a code that is no book's or is given twice.
+bool stored_codes_string(const SourceText& text, const std::vector<std::size_t>& book_first,
+                         std::string& stored, std::string& error);
+
 // build_qrn() up to the layout, for callers that want to look at it.
 bool layout_qrn(const SourceText& text, QrnLayout& layout, std::string& error);
 

@@ -47,6 +47,12 @@ struct SourceText {
     // The verse numbering the text follows, stored in the file when given; without it a
     // reader recognises the numbering from the text's counts (versify/align.h).
     std::optional<Numbering> numbering;
+    // Why the text has no Windows-1252 form ("FILE:LINE:COLUMN: character U+05D0 ..."), as
+    // the reader of its source found; empty when it has one or its reader does not check.
+    std::string cp1252_problem;
+    // Whether every verse text is in NFC already (the readers of the published forms compose
+    // them), so that a writer need not compose it again.
+    bool composed = false;
 };
 
 // How the verses of a chapter must follow each other: 1, 2, 3 ... (Strict), or in any order

@@ -66,7 +66,7 @@ int run_check(const Command& self, const std::vector<std::string>& args) {
             status = kExitError;
             continue;
         }
-        const QrnView view = parse_qrn(bytes.bytes());
+        const QrnView view = parse_text(bytes.bytes());
         for (const std::string& w : extra_string_warnings(view)) {
             out.append(file + ": " + w + "\n");
         }

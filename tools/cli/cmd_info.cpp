@@ -71,21 +71,32 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
         std::snprintf(head, sizeof head, "%-12s ", label);
         out.append(head + value + "\n");
     };
-    auto list = [](const std::vector<std::string_view>& names) {
+    auto shown = [&v](std::string_view s) { return display_string(v, s); };
+    auto list = [&shown](const std::vector<std::string_view>& names) {
         std::string s;
         for (std::size_t i = 0; i < names.size(); ++i) {
-            s += (i ? ", " : "") + cp1252_to_display(names[i]);
+            s += (i ? ", " : "") + shown(names[i]);
         }
         return s;
     };
     field("file:", utf8_for_display(text.path()));
-    field("name:", cp1252_to_display(v.name()));
-    field("copyright:", cp1252_to_display(v.copyright()));
+    field("name:", shown(v.name()));
+    field("copyright:", shown(v.copyright()));
     for (std::size_t i = 2; i < v.misc.size(); ++i) {
         if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey &&
-            v.misc[i].substr(0, kNumberingKey.size()) != kNumberingKey) {
-            field("extra:", cp1252_to_display(v.misc[i]));
+            v.misc[i].substr(0, kNumberingKey.size()) != kNumberingKey &&
+            !(v.wide && v.misc[i].substr(0, 10) == "direction=")) {
+            field("extra:", shown(v.misc[i]));
         }
+    }
+    if (v.wide) {
+        std::string sections;
+        for (const WideSection& s : v.sections) {
+            sections += " " + wide::section_name(s.id) + " (" + std::to_string(s.size) + ")";
+        }
+        field("format:",
+              ".qrw version " + std::to_string(wide::kVersion) + ", sections" + sections);
+        field("direction:", v.right_to_left() ? "right to left" : "left to right");
     }
     std::vector<std::string> stored;
     const bool has_codes = stored_book_codes(v.misc, v.book_count(), stored);
@@ -115,6 +126,10 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     field("word data:", std::to_string(v.word_data.size()) + " bytes, longest verse " +
                             std::to_string(v.longest_verse));
     field("file size:", std::to_string(v.bytes.size()) + " bytes");
+    if (v.wide) {
+        // The reader's text store reads .qrn files only.
+        return out.finish(self, kExitOk);
+    }
     const unsigned long memory = store_memory(text.path(), v.bytes.size());
     field("memory:", memory ? std::to_string(memory) + " bytes held by the reader when open"
                             : std::string("unknown (the reader cannot open it)"));

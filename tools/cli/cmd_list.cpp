@@ -47,14 +47,14 @@ Row describe(const std::string& shown, const std::string& path) {
         row.name = "(unreadable)";
         return row;
     }
-    const QrnView view = parse_qrn_layout(bytes.bytes());
+    const QrnView view = parse_text_layout(bytes.bytes());
     row.size = std::to_string(bytes.bytes().size());
     if (!view.opens()) {
         row.name = "(not readable; see 'qrn check')";
         return row;
     }
     row.sound = true;
-    row.name = cp1252_to_display(view.name());
+    row.name = view.wide ? utf8_for_display(view.name()) : cp1252_to_display(view.name());
     row.parts = std::to_string(view.part_count());
     row.books = std::to_string(view.book_count());
     row.verses = std::to_string(view.verse_count());

@@ -29,6 +29,15 @@ void print_stats(const std::string& out, const BuildStats& stats,
         stats.distinct_words, stats.longest_verse, stats.file_size);
 }
 
+// The one line that says a text went into the .qrw format for what .qrn cannot hold.
+void say_wide(const Command& self, const sources::Packed& packed) {
+    if (packed.wide && !packed.why.empty()) {
+        std::fprintf(stderr,
+                     "qrn: %s: packed as %s in the .qrw format, which holds what .qrn cannot: %s\n",
+                     self.name, utf8_for_display(packed.path).c_str(), packed.why.c_str());
+    }
+}
+
 // Every text of the directories that are listed, in list order, with its name.
 std::vector<ListedText> listed_texts() {
     std::vector<ListedText> texts;
@@ -75,8 +84,12 @@ int install_text(const Command& self, const std::string& source,
     const std::string temporary = temporary_for(wanted);
     std::vector<std::string> notes;
     BuildStats stats;
-    if (!pack_to_temporary(source, temporary, options, name, error, &stats, &notes)) {
+    sources::Packed packed;
+    if (!pack_to_temporary(source, temporary, options, name, error, &stats, &notes, &packed)) {
         return input_error(self, error);
+    }
+    if (packed.wide) {
+        wanted = sources::wide_path(wanted);
     }
     const InstallPlan plan = plan_install(wanted, name, listed_texts());
     const std::string shown = utf8_for_display(name);
@@ -91,6 +104,8 @@ int install_text(const Command& self, const std::string& source,
     if (verbose) {
         print_stats(plan.target, stats, notes);
     }
+    packed.path = plan.target;
+    say_wide(self, packed);
     std::printf("%s\n", plan.target.c_str());
     if (plan.kind == InstallPlan::Kind::kUpdate) {
         std::fprintf(stderr, "qrn: %s: '%s' updated: the text of this name in %s is replaced\n",
@@ -108,7 +123,7 @@ int install_text(const Command& self, const std::string& source,
 }  // namespace
 
 int run_pack(const Command& self, const std::vector<std::string>& args) {
-    bool verbose = false, install = false, format_given = false, numbered = false;
+    bool verbose = false, install = false, format_given = false, numbered = false, wide = false;
     std::string format, numbering_arg;
     sources::ReadOptions read_options;
     Options options;
@@ -118,7 +133,8 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
         .value("name", 0, read_options.name)
         .value("copyright", 0, read_options.copyright)
         .value("language", 0, read_options.language)
-        .value("versification", 0, numbering_arg, &numbered);
+        .value("versification", 0, numbering_arg, &numbered)
+        .flag("wide", 0, wide);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
@@ -138,6 +154,9 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
         }
         read_options.numbering = n;
     }
+    // A text that .qrn cannot hold goes into .qrw; --wide asks for .qrw whatever the text.
+    read_options.form =
+        wide ? sources::ReadOptions::Form::kWide : sources::ReadOptions::Form::kFitting;
     const std::size_t wanted = install ? 1 : 2;
     if (operands.size() != wanted) {
         return usage_error(self, operands.size() > wanted ? "too many arguments"
@@ -150,16 +169,19 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     std::string error;
     std::vector<std::string> notes;
     BuildStats stats;
-    if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes)) {
+    sources::Packed packed;
+    if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes,
+                              &packed)) {
         return input_error(self, error);
     }
+    say_wide(self, packed);
     for (const std::string& note : notes) {
         if (sources::is_warning(note)) {
             std::fprintf(stderr, "qrn: %s: %s\n", self.name, note.c_str());
         }
     }
     if (verbose) {
-        print_stats(operands[1], stats, notes);
+        print_stats(packed.path, stats, notes);
     }
     return finish_stdout(self.name, kExitOk);
 }

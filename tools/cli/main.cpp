@@ -84,9 +84,12 @@ const Command kCommands[] = {
     {"pack", "pack a source text (tab-separated, USFM, OSIS, Zefania, USFX) into a .qrn file",
      "qrn pack [-v] [OPTIONS] SOURCE OUT\n       qrn pack [-v] [OPTIONS] --install SOURCE",
      "Reads SOURCE and writes OUT, a .qrn file. SOURCE is a tab-separated text, a USFM\n"
-     "file, a directory or a .zip of USFM files (one book each), an OSIS, Zefania XML\n"
-     "or USFX file; plain or gzip-compressed; its form is recognised by its content.\n"
+     "file, a directory or a .zip of USFM or OSIS files (one book each), an OSIS, Zefania\n"
+     "XML or USFX file; plain or gzip-compressed; its form is recognised by its content.\n"
      "OUT is written only if the whole text packs; an existing OUT is then replaced.\n"
+     "A text that .qrn cannot hold (characters beyond Windows-1252, more than 32768\n"
+     "words, verses beyond 255 bytes of codes) is written as a .qrw file (OUT with .qrw\n"
+     "for its .qrn), and one line on standard error says so.\n"
      "\n"
      "  -v, --verbose        print where the name and copyright came from, each verse\n"
      "                       or chapter missing in the source (kept empty) and a\n"
@@ -102,6 +105,8 @@ const Command kCommands[] = {
      "                       with four chapters, Psalm titles counted as verses). Without\n"
      "                       it the numbering is recognised from the chapter and verse\n"
      "                       counts.\n"
+     "      --wide           write a .qrw file whatever the text (the format for every\n"
+     "                       script; see docs/format.md)\n"
      "      --install        write the user's own text NAME.qrn into $XDG_DATA_HOME/quirn\n"
      "                       (default ~/.local/share/quirn), made if missing, where 'qrn'\n"
      "                       and the reader find it; NAME is SOURCE's file name without\n"

@@ -9,6 +9,7 @@
 #include "files/lookup.h"
 #include "files/read.h"
 #include "format/qrnformat.h"
+#include "format/wideformat.h"
 #include "textdirs/textdirs.h"
 #include "view/fold.h"
 
@@ -17,9 +18,13 @@ namespace {
 
 // TEXT is a path when it says so by its form alone, never because a file of that name lies in
 // the working directory: a file "kjv" there must not stand in for the installed text.
+bool has_text_extension(const std::string& file) {
+    return file.size() > 4 && (file.compare(file.size() - 4, 4, ".qrn") == 0 ||
+                               file.compare(file.size() - 4, 4, wide::kExtension) == 0);
+}
+
 bool is_path(const std::string& text) {
-    return text.find('/') != std::string::npos ||
-           (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0);
+    return text.find('/') != std::string::npos || has_text_extension(text);
 }
 
 }  // namespace
@@ -29,13 +34,16 @@ std::string file_stem(const std::string& file) {
 }
 
 std::vector<std::string> qrn_files(const std::string& dir) {
-    return files::files_in(dir, ".qrn");
+    std::vector<std::string> files = files::files_in(dir, ".qrn");
+    const std::vector<std::string> wide_files = files::files_in(dir, wide::kExtension);
+    files.insert(files.end(), wide_files.begin(), wide_files.end());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::string text_label(const std::string& path) {
     const std::string file = path.substr(path.find_last_of('/') + 1);
-    const bool qrn = file.size() > 4 && file.compare(file.size() - 4, 4, ".qrn") == 0;
-    return qrn ? file_stem(file) : file;
+    return has_text_extension(file) ? file_stem(file) : file;
 }
 
 std::string program_directory() {
@@ -50,6 +58,16 @@ std::string text_name(const std::string& path) {
     std::uint64_t size = 0;
     if (!files::read_start(path, 8 + kLongestName, start, size) || start.size() < 8) {
         return "";
+    }
+    if (wide::has_magic(start)) {
+        // The name is wherever the table of sections puts it.
+        FileBytes bytes;
+        std::string error;
+        if (!bytes.open(path, error, Pages::kWhenRead)) {
+            return "";
+        }
+        const QrnView view = parse_qrw_layout(bytes.bytes());
+        return view.opens() ? display_string(view, view.name().substr(0, kLongestName)) : "";
     }
     const std::uint32_t count = format::read_u32(start.data()),
                         len = format::read_u32(start.data() + 4);
@@ -131,6 +149,10 @@ bool find_text(const std::string& text, std::string& path, std::string& error) {
         error += (i ? ", " : "") + names[i];
     }
     return false;
+}
+
+std::string display_string(const QrnView& view, std::string_view s) {
+    return view.wide ? utf8_for_display(s) : cp1252_to_display(s);
 }
 
 bool open_text(const std::string& text, OpenText& out, std::string& error, Codes codes) {
