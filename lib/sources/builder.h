@@ -6,12 +6,15 @@
 #define QRN_SOURCES_BUILDER_H
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "books/canon.h"
+#include "extras/extras.h"
+#include "sources/markup.h"
 #include "writer/source.h"
 
 namespace qrn::sources {
@@ -88,6 +91,25 @@ class TextBuilder {
     // a space keeps the words on both sides apart, but punctuation still follows directly.
     void add_cut();
 
+    // What the source holds beside the text (extras/extras.h), each at the current end of
+    // the open verse's text. A heading outside a verse goes before the next verse, and so
+    // does the text of a verse 0 (a psalm's title); a note's or heading's text is cut off
+    // at extras::kMaxTextBytes, a verse's marks of one kind at kMaxItemsPerVerse (-v says so).
+    void add_heading(extras::Heading::Kind kind, std::string_view text, Place place);
+    void add_note(extras::Note note, Place place);
+    void add_break(extras::Break::Kind kind, unsigned level = 0);
+    // The words of Jesus and a tagged word run from begin to end (an end without a begin is
+    // ignored; one left open at the verse's end goes on in the next verse, a tag does not).
+    void begin_jesus();
+    void end_jesus();
+    void begin_tag(std::vector<std::string> strongs, std::string morph, Place place);
+    // Gives the open tag its numbers (USFM writes them after the word); a tag left without
+    // numbers and code is dropped at its end.
+    void set_tag(std::vector<std::string> strongs, std::string morph);
+    void end_tag();
+    // A text for a note or heading: characters of the source's text up to the limit.
+    static void append_limited(std::string& to, std::string_view text);
+
     // The text, for a source in language (a tag such as "de" or "eng"; "" for English).
     // Fails on a source without verses and on characters that Windows-1252 cannot hold.
     bool finish(std::string_view language, SourceText& out, std::string& error);
@@ -105,6 +127,8 @@ class TextBuilder {
     void check_characters(const std::string& composed);
     Place place_in_raw(std::size_t pos) const;
     bool room_for(std::uint64_t verses, Place place, std::string& error) const;
+    void flush_title();
+    bool room_for_mark(std::size_t count, Place place, const char* what);
 
     std::vector<std::string>* m_notes;
     std::string m_file;
@@ -122,6 +146,15 @@ class TextBuilder {
     // keep), and how many more there are.
     std::string m_charset_error;
     std::uint64_t m_charset_more = 0;
+    // The marks of the open verse, and those waiting for the next verse.
+    VerseMarkup m_markup;
+    std::vector<extras::Heading> m_pending_headings;
+    bool m_title_open = false;  // in a verse 0: its text is a title
+    std::string m_title;
+    Place m_title_place;
+    bool m_jesus_open = false;
+    std::size_t m_open_tag = SIZE_MAX;
+    bool m_any_extras = false;
 };
 
 }  // namespace qrn::sources

@@ -4,12 +4,14 @@
 #include <filesystem>
 
 #include "charset/cp1252.h"
+#include "extras/codec.h"
 #include "sources/builder.h"
 #include "sources/formats.h"
 #include "sources/input.h"
 #include "sources/order.h"
 #include "writer/guard.h"
 #include "writer/pack.h"
+#include "writer/tokenize.h"
 
 namespace qrn::sources {
 namespace {
@@ -124,6 +126,69 @@ bool read_usfm(const std::string& path, std::size_t* budget, TextBuilder& builde
            read_usfm_book(bytes, false, builder, error);
 }
 
+// The extras of a tab-separated source lie beside it in its stem's .qrx file ("kjv.tsv.gz",
+// "kjv.qrx"), in the form the packer writes them: they must be those of its verses.
+bool read_extras_beside(const std::string& path, SourceText& text, std::vector<std::string>& notes,
+                        std::string& error) {
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    const std::string beside = (dir / (source_stem(path) + std::string(extras::kSuffix))).string();
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(beside, failure)) {
+        return true;
+    }
+    std::string bytes, why;
+    extras::TextExtras found;
+    std::size_t budget = kMaxSourceBytes;
+    if (!read_chunks(
+            beside, &budget,
+            [&](std::string_view chunk) {
+                bytes.append(chunk);
+                return bytes.size() <= kMaxSourceBytes;
+            },
+            why) ||
+        !extras::decode(bytes, found, why)) {
+        error = utf8_for_display(beside) + ": " + (why.empty() ? "too large" : why);
+        return false;
+    }
+    if (found.verses.size() != text.verses.size()) {
+        error = utf8_for_display(beside) + ": the extras of " +
+                std::to_string(found.verses.size()) + " verses beside a source of " +
+                std::to_string(text.verses.size());
+        return false;
+    }
+    std::vector<std::string_view> words;
+    for (std::size_t v = 0; v < found.verses.size(); ++v) {
+        const extras::VerseExtras& x = found.verses[v];
+        if (x.empty()) {
+            continue;
+        }
+        words.clear();
+        tokenize(text.verses[v].text, words);
+        std::uint64_t last = 0;
+        for (const extras::Note& n : x.notes) {
+            last = std::max<std::uint64_t>(last, n.after);
+        }
+        for (const extras::Break& b : x.breaks) {
+            last = std::max<std::uint64_t>(last, b.after);
+        }
+        for (const extras::Span& sp : x.jesus) {
+            last = std::max<std::uint64_t>(last, std::uint64_t(sp.first) + sp.count);
+        }
+        for (const extras::Tag& t : x.tags) {
+            last = std::max<std::uint64_t>(last, std::uint64_t(t.first) + t.count);
+        }
+        if (last > words.size()) {
+            error = utf8_for_display(beside) + ": " + verse_reference(text.verses[v]) +
+                    ": marks up to word " + std::to_string(last) + " of a verse of " +
+                    std::to_string(words.size());
+            return false;
+        }
+    }
+    notes.push_back("extras from " + utf8_for_display(beside));
+    text.extras = std::move(found);
+    return true;
+}
+
 bool read_text_impl(const std::string& path, const ReadOptions& options, SourceText& text,
                     std::vector<std::string>& notes, std::string& error) {
     Format format;
@@ -139,6 +204,9 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
             return false;
         }
         put_verses_in_order(text, notes);
+        if (!read_extras_beside(path, text, notes, error)) {
+            return false;
+        }
         meta.name = text.name;
         meta.name_place.line = text.name_line;
         meta.copyright = text.copyright;
@@ -292,8 +360,24 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         text.numbering = options.numbering;
     }
     std::string bytes;
-    return detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); }) &&
-           write_file_atomically(out_path, bytes, error);
+    if (!detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); }) ||
+        !write_file_atomically(out_path, bytes, error)) {
+        return false;
+    }
+    // What the text holds beside its verses goes beside it; an old file of a text that now
+    // holds none is removed.
+    const std::string extras_path = extras::extras_path(out_path);
+    if (text.extras.verses.size() != text.verses.size() || text.extras.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(extras_path, ignored);
+        return true;
+    }
+    return detail::guarded(error,
+                           [&] {
+                               bytes = extras::encode(text.extras);
+                               return true;
+                           }) &&
+           write_file_atomically(extras_path, bytes, error);
 }
 
 }  // namespace qrn::sources

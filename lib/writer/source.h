@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extras/extras.h"
 #include "versify/versify.h"
 
 namespace qrn {
@@ -47,6 +48,8 @@ struct SourceText {
     // The verse numbering the text follows, stored in the file when given; without it a
     // reader recognises the numbering from the text's counts (versify/align.h).
     std::optional<Numbering> numbering;
+    // What the text holds beside its verses, one entry per verse; empty when it holds none.
+    extras::TextExtras extras;
 };
 
 // How the verses of a chapter must follow each other: 1, 2, 3 ... (Strict), or in any order
