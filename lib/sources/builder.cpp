@@ -347,6 +347,8 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
     m_markup.clear();
     m_markup.marks().headings = std::move(m_pending_headings);
     m_pending_headings.clear();
+    m_markup.marks().breaks = std::move(m_pending_breaks);
+    m_pending_breaks.clear();
     if (m_jesus_open) {
         m_markup.marks().jesus.push_back({0, 0});
     }
@@ -463,7 +465,15 @@ void TextBuilder::close_verse() {
             tokenize(kept.text, words);
             base = std::uint32_t(words.size());
         }
-        m_markup.resolve(m_raw, base, m_book->extras[m_open]);
+        extras::VerseExtras& kept_marks = m_book->extras[m_open];
+        const std::uint32_t words = m_markup.resolve(m_raw, base, kept_marks);
+        // A paragraph or line that starts after the verse's last word starts the next verse.
+        while (!kept_marks.breaks.empty() && kept_marks.breaks.back().after >= words &&
+               kept_marks.breaks.back().kind != extras::Break::kStanza) {
+            m_pending_breaks.insert(m_pending_breaks.begin(), kept_marks.breaks.back());
+            m_pending_breaks.front().after = 0;
+            kept_marks.breaks.pop_back();
+        }
         m_any_extras = true;
     }
     if (clean_ascii(m_raw)) {
@@ -705,7 +715,8 @@ static std::string plain_mark_text(std::string_view text) {
     return out;
 }
 
-void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text, Place place) {
+void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text, Place place,
+                              bool next_verse) {
     std::string plain = plain_mark_text(text);
     if (plain.empty()) {
         return;
@@ -714,7 +725,7 @@ void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text,
         note(place, "a heading longer than " + std::to_string(extras::kMaxTextBytes) +
                         " bytes; cut off there");
     }
-    auto& headings = m_in_verse ? m_markup.marks().headings : m_pending_headings;
+    auto& headings = m_in_verse && !next_verse ? m_markup.marks().headings : m_pending_headings;
     if (room_for_mark(headings.size(), place, "headings")) {
         headings.push_back({kind, std::move(plain)});
     }
@@ -740,9 +751,12 @@ void TextBuilder::add_note(extras::Note n, Place place) {
 }
 
 void TextBuilder::add_break(extras::Break::Kind kind, unsigned level) {
+    const extras::Break b{kind, std::uint8_t(std::min(level, 63u)), std::uint32_t(m_raw.size())};
     if (m_in_verse && m_markup.marks().breaks.size() < extras::kMaxItemsPerVerse) {
-        m_markup.marks().breaks.push_back(
-            {kind, std::uint8_t(std::min(level, 63u)), std::uint32_t(m_raw.size())});
+        m_markup.marks().breaks.push_back(b);
+    } else if (!m_in_verse && kind != extras::Break::kStanza && m_book != nullptr) {
+        // Before the next verse: one paragraph or line, the last given.
+        m_pending_breaks.assign(1, {kind, b.level, 0});
     }
 }
 

@@ -93,9 +93,12 @@ class TextBuilder {
 
     // What the source holds beside the text (extras/extras.h), each at the current end of
     // the open verse's text. A heading outside a verse goes before the next verse, and so
-    // does the text of a verse 0 (a psalm's title); a note's or heading's text is cut off
-    // at extras::kMaxTextBytes, a verse's marks of one kind at kMaxItemsPerVerse (-v says so).
-    void add_heading(extras::Heading::Kind kind, std::string_view text, Place place);
+    // does the text of a verse 0 (a psalm's title), and a paragraph or line that starts
+    // outside a verse or at the end of one is the next verse's; a note's or heading's text is cut
+    // off at extras::kMaxTextBytes, a verse's marks of one kind at kMaxItemsPerVerse (-v says so).
+    // A source whose verses have no end (USFM) gives its headings to the next verse.
+    void add_heading(extras::Heading::Kind kind, std::string_view text, Place place,
+                     bool next_verse = false);
     void add_note(extras::Note note, Place place);
     void add_break(extras::Break::Kind kind, unsigned level = 0);
     // The words of Jesus and a tagged word run from begin to end (an end without a begin is
@@ -149,6 +152,7 @@ class TextBuilder {
     // The marks of the open verse, and those waiting for the next verse.
     VerseMarkup m_markup;
     std::vector<extras::Heading> m_pending_headings;
+    std::vector<extras::Break> m_pending_breaks;
     bool m_title_open = false;  // in a verse 0: its text is a title
     std::string m_title;
     Place m_title_place;

@@ -236,7 +236,8 @@ void VerseMarkup::clamp(std::size_t size) {
     }
 }
 
-void VerseMarkup::resolve(std::string_view raw, std::uint32_t base, extras::VerseExtras& into) {
+std::uint32_t VerseMarkup::resolve(std::string_view raw, std::uint32_t base,
+                                   extras::VerseExtras& into) {
     std::vector<std::pair<std::size_t, std::size_t>> words;
     word_bounds(raw, words);
     // Words that start before byte p: a mark there stands after them.
@@ -281,6 +282,7 @@ void VerseMarkup::resolve(std::string_view raw, std::uint32_t base, extras::Vers
         }
     }
     clear();
+    return base + std::uint32_t(words.size());
 }
 
 }  // namespace qrn::sources

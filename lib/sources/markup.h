@@ -41,7 +41,8 @@ class VerseMarkup {
     void clamp(std::size_t size);
     // Turns the places into word numbers of raw's words, counted from `base` (the words the
     // verse held before), and moves the marks to into; a span that holds no word is dropped.
-    void resolve(std::string_view raw, std::uint32_t base, extras::VerseExtras& into);
+    // Returns the verse's words.
+    std::uint32_t resolve(std::string_view raw, std::uint32_t base, extras::VerseExtras& into);
     void clear() { m_marks = extras::VerseExtras{}; }
 
   private:

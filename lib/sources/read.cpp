@@ -366,6 +366,9 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     }
     // What the text holds beside its verses goes beside it; an old file of a text that now
     // holds none is removed.
+    if (!options.write_extras) {
+        return true;
+    }
     const std::string extras_path = extras::extras_path(out_path);
     if (text.extras.verses.size() != text.verses.size() || text.extras.empty()) {
         std::error_code ignored;

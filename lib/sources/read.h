@@ -27,6 +27,9 @@ struct ReadOptions {
     std::string language;          // the text's language, for names of books and parts;
                                    // the source's own tag (else English) if empty
     std::optional<Numbering> numbering;  // stored with the text when given
+    // pack_source() writes what the text holds beside its verses into OUT's .qrx file
+    // (extras/codec.h), and removes an old one of a text that holds none.
+    bool write_extras = false;
 };
 
 // The name a source goes by without directory and known suffixes: "data/kjv.tsv.gz" ->

@@ -202,7 +202,7 @@ void UsfmReader::end_note(bool closed) {
 void UsfmReader::end_heading() {
     if (m_heading_open) {
         m_heading_open = false;
-        m_b.add_heading(m_heading_kind, m_heading_text, m_heading_place);
+        m_b.add_heading(m_heading_kind, m_heading_text, m_heading_place, true);
         m_heading_text.clear();
     }
 }
@@ -227,7 +227,13 @@ void UsfmReader::word_attributes() {
 
 void UsfmReader::text(std::size_t from, std::size_t to) {
     if (from < to && !m_in_attributes && (!m_skip_to.empty() || m_skip_paragraph)) {
-        mark_text(m_s.substr(from, to - from));
+        // A character style's attributes after '|' are no text of a note or heading.
+        std::string_view t = m_s.substr(from, to - from);
+        const std::size_t bar = t.find('|');
+        mark_text(t.substr(0, bar));
+        if (bar != std::string_view::npos) {
+            m_in_attributes = true;
+        }
     }
     if (!m_skip_to.empty() || m_skip_paragraph || from >= to) {
         return;
@@ -266,9 +272,12 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
         // A note left open ends at the next verse or chapter.
         if (closing || (name != "v" && name != "c")) {
             if (!closing && !m_note_marker.empty()) {
-                if (is_note_marker(name) && m_b.notes()) {
-                    m_b.notes()->push_back(m_b.where(place) + "\\" + std::string(name) +
-                                           " inside a note; its text joins the note");
+                if (is_note_marker(name)) {
+                    if (m_b.notes()) {
+                        m_b.notes()->push_back(m_b.where(place) + "\\" + std::string(name) +
+                                               " inside a note; its text joins the note");
+                    }
+                    word();  // its caller
                 }
                 m_note_part = std::string(name);
             } else if (closing && !m_note_marker.empty() && name == m_note_part) {
@@ -367,7 +376,7 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
     if (is_character_marker(name)) {
         if (name == "wj") {
             m_b.begin_jesus();
-        } else if (name == "w") {
+        } else if (name == "w" && !m_skip_paragraph) {
             m_in_word = true;
             m_attributes.clear();
             m_b.begin_tag({}, {}, place);

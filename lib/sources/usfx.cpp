@@ -168,7 +168,7 @@ class UsfxHandler : public TextHandler {
         if (m_mark.kind() < 2) {
             m_b.add_heading(
                 m_mark.kind() == 1 ? extras::Heading::kTitle : extras::Heading::kSection, text,
-                m_mark.place());
+                m_mark.place(), true);
             return;
         }
         extras::Note note;

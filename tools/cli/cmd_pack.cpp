@@ -150,6 +150,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     std::string error;
     std::vector<std::string> notes;
     BuildStats stats;
+    read_options.write_extras = true;
     if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes)) {
         return input_error(self, error);
     }
