@@ -51,6 +51,7 @@ class Cursor {
     const std::string& fault() const { return m_fault; }
     std::size_t left() const { return m_s.size() - m_at; }
     std::size_t at() const { return m_at; }
+    void skip(std::size_t n) { m_at = std::min(m_s.size(), m_at + n); }
     void fail(const std::string& what) {
         if (m_fault.empty()) {
             m_fault = std::string(m_what) + " at byte " + std::to_string(m_at) + ": " + what;
@@ -500,6 +501,7 @@ std::string encode(const TextExtras& extras) {
 bool ExtrasView::open(std::string_view bytes, std::string& error) {
     m_bytes = bytes;
     m_cached = SIZE_MAX;
+    m_indexed = SIZE_MAX;
     m_strongs.clear();
     m_morphs.clear();
     m_blocks.clear();
@@ -650,25 +652,55 @@ bool ExtrasView::verse(std::uint32_t v, VerseExtras& out, std::string& error) co
     if (v >= m_verse_count) {
         return true;
     }
-    bool damaged = false;
-    const bool ok = walk_block(
-        v / m_block_verses,
-        [&](std::uint32_t at, std::string_view record, Streams& streams) {
-            if (at > v) {
-                return false;
-            }
-            bool unused = false;
-            // The verses before it are walked for the places of its numbers in the streams.
-            if (!parse_record(record, streams, m_strongs.size(), m_morphs.size(), &m_strongs,
-                              &m_morphs, at == v ? &out : nullptr, UINT32_MAX, unused, error)) {
-                error = "extras: verse " + std::to_string(at + 1) + ": " + error;
-                damaged = true;
-                return false;
-            }
-            return at < v;
-        },
-        error);
-    return ok && !damaged;
+    const std::size_t b = v / m_block_verses;
+    if (m_blocks[b].raw_size == 0) {
+        return true;
+    }
+    if (m_indexed != b || m_cached != b) {
+        // The block is walked once, every record checked, for where each verse's record and
+        // numbers lie; the verses of a page then cost one record each.
+        m_places.assign(m_block_verses, RecordPlace{});
+        const std::uint32_t first = std::uint32_t(b) * m_block_verses;
+        bool damaged = false;
+        const bool ok = walk_block(
+            b,
+            [&](std::uint32_t at, std::string_view record, Streams& streams) {
+                m_places[at - first] = {record, streams.strongs.at(), streams.morphs.at()};
+                bool unused = false;
+                if (!parse_record(record, streams, m_strongs.size(), m_morphs.size(), nullptr,
+                                  nullptr, nullptr, UINT32_MAX, unused, error)) {
+                    error = "extras: verse " + std::to_string(at + 1) + ": " + error;
+                    damaged = true;
+                    return false;
+                }
+                return true;
+            },
+            error);
+        if (!ok || damaged) {
+            m_indexed = SIZE_MAX;
+            return false;
+        }
+        m_indexed = b;
+    }
+    const RecordPlace& place = m_places[v - b * m_block_verses];
+    if (place.record.empty()) {
+        return true;
+    }
+    Cursor parts(m_raw, "an extras block");
+    parts.string(kMaxBlockBytes, "its records");
+    const std::string_view strongs = parts.string(kMaxBlockBytes, "its Strong's numbers");
+    Streams streams{Cursor(strongs, "the Strong's numbers of a block"),
+                    Cursor(parts.bytes(parts.left(), "its morphology codes"),
+                           "the morphology codes of a block")};
+    streams.strongs.skip(place.strong_at);
+    streams.morphs.skip(place.morph_at);
+    bool unused = false;
+    if (!parse_record(place.record, streams, m_strongs.size(), m_morphs.size(), &m_strongs,
+                      &m_morphs, &out, UINT32_MAX, unused, error)) {
+        error = "extras: verse " + std::to_string(v + 1) + ": " + error;
+        return false;
+    }
+    return true;
 }
 
 bool ExtrasView::find_strong(std::string_view number, std::vector<std::uint32_t>& verses,

@@ -76,6 +76,13 @@ class ExtrasView {
     std::vector<Block> m_blocks;
     mutable std::size_t m_cached = SIZE_MAX;
     mutable std::string m_raw;
+    // Of the block last looked into by verse(): where each verse's record and numbers lie.
+    struct RecordPlace {
+        std::string_view record;
+        std::size_t strong_at = 0, morph_at = 0;
+    };
+    mutable std::size_t m_indexed = SIZE_MAX;
+    mutable std::vector<RecordPlace> m_places;
 };
 
 // Decodes all of it (a check, a fuzz target, tests). False with one line when damaged.
