@@ -47,6 +47,7 @@ TEST(Strong, TheFormsOfOneNumberAreOne) {
     EXPECT_EQ(strongs_of("strong:H0853 lemma.TR:x strong:H1254 strong:H853", 'H', 16, more),
               (std::vector<std::string>{"H853", "H1254"}));
     EXPECT_FALSE(more);
+    EXPECT_EQ(strongs_of("834 a", 'H', 16, more), std::vector<std::string>{"H834a"});
     EXPECT_EQ(strongs_of("G1 G2 G3", 'G', 2, more).size(), 2u);
     EXPECT_TRUE(more);
     EXPECT_EQ(strong_query("strong:H0430").value_or(""), "H430");
@@ -247,6 +248,13 @@ TEST(Capture, EveryFormKeepsItsMarksAtTheWritersWords) {
          {"^A Psalm l1@0 [4:x Gen 1:1->1 1:1-1:3] [6:Heb. many] J0+2 w0+1:H3068,H136/x "
           "w3+1:H7231",
           "#Heading p@0 J0+1", "J0+1"}},
+        // As the Westminster Leningrad Codex writes its words.
+        {"osis",
+         osis + "<verse osisID='Ps.3.1'><w lemma='c/b/7225' morph='HC/R/Ncfsa'>ubereshit</w> "
+                "<w lemma='1254 a' morph='HVqp3ms'>bara</w></verse></chapter></div></osisText>"
+                "</osis>",
+         {"ubereshit bara"},
+         {"w0+1:H7225/HC/R/Ncfsa w1+1:H1254a/HVqp3ms"}},
         {"zefania",
          zef + "<CAPTION>Heading</CAPTION><VERS vnumber='1'><STYLE css='color:#FF0000'>Lord,"
                " how</STYLE> <gr str='7231' rmac='V'>increased</gr><NOTE>Heb. many</NOTE> "

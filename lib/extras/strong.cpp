@@ -71,6 +71,12 @@ std::vector<std::string> strongs_of(std::string_view attribute, char testament, 
             (piece.find(':') != std::string_view::npos && !starts_with_nocase(piece, "strong"))) {
             continue;
         }
+        // "834 a": the letter of a number written apart from it.
+        if (piece.size() == 1 && std::isalpha(static_cast<unsigned char>(piece[0])) &&
+            !out.empty() && std::isdigit(static_cast<unsigned char>(out.back().back()))) {
+            out.back() += char(std::tolower(static_cast<unsigned char>(piece[0])));
+            continue;
+        }
         if (std::optional<std::string> n = normal_strong(piece, testament)) {
             if (out.size() == max) {
                 more = true;

@@ -17,7 +17,8 @@ namespace qrn::extras {
 std::optional<std::string> normal_strong(std::string_view s, char testament = 0);
 
 // Every Strong's number of an attribute (lemma="strong:H853 strong:H1254", "H7225"),
-// separated by blanks; other values ("lemma.TR:...") are left out. At most max numbers are
+// separated by blanks, a letter after a number its suffix ("834 a" is H834a); other values
+// ("lemma.TR:...") are left out. At most max numbers are
 // kept; `more` tells whether there were more.
 std::vector<std::string> strongs_of(std::string_view attribute, char testament, std::size_t max,
                                     bool& more);
