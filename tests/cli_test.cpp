@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -969,6 +970,28 @@ TEST(Extras, InfoCountsAndCheckChecksThem) {
     r = qrn("check " + other);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("extras of 31102 verses beside a text of"), std::string::npos) << r.out;
+}
+
+TEST(Extras, PackWritesThemBesideTheTextAndRemovesOldOnes) {
+    qrntest::TempDir dir;
+    const std::string marked =
+        dir.write("marked.osis",
+                  "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
+                  "<verse osisID='Gen.1.1'>In the <w lemma='strong:H7225'>beginning</w>"
+                  "<note>a note</note>.</verse></chapter></div></osisText></osis>");
+    const std::string plain = dir.write("plain.tsv",
+                                        "# name\tplain\n# copyright\t-\n"
+                                        "part\tbook\tchapter\tverse\ttext\n"
+                                        "Old Testament\tGenesis\t1\t1\tIn the beginning.\n");
+    const std::string out = dir.file("out.qrn");
+    QrnRun r = qrn("pack " + marked + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(qrn("read --notes --strong " + out + " 'Gen 1:1'").out,
+              "Genesis 1:1 In the beginning<H7225>[a].\n  [a] a note\n");
+    EXPECT_EQ(qrn("list --names " + dir.path()).out, "out\n");  // the .qrx is no text
+    r = qrn("pack " + plain + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrx")));
 }
 
 }  // namespace extras_cli

@@ -359,28 +359,32 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     if (options.numbering) {
         text.numbering = options.numbering;
     }
-    std::string bytes;
-    if (!detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); }) ||
+    // What the text holds beside its verses goes beside it, encoded before anything is
+    // written; an old file of a text that now holds none is removed, and so is the old one
+    // when the new one cannot be written (the text is then refused).
+    const bool extras = options.write_extras && text.extras.verses.size() == text.verses.size() &&
+                        !text.extras.empty();
+    std::string bytes, extras_bytes;
+    if (!detail::guarded(error,
+                         [&] {
+                             if (extras) {
+                                 extras_bytes = extras::encode(text.extras);
+                             }
+                             return build_qrn(text, bytes, error, stats);
+                         }) ||
         !write_file_atomically(out_path, bytes, error)) {
         return false;
     }
-    // What the text holds beside its verses goes beside it; an old file of a text that now
-    // holds none is removed.
     if (!options.write_extras) {
         return true;
     }
     const std::string extras_path = extras::extras_path(out_path);
-    if (text.extras.verses.size() != text.verses.size() || text.extras.empty()) {
+    if (!extras || !write_file_atomically(extras_path, extras_bytes, error)) {
         std::error_code ignored;
         std::filesystem::remove(extras_path, ignored);
-        return true;
+        return !extras;
     }
-    return detail::guarded(error,
-                           [&] {
-                               bytes = extras::encode(text.extras);
-                               return true;
-                           }) &&
-           write_file_atomically(extras_path, bytes, error);
+    return true;
 }
 
 }  // namespace qrn::sources
