@@ -916,6 +916,9 @@ TEST(Extras, ReadPrintsHeadingsNotesAndStrongsNumbersOnRequest) {
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.args;
     }
+    const QrnRun r = qrn("read --notes kjv,web 'Gen 1:1'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("read one text"), std::string::npos) << r.err;
 }
 
 TEST(Extras, SearchFindsStrongsNumbersNotesAndHeadings) {

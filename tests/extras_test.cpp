@@ -359,7 +359,7 @@ TEST(Capture, BadMarkupIsBoundedAndSaid) {
          osis + "<verse "
                 "osisID='Gen.1.1'>one<note>a<note>b</note>c</note></verse></chapter></div></"
                 "osisText></osis>",
-         "inside a note or heading", "[1:abc]"},
+         "inside a note or heading", "[1:a bc]"},
         {"osis",
          osis + "<verse osisID='Gen.1.1'>one<note type='crossReference'><reference "
                 "osisRef='Nowhere.1.1'>Nowhere</reference></note></verse></chapter></div></"

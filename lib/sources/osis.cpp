@@ -248,9 +248,12 @@ class OsisHandler : public TextHandler {
                                        std::string(a.get("osisRef")) +
                                        "', no verse this program knows; kept as text");
             }
-        } else if ((name == "note" || name == "title") && m_b.notes()) {
-            m_b.notes()->push_back(m_b.where(place) + "a <" + std::string(name) +
-                                   "> inside a note or heading; its text joins the outer one");
+        } else if (name == "note" || name == "title") {
+            TextBuilder::append_limited(m_mark.text, " ");
+            if (m_b.notes()) {
+                m_b.notes()->push_back(m_b.where(place) + "a <" + std::string(name) +
+                                       "> inside a note or heading; its text joins the outer one");
+            }
         }
     }
 

@@ -30,6 +30,9 @@ class ZefaniaHandler : public TextHandler {
                std::string& error) override {
         m_e.enter();
         if (m_e.skipping()) {
+            if (m_mark.open() && (same_name(name, "NOTE") || same_name(name, "XREF"))) {
+                m_mark.take(" ");
+            }
             if (m_mark.open() && (same_name(name, "NOTE") || same_name(name, "XREF")) &&
                 m_b.notes()) {
                 m_b.notes()->push_back(m_b.where(place) + "a <" + std::string(name) +

@@ -246,6 +246,9 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
         }
     }
     if (texts.size() > 1) {
+        if (shown.any()) {
+            return usage_error(self, "--headings, --notes and --strong read one text");
+        }
         return read_parallel(self, texts, ranges, plain);
     }
     if (shown.any()) {

@@ -72,7 +72,7 @@ const Command kCommands[] = {
      "  --notes      mark the footnotes and cross references in the verse (\"[a]\") and\n"
      "               print them after it, one per line (\"  [a] text\")\n"
      "  --strong     print the Strong's numbers after their words (\"God<H430>\")\n"
-     "The last three are for one text; a text that holds none of these prints as\n"
+     "The last three read one text; a text that holds none of these prints as\n"
      "without them.\n",
      run_read},
     {"search", "print the verses that contain all the given words",
