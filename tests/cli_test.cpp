@@ -925,8 +925,8 @@ TEST(Extras, SearchFindsStrongsNumbersNotesAndHeadings) {
     struct Case {
         std::string args, out;
     } const cases[] = {
-        {"search -c kjv H430", "2248\n"},
-        {"search -c kjv strong:H0430", "2248\n"},
+        {"search -c kjv H430", "2249\n"},
+        {"search -c kjv strong:H0430", "2249\n"},
         {"search -c kjv h430 G2316", "0\n"},
         {"search -c kjv G26", "106\n"},
         {"search -c --book John kjv G26", "6\n"},
@@ -947,7 +947,7 @@ TEST(Extras, SearchFindsStrongsNumbersNotesAndHeadings) {
 TEST(Extras, InfoCountsAndCheckChecksThem) {
     QrnRun r = qrn("info kjv");
     EXPECT_NE(r.out.find("\nfootnotes:   6959\n"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("\nStrong's:    348884 on 348884 words, 14047 distinct\n"),
+    EXPECT_NE(r.out.find("\nStrong's:    349308 on 349308 words, 14057 distinct\n"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(qrn("info web").out.find("footnotes:"), std::string::npos);

@@ -62,8 +62,11 @@ TextExtras sample_extras(std::size_t verses) {
     for (std::size_t v = 0; v < verses; v += 7) {
         VerseExtras& x = t.verses[v];
         if (v % 3 == 0) {
-            x.headings.push_back({Heading::kTitle, "A Psalm of David " + std::to_string(v)});
-            x.headings.push_back({Heading::kSection, "Der Herr ist mein Hirte \xE2\x80\x93 gut"});
+            x.headings.push_back({Heading::kTitle,
+                                  "A Psalm of David " + std::to_string(v),
+                                  {{0, 2, {"H4210", "H430"}, "x"}, {3, 1, {"H1732"}, ""}}});
+            x.headings.push_back(
+                {Heading::kSection, "Der Herr ist mein Hirte \xE2\x80\x93 gut", {}});
         }
         x.breaks = {{Break::kParagraph, 0, 0}, {Break::kLine, 2, 3}, {Break::kStanza, 0, 5}};
         x.notes = {
@@ -96,6 +99,8 @@ TEST(Codec, RoundTripAndLookups) {
         std::vector<std::uint32_t> found;
         ASSERT_TRUE(view.find_strong("strong:H0430", found, error)) << error;
         EXPECT_EQ(found.size(), (verses + 6) / 7);
+        ASSERT_TRUE(view.find_strong("H1732", found, error)) << error;  // in headings only
+        EXPECT_EQ(found.size(), (verses + 20) / 21);
         ASSERT_TRUE(view.find_strong("H8", found, error));
         EXPECT_EQ(found, verses > 7 ? std::vector<std::uint32_t>{7} : std::vector<std::uint32_t>{});
         ASSERT_TRUE(view.find_strong("G430", found, error));
@@ -164,8 +169,19 @@ TEST(Codec, DamagedBytesAreRefusedWithOneLine) {
 std::string describe(const VerseExtras& x) {
     std::string s;
     const auto add = [&s](const std::string& piece) { s += (s.empty() ? "" : " ") + piece; };
+    const auto tag = [](const Tag& t) {
+        std::string piece = "w" + std::to_string(t.first) + "+" + std::to_string(t.count) + ":";
+        for (std::size_t i = 0; i < t.strongs.size(); ++i) {
+            piece += (i ? "," : "") + t.strongs[i];
+        }
+        return piece + (t.morph.empty() ? "" : "/" + t.morph);
+    };
     for (const Heading& h : x.headings) {
-        add((h.kind == Heading::kTitle ? "^" : "#") + h.text);
+        std::string tags;
+        for (const Tag& t : h.tags) {
+            tags += (tags.empty() ? "{" : " ") + tag(t);
+        }
+        add((h.kind == Heading::kTitle ? "^" : "#") + h.text + (tags.empty() ? "" : tags + "}"));
     }
     for (const Break& b : x.breaks) {
         add(std::string(b.kind == Break::kParagraph ? "p"
@@ -187,11 +203,7 @@ std::string describe(const VerseExtras& x) {
         add("J" + std::to_string(j.first) + "+" + std::to_string(j.count));
     }
     for (const Tag& t : x.tags) {
-        std::string piece = "w" + std::to_string(t.first) + "+" + std::to_string(t.count) + ":";
-        for (std::size_t i = 0; i < t.strongs.size(); ++i) {
-            piece += (i ? "," : "") + t.strongs[i];
-        }
-        add(piece + (t.morph.empty() ? "" : "/" + t.morph));
+        add(tag(t));
     }
     return s;
 }
@@ -245,7 +257,8 @@ TEST(Capture, EveryFormKeepsItsMarksAtTheWritersWords) {
                 "</verse><verse osisID='Ps.3.3'>say<q eID='q1'/> no.</verse></chapter></div>"
                 "</osisText></osis>",
          {"LORD, how increased! many.", "Many", "say no."},
-         {"^A Psalm l1@0 [4:x Gen 1:1->1 1:1-1:3] [6:Heb. many] J0+2 w0+1:H3068,H136/x "
+         {"^A Psalm{w1+1:H4210} l1@0 [4:x Gen 1:1->1 1:1-1:3] [6:Heb. many] J0+2 "
+          "w0+1:H3068,H136/x "
           "w3+1:H7231",
           "#Heading p@0 J0+1", "J0+1"}},
         // As the Westminster Leningrad Codex writes its words.

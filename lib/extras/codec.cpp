@@ -22,6 +22,9 @@ constexpr std::uint32_t kMaxInflation = 1032;  // deflate makes no more of one b
 constexpr std::uint32_t kMaxWord = 1u << 20;
 constexpr std::size_t kMaxCodeBytes = 64;  // a Strong's number's or a morphology code's
 
+// A heading's kind byte with this bit: its words' tags follow its text.
+constexpr std::uint8_t kHeadingTags = 0x80;
+
 enum Present : std::uint8_t {
     kHeadings = 1,
     kBreaks = 2,
@@ -132,6 +135,32 @@ std::vector<std::string> by_use(const std::map<std::string, std::uint64_t>& uses
     return table;
 }
 
+// A list of tags: its count, then each tag in `out`, its numbers' and code's indices in the
+// streams.
+void encode_tags(const std::vector<Tag>& tags, const std::map<std::string, std::uint32_t>& strongs,
+                 const std::map<std::string, std::uint32_t>& morphs, std::string& out,
+                 std::string& strong_out, std::string& morph_out) {
+    put(out, tags.size());
+    std::uint32_t last = 0;
+    for (const Tag& t : tags) {
+        const bool general = t.count != 1 || t.strongs.size() != 1;
+        const bool morph = !t.morph.empty();
+        put(out, (std::uint64_t(t.first - std::min(last, t.first)) << 2) | (general ? 2 : 0) |
+                     (morph ? 1 : 0));
+        last = t.first;
+        if (general) {
+            put(out, t.count);
+            put(out, t.strongs.size());
+        }
+        for (const std::string& s : t.strongs) {
+            put(strong_out, strongs.at(s));
+        }
+        if (morph) {
+            put(morph_out, morphs.at(t.morph));
+        }
+    }
+}
+
 // A verse's record goes to out, the indices of its Strong's numbers and morphology codes to
 // streams of their own, which deflate packs better apart.
 void encode_record(const VerseExtras& v, const std::map<std::string, std::uint32_t>& strongs,
@@ -143,8 +172,11 @@ void encode_record(const VerseExtras& v, const std::map<std::string, std::uint32
     if (!v.headings.empty()) {
         put(out, v.headings.size());
         for (const Heading& h : v.headings) {
-            out += char(h.kind);
+            out += char(h.kind | (h.tags.empty() ? 0 : kHeadingTags));
             put_string(out, h.text);
+            if (!h.tags.empty()) {
+                encode_tags(h.tags, strongs, morphs, out, strong_out, morph_out);
+            }
         }
     }
     std::uint32_t last = 0;
@@ -184,25 +216,7 @@ void encode_record(const VerseExtras& v, const std::map<std::string, std::uint32
         }
     }
     if (!v.tags.empty()) {
-        put(out, v.tags.size());
-        last = 0;
-        for (const Tag& t : v.tags) {
-            const bool general = t.count != 1 || t.strongs.size() != 1;
-            const bool morph = !t.morph.empty();
-            put(out, (std::uint64_t(t.first - std::min(last, t.first)) << 2) | (general ? 2 : 0) |
-                         (morph ? 1 : 0));
-            last = t.first;
-            if (general) {
-                put(out, t.count);
-                put(out, t.strongs.size());
-            }
-            for (const std::string& s : t.strongs) {
-                put(strong_out, strongs.at(s));
-            }
-            if (morph) {
-                put(morph_out, morphs.at(t.morph));
-            }
-        }
+        encode_tags(v.tags, strongs, morphs, out, strong_out, morph_out);
     }
 }
 
@@ -218,6 +232,63 @@ namespace {
 
 using Streams = ExtrasView::Streams;
 
+// The word number `delta` after `last`, checked.
+std::uint32_t next_word(Cursor& c, std::uint32_t last, std::uint32_t delta) {
+    if (std::uint64_t(last) + delta > kMaxWord) {
+        c.fail("a word number past " + std::to_string(kMaxWord));
+        return last;
+    }
+    return last + delta;
+}
+
+// A list of tags (encode_tags()); with out null only walked, `found` set when one holds
+// `want`.
+void parse_tags(Cursor& c, Streams& streams, std::size_t strong_count, std::size_t morph_count,
+                const std::vector<std::string_view>* strongs,
+                const std::vector<std::string_view>* morphs, std::vector<Tag>* out,
+                std::uint32_t want, bool& found) {
+    const std::uint32_t n = c.count(kMaxItemsPerVerse, "tags", 1);
+    std::uint32_t last = 0;
+    for (std::uint32_t i = 0; i < n && !c.failed(); ++i) {
+        const std::uint32_t head = c.number(std::uint32_t(kMaxWord) << 2, "a tag");
+        last = next_word(c, last, head >> 2);
+        std::uint32_t count = 1, numbers = 1;
+        if (head & 2) {
+            count = c.number(kMaxWord, "a tag's length");
+            numbers = c.number(std::uint32_t(kMaxStrongsPerTag), "a tag's numbers");
+        }
+        Tag* tag = nullptr;
+        if (out && !c.failed()) {
+            out->push_back({last, count, {}, {}});
+            tag = &out->back();
+        }
+        for (std::uint32_t s = 0; s < numbers && !c.failed(); ++s) {
+            const std::uint32_t index =
+                streams.strongs.number(std::uint32_t(-1), "a Strong's number");
+            if (streams.strongs.failed()) {
+                c.fail(streams.strongs.fault());
+            } else if (index >= strong_count) {
+                c.fail("Strong's number " + std::to_string(index) + " is not in the table");
+            } else if (tag) {
+                tag->strongs.emplace_back((*strongs)[index]);
+            } else if (index == want) {
+                found = true;
+            }
+        }
+        if (head & 1) {
+            const std::uint32_t index =
+                streams.morphs.number(std::uint32_t(-1), "a morphology code");
+            if (streams.morphs.failed()) {
+                c.fail(streams.morphs.fault());
+            } else if (index >= morph_count) {
+                c.fail("morphology code " + std::to_string(index) + " is not in the table");
+            } else if (tag) {
+                tag->morph = std::string((*morphs)[index]);
+            }
+        }
+    }
+}
+
 bool parse_record(std::string_view record, Streams& streams, std::size_t strong_count,
                   std::size_t morph_count, const std::vector<std::string_view>* strongs,
                   const std::vector<std::string_view>* morphs, VerseExtras* out, std::uint32_t want,
@@ -232,22 +303,23 @@ bool parse_record(std::string_view record, Streams& streams, std::size_t strong_
         for (std::uint32_t i = 0; i < n && !c.failed(); ++i) {
             const std::uint8_t kind = c.byte("a heading");
             const std::string_view text = c.string(kMaxTextBytes, "a heading's text");
-            if (kind > Heading::kTitle) {
+            if ((kind & ~kHeadingTags) > Heading::kTitle) {
                 c.fail("a heading of unknown kind");
             }
+            Heading* heading = nullptr;
             if (out && !c.failed()) {
-                out->headings.push_back({Heading::Kind(kind), std::string(text)});
+                out->headings.push_back(
+                    {Heading::Kind(kind & ~kHeadingTags), std::string(text), {}});
+                heading = &out->headings.back();
+            }
+            if ((kind & kHeadingTags) && !c.failed()) {
+                parse_tags(c, streams, strong_count, morph_count, strongs, morphs,
+                           heading ? &heading->tags : nullptr, want, found);
             }
         }
     }
     std::uint32_t last = 0;
-    const auto word = [&](std::uint32_t delta) {
-        if (std::uint64_t(last) + delta > kMaxWord) {
-            c.fail("a word number past " + std::to_string(kMaxWord));
-            return last;
-        }
-        return last + delta;
-    };
+    const auto word = [&](std::uint32_t delta) { return next_word(c, last, delta); };
     if (present & kBreaks) {
         const std::uint32_t n = c.count(kMaxItemsPerVerse, "breaks", 2);
         for (std::uint32_t i = 0; i < n && !c.failed(); ++i) {
@@ -304,46 +376,8 @@ bool parse_record(std::string_view record, Streams& streams, std::size_t strong_
         }
     }
     if (present & kTags) {
-        const std::uint32_t n = c.count(kMaxItemsPerVerse, "tags", 1);
-        last = 0;
-        for (std::uint32_t i = 0; i < n && !c.failed(); ++i) {
-            const std::uint32_t head = c.number(std::uint32_t(kMaxWord) << 2, "a tag");
-            last = word(head >> 2);
-            std::uint32_t count = 1, numbers = 1;
-            if (head & 2) {
-                count = c.number(kMaxWord, "a tag's length");
-                numbers = c.number(std::uint32_t(kMaxStrongsPerTag), "a tag's numbers");
-            }
-            Tag* tag = nullptr;
-            if (out && !c.failed()) {
-                out->tags.push_back({last, count, {}, {}});
-                tag = &out->tags.back();
-            }
-            for (std::uint32_t s = 0; s < numbers && !c.failed(); ++s) {
-                const std::uint32_t index =
-                    streams.strongs.number(std::uint32_t(-1), "a Strong's number");
-                if (streams.strongs.failed()) {
-                    c.fail(streams.strongs.fault());
-                } else if (index >= strong_count) {
-                    c.fail("Strong's number " + std::to_string(index) + " is not in the table");
-                } else if (tag) {
-                    tag->strongs.emplace_back((*strongs)[index]);
-                } else if (index == want) {
-                    found = true;
-                }
-            }
-            if (head & 1) {
-                const std::uint32_t index =
-                    streams.morphs.number(std::uint32_t(-1), "a morphology code");
-                if (streams.morphs.failed()) {
-                    c.fail(streams.morphs.fault());
-                } else if (index >= morph_count) {
-                    c.fail("morphology code " + std::to_string(index) + " is not in the table");
-                } else if (tag) {
-                    tag->morph = std::string((*morphs)[index]);
-                }
-            }
-        }
+        parse_tags(c, streams, strong_count, morph_count, strongs, morphs,
+                   out ? &out->tags : nullptr, want, found);
     }
     if (!c.failed() && c.left() != 0) {
         c.fail(std::to_string(c.left()) + " bytes after its end");
@@ -402,6 +436,11 @@ bool TextExtras::empty() const {
 void Counts::add(const VerseExtras& v) {
     for (const Heading& h : v.headings) {
         ++(h.kind == Heading::kTitle ? titles : headings);
+        tagged_words += h.tags.size();
+        for (const Tag& t : h.tags) {
+            strongs += t.strongs.size();
+            morphs += !t.morph.empty();
+        }
     }
     for (const Note& n : v.notes) {
         ++(n.kind == Note::kCrossReference ? cross_references : footnotes);
@@ -426,13 +465,19 @@ bool Counts::any() const {
 std::string encode(const TextExtras& extras) {
     std::map<std::string, std::uint64_t> strong_uses, morph_uses;
     for (const VerseExtras& v : extras.verses) {
-        for (const Tag& t : v.tags) {
-            for (const std::string& s : t.strongs) {
-                ++strong_uses[s];
+        const auto count = [&](const std::vector<Tag>& tags) {
+            for (const Tag& t : tags) {
+                for (const std::string& s : t.strongs) {
+                    ++strong_uses[s];
+                }
+                if (!t.morph.empty()) {
+                    ++morph_uses[t.morph];
+                }
             }
-            if (!t.morph.empty()) {
-                ++morph_uses[t.morph];
-            }
+        };
+        count(v.tags);
+        for (const Heading& h : v.headings) {
+            count(h.tags);
         }
     }
     std::map<std::string, std::uint32_t> strong_index, morph_index;

@@ -29,12 +29,26 @@ struct Target {
     }
 };
 
+// Strong's numbers and a morphology code of a run of words (mostly one word).
+struct Tag {
+    std::uint32_t first = 0, count = 0;
+    std::vector<std::string> strongs;  // normalised (strong.h): "H430", "G26", "H4427a"
+    std::string morph;                 // as the source writes it ("robinson:V-AAI-3S"), or ""
+
+    bool operator==(const Tag& o) const {
+        return first == o.first && count == o.count && strongs == o.strongs && morph == o.morph;
+    }
+};
+
 struct Heading {
     enum Kind : std::uint8_t { kSection = 0, kTitle = 1 };  // a section's heading, a psalm's title
     Kind kind = kSection;
-    std::string text;  // UTF-8, plain
+    std::string text;       // UTF-8, plain
+    std::vector<Tag> tags;  // of the heading's words, by their word numbers in text
 
-    bool operator==(const Heading& o) const { return kind == o.kind && text == o.text; }
+    bool operator==(const Heading& o) const {
+        return kind == o.kind && text == o.text && tags == o.tags;
+    }
 };
 
 struct Note {
@@ -64,17 +78,6 @@ struct Break {
 struct Span {
     std::uint32_t first = 0, count = 0;
     bool operator==(const Span& o) const { return first == o.first && count == o.count; }
-};
-
-// Strong's numbers and a morphology code of a run of words (mostly one word).
-struct Tag {
-    std::uint32_t first = 0, count = 0;
-    std::vector<std::string> strongs;  // normalised (strong.h): "H430", "G26", "H4427a"
-    std::string morph;                 // as the source writes it ("robinson:V-AAI-3S"), or ""
-
-    bool operator==(const Tag& o) const {
-        return first == o.first && count == o.count && strongs == o.strongs && morph == o.morph;
-    }
 };
 
 struct VerseExtras {

@@ -716,7 +716,7 @@ static std::string plain_mark_text(std::string_view text) {
 }
 
 void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text, Place place,
-                              bool next_verse) {
+                              bool next_verse, std::vector<extras::Tag> tags) {
     std::string plain = plain_mark_text(text);
     if (plain.empty()) {
         return;
@@ -727,7 +727,8 @@ void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text,
     }
     auto& headings = m_in_verse && !next_verse ? m_markup.marks().headings : m_pending_headings;
     if (room_for_mark(headings.size(), place, "headings")) {
-        headings.push_back({kind, std::move(plain)});
+        resolve_tags(text, tags);
+        headings.push_back({kind, std::move(plain), std::move(tags)});
     }
 }
 

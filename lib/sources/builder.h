@@ -97,8 +97,9 @@ class TextBuilder {
     // outside a verse or at the end of one is the next verse's; a note's or heading's text is cut
     // off at extras::kMaxTextBytes, a verse's marks of one kind at kMaxItemsPerVerse (-v says so).
     // A source whose verses have no end (USFM) gives its headings to the next verse.
+    // Its tags' places are bytes of text (resolve_tags()).
     void add_heading(extras::Heading::Kind kind, std::string_view text, Place place,
-                     bool next_verse = false);
+                     bool next_verse = false, std::vector<extras::Tag> tags = {});
     void add_note(extras::Note note, Place place);
     void add_break(extras::Break::Kind kind, unsigned level = 0);
     // The words of Jesus and a tagged word run from begin to end (an end without a begin is

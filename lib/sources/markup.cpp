@@ -227,6 +227,14 @@ void word_bounds(std::string_view raw, std::vector<std::pair<std::size_t, std::s
     flush();
 }
 
+void resolve_tags(std::string_view raw, std::vector<extras::Tag>& tags) {
+    VerseMarkup markup;
+    markup.marks().tags = std::move(tags);
+    extras::VerseExtras resolved;
+    markup.resolve(raw, 0, resolved);
+    tags = std::move(resolved.tags);
+}
+
 void VerseMarkup::clamp(std::size_t size) {
     for (auto& n : m_marks.notes) {
         n.after = std::min<std::uint32_t>(n.after, std::uint32_t(size));

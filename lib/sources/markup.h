@@ -32,6 +32,10 @@ bool osis_targets(std::string_view osis_ref, std::vector<extras::Target>& target
 bool text_targets(std::string_view text, const BookInfo* book,
                   std::vector<extras::Target>& targets);
 
+// Tags whose places are bytes of raw (first, and first + count for their end) made tags of
+// raw's words; those that hold no word are dropped.
+void resolve_tags(std::string_view raw, std::vector<extras::Tag>& tags);
+
 // The marks of the open verse, with places as bytes of its raw text until resolve().
 class VerseMarkup {
   public:

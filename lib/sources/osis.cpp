@@ -172,6 +172,11 @@ class OsisHandler : public TextHandler {
         if (depth == m_label_depth) {
             m_label_depth = 0;
         }
+        if (depth == m_heading_word_depth) {
+            m_heading_word_depth = 0;
+            m_heading_tags.back().count =
+                std::uint32_t(m_mark.text.size()) - m_heading_tags.back().first;
+        }
         if (depth == m_mark_depth) {
             end_mark();
         }
@@ -248,6 +253,16 @@ class OsisHandler : public TextHandler {
                                        std::string(a.get("osisRef")) +
                                        "', no verse this program knows; kept as text");
             }
+        } else if (name == "w" && (m_mark_kind == kHeading || m_mark_kind == kTitle) &&
+                   m_heading_word_depth == 0 && m_heading_tags.size() < extras::kMaxItemsPerVerse) {
+            // A word of a heading: its places are bytes of the heading's text until its end.
+            bool more = false;
+            m_heading_tags.push_back(
+                {std::uint32_t(m_mark.text.size()), 0,
+                 extras::strongs_of(a.get("lemma"), testament_letter(m_b.book()),
+                                    extras::kMaxStrongsPerTag, more),
+                 std::string(a.get("morph").substr(0, 64))});
+            m_heading_word_depth = m_e.depth();
         } else if (name == "note" || name == "title") {
             TextBuilder::append_limited(m_mark.text, " ");
             if (m_b.notes()) {
@@ -265,7 +280,9 @@ class OsisHandler : public TextHandler {
             case kTitle:
                 m_b.add_heading(
                     m_mark_kind == kTitle ? extras::Heading::kTitle : extras::Heading::kSection,
-                    m_mark.text, m_mark_place);
+                    m_mark.text, m_mark_place, false, std::move(m_heading_tags));
+                m_heading_tags.clear();
+                m_heading_word_depth = 0;
                 break;
             case kNote:
             case kCrossReference:
@@ -325,6 +342,8 @@ class OsisHandler : public TextHandler {
     extras::Note m_mark;  // its text (and a note's kind and targets)
     std::vector<extras::Target> m_note_targets;
     int m_word_depth = 0;
+    std::vector<extras::Tag> m_heading_tags;  // of the heading being gathered
+    int m_heading_word_depth = 0;
     int m_quote_depth = 0;
     std::string m_quote_id;  // the sID of an open milestone of the words of Jesus
 

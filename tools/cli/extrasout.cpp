@@ -146,27 +146,58 @@ std::string target_name(const OpenText& text, const extras::Target& t) {
     return name;
 }
 
+// The words of a text joined by the format's spacing, each followed by what `after` holds
+// for it (after[0]: before the first).
+std::string joined(const std::vector<std::string_view>& words,
+                   const std::vector<std::string>& after) {
+    std::string out = after[0];
+    format::Spacer spacer;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string_view w = words[i];
+        if (spacer.space_before(format::spacing_of(w.data(), w.size()))) {
+            out += ' ';
+        }
+        out.append(w);
+        out += after[i + 1];
+    }
+    return out;
+}
+
+// Each tag's Strong's numbers after its last word.
+void add_strongs(const std::vector<extras::Tag>& tags, std::vector<std::string>& after) {
+    for (const extras::Tag& t : tags) {
+        const std::size_t end = std::min<std::size_t>(t.first + t.count, after.size() - 1);
+        for (const std::string& s : t.strongs) {
+            after[end] += "<" + s + ">";
+        }
+    }
+}
+
 std::string marked_verse(const OpenText& text, const std::string& prefix,
                          const std::string& verse_text, const extras::VerseExtras& x,
                          const Shown& shown) {
     std::string out;
+    std::vector<std::string_view> words;
     if (shown.headings) {
         for (const extras::Heading& h : x.headings) {
-            out += h.text + "\n";
+            if (!shown.strong || h.tags.empty()) {
+                out += h.text + "\n";
+                continue;
+            }
+            words.clear();
+            tokenize(h.text, words);
+            std::vector<std::string> after(words.size() + 1);
+            add_strongs(h.tags, after);
+            out += joined(words, after) + "\n";
         }
     }
-    std::vector<std::string_view> words;
+    words.clear();
     tokenize(verse_text, words);
     // What goes after each word (index: words before it).
     std::vector<std::string> after(words.size() + 1);
     std::string notes;
     if (shown.strong) {
-        for (const extras::Tag& t : x.tags) {
-            const std::size_t end = std::min<std::size_t>(t.first + t.count, words.size());
-            for (const std::string& s : t.strongs) {
-                after[end] += "<" + s + ">";
-            }
-        }
+        add_strongs(x.tags, after);
     }
     if (shown.notes) {
         for (std::size_t i = 0; i < x.notes.size(); ++i) {
@@ -183,16 +214,7 @@ std::string marked_verse(const OpenText& text, const std::string& prefix,
         }
     }
     out += prefix;
-    out += after[0];
-    format::Spacer spacer;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string_view w = words[i];
-        if (spacer.space_before(format::spacing_of(w.data(), w.size()))) {
-            out += ' ';
-        }
-        out.append(w);
-        out += after[i + 1];
-    }
+    out += joined(words, after);
     out += "\n";
     out += notes;
     return out;
@@ -272,6 +294,16 @@ bool check_extras(const OpenText& text, const extras::ExtrasView& view, std::siz
             }
             for (const extras::Tag& t : x.tags) {
                 span(t.first, t.count, "a tag");
+            }
+            for (const extras::Heading& h : x.headings) {
+                words.clear();
+                tokenize(h.text, words);
+                for (const extras::Tag& t : h.tags) {
+                    if (t.count == 0 || std::uint64_t(t.first) + t.count > words.size()) {
+                        fault("a tag of a heading on words past its " +
+                              std::to_string(words.size()));
+                    }
+                }
             }
             return true;
         },
