@@ -384,6 +384,19 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         std::filesystem::remove(extras_path, ignored);
         return !extras;
     }
+    if (notes) {
+        extras::Counts c;
+        for (const extras::VerseExtras& v : text.extras.verses) {
+            c.add(v);
+        }
+        const auto n = [](std::uint64_t k) { return std::to_string(k); };
+        notes->push_back(utf8_for_display(extras_path) + ": " + n(c.headings + c.titles) +
+                         " headings, " + n(c.footnotes) + " footnotes, " + n(c.cross_references) +
+                         " cross references, " + n(c.jesus_verses) +
+                         " verses with the words of Jesus, " + n(c.tagged_words) +
+                         " tagged words, " + n(c.paragraphs + c.lines) + " breaks, " +
+                         n(extras_bytes.size()) + " bytes");
+    }
     return true;
 }
 
