@@ -378,6 +378,11 @@ TEST(Capture, BadMarkupIsBoundedAndSaid) {
                 "osisRef='Nowhere.1.1'>Nowhere</reference></note></verse></chapter></div></"
                 "osisText></osis>",
          "no verse this program knows", "[1:x Nowhere]"},
+        {"osis",
+         osis + "<verse osisID='Gen.1.1'>one<note type='crossReference'><reference "
+                "osisRef='Gen.99.1'>Gen 99:1</reference></note></verse></chapter></div>"
+                "</osisText></osis>",
+         "a cross reference to GEN 99:1, which the text does not hold", "[1:x Gen 99:1]"},
     };
     for (const Case& c : cases) {
         TempDir dir;

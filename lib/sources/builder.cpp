@@ -812,6 +812,48 @@ void TextBuilder::set_tag(std::vector<std::string> strongs, std::string morph) {
     }
 }
 
+// A cross reference to a chapter or verse that a book of the text does not hold points nowhere:
+// its target is dropped (its text stays), and -v says so.
+void TextBuilder::drop_targets_to_nowhere(const std::vector<Book*>& books) {
+    // Per book of the text (by its place in the table of books): the verses of each chapter.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> held;
+    for (const Book* b : books) {
+        std::vector<std::uint32_t>& chapters = held[std::uint32_t(canonical_index(*b->info) + 1)];
+        for (const Book::Verse& v : b->verses) {
+            chapters.resize(std::max<std::size_t>(chapters.size(), v.chapter));
+            chapters[v.chapter - 1] = std::max(chapters[v.chapter - 1], v.verse);
+        }
+    }
+    const auto holds = [&](std::uint32_t book, std::uint32_t chapter, std::uint32_t verse) {
+        const auto it = held.find(book);
+        if (it == held.end()) {
+            return true;  // a book the text lacks: the target is still a verse of the Bible
+        }
+        return chapter >= 1 && chapter <= it->second.size() && verse <= it->second[chapter - 1];
+    };
+    for (Book* b : books) {
+        for (auto& [index, extras] : b->extras) {
+            for (extras::Note& n : extras.notes) {
+                auto& targets = n.targets;
+                for (std::size_t t = 0; t < targets.size();) {
+                    const extras::Target& target = targets[t];
+                    if (holds(target.book, target.chapter, target.verse) &&
+                        holds(target.book, target.end_chapter, target.end_verse)) {
+                        ++t;
+                        continue;
+                    }
+                    note({b->verses[index].line, 0},
+                         "a cross reference to " +
+                             std::string(canon_begin()[target.book - 1].code) + " " +
+                             std::to_string(target.chapter) + ":" + std::to_string(target.verse) +
+                             ", which the text does not hold; kept as text");
+                    targets.erase(targets.begin() + std::ptrdiff_t(t));
+                }
+            }
+        }
+    }
+}
+
 bool TextBuilder::finish(std::string_view language, SourceText& out, std::string& error) {
     close_chapter();
     if (!m_charset_error.empty()) {
@@ -846,6 +888,7 @@ bool TextBuilder::finish(std::string_view language, SourceText& out, std::string
     out.extras.verses.clear();
     if (m_any_extras) {
         out.extras.verses.resize(std::size_t(m_verse_count));
+        drop_targets_to_nowhere(books);
     }
     for (Book* b : books) {
         const std::string part = part_name(b->info->part, language);

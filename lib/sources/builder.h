@@ -132,6 +132,7 @@ class TextBuilder {
     Place place_in_raw(std::size_t pos) const;
     bool room_for(std::uint64_t verses, Place place, std::string& error) const;
     void flush_title();
+    void drop_targets_to_nowhere(const std::vector<Book*>& books);
     bool room_for_mark(std::size_t count, Place place, const char* what);
 
     std::vector<std::string>* m_notes;
