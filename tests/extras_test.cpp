@@ -8,6 +8,7 @@
 
 #include "extras/codec.h"
 #include "extras/strong.h"
+#include "sources/markup.h"
 #include "sources/read.h"
 #include "testutil.h"
 #include "writer/tokenize.h"
@@ -53,6 +54,34 @@ TEST(Strong, TheFormsOfOneNumberAreOne) {
     EXPECT_EQ(strong_query("strong:H0430").value_or(""), "H430");
     EXPECT_FALSE(strong_query("Hallelujah").has_value());
     EXPECT_FALSE(strong_query("430").has_value());
+}
+
+TEST(Targets, ReferencesAsTextsWriteThem) {
+    struct Case {
+        const char* text;
+        const char* targets;  // book chapter:verse-chapter:verse ...
+        bool all;
+    } const cases[] = {
+        {"Gen 1:3; 2:4-6; John 3:16", "1 1:3-1:3 1 2:4-2:6 65 3:16-3:16", true},
+        {"2 Chronicles 36:22,23; Ezra 1:1", "14 36:22-36:22 14 36:23-36:23 15 1:1-1:1", true},
+        {"See Job 9:8", "18 9:8-9:8", true},
+        {"Deuteronomy 32:43 LXX", "5 32:43-32:43", true},
+        {"2 Kings 6:31\xE2\x80\x93" "7:20", "12 6:31-7:20", true},
+        {"Ps 23", "19 23:0-23:0", true},
+        {"Nowhere 1:1; Gen 1:1", "1 1:1-1:1", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<Target> targets;
+        const bool all = sources::text_targets(c.text, nullptr, targets);
+        std::string found;
+        for (const Target& t : targets) {
+            found += (found.empty() ? "" : " ") + std::to_string(t.book) + " " +
+                     std::to_string(t.chapter) + ":" + std::to_string(t.verse) + "-" +
+                     std::to_string(t.end_chapter) + ":" + std::to_string(t.end_verse);
+        }
+        EXPECT_EQ(found, c.targets) << c.text;
+        EXPECT_EQ(all, c.all) << c.text;
+    }
 }
 
 // A text of every kind of mark, with verses without any between them.

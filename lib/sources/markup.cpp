@@ -99,22 +99,51 @@ bool osis_targets(std::string_view osis_ref, std::vector<extras::Target>& target
     return all;
 }
 
-bool text_targets(std::string_view text, const BookInfo* book,
+// A reference as texts write it, made plain for text_targets(): an en dash is a dash, and in
+// a piece with a chapter and verse ("3:16,18") a comma separates verses as a semicolon does.
+std::string plain_reference(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 3, "\xE2\x80\x93") == 0) {
+            out += '-';
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    std::size_t start = 0;
+    while (start < out.size()) {
+        const std::size_t end = std::min(out.find(';', start), out.size());
+        if (out.substr(start, end - start).find(':') != std::string::npos) {
+            std::replace(out.begin() + std::ptrdiff_t(start), out.begin() + std::ptrdiff_t(end),
+                         ',', ';');
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+bool text_targets(std::string_view typed, const BookInfo* book,
                   std::vector<extras::Target>& targets) {
+    const std::string text = plain_reference(typed);
     bool all = true;
     std::uint32_t chapter = 0;
     std::size_t at = 0;
     while (at < text.size() && targets.size() < extras::kMaxTargets) {
         const std::size_t end = std::min(text.find(';', at), text.size());
-        std::string_view one = text.substr(at, end - at);
+        std::string_view one = std::string_view(text).substr(at, end - at);
         at = end + 1;
-        // Several verses of one chapter: "3:16,18" is given piece by piece below.
         while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) {
             one.remove_prefix(1);
         }
-        while (!one.empty() && (one.back() == ' ' || one.back() == '.' || one.back() == '\t')) {
-            one.remove_suffix(1);
+        // "See Job 9:8", "cf. Ps 23", "Deut 32:43 LXX": the reference alone.
+        for (std::string_view lead : {"See ", "see ", "Cf. ", "cf. ", "vgl. ", "Vgl. "}) {
+            if (one.substr(0, lead.size()) == lead) {
+                one.remove_prefix(lead.size());
+            }
         }
+        const std::size_t last_digit = one.find_last_of("0123456789");
+        one = one.substr(0, last_digit == std::string_view::npos ? one.size() : last_digit + 1);
         if (one.empty()) {
             continue;
         }

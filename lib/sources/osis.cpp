@@ -289,6 +289,14 @@ class OsisHandler : public TextHandler {
                 m_mark.kind = m_mark_kind == kNote && m_note_targets.empty()
                                   ? extras::Note::kFootnote
                                   : extras::Note::kCrossReference;
+                // A cross reference without osisRef names its targets in its text.
+                if (m_mark_kind == kCrossReference && m_note_targets.empty() &&
+                    !text_targets(m_mark.text, m_b.book(), m_note_targets) && m_b.notes()) {
+                    m_b.notes()->push_back(m_b.where(m_mark_place) + "a cross reference to '" +
+                                           trimmed(m_mark.text) +
+                                           "', not all of it verses this program knows; kept "
+                                           "as text");
+                }
                 m_mark.targets = std::move(m_note_targets);
                 m_note_targets.clear();
                 m_b.add_note(std::move(m_mark), m_mark_place);
