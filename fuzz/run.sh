@@ -25,6 +25,7 @@ targets=(
     "fuzz_source source source.dict 4194304 1536"
     "fuzz_marks marks marks.dict 65536 1024"
     "fuzz_settings settings settings.dict 1048576 1024"
+    "fuzz_extras extras extras.dict 262144 512"
     "fuzz_usfm usfm sources.dict 1048576 1024"
     "fuzz_osis osis sources.dict 1048576 1024"
     "fuzz_zefania zefania sources.dict 1048576 1024"

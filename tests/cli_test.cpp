@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -882,3 +883,118 @@ TEST(Help, EveryCommandDescribesItself) {
 }
 
 }  // namespace
+
+// What the bundled KJV holds beside its verses: printed on request, searched, counted and
+// checked; plain reading prints what it printed before.
+namespace extras_cli {
+
+TEST(Extras, ReadPrintsHeadingsNotesAndStrongsNumbersOnRequest) {
+    struct Case {
+        std::string args, out;
+    } const cases[] = {
+        {"read --strong kjv 'Gen 1:1'",
+         "Genesis 1:1 In the beginning<H7225> God<H430> created<H1254> the heaven<H8064> "
+         "and<H853> the earth<H776>.\n"},
+        {"read --notes --plain kjv 'Gen 1:5'",
+         "And God called the light Day, and the darkness he called Night. And the evening and "
+         "the morning were the first day.[a]\n"
+         "  [a] And the evening\xE2\x80\xA6: Heb. And the evening was, and the morning was "
+         "etc.\n"},
+        {"read --headings kjv 'Ps 3:1'",
+         "A Psalm of David, when he fled from Absalom his son.\n"
+         "Psalms 3:1 LORD, how are they increased that trouble me! many are they that rise up "
+         "against me.\n"},
+        // Without the options, and for a text without extras, nothing changes.
+        {"read kjv 'Ps 3:1'",
+         "Psalms 3:1 LORD, how are they increased that trouble me! many are they that rise up "
+         "against me.\n"},
+        {"read --notes --strong web 'Gen 1:1'",
+         "Genesis 1:1 In the beginning, God created the heavens and the earth.\n"},
+    };
+    for (const Case& c : cases) {
+        const QrnRun r = qrn(c.args);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
+    const QrnRun r = qrn("read --notes kjv,web 'Gen 1:1'");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("read one text"), std::string::npos) << r.err;
+}
+
+TEST(Extras, SearchFindsStrongsNumbersNotesAndHeadings) {
+    struct Case {
+        std::string args, out;
+    } const cases[] = {
+        {"search -c kjv H430", "2249\n"},
+        {"search -c kjv strong:H0430", "2249\n"},
+        {"search -c kjv h430 G2316", "0\n"},
+        {"search -c kjv G26", "106\n"},
+        {"search -c --book John kjv G26", "6\n"},
+        {"search -c web H430", "0\n"},  // a text without Strong's numbers: a word as any
+        {"search --notes --max 1 kjv heb between",
+         "Genesis 1:4 And God saw the light, that it "
+         "was good: and God divided the light from the "
+         "darkness.\n"},
+        {"search -c kjv Absalom fled son", "1\n"},
+        {"search -c --headings kjv Absalom fled son", "2\n"},
+    };
+    for (const Case& c : cases) {
+        const QrnRun r = qrn(c.args);
+        EXPECT_EQ(r.out, c.out) << c.args << ": " << r.err;
+    }
+}
+
+TEST(Extras, InfoCountsAndCheckChecksThem) {
+    QrnRun r = qrn("info kjv");
+    EXPECT_NE(r.out.find("\nfootnotes:   6959\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nStrong's:    349308 on 349308 words, 14057 distinct\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(qrn("info web").out.find("footnotes:"), std::string::npos);
+    r = qrn("check " QRN_OUT_DIR "/kjv.qrn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("kjv.qrx: sound: headings 151"), std::string::npos) << r.out;
+
+    // Damaged extras are named by check, refuse what needs them, and leave the rest alone.
+    qrntest::TempDir dir;
+    const std::string text = dir.write("kjv.qrn", qrntest::read_file(QRN_OUT_DIR "/kjv.qrn"));
+    std::string extras = qrntest::read_file(QRN_OUT_DIR "/kjv.qrx");
+    dir.write("kjv.qrx", extras.substr(0, extras.size() / 2));
+    r = qrn("check " + text);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("kjv.qrx: extras at byte"), std::string::npos) << r.out;
+    r = qrn("read --notes " + text + " 'Gen 1:1'");
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(qrn("read " + text + " 'Gen 1:1'").out, qrn("read kjv 'Gen 1:1'").out);
+    // The extras of another text are not taken for this one's.
+    const std::string other = dir.write("other.qrn", qrntest::example_qrn());
+    dir.write("other.qrx", extras);
+    r = qrn("check " + other);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("extras of 31102 verses beside a text of"), std::string::npos) << r.out;
+}
+
+TEST(Extras, PackWritesThemBesideTheTextAndRemovesOldOnes) {
+    qrntest::TempDir dir;
+    const std::string marked =
+        dir.write("marked.osis",
+                  "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
+                  "<verse osisID='Gen.1.1'>In the <w lemma='strong:H7225'>beginning</w>"
+                  "<note>a note</note>.</verse></chapter></div></osisText></osis>");
+    const std::string plain = dir.write("plain.tsv",
+                                        "# name\tplain\n# copyright\t-\n"
+                                        "part\tbook\tchapter\tverse\ttext\n"
+                                        "Old Testament\tGenesis\t1\t1\tIn the beginning.\n");
+    const std::string out = dir.file("out.qrn");
+    QrnRun r = qrn("pack " + marked + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(qrn("read --notes --strong " + out + " 'Gen 1:1'").out,
+              "Genesis 1:1 In the beginning<H7225>[a].\n  [a] a note\n");
+    EXPECT_EQ(qrn("list --names " + dir.path()).out, "out\n");  // the .qrx is no text
+    r = qrn("pack " + plain + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrx")));
+}
+
+}  // namespace extras_cli

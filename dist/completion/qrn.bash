@@ -24,8 +24,8 @@ _qrn() {
     case $command in
         list) options="--names --help" ;;
         info) options="--books --help" ;;
-        read) options="--plain --help" ;;
-        search) options="--count --max --book --exact --plain --help" ;;
+        read) options="--plain --headings --notes --strong --help" ;;
+        search) options="--count --max --book --exact --headings --notes --plain --help" ;;
         pack)
             options="--verbose --install --format --name --copyright --language --versification --wide --help"
             ;;

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "charset/cp1252.h"
 #include "sources/order.h"
+#include "writer/tokenize.h"
 
 namespace qrn::sources {
 
@@ -33,6 +35,8 @@ struct TextBuilder::Book {
     std::size_t chapter_start = 0;
     std::uint32_t chapter = 0, verse = 0;  // the last begun, the highest verse number so far
     std::uint32_t range_last = 0;          // the last number of the open verse's range
+    // What the source holds beside the text of a verse, by its index in verses.
+    std::unordered_map<std::size_t, extras::VerseExtras> extras;
 };
 
 namespace {
@@ -322,8 +326,11 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
         }
     }
     close_verse();
+    flush_title();
     if (n == 0) {
-        // A verse 0 holds a heading (a psalm's title, say): headings are left out.
+        // A verse 0 holds a heading (a psalm's title, say): the next verse's.
+        m_title_open = true;
+        m_title_place = place;
         return true;
     }
     if (n > kMaxNumber || last < n || last > kMaxNumber) {
@@ -337,6 +344,14 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
     }
     m_raw.clear();
     m_anchors.clear();
+    m_markup.clear();
+    m_markup.marks().headings = std::move(m_pending_headings);
+    m_pending_headings.clear();
+    m_markup.marks().breaks = std::move(m_pending_breaks);
+    m_pending_breaks.clear();
+    if (m_jesus_open) {
+        m_markup.marks().jesus.push_back({0, 0});
+    }
     m_in_verse = true;
     m_cut = false;
     m_verse_place = place;
@@ -378,9 +393,13 @@ bool TextBuilder::begin_verse(std::uint32_t n, std::uint32_t last, Place place,
 
 void TextBuilder::end_verse() {
     close_verse();
+    flush_title();
 }
 
 void TextBuilder::add_text(std::string_view text, Place place) {
+    if (m_title_open && !m_in_verse) {
+        append_limited(m_title, text);
+    }
     if (!m_in_verse || text.empty()) {
         return;
     }
@@ -396,6 +415,7 @@ void TextBuilder::add_text(std::string_view text, Place place) {
             while (!m_anchors.empty() && m_anchors.back().first > m_raw.size()) {
                 m_anchors.pop_back();
             }
+            m_markup.clamp(m_raw.size());
         }
     }
     m_cut = false;
@@ -427,6 +447,35 @@ void TextBuilder::close_verse() {
         return;
     }
     m_in_verse = false;
+    if (!m_markup.empty()) {
+        // The marks' places become word numbers, after the words the verse holds already.
+        auto& kept = m_book->verses[m_open];
+        if (m_open_tag != SIZE_MAX) {
+            m_in_verse = true;
+            end_tag();
+            m_in_verse = false;
+        }
+        if (m_jesus_open && !m_markup.marks().jesus.empty()) {
+            auto& s = m_markup.marks().jesus.back();
+            s.count = std::uint32_t(m_raw.size()) - s.first;
+        }
+        std::uint32_t base = 0;
+        if (!kept.text.empty()) {
+            std::vector<std::string_view> words;
+            tokenize(kept.text, words);
+            base = std::uint32_t(words.size());
+        }
+        extras::VerseExtras& kept_marks = m_book->extras[m_open];
+        const std::uint32_t words = m_markup.resolve(m_raw, base, kept_marks);
+        // A paragraph or line that starts after the verse's last word starts the next verse.
+        while (!kept_marks.breaks.empty() && kept_marks.breaks.back().after >= words &&
+               kept_marks.breaks.back().kind != extras::Break::kStanza) {
+            m_pending_breaks.insert(m_pending_breaks.begin(), kept_marks.breaks.back());
+            m_pending_breaks.front().after = 0;
+            kept_marks.breaks.pop_back();
+        }
+        m_any_extras = true;
+    }
     if (clean_ascii(m_raw)) {
         keep_text(std::move(m_raw));
         m_raw = std::string();
@@ -620,6 +669,189 @@ void TextBuilder::close_chapter() {
     }
 }
 
+void TextBuilder::append_limited(std::string& to, std::string_view text) {
+    if (to.size() < extras::kMaxTextBytes) {
+        to.append(text.substr(0, extras::kMaxTextBytes - to.size()));
+    }
+}
+
+void TextBuilder::flush_title() {
+    if (!m_title_open) {
+        return;
+    }
+    m_title_open = false;
+    add_heading(extras::Heading::kTitle, m_title, m_title_place);
+    m_title.clear();
+}
+
+bool TextBuilder::room_for_mark(std::size_t count, Place place, const char* what) {
+    if (count < extras::kMaxItemsPerVerse) {
+        return true;
+    }
+    if (count == extras::kMaxItemsPerVerse) {
+        note(place, std::string("more than ") + std::to_string(extras::kMaxItemsPerVerse) + " " +
+                        what + " in one verse; the rest left out");
+    }
+    return false;
+}
+
+// A text for a heading or note: its spaces made single, trimmed, cut to its limit.
+static std::string plain_mark_text(std::string_view text) {
+    std::string out;
+    bool space = false;
+    for (const char ch : text) {
+        if (ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r') {
+            space = !out.empty();
+            continue;
+        }
+        if (space) {
+            out += ' ';
+        }
+        space = false;
+        out += ch;
+    }
+    return out;
+}
+
+void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text, Place place,
+                              bool next_verse, std::vector<extras::Tag> tags) {
+    std::string plain = plain_mark_text(text);
+    if (plain.empty()) {
+        return;
+    }
+    if (text.size() >= extras::kMaxTextBytes) {
+        note(place, "a heading longer than " + std::to_string(extras::kMaxTextBytes) +
+                        " bytes; cut off there");
+    }
+    auto& headings = m_in_verse && !next_verse ? m_markup.marks().headings : m_pending_headings;
+    if (room_for_mark(headings.size(), place, "headings")) {
+        resolve_tags(text, tags);
+        headings.push_back({kind, std::move(plain), std::move(tags)});
+    }
+}
+
+void TextBuilder::add_note(extras::Note n, Place place) {
+    if (!m_in_verse) {
+        note(place, "a note outside any verse; left out");
+        return;
+    }
+    if (n.text.size() >= extras::kMaxTextBytes) {
+        note(place, "a note longer than " + std::to_string(extras::kMaxTextBytes) +
+                        " bytes; cut off there");
+    }
+    n.text = plain_mark_text(n.text);
+    if (n.text.empty() && n.targets.empty()) {
+        return;
+    }
+    if (room_for_mark(m_markup.marks().notes.size(), place, "notes")) {
+        n.after = std::uint32_t(m_raw.size());
+        m_markup.marks().notes.push_back(std::move(n));
+    }
+}
+
+void TextBuilder::add_break(extras::Break::Kind kind, unsigned level) {
+    const extras::Break b{kind, std::uint8_t(std::min(level, 63u)), std::uint32_t(m_raw.size())};
+    if (m_in_verse && m_markup.marks().breaks.size() < extras::kMaxItemsPerVerse) {
+        m_markup.marks().breaks.push_back(b);
+    } else if (!m_in_verse && kind != extras::Break::kStanza && m_book != nullptr) {
+        // Before the next verse: one paragraph or line, the last given.
+        m_pending_breaks.assign(1, {kind, b.level, 0});
+    }
+}
+
+void TextBuilder::begin_jesus() {
+    if (m_jesus_open) {
+        return;
+    }
+    m_jesus_open = true;
+    if (m_in_verse && m_markup.marks().jesus.size() < extras::kMaxItemsPerVerse) {
+        m_markup.marks().jesus.push_back({std::uint32_t(m_raw.size()), 0});
+    }
+}
+
+void TextBuilder::end_jesus() {
+    if (!m_jesus_open) {
+        return;
+    }
+    m_jesus_open = false;
+    if (m_in_verse && !m_markup.marks().jesus.empty()) {
+        auto& s = m_markup.marks().jesus.back();
+        s.count = std::uint32_t(m_raw.size()) - s.first;
+    }
+}
+
+void TextBuilder::begin_tag(std::vector<std::string> strongs, std::string morph, Place place) {
+    end_tag();
+    if (!m_in_verse || !room_for_mark(m_markup.marks().tags.size(), place, "tagged words")) {
+        return;
+    }
+    m_open_tag = m_markup.marks().tags.size();
+    m_markup.marks().tags.push_back(
+        {std::uint32_t(m_raw.size()), 0, std::move(strongs), std::move(morph)});
+}
+
+void TextBuilder::end_tag() {
+    if (m_open_tag == SIZE_MAX || !m_in_verse) {
+        m_open_tag = SIZE_MAX;
+        return;
+    }
+    auto& tags = m_markup.marks().tags;
+    tags[m_open_tag].count = std::uint32_t(m_raw.size()) - tags[m_open_tag].first;
+    if (tags[m_open_tag].strongs.empty() && tags[m_open_tag].morph.empty()) {
+        tags.erase(tags.begin() + std::ptrdiff_t(m_open_tag));
+    }
+    m_open_tag = SIZE_MAX;
+}
+
+void TextBuilder::set_tag(std::vector<std::string> strongs, std::string morph) {
+    if (m_open_tag != SIZE_MAX && m_in_verse) {
+        m_markup.marks().tags[m_open_tag].strongs = std::move(strongs);
+        m_markup.marks().tags[m_open_tag].morph = std::move(morph);
+    }
+}
+
+// A cross reference to a chapter or verse that a book of the text does not hold points nowhere:
+// its target is dropped (its text stays), and -v says so.
+void TextBuilder::drop_targets_to_nowhere(const std::vector<Book*>& books) {
+    // Per book of the text (by its place in the table of books): the verses of each chapter.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> held;
+    for (const Book* b : books) {
+        std::vector<std::uint32_t>& chapters = held[std::uint32_t(canonical_index(*b->info) + 1)];
+        for (const Book::Verse& v : b->verses) {
+            chapters.resize(std::max<std::size_t>(chapters.size(), v.chapter));
+            chapters[v.chapter - 1] = std::max(chapters[v.chapter - 1], v.verse);
+        }
+    }
+    const auto holds = [&](std::uint32_t book, std::uint32_t chapter, std::uint32_t verse) {
+        const auto it = held.find(book);
+        if (it == held.end()) {
+            return true;  // a book the text lacks: the target is still a verse of the Bible
+        }
+        return chapter >= 1 && chapter <= it->second.size() && verse <= it->second[chapter - 1];
+    };
+    for (Book* b : books) {
+        for (auto& [index, extras] : b->extras) {
+            for (extras::Note& n : extras.notes) {
+                auto& targets = n.targets;
+                for (std::size_t t = 0; t < targets.size();) {
+                    const extras::Target& target = targets[t];
+                    if (holds(target.book, target.chapter, target.verse) &&
+                        holds(target.book, target.end_chapter, target.end_verse)) {
+                        ++t;
+                        continue;
+                    }
+                    note({b->verses[index].line, 0},
+                         "a cross reference to " +
+                             std::string(canon_begin()[target.book - 1].code) + " " +
+                             std::to_string(target.chapter) + ":" + std::to_string(target.verse) +
+                             ", which the text does not hold; kept as text");
+                    targets.erase(targets.begin() + std::ptrdiff_t(t));
+                }
+            }
+        }
+    }
+}
+
 bool TextBuilder::finish(std::string_view language, SourceText& out, std::string& error) {
     close_chapter();
     if (!m_fatal_error.empty()) {
@@ -649,13 +881,25 @@ bool TextBuilder::finish(std::string_view language, SourceText& out, std::string
     std::stable_sort(books.begin(), books.end(), [](const Book* a, const Book* b) {
         return canonical_index(*a->info) < canonical_index(*b->info);
     });
+    flush_title();
+    if (!m_pending_headings.empty()) {
+        note(m_title_place, "a heading after the last verse of a book; left out");
+    }
     out.verses.clear();
     out.verses.reserve(std::size_t(m_verse_count));
     out.book_codes.clear();
+    out.extras.verses.clear();
+    if (m_any_extras) {
+        out.extras.verses.resize(std::size_t(m_verse_count));
+        drop_targets_to_nowhere(books);
+    }
     for (Book* b : books) {
         const std::string part = part_name(b->info->part, language);
         const std::string name = b->name.empty() ? book_name(*b->info, language) : b->name;
         out.book_codes.push_back(b->info->code);
+        for (auto& [index, extras] : b->extras) {
+            out.extras.verses[out.verses.size() + index] = std::move(extras);
+        }
         for (Book::Verse& v : b->verses) {
             out.verses.push_back({part, name, v.chapter, v.verse, std::move(v.text), v.line});
         }

@@ -6,12 +6,15 @@
 #define QRN_SOURCES_BUILDER_H
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "books/canon.h"
+#include "extras/extras.h"
+#include "sources/markup.h"
 #include "writer/source.h"
 
 namespace qrn::sources {
@@ -88,6 +91,29 @@ class TextBuilder {
     // a space keeps the words on both sides apart, but punctuation still follows directly.
     void add_cut();
 
+    // What the source holds beside the text (extras/extras.h), each at the current end of
+    // the open verse's text. A heading outside a verse goes before the next verse, and so
+    // does the text of a verse 0 (a psalm's title), and a paragraph or line that starts
+    // outside a verse or at the end of one is the next verse's; a note's or heading's text is cut
+    // off at extras::kMaxTextBytes, a verse's marks of one kind at kMaxItemsPerVerse (-v says so).
+    // A source whose verses have no end (USFM) gives its headings to the next verse.
+    // Its tags' places are bytes of text (resolve_tags()).
+    void add_heading(extras::Heading::Kind kind, std::string_view text, Place place,
+                     bool next_verse = false, std::vector<extras::Tag> tags = {});
+    void add_note(extras::Note note, Place place);
+    void add_break(extras::Break::Kind kind, unsigned level = 0);
+    // The words of Jesus and a tagged word run from begin to end (an end without a begin is
+    // ignored; one left open at the verse's end goes on in the next verse, a tag does not).
+    void begin_jesus();
+    void end_jesus();
+    void begin_tag(std::vector<std::string> strongs, std::string morph, Place place);
+    // Gives the open tag its numbers (USFM writes them after the word); a tag left without
+    // numbers and code is dropped at its end.
+    void set_tag(std::vector<std::string> strongs, std::string morph);
+    void end_tag();
+    // A text for a note or heading: characters of the source's text up to the limit.
+    static void append_limited(std::string& to, std::string_view text);
+
     // The text, for a source in language (a tag such as "de" or "eng"; "" for English).
     // Fails on a source without verses, invalid UTF-8 and a verse too long to keep; a text
     // with characters that Windows-1252 cannot hold says so in out.cp1252_problem.
@@ -106,6 +132,9 @@ class TextBuilder {
     void check_characters(const std::string& composed);
     Place place_in_raw(std::size_t pos) const;
     bool room_for(std::uint64_t verses, Place place, std::string& error) const;
+    void flush_title();
+    void drop_targets_to_nowhere(const std::vector<Book*>& books);
+    bool room_for_mark(std::size_t count, Place place, const char* what);
 
     std::vector<std::string>* m_notes;
     std::string m_file;
@@ -124,6 +153,16 @@ class TextBuilder {
     std::uint64_t m_charset_more = 0;
     // The first text that cannot be packed at all: invalid UTF-8, a verse too long to keep.
     std::string m_fatal_error;
+    // The marks of the open verse, and those waiting for the next verse.
+    VerseMarkup m_markup;
+    std::vector<extras::Heading> m_pending_headings;
+    std::vector<extras::Break> m_pending_breaks;
+    bool m_title_open = false;  // in a verse 0: its text is a title
+    std::string m_title;
+    Place m_title_place;
+    bool m_jesus_open = false;
+    std::size_t m_open_tag = SIZE_MAX;
+    bool m_any_extras = false;
 };
 
 }  // namespace qrn::sources

@@ -3,12 +3,17 @@
 // sID/eID milestones (every div, a book's too, may be either, or a container that holds
 // the end milestone as well), named by an osisID such as "Gen.1.1" (several for a range).
 // Matter outside the text proper (an introduction, a glossary) is left out in both forms. Notes,
-// headings (<title>), figures, variant readings and speakers are left out; <w>,
-// <transChange>, <divineName>, <q> and the like keep their words; paragraphs, lines and
-// line groups are spaces.
+// headings (<title>), figures, variant readings and speakers are left out of the verse text;
+// <w>, <transChange>, <divineName>, <q> and the like keep their words; paragraphs, lines and
+// line groups are spaces. Kept beside the text: headings and psalm titles (<title>), notes
+// (<note>, a crossReference one with the targets of its <reference osisRef>), the words of
+// Jesus (<q who="Jesus">, a container or sID/eID milestones), the Strong's numbers and
+// morphology of <w lemma morph>, paragraphs (<p>, <div type="x-p">), poetry lines (<l level>)
+// and the ends of line groups.
 #include <algorithm>
 
 #include "books/canon.h"
+#include "extras/strong.h"
 #include "sources/formats.h"
 #include "sources/xml.h"
 
@@ -52,6 +57,9 @@ class OsisHandler : public TextHandler {
     bool start(std::string_view name, const Attributes& a, Place place,
                std::string& error) override {
         m_e.enter();
+        if (m_mark_depth != 0) {
+            start_in_mark(name, a, place);
+        }
         if (m_in_header) {
             if (name == "work") {
                 ++m_works;
@@ -85,6 +93,9 @@ class OsisHandler : public TextHandler {
             m_in_header = true;
             m_e.skip();
         } else if (name == "div") {
+            if ((a.get("type") == "x-p" || a.get("type") == "paragraph") && a.get("eID").empty()) {
+                m_b.add_break(extras::Break::kParagraph);
+            }
             return start_div(a, place, error);
         } else if (name == "chapter") {
             if (!a.get("eID").empty()) {
@@ -110,6 +121,10 @@ class OsisHandler : public TextHandler {
                 m_b.offer_book_name(a.get("short"), 1);
                 m_e.capture();
                 m_field = "book";
+            } else if (m_b.chapter() != 0 && a.get("eID").empty()) {
+                begin_mark(
+                    a.get("type") == "psalm" || a.get("canonical") == "true" ? kTitle : kHeading,
+                    place);
             }
             m_e.skip();
         } else if (name == "milestone") {
@@ -118,11 +133,33 @@ class OsisHandler : public TextHandler {
             } else if (a.get("type") == "x-usfm-h") {
                 m_b.offer_book_name(a.get("n"), 1);
             }
+            if (a.get("type") == "x-p" || a.get("type") == "paragraph") {
+                m_b.add_break(extras::Break::kParagraph);
+            }
         } else if (is_one_of(name, {"note", "figure", "rdg", "speaker", "head", "catchWord"})) {
+            if (name == "note") {
+                m_note_targets.clear();
+                begin_mark(a.get("type") == "crossReference" ? kCrossReference : kNote, place);
+            }
             m_b.add_cut();
             m_e.skip();
         } else if (is_one_of(name, {"p", "l", "lg", "lb", "item", "list", "row", "cell"})) {
+            if (a.get("eID").empty()) {
+                if (name == "p") {
+                    m_b.add_break(extras::Break::kParagraph);
+                } else if (name == "l") {
+                    std::uint32_t level = 1, unused = 0;
+                    parse_verse_number(a.get("level"), level, unused);
+                    m_b.add_break(extras::Break::kLine, std::max<std::uint32_t>(level, 1));
+                }
+            } else if (name == "lg") {
+                m_b.add_break(extras::Break::kStanza);
+            }
             m_b.add_space();
+        } else if (name == "w") {
+            start_word(a, place);
+        } else if (name == "q") {
+            start_quote(a);
         }
         return true;
     }
@@ -130,13 +167,16 @@ class OsisHandler : public TextHandler {
     // Within a word whose lemma or morphology is split into morphemes ("b/7225",
     // "HNcmsc/Sp3ms"), its text is split the same way ("בְּ/רֵאשִׁית"): the '/' is markup, not text.
     void text(std::string_view text, Place place) override {
-        if (m_split_depth == 0 || text.find('/') == std::string_view::npos) {
-            TextHandler::text(text, place);
-            return;
+        std::string joined;
+        if (m_split_depth != 0 && text.find('/') != std::string_view::npos) {
+            joined = text;
+            joined.erase(std::remove(joined.begin(), joined.end(), '/'), joined.end());
+            text = joined;
         }
-        std::string joined(text);
-        joined.erase(std::remove(joined.begin(), joined.end(), '/'), joined.end());
-        TextHandler::text(joined, place);
+        TextHandler::text(text, place);
+        if (m_mark_depth != 0 && m_label_depth == 0) {
+            TextBuilder::append_limited(m_mark.text, text);
+        }
     }
 
     bool end(std::string_view name, Place, std::string&) override {
@@ -145,6 +185,25 @@ class OsisHandler : public TextHandler {
             m_split_depth = 0;
         }
         const bool skipped = m_e.skipping();
+        if (depth == m_label_depth) {
+            m_label_depth = 0;
+        }
+        if (depth == m_heading_word_depth) {
+            m_heading_word_depth = 0;
+            m_heading_tags.back().count =
+                std::uint32_t(m_mark.text.size()) - m_heading_tags.back().first;
+        }
+        if (depth == m_mark_depth) {
+            end_mark();
+        }
+        if (depth == m_word_depth) {
+            m_word_depth = 0;
+            m_b.end_tag();
+        }
+        if (depth == m_quote_depth) {
+            m_quote_depth = 0;
+            m_b.end_jesus();
+        }
         if (m_e.leave()) {
             const std::string text = trimmed(m_e.captured());
             if (m_field == "book") {
@@ -174,12 +233,144 @@ class OsisHandler : public TextHandler {
         if (name == "div") {
             m_b.add_space();
         } else if (is_one_of(name, {"p", "l", "lg", "item", "list", "row", "cell"})) {
+            if (name == "lg") {
+                m_b.add_break(extras::Break::kStanza);
+            }
             m_b.add_space();
         }
         return true;
     }
 
   private:
+    enum MarkKind { kHeading, kTitle, kNote, kCrossReference };
+
+    // A heading or note starts: its text is gathered to its end.
+    void begin_mark(MarkKind kind, Place place) {
+        if (m_mark_depth != 0) {
+            return;  // inside another: start_in_mark() said so
+        }
+        m_mark_depth = m_e.depth();
+        m_mark_kind = kind;
+        m_mark_place = place;
+        m_mark.text.clear();
+    }
+
+    // An element inside a heading or note.
+    void start_in_mark(std::string_view name, const Attributes& a, Place place) {
+        if (name == "reference") {
+            if (a.get("type") == "annotateRef" || a.get("type") == "source") {
+                // The verse the note is on, as a label: not the note's text.
+                if (m_label_depth == 0) {
+                    m_label_depth = m_e.depth();
+                }
+            } else if (!a.get("osisRef").empty() &&
+                       !osis_targets(a.get("osisRef"), m_note_targets) && m_b.notes()) {
+                m_b.notes()->push_back(m_b.where(place) + "a reference to '" +
+                                       std::string(a.get("osisRef")) +
+                                       "', no verse this program knows; kept as text");
+            }
+        } else if (name == "w" && (m_mark_kind == kHeading || m_mark_kind == kTitle) &&
+                   m_heading_word_depth == 0 && m_heading_tags.size() < extras::kMaxItemsPerVerse) {
+            // A word of a heading: its places are bytes of the heading's text until its end.
+            bool more = false;
+            m_heading_tags.push_back(
+                {std::uint32_t(m_mark.text.size()), 0,
+                 extras::strongs_of(a.get("lemma"), testament_letter(m_b.book()),
+                                    extras::kMaxStrongsPerTag, more),
+                 std::string(a.get("morph").substr(0, 64))});
+            m_heading_word_depth = m_e.depth();
+        } else if (name == "note" || name == "title") {
+            TextBuilder::append_limited(m_mark.text, " ");
+            if (m_b.notes()) {
+                m_b.notes()->push_back(m_b.where(place) + "a <" + std::string(name) +
+                                       "> inside a note or heading; its text joins the outer one");
+            }
+        }
+    }
+
+    void end_mark() {
+        m_mark_depth = 0;
+        m_label_depth = 0;
+        switch (m_mark_kind) {
+            case kHeading:
+            case kTitle:
+                m_b.add_heading(
+                    m_mark_kind == kTitle ? extras::Heading::kTitle : extras::Heading::kSection,
+                    m_mark.text, m_mark_place, false, std::move(m_heading_tags));
+                m_heading_tags.clear();
+                m_heading_word_depth = 0;
+                break;
+            case kNote:
+            case kCrossReference:
+                m_mark.kind = m_mark_kind == kNote && m_note_targets.empty()
+                                  ? extras::Note::kFootnote
+                                  : extras::Note::kCrossReference;
+                // A cross reference without osisRef names its targets in its text.
+                if (m_mark_kind == kCrossReference && m_note_targets.empty() &&
+                    !text_targets(m_mark.text, m_b.book(), m_note_targets) && m_b.notes()) {
+                    m_b.notes()->push_back(m_b.where(m_mark_place) + "a cross reference to '" +
+                                           trimmed(m_mark.text) +
+                                           "', not all of it verses this program knows; kept "
+                                           "as text");
+                }
+                m_mark.targets = std::move(m_note_targets);
+                m_note_targets.clear();
+                m_b.add_note(std::move(m_mark), m_mark_place);
+                break;
+        }
+        m_mark = extras::Note{};
+    }
+
+    void start_word(const Attributes& a, Place place) {
+        const std::string_view lemma = a.get("lemma");
+        const std::string_view morph = a.get("morph");
+        if (lemma.empty() && morph.empty()) {
+            return;
+        }
+        bool more = false;
+        std::vector<std::string> strongs = extras::strongs_of(lemma, testament_letter(m_b.book()),
+                                                              extras::kMaxStrongsPerTag, more);
+        if (more && m_b.notes()) {
+            m_b.notes()->push_back(m_b.where(place) + "more than " +
+                                   std::to_string(extras::kMaxStrongsPerTag) +
+                                   " Strong's numbers on one word; the rest left out");
+        }
+        std::string code(morph.substr(0, 64));
+        m_b.begin_tag(std::move(strongs), std::move(code), place);
+        m_word_depth = m_e.depth();
+    }
+
+    void start_quote(const Attributes& a) {
+        if (!a.get("eID").empty()) {
+            if (a.get("eID") == m_quote_id) {
+                m_quote_id.clear();
+                m_b.end_jesus();
+            }
+            return;
+        }
+        if (a.get("who") != "Jesus") {
+            return;
+        }
+        m_b.begin_jesus();
+        if (!a.get("sID").empty()) {
+            m_quote_id = std::string(a.get("sID"));
+        } else {
+            m_quote_depth = m_e.depth();
+        }
+    }
+
+    int m_mark_depth = 0;   // of the heading or note being gathered
+    int m_label_depth = 0;  // of the note's label inside it, left out
+    MarkKind m_mark_kind = kNote;
+    Place m_mark_place;
+    extras::Note m_mark;  // its text (and a note's kind and targets)
+    std::vector<extras::Target> m_note_targets;
+    int m_word_depth = 0;
+    std::vector<extras::Tag> m_heading_tags;  // of the heading being gathered
+    int m_heading_word_depth = 0;
+    int m_quote_depth = 0;
+    std::string m_quote_id;  // the sID of an open milestone of the words of Jesus
+
     bool start_div(const Attributes& a, Place place, std::string& error) {
         const std::string_view type = a.get("type");
         const std::string_view end_id = a.get("eID");

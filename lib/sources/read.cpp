@@ -5,12 +5,14 @@
 #include <filesystem>
 
 #include "charset/cp1252.h"
+#include "extras/codec.h"
 #include "sources/builder.h"
 #include "sources/formats.h"
 #include "sources/input.h"
 #include "sources/order.h"
 #include "writer/guard.h"
 #include "writer/pack.h"
+#include "writer/tokenize.h"
 #include "writer/widefile.h"
 
 namespace qrn::sources {
@@ -171,6 +173,69 @@ bool read_usfm(const std::string& path, std::size_t* budget, TextBuilder& builde
            read_usfm_book(bytes, false, builder, error);
 }
 
+// The extras of a tab-separated source lie beside it in its stem's .qrx file ("kjv.tsv.gz",
+// "kjv.qrx"), in the form the packer writes them: they must be those of its verses.
+bool read_extras_beside(const std::string& path, SourceText& text, std::vector<std::string>& notes,
+                        std::string& error) {
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    const std::string beside = (dir / (source_stem(path) + std::string(extras::kSuffix))).string();
+    std::error_code failure;
+    if (!std::filesystem::is_regular_file(beside, failure)) {
+        return true;
+    }
+    std::string bytes, why;
+    extras::TextExtras found;
+    std::size_t budget = kMaxSourceBytes;
+    if (!read_chunks(
+            beside, &budget,
+            [&](std::string_view chunk) {
+                bytes.append(chunk);
+                return bytes.size() <= kMaxSourceBytes;
+            },
+            why) ||
+        !extras::decode(bytes, found, why)) {
+        error = utf8_for_display(beside) + ": " + (why.empty() ? "too large" : why);
+        return false;
+    }
+    if (found.verses.size() != text.verses.size()) {
+        error = utf8_for_display(beside) + ": the extras of " +
+                std::to_string(found.verses.size()) + " verses beside a source of " +
+                std::to_string(text.verses.size());
+        return false;
+    }
+    std::vector<std::string_view> words;
+    for (std::size_t v = 0; v < found.verses.size(); ++v) {
+        const extras::VerseExtras& x = found.verses[v];
+        if (x.empty()) {
+            continue;
+        }
+        words.clear();
+        tokenize(text.verses[v].text, words);
+        std::uint64_t last = 0;
+        for (const extras::Note& n : x.notes) {
+            last = std::max<std::uint64_t>(last, n.after);
+        }
+        for (const extras::Break& b : x.breaks) {
+            last = std::max<std::uint64_t>(last, b.after);
+        }
+        for (const extras::Span& sp : x.jesus) {
+            last = std::max<std::uint64_t>(last, std::uint64_t(sp.first) + sp.count);
+        }
+        for (const extras::Tag& t : x.tags) {
+            last = std::max<std::uint64_t>(last, std::uint64_t(t.first) + t.count);
+        }
+        if (last > words.size()) {
+            error = utf8_for_display(beside) + ": " + verse_reference(text.verses[v]) +
+                    ": marks up to word " + std::to_string(last) + " of a verse of " +
+                    std::to_string(words.size());
+            return false;
+        }
+    }
+    notes.push_back("extras from " + utf8_for_display(beside));
+    text.extras = std::move(found);
+    return true;
+}
+
 bool read_text_impl(const std::string& path, const ReadOptions& options, SourceText& text,
                     std::vector<std::string>& notes, std::string& error) {
     Format format;
@@ -186,6 +251,9 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
             return false;
         }
         put_verses_in_order(text, notes);
+        if (!read_extras_beside(path, text, notes, error)) {
+            return false;
+        }
         meta.name = text.name;
         meta.name_place.line = text.name_line;
         meta.copyright = text.copyright;
@@ -348,9 +416,20 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     if (options.numbering) {
         text.numbering = options.numbering;
     }
-    std::string bytes;
+    // What the text holds beside its verses is encoded before anything is written, and goes
+    // beside the written file; an old file of a text that now holds none is removed, and so
+    // is the old one when the new one cannot be written (the text is then refused).
+    const bool extras = options.write_extras && text.extras.verses.size() == text.verses.size() &&
+                        !text.extras.empty();
+    std::string bytes, extras_bytes;
     Packed outcome{out_path, false, {}};
     using Form = ReadOptions::Form;
+    if (extras && !detail::guarded(error, [&] {
+            extras_bytes = extras::encode(text.extras);
+            return true;
+        })) {
+        return false;
+    }
     if (options.form != Form::kWide &&
         !detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); })) {
         if (options.form == Form::kQrn) {
@@ -377,7 +456,29 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         return false;
     }
     if (packed) {
-        *packed = std::move(outcome);
+        *packed = outcome;
+    }
+    if (!options.write_extras) {
+        return true;
+    }
+    const std::string extras_path = extras::extras_path(outcome.path);
+    if (!extras || !write_file_atomically(extras_path, extras_bytes, error)) {
+        std::error_code ignored;
+        std::filesystem::remove(extras_path, ignored);
+        return !extras;
+    }
+    if (notes) {
+        extras::Counts c;
+        for (const extras::VerseExtras& v : text.extras.verses) {
+            c.add(v);
+        }
+        const auto n = [](std::uint64_t k) { return std::to_string(k); };
+        notes->push_back(utf8_for_display(extras_path) + ": " + n(c.headings + c.titles) +
+                         " headings, " + n(c.footnotes) + " footnotes, " + n(c.cross_references) +
+                         " cross references, " + n(c.jesus_verses) +
+                         " verses with the words of Jesus, " + n(c.tagged_words) +
+                         " tagged words, " + n(c.paragraphs + c.lines) + " breaks, " +
+                         n(extras_bytes.size()) + " bytes");
     }
     return true;
 }

@@ -31,6 +31,9 @@ struct ReadOptions {
     // .qrn file when the text fits and else a .qrw file (docs/format.md); a .qrw file.
     enum class Form { kQrn, kFitting, kWide };
     Form form = Form::kQrn;
+    // pack_source() writes what the text holds beside its verses into the .qrx file beside
+    // the file it writes (extras/codec.h), and removes an old one of a text that holds none.
+    bool write_extras = false;
 };
 
 // What pack_source() wrote.

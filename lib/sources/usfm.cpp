@@ -3,12 +3,18 @@
 // attributes after '|' dropped). What is left out: notes (\f, \fe, \x), headings (\s, \ms,
 // \mt, \r, \d, \sp, ...), introductions (\i...), remarks, figures, alternate and published
 // numbers (\ca, \va, \vp). Paragraph and poetry marks are spaces. The book's name is \toc2,
-// else \h.
+// else \h. Kept beside the text: headings (\s#, \ms#) and psalm titles (\d), notes
+// (\f, \fe, \x; a cross reference with the targets of its \xt, the labels \fr and \xo
+// left out), the words of Jesus (\wj), the Strong's numbers and morphology of \w (strong=,
+// lemma=, x-morph=), paragraphs (\p, \m, \pi#, ...), poetry lines (\q#) and blank lines (\b).
+#include <cctype>
 #include <cstring>
 
 #include "books/canon.h"
 #include "charset/cp1252.h"
+#include "extras/strong.h"
 #include "sources/formats.h"
+#include "sources/xml.h"
 
 namespace qrn::sources {
 namespace {
@@ -108,6 +114,11 @@ class UsfmReader {
     }
     bool marker(std::string_view name, bool closing, std::size_t at, std::string& error);
     void text(std::size_t from, std::size_t to);
+    // Marks beside the text: a note's or heading's text, a word's attributes.
+    void mark_text(std::string_view t);
+    void end_note(bool closed);
+    void end_heading();
+    void word_attributes();
 
     std::string_view m_s;
     bool m_skip_unknown;
@@ -121,19 +132,125 @@ class UsfmReader {
     // of lines, runs to the next marker that is not a character style.
     bool m_skip_paragraph = false;
     bool m_in_attributes = false;  // after '|' in a character marker: to the next marker
+    // The note being read (its marker, its text without labels) and the heading.
+    std::string m_note_marker, m_note_part, m_note_text, m_targets_text;
+    Place m_note_place;
+    bool m_heading_open = false;
+    extras::Heading::Kind m_heading_kind = extras::Heading::kSection;
+    std::string m_heading_text;
+    Place m_heading_place;
+    bool m_in_word = false;  // in \w: its attributes after '|' are gathered
+    std::string m_attributes;
 };
 
+// The value of key="value" in a USFM attribute list, or "".
+std::string_view attribute(std::string_view list, std::string_view key) {
+    for (std::size_t at = list.find(key); at != std::string_view::npos;
+         at = list.find(key, at + 1)) {
+        const std::size_t eq = at + key.size();
+        if ((at == 0 || list[at - 1] == ' ') && eq + 1 < list.size() && list[eq] == '=' &&
+            list[eq + 1] == '"') {
+            const std::size_t end = list.find('"', eq + 2);
+            return list.substr(eq + 2,
+                               (end == std::string_view::npos ? list.size() : end) - eq - 2);
+        }
+    }
+    return {};
+}
+
+void UsfmReader::mark_text(std::string_view t) {
+    if (!m_note_marker.empty()) {
+        if (m_note_part != "fr" && m_note_part != "xo") {
+            TextBuilder::append_limited(m_note_text, t);
+        }
+        if (m_note_part == "xt") {
+            TextBuilder::append_limited(m_targets_text, t);
+        }
+    } else if (m_heading_open) {
+        TextBuilder::append_limited(m_heading_text, t);
+    }
+}
+
+void UsfmReader::end_note(bool closed) {
+    if (m_note_marker.empty()) {
+        return;
+    }
+    if (!closed && m_b.notes()) {
+        m_b.notes()->push_back(m_b.where(m_note_place) + "a note \\" + m_note_marker +
+                               " without its closing marker \\" + m_note_marker +
+                               "*; ended at the next verse or chapter");
+    }
+    extras::Note note;
+    note.kind = m_note_marker[0] == 'x' || m_note_marker == "ex" ? extras::Note::kCrossReference
+                                                                 : extras::Note::kFootnote;
+    if (note.kind == extras::Note::kCrossReference) {
+        const std::string targets = m_targets_text.empty() ? m_note_text : m_targets_text;
+        if (!text_targets(targets, m_b.book(), note.targets) && m_b.notes()) {
+            m_b.notes()->push_back(m_b.where(m_note_place) + "a cross reference to '" +
+                                   utf8_for_display(trimmed(targets)) +
+                                   "', not all of it verses this program knows; kept as text");
+        }
+    }
+    note.text = std::move(m_note_text);
+    m_b.add_note(std::move(note), m_note_place);
+    m_note_marker.clear();
+    m_note_part.clear();
+    m_note_text.clear();
+    m_targets_text.clear();
+}
+
+void UsfmReader::end_heading() {
+    if (m_heading_open) {
+        m_heading_open = false;
+        m_b.add_heading(m_heading_kind, m_heading_text, m_heading_place, true);
+        m_heading_text.clear();
+    }
+}
+
+void UsfmReader::word_attributes() {
+    if (!m_in_word) {
+        return;
+    }
+    m_in_word = false;
+    std::string_view strong = attribute(m_attributes, "strong");
+    if (strong.empty()) {
+        strong = attribute(m_attributes, "lemma");
+    }
+    bool more = false;
+    std::vector<std::string> numbers =
+        extras::strongs_of(strong, testament_letter(m_b.book()), extras::kMaxStrongsPerTag, more);
+    std::string morph(attribute(m_attributes, "x-morph").substr(0, 64));
+    m_b.set_tag(std::move(numbers), std::move(morph));
+    m_b.end_tag();
+    m_attributes.clear();
+}
+
 void UsfmReader::text(std::size_t from, std::size_t to) {
+    if (from < to && !m_in_attributes && (!m_skip_to.empty() || m_skip_paragraph)) {
+        // A character style's attributes after '|' are no text of a note or heading.
+        std::string_view t = m_s.substr(from, to - from);
+        const std::size_t bar = t.find('|');
+        mark_text(t.substr(0, bar));
+        if (bar != std::string_view::npos) {
+            m_in_attributes = true;
+        }
+    }
     if (!m_skip_to.empty() || m_skip_paragraph || from >= to) {
         return;
     }
     std::string_view t = m_s.substr(from, to - from);
     if (m_in_attributes) {
+        if (m_in_word && m_attributes.size() < 64 * 1024) {
+            m_attributes.append(t);
+        }
         return;
     }
     const std::size_t bar = t.find('|');
     if (bar != std::string_view::npos) {
         m_in_attributes = true;
+        if (m_in_word) {
+            m_attributes.assign(t.substr(bar + 1).substr(0, 64 * 1024));
+        }
         t = t.substr(0, bar);
     }
     m_b.add_text(t, place_of(from));
@@ -148,17 +265,40 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
     if (!m_skip_to.empty()) {
         if (closing && name == m_skip_to) {
             m_skip_to.clear();
+            end_note(true);
             m_b.add_cut();
             return true;
         }
         // A note left open ends at the next verse or chapter.
         if (closing || (name != "v" && name != "c")) {
+            if (!closing && !m_note_marker.empty()) {
+                if (is_note_marker(name)) {
+                    if (m_b.notes()) {
+                        m_b.notes()->push_back(m_b.where(place) + "\\" + std::string(name) +
+                                               " inside a note; its text joins the note");
+                    }
+                    word();  // its caller
+                }
+                m_note_part = std::string(name);
+            } else if (closing && !m_note_marker.empty() && name == m_note_part) {
+                m_note_part = "ft";  // a label's end: the note's text goes on
+            }
             return true;
         }
         m_skip_to.clear();
+        end_note(false);
     }
     if (closing) {
+        if (name == "wj") {
+            m_b.end_jesus();
+        } else if (name == "w") {
+            word_attributes();
+            m_b.end_tag();
+        }
         return true;
+    }
+    if (m_heading_open && !is_character_marker(name)) {
+        end_heading();
     }
     if (name == "id") {
         if (m_seen_id) {
@@ -206,6 +346,13 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
     }
     if (is_note_marker(name)) {
         m_skip_to = std::string(name);
+        if (name == "f" || name == "fe" || name == "ef" || name == "x" || name == "ex") {
+            m_note_marker = std::string(name);
+            m_note_part = "ft";
+            m_note_place = place;
+            // The caller ("+", "-", "a") is no text of the note.
+            word();
+        }
         return true;
     }
     if (name.size() > 2 &&
@@ -217,12 +364,35 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
     }
     if (is_heading_marker(name)) {
         m_skip_paragraph = true;
+        const bool section = name[0] == 's' && name != "sr" && name != "sp" && name != "sts";
+        if (section || starts_with(name, "ms") || name == "d" || name == "qa") {
+            m_heading_open = true;
+            m_heading_kind = name == "d" ? extras::Heading::kTitle : extras::Heading::kSection;
+            m_heading_place = place;
+            m_heading_text.clear();
+        }
         return true;
     }
     if (is_character_marker(name)) {
+        if (name == "wj") {
+            m_b.begin_jesus();
+        } else if (name == "w" && !m_skip_paragraph) {
+            m_in_word = true;
+            m_attributes.clear();
+            m_b.begin_tag({}, {}, place);
+        }
         return true;
     }
     // Paragraphs, poetry, lists, tables, and whatever else: a break between words.
+    if (name == "b") {
+        m_b.add_break(extras::Break::kStanza);
+    } else if (name[0] == 'q' &&
+               (name.size() == 1 || std::isdigit(static_cast<unsigned char>(name[1])))) {
+        m_b.add_break(extras::Break::kLine, name.size() > 1 ? unsigned(name[1] - '0') : 1);
+    } else if (name == "p" || name == "m" || name == "nb" || starts_with(name, "pi") ||
+               name == "pm" || name == "pmo" || name == "po" || name == "mi" || name == "pc") {
+        m_b.add_break(extras::Break::kParagraph);
+    }
     m_skip_paragraph = false;
     m_b.add_space();
     return true;
@@ -275,6 +445,8 @@ bool UsfmReader::read(std::string& error) {
         error = m_b.where({}) + "no \\id line; a USFM book starts with \\id CODE";
         return false;
     }
+    end_note(false);
+    end_heading();
     m_b.end_verse();
     return true;
 }

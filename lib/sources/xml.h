@@ -117,6 +117,55 @@ class TextHandler : public XmlHandler {
     ElementTracker m_e;
 };
 
+// The text of a heading or note being gathered from an element and what is inside it, but
+// for labels within it (a note's verse number).
+class MarkText {
+  public:
+    bool open() const { return m_depth != 0; }
+    int kind() const { return m_kind; }
+    Place place() const { return m_place; }
+    // Starts at the element of `depth` unless one is open (false then).
+    bool begin(int depth, int kind, Place place) {
+        if (m_depth != 0) {
+            return false;
+        }
+        m_depth = depth;
+        m_kind = kind;
+        m_place = place;
+        m_text.clear();
+        return true;
+    }
+    // Leaves out the text of the element of `depth` (a label).
+    void label(int depth) {
+        if (m_label == 0) {
+            m_label = depth;
+        }
+    }
+    void take(std::string_view text) {
+        if (m_depth != 0 && m_label == 0) {
+            TextBuilder::append_limited(m_text, text);
+        }
+    }
+    // At the end of the element of `depth`: true when it ends the mark, its text then taken.
+    bool end(int depth, std::string& text) {
+        if (depth == m_label) {
+            m_label = 0;
+        }
+        if (depth != m_depth) {
+            return false;
+        }
+        m_depth = 0;
+        text = std::move(m_text);
+        m_text.clear();
+        return true;
+    }
+
+  private:
+    int m_depth = 0, m_label = 0, m_kind = 0;
+    Place m_place;
+    std::string m_text;
+};
+
 // Reads the XML file at path into handler. Messages start "FILE:LINE:COLUMN: ".
 bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
               const TextBuilder& places, std::string& error);

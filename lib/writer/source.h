@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "extras/extras.h"
 #include "versify/versify.h"
 
 namespace qrn {
@@ -53,6 +54,8 @@ struct SourceText {
     // Whether every verse text is in NFC already (the readers of the published forms compose
     // them), so that a writer need not compose it again.
     bool composed = false;
+    // What the text holds beside its verses, one entry per verse; empty when it holds none.
+    extras::TextExtras extras;
 };
 
 // How the verses of a chapter must follow each other: 1, 2, 3 ... (Strict), or in any order

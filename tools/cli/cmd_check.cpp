@@ -1,10 +1,12 @@
 // qrn check FILE...
 #include <cstdio>
 
+#include "files/lookup.h"
 #include "view/bookcodes.h"
 #include "view/qrnview.h"
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "extrasout.h"
 #include "options.h"
 #include "output.h"
 #include "textfind.h"
@@ -41,6 +43,43 @@ std::vector<std::string> extra_string_warnings(const QrnView& view) {
     return warnings;
 }
 
+// The extras beside a text that opens: their counts in `sound` (for the text's line) when
+// they are sound, else one line per fault. False when they have a fault.
+bool check_beside(const std::string& path, const std::string& file, Output& out,
+                  std::string& sound) {
+    sound.clear();
+    if (files::presence(extras::extras_path(path)) == files::Presence::kAbsent) {
+        return true;
+    }
+    OpenText text;
+    std::string error;
+    extras::AttachedExtras attached;
+    std::vector<std::string> lines;
+    std::uint64_t faults = 0;
+    if (!text.open(path, error) || !attached.open(path, text.view().verse_count(), error) ||
+        !check_extras(text, attached.view(), 100, lines, faults, error)) {
+        out.append(file + ": extras: " + error + "\n");
+        return false;
+    }
+    const std::string shown = utf8_for_display(attached.path());
+    for (const std::string& line : lines) {
+        out.append(shown + ": " + line + "\n");
+    }
+    if (faults > lines.size()) {
+        out.append(shown + ": ... and " + std::to_string(faults - lines.size()) + " more\n");
+    }
+    if (faults != 0) {
+        return false;
+    }
+    const auto fields = extras_fields(attached.view(), error);
+    std::string counts;
+    for (const auto& [label, value] : fields) {
+        counts += (counts.empty() ? "" : ", ") + label.substr(0, label.size() - 1) + " " + value;
+    }
+    sound = "; beside it " + shown + ": sound: " + counts;
+    return true;
+}
+
 }  // namespace
 
 int run_check(const Command& self, const std::vector<std::string>& args) {
@@ -70,12 +109,17 @@ int run_check(const Command& self, const std::vector<std::string>& args) {
         for (const std::string& w : extra_string_warnings(view)) {
             out.append(file + ": " + w + "\n");
         }
+        std::string beside;
         if (view.sound()) {
+            const bool extras_sound = check_beside(path, file, out, beside);
             out.append(file + ": sound: " + std::to_string(view.part_count()) + " parts, " +
                        std::to_string(view.book_count()) + " books, " +
                        std::to_string(view.chapter_count()) + " chapters, " +
                        std::to_string(view.verse_count()) + " verses, " +
-                       std::to_string(view.words.size()) + " words\n");
+                       std::to_string(view.words.size()) + " words" + beside + "\n");
+            if (!extras_sound && status == kExitOk) {
+                status = kExitNotFound;
+            }
             continue;
         }
         const std::uint64_t faults = view.layout_faults + view.code_faults;
@@ -89,7 +133,11 @@ int run_check(const Command& self, const std::vector<std::string>& args) {
         const std::string warnings =
             std::to_string(view.accepted) + " warning" + (view.accepted == 1 ? "" : "s");
         if (faults == 0) {
-            out.append(file + ": opens, with " + warnings + "\n");
+            const bool extras_sound = check_beside(path, file, out, beside);
+            out.append(file + ": opens, with " + warnings + beside + "\n");
+            if (!extras_sound && status == kExitOk) {
+                status = kExitNotFound;
+            }
             continue;
         }
         out.flush();

@@ -4,6 +4,7 @@
 
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "extrasout.h"
 #include "options.h"
 #include "output.h"
 #include "qrntext.h"
@@ -133,6 +134,24 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     const unsigned long memory = store_memory(text.path(), v.bytes.size());
     field("memory:", memory ? std::to_string(memory) + " bytes held by the reader when open"
                             : std::string("unknown (the reader cannot open it)"));
+    // What the text holds beside its verses, when it holds anything.
+    extras::AttachedExtras attached;
+    if (!attached.open(text.path(), v.verse_count(), error)) {
+        out.finish(self, kExitError);
+        return unsound_error(self, error);
+    }
+    if (attached.found()) {
+        const auto fields = extras_fields(attached.view(), error);
+        if (!error.empty()) {
+            out.finish(self, kExitError);
+            return unsound_error(self, attached.path() + ": " + error);
+        }
+        field("extras:", utf8_for_display(attached.path()) + ", " +
+                             std::to_string(attached.view().size()) + " bytes");
+        for (const auto& [label, value] : fields) {
+            field(label.c_str(), value);
+        }
+    }
     return out.finish(self, kExitOk);
 }
 

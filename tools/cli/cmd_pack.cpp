@@ -169,6 +169,7 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     std::string error;
     std::vector<std::string> notes;
     BuildStats stats;
+    read_options.write_extras = true;
     sources::Packed packed;
     if (!sources::pack_source(operands[0], operands[1], read_options, error, &stats, &notes,
                               &packed)) {

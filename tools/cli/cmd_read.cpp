@@ -1,9 +1,10 @@
-// qrn read [--plain] TEXT[,TEXT...] RANGE...
+// qrn read [--plain] [--headings] [--notes] [--strong] TEXT[,TEXT...] RANGE...
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "commands.h"
+#include "extrasout.h"
 #include "options.h"
 #include "output.h"
 #include "textfind.h"
@@ -170,12 +171,58 @@ int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenTex
     return out.finish(self, kExitOk);
 }
 
+// One text's verses with what it holds beside them, as `shown` asks.
+int read_marked(const Command& self, const OpenText& text, const std::vector<VerseRange>& ranges,
+                bool plain, const Shown& shown) {
+    extras::AttachedExtras attached;
+    std::string error;
+    if (!attached.open(text.path(), text.view().verse_count(), error)) {
+        return unsound_error(self, error);
+    }
+    Output out;
+    OpenText::Place place;
+    std::string verse, prefix(text.reference_room(), '\0');
+    extras::VerseExtras marks;
+    for (const VerseRange& range : ranges) {
+        for (std::uint32_t v = range.first; v < range.end && !out.stopped(); ++v) {
+            if (!attached.found()) {
+                marks = extras::VerseExtras{};
+            } else if (!attached.view().verse(v, marks, error)) {
+                out.finish(self, kExitError);
+                return unsound_error(self, attached.path() + ": " + error);
+            }
+            if (marks.empty()) {
+                if (!print_verse(text, out, v, plain, place)) {
+                    out.finish(self, kExitError);
+                    return unsound_error(self, text.damage(v));
+                }
+                continue;
+            }
+            if (text.verse_text(v, verse) != OpenText::Whole::kWritten) {
+                out.finish(self, kExitError);
+                return unsound_error(self, text.damage(v));
+            }
+            std::string head;
+            if (!plain) {
+                prefix.resize(text.reference_room());
+                head.assign(prefix.data(), text.write_reference(v, prefix.data(), place));
+            }
+            out.append(marked_verse(text, head, verse, marks, shown));
+        }
+    }
+    return out.finish(self, kExitOk);
+}
+
 }  // namespace
 
 int run_read(const Command& self, const std::vector<std::string>& args) {
     bool plain = false;
+    Shown shown;
     Options options;
-    options.flag("plain", 0, plain);
+    options.flag("plain", 0, plain)
+        .flag("headings", 0, shown.headings)
+        .flag("notes", 0, shown.notes)
+        .flag("strong", 0, shown.strong);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
@@ -199,7 +246,13 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
         }
     }
     if (texts.size() > 1) {
+        if (shown.any()) {
+            return usage_error(self, "--headings, --notes and --strong read one text");
+        }
         return read_parallel(self, texts, ranges, plain);
+    }
+    if (shown.any()) {
+        return read_marked(self, text, ranges, plain, shown);
     }
     // The codes of a verse are checked as it is decoded: a damaged one ends the command after
     // the verses before it.

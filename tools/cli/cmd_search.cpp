@@ -1,8 +1,11 @@
-// qrn search [--count] [--max N] [--book NAME] [--exact] [--plain] TEXT WORD...
+// qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain] TEXT
+//            WORD...
+#include <algorithm>
 #include <cstdio>
 
 #include "view/search.h"
 #include "commands.h"
+#include "extrasout.h"
 #include "options.h"
 #include "output.h"
 #include "view/reference.h"
@@ -22,13 +25,16 @@ bool parse_count(const std::string& s, std::size_t& n) {
 }  // namespace
 
 int run_search(const Command& self, const std::vector<std::string>& args) {
-    bool count_only = false, plain = false, have_max = false, have_book = false, exact = false;
+    bool count_only = false, plain = false, have_max = false, have_book = false, exact = false,
+         in_notes = false, in_headings = false;
     std::string max_text, book_name;
     Options options;
     options.flag("count", 'c', count_only)
         .value("max", 'm', max_text, &have_max)
         .value("book", 'b', book_name, &have_book)
         .flag("exact", 'e', exact)
+        .flag("headings", 0, in_headings)
+        .flag("notes", 0, in_notes)
         .flag("plain", 0, plain);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
@@ -54,15 +60,52 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
         }
         range = book_range(text, book);
     }
-    WordSearch search;
-    if (!search.prepare(text.view(), {operands.begin() + 1, operands.end()}, error,
-                        exact ? WordSearch::Letters::kExact : WordSearch::Letters::kLoose)) {
-        return usage_error(self, error);
+    const std::vector<std::string> words(operands.begin() + 1, operands.end());
+    // Strong's numbers, notes and headings are searched in what the text holds beside its
+    // verses; a text without them is searched as before.
+    extras::AttachedExtras attached;
+    const bool by_extras = in_notes || all_strongs(words);
+    bool usable =
+        (by_extras || in_headings) && attached.open(text.path(), text.view().verse_count(), error);
+    if (!usable && (by_extras || in_headings)) {
+        if (by_extras) {
+            return unsound_error(self, error);
+        }
+        // The verses are searched still, their headings not.
+        std::fprintf(stderr, "qrn: search: warning: %s; headings not searched\n", error.c_str());
     }
-    Finding fault;
-    const std::vector<std::uint32_t> found = search.run(range.first, range.end, max, &fault);
-    if (!fault.message.empty()) {
-        return unsound_error(self, text.damage(fault));
+    usable = usable && attached.found() && (by_extras || in_headings);
+    std::vector<std::uint32_t> found;
+    if (usable && by_extras) {
+        if (!find_in_extras(attached.view(), words, in_notes, range.first, range.end, max, found,
+                            error)) {
+            return unsound_error(self, attached.path() + ": " + error);
+        }
+    } else if (in_notes) {
+        found.clear();
+    } else {
+        WordSearch search;
+        if (!search.prepare(text.view(), words, error,
+                            exact ? WordSearch::Letters::kExact : WordSearch::Letters::kLoose)) {
+            return usage_error(self, error);
+        }
+        Finding fault;
+        found = search.run(range.first, range.end, max, &fault);
+        if (!fault.message.empty()) {
+            return unsound_error(self, text.damage(fault));
+        }
+        std::vector<std::uint32_t> headed;
+        if (usable && !find_in_extras(attached.view(), words, false, range.first, range.end, max,
+                                      headed, error)) {
+            return unsound_error(self, attached.path() + ": " + error);
+        }
+        if (!headed.empty()) {
+            std::vector<std::uint32_t> both;
+            std::set_union(found.begin(), found.end(), headed.begin(), headed.end(),
+                           std::back_inserter(both));
+            both.resize(std::min(both.size(), max));
+            found = std::move(both);
+        }
     }
     Output out;
     if (count_only) {

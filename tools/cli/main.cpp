@@ -45,12 +45,16 @@ const Command kCommands[] = {
     {"info", "describe a text", "qrn info [--books] TEXT",
      "Prints the name and copyright of TEXT, its numbers of parts, books, chapters,\n"
      "verses and running words, the size of its dictionary, and the sizes of its\n"
-     "file and of what the reader holds in memory when it is open.\n"
+     "file and of what the reader holds in memory when it is open; for a text that\n"
+     "holds more than its verses (a file TEXT.qrx beside it), how many headings, notes,\n"
+     "cross references, verses with the words of Jesus, Strong's numbers, morphology\n"
+     "codes, paragraphs and poetry lines it holds.\n"
      "\n" QRN_TEXT_HELP "\n"
      "  --books   print one line per book instead, separated by tabs: its canonical\n"
      "            code (\"GEN\", \"MAT\"; \"-\" for none), name, chapters and verses\n",
      run_info},
-    {"read", "print verses with their references", "qrn read [--plain] TEXT[,TEXT...] RANGE...",
+    {"read", "print verses with their references",
+     "qrn read [--plain] [--headings] [--notes] [--strong] TEXT[,TEXT...] RANGE...",
      "Prints every verse of each RANGE, one per line, preceded by its reference.\n"
      "With several texts (\"kjv,web\") the texts are read side by side, verse by verse,\n"
      "matched by book, chapter and verse, across the English and German numberings:\n"
@@ -62,22 +66,35 @@ const Command kCommands[] = {
      "  \"John\"  \"John 3\"  \"John 3:16\"  \"John 3,16\"  \"John 3:16-18\"  \"John 3-4\"\n"
      "  \"Genesis 1:1-Revelation 22:21\"  \"1 Cor 13\"  \"Ps 23\"\n"
      "\n" QRN_BOOK_HELP "\n" QRN_TEXT_HELP "\n"
-     "  --plain   print the text of the verses alone, without references\n",
+     "  --plain      print the text of the verses alone, without references\n"
+     "  --headings   print the headings and psalm titles before their verses, each on a\n"
+     "               line of its own\n"
+     "  --notes      mark the footnotes and cross references in the verse (\"[a]\") and\n"
+     "               print them after it, one per line (\"  [a] text\")\n"
+     "  --strong     print the Strong's numbers after their words (\"God<H430>\")\n"
+     "The last three read one text; a text that holds none of these prints as\n"
+     "without them.\n",
      run_read},
     {"search", "print the verses that contain all the given words",
-     "qrn search [--count] [--max N] [--book NAME] [--exact] [--plain] TEXT WORD...",
+     "qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain]\n"
+     "                  TEXT WORD...",
      "Prints, with their references, the verses of TEXT that contain every WORD.\n"
      "Words match whole words of the text, ignoring case, accents (\"corazon\" finds\n"
      "\"corazón\") and the punctuation around them; a WORD ending in '*' matches every\n"
      "word that begins with it (\"lov*\").\n"
      "A WORD of several words (\"so loved\", quoted for the shell) is a phrase: those\n"
      "words in that order, with nothing but punctuation between them.\n"
+     "In a text that holds Strong's numbers, WORDs that are all Strong's numbers (\"H430\",\n"
+     "\"G26\", \"strong:H0430\") find the verses that have words with all of them.\n"
      "Exits with 1 when no verse matches.\n"
      "\n"
      "  -c, --count       print the number of matching verses instead\n"
      "  -m, --max N       stop after N verses\n"
      "  -b, --book NAME   search one book only\n"
      "  -e, --exact       match case and accents as typed\n"
+     "      --headings    find the WORDs in the headings too, as in verse text: a verse\n"
+     "                    whose headings hold them all is found\n"
+     "      --notes       find the WORDs in the footnotes and cross references instead\n"
      "      --plain       print the text of the verses alone, without references\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
@@ -90,6 +107,10 @@ const Command kCommands[] = {
      "A text that .qrn cannot hold (characters beyond Windows-1252, more than 32768\n"
      "words, verses beyond 255 bytes of codes) is written as a .qrw file (OUT with .qrw\n"
      "for its .qrn), and one line on standard error says so.\n"
+     "What the source holds beside its verses (headings, notes, cross references, the\n"
+     "words of Jesus, Strong's numbers, morphology, paragraphs) goes into a file beside\n"
+     "OUT with the suffix .qrx (not with --install); a tab-separated source takes it from\n"
+     "the .qrx file beside the source.\n"
      "\n"
      "  -v, --verbose        print where the name and copyright came from, each verse\n"
      "                       or chapter missing in the source (kept empty) and a\n"
@@ -121,6 +142,8 @@ const Command kCommands[] = {
      "(string lists and their terminators, counts, index lists, word codes), with the\n"
      "offset where it lies, or \"FILE: sound\" and its counts. Departures the reader\n"
      "accepts are warnings (\"the reader accepts this\"); every other one is a fault.\n"
+     "What lies beside a text that opens (FILE.qrx: headings, notes, Strong's numbers) is\n"
+     "checked too: its counts follow on the text's line, or one line per fault.\n"
      "Exits with 0 when no FILE has a fault, 1 when one has, 2 when one cannot be read.\n",
      run_check},
     {"notes", "export or import the user's bookmarks, highlights and notes",

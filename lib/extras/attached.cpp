@@ -1,0 +1,40 @@
+#include "extras/attached.h"
+
+#include "files/lookup.h"
+
+namespace qrn::extras {
+
+bool AttachedExtras::open(const std::string& qrn_path, std::uint32_t verse_count,
+                          std::string& error) {
+    m_found = false;
+    m_path = extras_path(qrn_path);
+    if (files::presence(m_path) == files::Presence::kAbsent) {
+        return true;
+    }
+    m_found = true;
+    // Far more than the extras of any text; a larger file is no text's.
+    constexpr std::uint64_t kLargest = std::uint64_t(1) << 30;
+    std::string why;
+    switch (m_file.open(m_path, kLargest, files::Pages::kAll, why)) {
+        case files::MappedFile::Opened::kOpen:
+            break;
+        case files::MappedFile::Opened::kFailed:
+            error = why;
+            return false;
+        case files::MappedFile::Opened::kTooLarge:
+            error = m_path + ": too large for the extras of a text";
+            return false;
+    }
+    if (!m_view.open(m_file.bytes(), why)) {
+        error = m_path + ": " + why;
+        return false;
+    }
+    if (m_view.verse_count() != verse_count) {
+        error = m_path + ": extras of " + std::to_string(m_view.verse_count()) +
+                " verses beside a text of " + std::to_string(verse_count);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace qrn::extras
