@@ -272,4 +272,11 @@ bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builde
     return read_xml(path, budget, handler, builder, error);
 }
 
+bool read_osis_stream(
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
+    TextBuilder& builder, SourceMeta& meta, std::string& error) {
+    OsisHandler handler(builder, meta, builder.notes());
+    return read_xml_stream(produce, handler, builder, error);
+}
+
 }  // namespace qrn::sources

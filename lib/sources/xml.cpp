@@ -133,6 +133,16 @@ void XMLCALL on_entity_declaration(void* data, const char*, int, const char*, in
 
 bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
               const TextBuilder& places, std::string& error) {
+    return read_xml_stream(
+        [&](const std::function<bool(std::string_view)>& parse) {
+            return read_chunks(path, budget, parse, error);
+        },
+        handler, places, error);
+}
+
+bool read_xml_stream(
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
+    XmlHandler& handler, const TextBuilder& places, std::string& error) {
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
                                                                    XML_ParserFree);
     if (!parser) {
@@ -164,10 +174,8 @@ bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
         }
         return false;
     };
-    if (!read_chunks(
-            path, budget,
-            [&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); },
-            error)) {
+    if (!produce(
+            [&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); })) {
         return false;
     }
     return parse(nullptr, 0, true);
