@@ -22,7 +22,7 @@ _qrn() {
         esac
     done
     case $command in
-        list) options="--names --help" ;;
+        list) options="--names --sword --help" ;;
         info) options="--books --help" ;;
         read) options="--plain --help" ;;
         search) options="--count --max --book --exact --plain --help" ;;
@@ -40,7 +40,7 @@ _qrn() {
         --format)
             # pack reads these forms; notes export writes those.
             local formats="json csv"
-            [ "$command" = pack ] && formats="tsv usfm osis zefania usfx"
+            [ "$command" = pack ] && formats="tsv usfm osis zefania usfx sword"
             mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
             return
             ;;

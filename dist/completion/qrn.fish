@@ -40,6 +40,7 @@ complete -c qrn -n "__fish_seen_subcommand_from help" -a "$qrn_commands"
 
 complete -c qrn -n "__fish_seen_subcommand_from $qrn_commands" -s h -l help -d 'describe the command'
 complete -c qrn -n "__fish_seen_subcommand_from list" -l names -d 'print only the file names without .qrn'
+complete -c qrn -n "__fish_seen_subcommand_from list" -l sword -d 'list the SWORD modules there are'
 complete -c qrn -n "__fish_seen_subcommand_from list" -F -a '(__fish_complete_directories)'
 complete -c qrn -n "__fish_seen_subcommand_from info" -l books -d 'print the code, name, chapters and verses of each book'
 complete -c qrn -n "__fish_seen_subcommand_from read search" -l plain -d 'print the verses without references'
@@ -49,7 +50,7 @@ complete -c qrn -n "__fish_seen_subcommand_from search" -s b -l book -x -d 'sear
 complete -c qrn -n "__fish_seen_subcommand_from search" -s e -l exact -d 'match accents as typed'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print a summary of the packed text'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
-complete -c qrn -n "__fish_seen_subcommand_from pack" -l format -x -a 'tsv usfm osis zefania usfx' -d 'read the source as this form'
+complete -c qrn -n "__fish_seen_subcommand_from pack" -l format -x -a 'tsv usfm osis zefania usfx sword' -d 'read the source as this form'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l name -x -d "the text's name"
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l copyright -x -d 'the copyright line'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l language -x -a 'en de es' -d 'the language of book and part names the source lacks'

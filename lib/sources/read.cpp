@@ -183,6 +183,12 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
         if (!ok) {
             return false;
         }
+        if (format == Format::Sword) {
+            // A module's verses are on no line of a file: messages name them by reference.
+            for (SourceVerse& v : text.verses) {
+                v.line = 0;
+            }
+        }
     }
     // The name and the copyright line: given, else the source's, else the file name and none.
     const auto choose = [&](const char* what, const std::string& given, const std::string& found,

@@ -1,6 +1,7 @@
 #include "sword/locate.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 
 #include "charset/cp1252.h"
@@ -188,14 +189,22 @@ std::vector<ModuleInfo> modules_in(const std::string& root, std::vector<std::str
     for (const std::string& file : files::files_in(dir, ".conf")) {
         ModuleInfo info;
         std::string error;
+        if (same_key(file, "globals.conf")) {
+            continue;  // the library's settings, no module
+        }
         if (read_module(dir + "/" + file, root, info, error)) {
             modules.push_back(std::move(info));
         } else if (problems) {
             problems->push_back(error);
         }
     }
-    std::sort(modules.begin(), modules.end(),
-              [](const ModuleInfo& a, const ModuleInfo& b) { return a.name < b.name; });
+    std::sort(modules.begin(), modules.end(), [](const ModuleInfo& a, const ModuleInfo& b) {
+        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(),
+                                            b.name.end(), [](char x, char y) {
+                                                return std::tolower(static_cast<unsigned char>(x)) <
+                                                       std::tolower(static_cast<unsigned char>(y));
+                                            });
+    });
     return modules;
 }
 

@@ -368,9 +368,11 @@ void append_as_osis(std::string_view entry, Markup markup, std::string& out, boo
         case Markup::kGbf:
             mapped(entry, true, out, mended);
             return;
-        case Markup::kPlain:
-            append_text(entry, false, out, mended);
+        case Markup::kPlain: {
+            bool markup_in_plain_text = false;  // is no fault: plain text may hold '<' and '&'
+            append_text(entry, false, out, markup_in_plain_text);
             return;
+        }
     }
 }
 

@@ -58,7 +58,7 @@ expect help re -- read
 expect notes "" -- export import
 expect notes export --f -- --format
 expect notes export --format "" -- json csv
-expect pack --format "" -- tsv usfm osis zefania usfx
+expect pack --format "" -- tsv usfm osis zefania usfx sword
 expect pack --name Mine --language "" -- en de es
 expect pack --copyright frei --format usfm "" --
 
@@ -120,7 +120,7 @@ if command -v fish >/dev/null; then
         same_options fish "$typed" "$(fish_offers "$typed --")" "$(help_options "$command")"
     done
     got=$(fish_offers "pack --format " | tr '\n' ' ')
-    [ "$got" = "osis tsv usfm usfx zefania " ] || {
+    [ "$got" = "osis sword tsv usfm usfx zefania " ] || {
         echo "FAIL: fish: qrn pack --format <TAB>: $got"
         failures=$((failures + 1))
     }

@@ -126,8 +126,9 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     if (format_given) {
         read_options.format = sources::format_by_name(format);
         if (!read_options.format) {
-            return usage_error(self, "unknown format '" + format +
-                                         "'; the formats are tsv, usfm, osis, zefania, usfx");
+            return usage_error(self,
+                               "unknown format '" + format +
+                                   "'; the formats are tsv, usfm, osis, zefania, usfx, sword");
         }
     }
     if (numbered) {

@@ -32,7 +32,8 @@ namespace {
     "\"Jude 3\" is Jude 1:3, \"Jude 1-4\" its verses 1 to 4, \"Jude 1\" the whole book.\n"
 
 const Command kCommands[] = {
-    {"list", "list the installed texts, or the texts in a directory", "qrn list [--names] [DIR]",
+    {"list", "list the installed texts, or the texts in a directory",
+     "qrn list [--names] [DIR]\n       qrn list --sword",
      "Lists every .qrn file in DIR with its name, its numbers of parts, books and\n"
      "verses and its size in bytes. Exits with 1 when there is none.\n"
      "Without DIR it lists the installed texts: those in the directory of this\n"
@@ -40,7 +41,11 @@ const Command kCommands[] = {
      "$XDG_DATA_HOME/quirn (default ~/.local/share/quirn), shown with their path.\n"
      "A text of the user's whose name is listed already is left out.\n"
      "\n"
-     "      --names   print only the file names without .qrn, one per line\n",
+     "      --names   print only the file names without .qrn, one per line\n"
+     "      --sword   list the SWORD modules there are instead (in $SWORD_PATH,\n"
+     "                ~/.sword and /usr/share/sword), one a line, separated by tabs:\n"
+     "                name, kind (Bible, commentary, lexicon, other), description\n"
+     "                and .conf file. 'qrn pack' packs a Bible module by its name.\n",
      run_list},
     {"info", "describe a text", "qrn info [--books] TEXT",
      "Prints the name and copyright of TEXT, its numbers of parts, books, chapters,\n"
@@ -81,17 +86,23 @@ const Command kCommands[] = {
      "      --plain       print the text of the verses alone, without references\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
-    {"pack", "pack a source text (tab-separated, USFM, OSIS, Zefania, USFX) into a .qrn file",
+    {"pack",
+     "pack a source text (tab-separated, USFM, OSIS, Zefania, USFX, SWORD module) into a .qrn "
+     "file",
      "qrn pack [-v] [OPTIONS] SOURCE OUT\n       qrn pack [-v] [OPTIONS] --install SOURCE",
      "Reads SOURCE and writes OUT, a .qrn file. SOURCE is a tab-separated text, a USFM\n"
      "file, a directory or a .zip of USFM files (one book each), an OSIS, Zefania XML\n"
      "or USFX file; plain or gzip-compressed; its form is recognised by its content.\n"
+     "SOURCE may also be a SWORD Bible module (zText or RawText): its .conf file, its\n"
+     "directory, or its name as 'qrn list --sword' shows it; the .conf's description,\n"
+     "copyright and licence become the text's name and copyright line.\n"
      "OUT is written only if the whole text packs; an existing OUT is then replaced.\n"
      "\n"
      "  -v, --verbose        print where the name and copyright came from, each verse\n"
      "                       or chapter missing in the source (kept empty) and a\n"
      "                       summary of the packed text\n"
-     "      --format FORM    read SOURCE as FORM: tsv, usfm, osis, zefania or usfx\n"
+     "      --format FORM    read SOURCE as FORM: tsv, usfm, osis, zefania, usfx or\n"
+     "                       sword\n"
      "      --name NAME      the text's name (default: the source's, else its file name)\n"
      "      --copyright TEXT the copyright line (default: the source's, else none)\n"
      "      --language TAG   the language of book and part names the source lacks\n"
