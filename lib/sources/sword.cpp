@@ -92,7 +92,7 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
     const sword::Versification& v11n = module->versification();
     const auto produce = [&](const std::function<bool(std::string_view)>& parse) {
         std::string doc = "<osis><osisText>";
-        std::string entry, converted;
+        std::string entry;
         const BookInfo* open_book = nullptr;
         std::uint32_t open_chapter = 0;
         const auto flush = [&](bool always) {
@@ -130,15 +130,6 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
                                 return static_cast<unsigned char>(ch) >= 0x80;
                             });
                         }
-                        converted.clear();
-                        bool mended = false;
-                        sword::append_as_osis(entry, markup, converted, mended);
-                        if (mended && !warned_mended) {
-                            warned_mended = true;
-                            warn(std::string(b.book->code) + " " + std::to_string(c) + ":" +
-                                 std::to_string(v) +
-                                 ": markup that does not parse, mended (and perhaps more)");
-                        }
                         doc += '\n';
                         if (b.book != open_book) {
                             doc += open_book ? "</chapter></div>" : "";
@@ -155,7 +146,14 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
                         }
                         doc += std::string("<verse osisID=\"") + b.book->osis + "." +
                                std::to_string(c) + "." + std::to_string(v) + "\">";
-                        doc += converted;
+                        bool mended = false;
+                        sword::append_as_osis(entry, markup, doc, mended);
+                        if (mended && !warned_mended) {
+                            warned_mended = true;
+                            warn(std::string(b.book->code) + " " + std::to_string(c) + ":" +
+                                 std::to_string(v) +
+                                 ": markup that does not parse, mended (and perhaps more)");
+                        }
                         doc += "</verse>";
                         refs->push_back({b.book, c, v});
                         if (!flush(false)) {

@@ -36,7 +36,9 @@ struct Tag {
 
 // Parses the tag at s[at] == '<'; returns its length, 0 when it is no well-formed tag.
 std::size_t parse_tag(std::string_view s, std::size_t at, Tag& tag) {
-    tag = Tag{};
+    tag.name = {};
+    tag.end = tag.empty = false;
+    tag.attributes.clear();
     std::size_t i = at + 1;
     if (i < s.size() && s[i] == '/') {
         tag.end = true;
@@ -100,6 +102,33 @@ std::size_t parse_tag(std::string_view s, std::size_t at, Tag& tag) {
     }
 }
 
+// The length of a tag <w ...>, </w> or <w/> at s[at] == '<' (up to its '>', quotes
+// respected), else 0.
+std::size_t word_tag(std::string_view s, std::size_t at) {
+    std::size_t i = at + 1;
+    if (i < s.size() && s[i] == '/') {
+        ++i;
+    }
+    if (i + 1 >= s.size() || s[i] != 'w' ||
+        (s[i + 1] != ' ' && s[i + 1] != '>' && s[i + 1] != '/')) {
+        return 0;
+    }
+    char quote = 0;
+    for (++i; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1 - at;
+        } else if (c == '<') {
+            return 0;
+        }
+    }
+    return 0;
+}
+
 // The length of a character or entity reference XML knows at s[at] == '&', else 0.
 std::size_t xml_reference(std::string_view s, std::size_t at) {
     const std::size_t semi = s.find(';', at);
@@ -137,6 +166,19 @@ std::size_t xml_reference(std::string_view s, std::size_t at) {
 // characters and line breaks made spaces. `html` takes &nbsp; as the no-break space.
 void append_text(std::string_view text, bool html, std::string& out, bool& mended) {
     for (std::size_t i = 0; i < text.size(); ++i) {
+        // The run of bytes that stay as they are, in one piece.
+        std::size_t end = i;
+        while (end < text.size() && text[end] != '&' && text[end] != '<' &&
+               static_cast<unsigned char>(text[end]) >= 0x20 && text[end] != 0x7F) {
+            ++end;
+        }
+        if (end > i) {
+            out.append(text.substr(i, end - i));
+            i = end;
+            if (i == text.size()) {
+                break;
+            }
+        }
         const char c = text[i];
         const unsigned char u = static_cast<unsigned char>(c);
         if (c == '&') {
@@ -161,6 +203,30 @@ void append_text(std::string_view text, bool html, std::string& out, bool& mende
     }
 }
 
+// Whether a tag may be copied as written: no attribute twice, no value that XML refuses.
+bool sound_tag(const Tag& tag) {
+    for (std::size_t i = 0; i < tag.attributes.size(); ++i) {
+        const std::string_view value = tag.attributes[i].second;
+        for (std::size_t at = value.find('&'); at != std::string_view::npos;
+             at = value.find('&', at + 1)) {
+            if (xml_reference(value, at) == 0) {
+                return false;
+            }
+        }
+        for (const char c : value) {
+            if (static_cast<unsigned char>(c) < 0x20) {
+                return false;
+            }
+        }
+        for (std::size_t k = 0; k < i; ++k) {
+            if (tag.attributes[k].first == tag.attributes[i].first) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The attributes of a tag written again (duplicates left out, values mended).
 void append_tag(const Tag& tag, std::string& out, bool& mended) {
     out += '<';
@@ -179,8 +245,12 @@ void append_tag(const Tag& tag, std::string& out, bool& mended) {
         out += "=\"";
         std::string value;
         append_text(tag.attributes[i].second, false, value, mended);
-        for (char c : value) {
-            out += c == '"' ? std::string("&quot;") : std::string(1, c);
+        for (const char c : value) {
+            if (c == '"') {
+                out += "&quot;";
+            } else {
+                out += c;
+            }
         }
         out += '"';
     }
@@ -196,8 +266,7 @@ class Open {
         for (std::size_t k = m_names.size(); k-- > 0;) {
             if (m_names[k] == name) {
                 while (m_names.size() > k) {
-                    out += "</" + m_names.back() + ">";
-                    m_names.pop_back();
+                    close_top(out);
                 }
                 return true;
             }
@@ -209,14 +278,20 @@ class Open {
     }
     void close_all(std::string& out) {
         while (!m_names.empty()) {
-            out += "</" + m_names.back() + ">";
-            m_names.pop_back();
+            close_top(out);
         }
     }
     bool empty() const { return m_names.empty(); }
 
   private:
-    std::vector<std::string> m_names;
+    void close_top(std::string& out) {
+        out += "</";
+        out.append(m_names.back());
+        out += '>';
+        m_names.pop_back();
+    }
+
+    std::vector<std::string_view> m_names;  // into the entry, or literals
 };
 
 // Skips a comment, a processing instruction or a declaration at s[at] == '<'; returns its
@@ -252,6 +327,13 @@ void osis(std::string_view s, std::string& out, bool& mended) {
             text_start = i + 1;
             continue;
         }
+        // A word's element (<w lemma="strong:H7225" morph="...">) is unwrapped to its words:
+        // the text keeps no word numbers yet, and it is most of a tagged Bible's markup.
+        if (const std::size_t n = word_tag(s, i)) {
+            i += n - 1;
+            text_start = i + 1;
+            continue;
+        }
         const std::size_t n = parse_tag(s, i, tag);
         if (n == 0) {
             out += "&lt;";
@@ -280,7 +362,11 @@ void osis(std::string_view s, std::string& out, bool& mended) {
             }
             continue;
         }
-        append_tag(tag, out, mended);
+        if (sound_tag(tag)) {
+            out.append(s.substr(i + 1 - n, n));
+        } else {
+            append_tag(tag, out, mended);
+        }
         if (!tag.empty) {
             open.start(tag.name);
         }
@@ -295,8 +381,10 @@ void mapped(std::string_view s, bool gbf, std::string& out, bool& mended) {
     Open open;
     Tag tag;
     std::size_t text_start = 0;
-    const auto emit_start = [&](const char* name) {
-        out += "<" + std::string(name) + ">";
+    const auto emit_start = [&](std::string_view name) {
+        out += '<';
+        out.append(name);
+        out += '>';
         open.start(name);
     };
     for (std::size_t i = 0; i < s.size(); ++i) {

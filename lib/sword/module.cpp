@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "charset/cp1252.h"
@@ -123,14 +124,13 @@ std::string latin1_to_utf8(std::string_view bytes) {
     return out;
 }
 
-bool BlockCache::get(std::uint64_t id, std::string_view compressed, std::string_view& out,
-                     std::string& error) {
+bool BlockCache::get(std::uint64_t id, std::string_view compressed, std::size_t expected,
+                     std::string_view& out, std::string& error) {
     if (id == m_id) {
         out = m_bytes;
         return true;
     }
     m_id = ~std::uint64_t(0);
-    m_bytes.clear();
     z_stream z{};
     if (inflateInit(&z) != Z_OK) {
         error = "out of memory";
@@ -138,30 +138,34 @@ bool BlockCache::get(std::uint64_t id, std::string_view compressed, std::string_
     }
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     z.avail_in = uInt(compressed.size());
+    // Into the size the index gives (a hint only: the data decides), grown as needed.
+    m_bytes.resize(std::min(std::max<std::size_t>(expected, 1 << 16), kMaxBlockBytes));
+    std::size_t done = 0;
     int status = Z_OK;
-    char chunk[1 << 16];
-    while (status == Z_OK) {
-        z.next_out = reinterpret_cast<Bytef*>(chunk);
-        z.avail_out = sizeof chunk;
+    for (;;) {
+        z.next_out = reinterpret_cast<Bytef*>(m_bytes.data() + done);
+        z.avail_out = uInt(m_bytes.size() - done);
         status = inflate(&z, Z_NO_FLUSH);
-        const std::size_t got = sizeof chunk - z.avail_out;
-        if (m_bytes.size() + got > kMaxBlockBytes) {
+        done = m_bytes.size() - z.avail_out;
+        if (status != Z_OK || z.avail_out != 0) {
+            break;
+        }
+        if (m_bytes.size() == kMaxBlockBytes) {
             inflateEnd(&z);
             m_bytes.clear();
             error = "inflates to more than " + std::to_string(kMaxBlockBytes >> 20) + " MiB";
             return false;
         }
-        m_bytes.append(chunk, got);
-        if (status == Z_BUF_ERROR && z.avail_in == 0) {
-            break;  // the stream ends early
-        }
+        m_bytes.resize(std::min(m_bytes.size() * 2, kMaxBlockBytes));
     }
     inflateEnd(&z);
+    m_bytes.resize(done);
     if (status != Z_STREAM_END) {
         m_bytes.clear();
-        error = status == Z_BUF_ERROR ? "does not inflate: the compressed data ends early"
-                                      : std::string("does not inflate (zlib: ") +
-                                            (z.msg ? z.msg : "data error") + ")";
+        error =
+            status == Z_BUF_ERROR || status == Z_OK
+                ? "does not inflate: the compressed data ends early"
+                : std::string("does not inflate (zlib: ") + (z.msg ? z.msg : "data error") + ")";
         return false;
     }
     m_id = id;
@@ -375,8 +379,9 @@ bool VerseModule::entry(int t, std::uint32_t index, std::string& text, std::stri
         }
         std::string_view bytes;
         std::string why;
-        if (!m_cache.get((std::uint64_t(t) << 32) | block, data.substr(start, length), bytes,
-                         why)) {
+        const std::uint32_t expected = read_le(blocks, std::size_t(block) * 12 + 8, 4);
+        if (!m_cache.get((std::uint64_t(t) << 32) | block, data.substr(start, length), expected,
+                         bytes, why)) {
             error = where(t, index) + "block " + std::to_string(block) + " of " + part.data_name +
                     " " + why;
             return false;
@@ -559,7 +564,7 @@ bool LexModule::raw_entry(std::uint32_t i, std::string& key, std::string& text,
     }
     std::string_view bytes;
     std::string why;
-    if (!m_cache.get(block, zdt.substr(start, length), bytes, why)) {
+    if (!m_cache.get(block, zdt.substr(start, length), 0, bytes, why)) {
         error = where(i) + "block " + std::to_string(block) + " of " + file_name(m_base) + ".zdt " +
                 why;
         return false;

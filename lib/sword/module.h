@@ -6,6 +6,7 @@
 #ifndef QRN_SWORD_MODULE_H
 #define QRN_SWORD_MODULE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,10 +29,10 @@ Markup markup_of(const ModuleInfo& info);
 // A decompressed block of a z- module, the last one read kept.
 class BlockCache {
   public:
-    // The bytes of a zlib stream, inflated; false with a message when it does not inflate or
-    // grows beyond kMaxBlockBytes.
-    bool get(std::uint64_t id, std::string_view compressed, std::string_view& out,
-             std::string& error);
+    // The bytes of a zlib stream, inflated (expected: the size its index gives, a hint);
+    // false with a message when it does not inflate or grows beyond kMaxBlockBytes.
+    bool get(std::uint64_t id, std::string_view compressed, std::size_t expected,
+             std::string_view& out, std::string& error);
 
   private:
     std::uint64_t m_id = ~std::uint64_t(0);
