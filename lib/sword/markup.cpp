@@ -1,5 +1,6 @@
 #include "sword/markup.h"
 
+#include <array>
 #include <vector>
 
 namespace qrn::sword {
@@ -162,14 +163,25 @@ std::size_t xml_reference(std::string_view s, std::size_t at) {
     return 0;
 }
 
+// Whether a byte of text is copied as it is.
+bool plain_byte(char c) {
+    static const auto table = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0x20; b < 256; ++b) {
+            t[std::size_t(b)] = b != '&' && b != '<' && b != 0x7F;
+        }
+        return t;
+    }();
+    return table[static_cast<unsigned char>(c)];
+}
+
 // Text as XML character data: references kept, a stray '&' or '<' escaped, control
 // characters and line breaks made spaces. `html` takes &nbsp; as the no-break space.
 void append_text(std::string_view text, bool html, std::string& out, bool& mended) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         // The run of bytes that stay as they are, in one piece.
         std::size_t end = i;
-        while (end < text.size() && text[end] != '&' && text[end] != '<' &&
-               static_cast<unsigned char>(text[end]) >= 0x20 && text[end] != 0x7F) {
+        while (end < text.size() && plain_byte(text[end])) {
             ++end;
         }
         if (end > i) {
@@ -297,6 +309,9 @@ class Open {
 // Skips a comment, a processing instruction or a declaration at s[at] == '<'; returns its
 // length, 0 for anything else.
 std::size_t skip_special(std::string_view s, std::size_t at) {
+    if (at + 1 >= s.size() || (s[at + 1] != '!' && s[at + 1] != '?')) {
+        return 0;
+    }
     const auto to = [&](std::string_view close) -> std::size_t {
         const std::size_t end = s.find(close, at);
         return end == std::string_view::npos ? s.size() - at : end + close.size() - at;

@@ -90,6 +90,13 @@ Markup markup_of(const ModuleInfo& info) {
 
 bool is_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
+        // Eight bytes of ASCII at a time: most of every entry.
+        std::uint64_t eight;
+        if (i + 8 <= s.size() &&
+            (std::memcpy(&eight, s.data() + i, 8), (eight & 0x8080808080808080ull) == 0)) {
+            i += 8;
+            continue;
+        }
         const unsigned char c = static_cast<unsigned char>(s[i]);
         std::size_t len = c < 0x80         ? 1
                           : (c >> 5) == 6  ? 2
@@ -186,7 +193,7 @@ bool VerseModule::open(const ModuleInfo& info, std::vector<std::string>& warning
                 "' is not one this program knows (" + known_versifications() + ")";
         return false;
     }
-    if (!info.conf.get("CipherKey").empty() || info.conf.has("CipherKey")) {
+    if (info.conf.has("CipherKey")) {
         error = m_name + ": the module is enciphered; it cannot be read";
         return false;
     }
@@ -402,6 +409,11 @@ bool VerseModule::entry(int t, std::uint32_t index, std::string& text, std::stri
     if (size == 0) {
         return true;
     }
+    if (size > kMaxBlockBytes) {
+        error = where(t, index) + "an entry of " + std::to_string(size) +
+                " bytes; none is larger than " + std::to_string(kMaxBlockBytes >> 20) + " MiB";
+        return false;
+    }
     if (std::uint64_t(offset) + size > data.size()) {
         error = where(t, index) + "its text lies past the end of " + part.data_name + " (at " +
                 std::to_string(offset) + ", " + std::to_string(size) + " bytes of " +
@@ -516,7 +528,7 @@ bool LexModule::key_at(std::uint32_t i, std::string& key, std::string& error) {
         return false;
     }
     const std::string_view record = dat.substr(offset, size);
-    std::string_view k = record.substr(0, record.find('\n'));
+    std::string_view k = record.substr(0, std::min<std::size_t>(record.find('\n'), 4096));
     if (!k.empty() && k.back() == '\r') {
         k.remove_suffix(1);
     }
@@ -539,6 +551,11 @@ bool LexModule::raw_entry(std::uint32_t i, std::string& key, std::string& text,
     const std::string_view body =
         line_end == std::string_view::npos ? std::string_view() : record.substr(line_end + 1);
     if (!m_compressed) {
+        if (body.size() > kMaxBlockBytes) {
+            error = where(i) + "an entry of " + std::to_string(body.size()) +
+                    " bytes; none is larger than " + std::to_string(kMaxBlockBytes >> 20) + " MiB";
+            return false;
+        }
         text = until_nul(body);
         return true;
     }

@@ -18,8 +18,8 @@
 
 namespace qrn::sword {
 
-// The largest block of entries taken once decompressed; the blocks of published modules
-// hold a book at most, a few MiB.
+// The largest block of entries taken once decompressed, and the largest entry of a module
+// not compressed; the blocks of published modules hold a book at most, a few MiB.
 constexpr std::size_t kMaxBlockBytes = std::size_t(32) << 20;
 
 // The markup of a module's entries, from its SourceType.
