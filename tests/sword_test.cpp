@@ -1,6 +1,7 @@
 // SWORD modules: the .conf, finding modules, each driver's layout read from tiny modules the
 // tests write, the faults of published modules overcome, bad data refused with one line, and
-// (where Debian's modules are installed) the King James module against the bundled text.
+// (where Debian's modules are installed) the King James module against the bundled text;
+// study texts made from commentaries and lexicons, and their file.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -10,8 +11,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include "sources/read.h"
+#include "study/from_sword.h"
+#include "study/study.h"
 #include "sword/conf.h"
 #include "sword/locate.h"
 #include "sword/module.h"
@@ -522,6 +526,199 @@ TEST(SwordDebian, MhccGivesEachSectionAtItsVerse) {
     EXPECT_NE(text.find("Nicodemus was afraid"), std::string::npos);
     ASSERT_TRUE(mhcc.entry_of(john, 3, 22, text, error)) << error;
     EXPECT_NE(text.find("Verses 22-36"), std::string::npos);
+}
+
+std::uint16_t canon(const char* code) {
+    return std::uint16_t(canonical_index(*book_by_code(code)));
+}
+
+TEST(StudyText, StrongsKeys) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"G26", "G26"},   {"g0026", "G26"}, {"strong:G0026", "G26"},
+        {"H430", "H430"}, {"H0", "H0"},     {"G3202a", "G3202a"},
+        {"G", ""},        {"X26", ""},      {"G26xy", ""},
+        {"G123456", ""},  {"faith", ""},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(study::strongs_key(in), out) << in;
+    }
+}
+
+TEST(StudyText, WrittenAndFoundByKeyAndByVerse) {
+    study::StudyText lexicon;
+    lexicon.name = "Greek";
+    lexicon.copyright = "Public domain";
+    lexicon.entries = {{"G25", {}, "agapao: to love", {}},
+                       {"G26", {}, std::string(100000, 'x'), {}},  // a block of its own
+                       {"G27", {}, "agapetos", {}}};
+    std::string bytes, error, text;
+    ASSERT_TRUE(study::write_study(lexicon, bytes, error)) << error;
+    study::StudyView view;
+    ASSERT_TRUE(view.open(bytes, error)) << error;
+    EXPECT_EQ(view.kind(), study::Kind::kLexicon);
+    EXPECT_EQ(view.name(), "Greek");
+    EXPECT_EQ(view.copyright(), "Public domain");
+    for (const char* key : {"G25", "g0025", "G27", "G26"}) {
+        const std::uint32_t i = view.find_key(key);
+        ASSERT_LT(i, view.size()) << key;
+        ASSERT_TRUE(view.text(i, text, error));
+        EXPECT_EQ(text, lexicon.entries[i].text);
+    }
+    EXPECT_EQ(view.find_key("G28"), view.size());
+
+    study::StudyText commentary;
+    commentary.kind = study::Kind::kCommentary;
+    commentary.entries = {{"", {canon("JHN"), 3, 1, 3, 21}, "Nicodemus", {}},
+                          {"", {canon("JHN"), 3, 22, 4, 2}, "John's testimony", {}}};
+    ASSERT_TRUE(study::write_study(commentary, bytes, error));
+    ASSERT_TRUE(view.open(bytes, error)) << error;
+    const struct {
+        std::uint16_t chapter, verse;
+        std::uint32_t entry;
+    } verses[] = {{3, 1, 0}, {3, 16, 0}, {3, 21, 0}, {3, 22, 1}, {4, 2, 1}, {4, 3, 2}, {2, 25, 2}};
+    for (const auto& v : verses) {
+        EXPECT_EQ(view.find_verse(canon("JHN"), v.chapter, v.verse), std::min(v.entry, view.size()))
+            << v.chapter << ":" << v.verse;
+    }
+    EXPECT_EQ(view.find_verse(canon("MAT"), 3, 16), view.size());
+
+    study::StudyText topics;
+    topics.kind = study::Kind::kTopics;
+    topics.entries = {
+        {"FAITH", {}, "Faith", {{canon("HEB"), 11, 1, 11, 40}}},
+        {"LOVE", {}, "Love", {{canon("1CO"), 13, 1, 13, 13}, {canon("JHN"), 3, 16, 3, 16}}}};
+    ASSERT_TRUE(study::write_study(topics, bytes, error));
+    ASSERT_TRUE(view.open(bytes, error)) << error;
+    const std::uint32_t love = view.find_key("love");
+    ASSERT_EQ(view.verses(love).size(), 2u);
+    EXPECT_EQ(view.verses(love)[1].chapter, 3);
+
+    // Entries that cannot be written.
+    commentary.entries.push_back(commentary.entries[0]);
+    EXPECT_FALSE(study::write_study(commentary, bytes, error));
+    EXPECT_EQ(error, "entry 2 is out of order or given twice");
+    EXPECT_FALSE(study::write_study(study::StudyText{}, bytes, error));
+}
+
+TEST(StudyText, EveryCutAndManyChangedBytesAreRefusedOrReadSafely) {
+    study::StudyText lexicon;
+    lexicon.entries = {{"A", {}, "alpha", {{1, 1, 1, 1, 2}}}, {"B", {}, "beta", {}}};
+    std::string bytes, error, text;
+    ASSERT_TRUE(study::write_study(lexicon, bytes, error));
+    study::StudyView view;
+    for (std::size_t n = 0; n < bytes.size(); ++n) {
+        EXPECT_FALSE(view.open(std::string_view(bytes).substr(0, n), error)) << n;
+        EXPECT_NE(error.find(", at offset "), std::string::npos);
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const char change : {'\x01', '\x80', '\xFF'}) {
+            std::string damaged = bytes;
+            damaged[at] = char(damaged[at] ^ change);
+            if (view.open(damaged, error)) {
+                for (std::uint32_t i = 0; i < view.size(); ++i) {
+                    view.text(i, text, error);
+                    view.verses(i);
+                    view.key(i);
+                }
+                view.find_key("B");
+            }
+        }
+    }
+}
+
+TEST(StudyText, MadeFromCommentariesAndLexicons) {
+    Library lib;
+    // A commentary: an entry linked to three verses, an empty verse after it, another entry.
+    lib.verse_module("Comm", "zCom",
+                     entries_of({{{"JHN", 3, 1}, "<hi>Verses 1-3</hi> Nicodemus"},
+                                 {{"JHN", 3, 2}, "<hi>Verses 1-3</hi> Nicodemus"},
+                                 {{"JHN", 3, 3}, "<hi>Verses 1-3</hi> Nicodemus"},
+                                 {{"JHN", 3, 5}, "Born of water<lb/>and spirit &amp; more"}}),
+                     "SourceType=OSIS\nEncoding=UTF-8\n");
+    sword::ModuleInfo info;
+    std::string error;
+    ASSERT_TRUE(sword::find_module(lib.conf("Comm"), info, error)) << error;
+    study::StudyText text;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(study::study_from_module(info, text, warnings, error)) << error;
+    EXPECT_EQ(text.kind, study::Kind::kCommentary);
+    ASSERT_EQ(text.entries.size(), 2u);
+    EXPECT_EQ(text.entries[0].text, "Verses 1-3 Nicodemus");
+    const study::Span first = text.entries[0].span, second = text.entries[1].span;
+    EXPECT_EQ(std::make_tuple(first.chapter, first.verse, first.last_chapter, first.last_verse),
+              std::make_tuple(3, 1, 3, 4));
+    EXPECT_EQ(std::make_tuple(second.verse, second.last_chapter, second.last_verse),
+              std::make_tuple(5, 21, 25));  // to the end of the book
+    EXPECT_EQ(text.entries[1].text, "Born of water\nand spirit & more");
+
+    // A Strong's lexicon (keys 00025...), and a lexicon whose entries name verses.
+    lib.lex_module("Greek", "zLD",
+                   {{"00025", "<entryFree>agapao</entryFree>"}, {"00026", "agape"}, {"x", "y"}});
+    lib.write(lib.conf("Greek"), qrntest::read_file(lib.conf("Greek")) + "Feature=GreekDef\n");
+    lib.lex_module("Topics", "RawLD",
+                   {{"FAITH", "See <ref osisRef=\"Heb.11.1-Heb.11.6\">Heb 11:1-6</ref>"},
+                    {"LOVE", "<ref osisRef=\"John.3.16\">Joh 3:16</ref>"}});
+    ASSERT_TRUE(sword::find_module(lib.conf("Greek"), info, error));
+    ASSERT_TRUE(study::study_from_module(info, text, warnings, error)) << error;
+    EXPECT_EQ(text.kind, study::Kind::kLexicon);
+    ASSERT_EQ(text.entries.size(), 2u);
+    EXPECT_EQ(text.entries[0].key, "G25");
+    EXPECT_EQ(text.entries[0].text, "agapao");
+    EXPECT_NE(joined(warnings).find("key 'x' is no Strong's number; left out"), std::string::npos);
+    ASSERT_TRUE(sword::find_module(lib.conf("Topics"), info, error));
+    ASSERT_TRUE(study::study_from_module(info, text, warnings, error)) << error;
+    EXPECT_EQ(text.kind, study::Kind::kTopics);
+    ASSERT_EQ(text.entries[0].verses.size(), 1u);
+    const study::Span heb = text.entries[0].verses[0];
+    EXPECT_EQ(std::make_tuple(heb.book, heb.chapter, heb.verse, heb.last_chapter, heb.last_verse),
+              std::make_tuple(canon("HEB"), 11, 1, 11, 6));
+
+    // qrn packs them and prints their entries.
+    const std::string qrn = std::string(QRN_OUT_DIR) + "/qrn";
+    const auto run =
+        qrntest::shell(qrn + " pack " + lib.conf("Comm") + " " + lib.root() + "/c.qst && " + qrn +
+                       " comment " + lib.root() + "/c.qst 'John 3:4' && " + qrn + " pack " +
+                       lib.conf("Greek") + " " + lib.root() + "/g.qst && " + qrn + " lex --in " +
+                       lib.root() + "/g.qst g0026 && " + qrn + " pack " + lib.conf("Topics") + " " +
+                       lib.root() + "/t.qst && " + qrn + " topic " + lib.root() + "/t.qst faith");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "JHN 3:1-4 (The Comm Bible)\nVerses 1-3 Nicodemus\n"
+              "G26 (Greek)\nagape\n"
+              "FAITH (Topics)\nSee Heb 11:1-6\nverses: HEB 11:1-6\n");
+}
+
+TEST(SwordDebian, StudyTextsFromTheLexiconsCommentaryAndTopicalIndex) {
+    if (!installed("strongsgreek.conf") || !installed("mhcc.conf") || !installed("nave.conf")) {
+        GTEST_SKIP() << "sword-dict-strongs-greek, sword-comm-mhcc or sword-dict-naves missing";
+    }
+    struct Case {
+        const char* module;
+        const char* key;  // or a verse of John
+        std::uint16_t chapter, verse;
+        const char* found;
+    } cases[] = {
+        {"StrongsGreek", "G26", 0, 0, "love, i.e. affection or benevolence"},
+        {"MHCC", "", 3, 16, "Nicodemus was afraid"},
+        {"Nave", "faith", 0, 0, "General scriptures concerning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        sword::ModuleInfo info;
+        std::string error, bytes, text;
+        ASSERT_TRUE(sword::find_module(c.module, info, error)) << error;
+        study::StudyText made;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(study::study_from_module(info, made, warnings, error)) << error;
+        ASSERT_TRUE(study::write_study(made, bytes, error)) << error;
+        study::StudyView view;
+        ASSERT_TRUE(view.open(bytes, error)) << error;
+        const std::uint32_t i =
+            *c.key ? view.find_key(c.key) : view.find_verse(canon("JHN"), c.chapter, c.verse);
+        ASSERT_LT(i, view.size());
+        ASSERT_TRUE(view.text(i, text, error));
+        EXPECT_NE(text.find(c.found), std::string::npos) << text.substr(0, 200);
+    }
 }
 
 }  // namespace

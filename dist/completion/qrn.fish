@@ -1,5 +1,5 @@
 # fish completion for qrn: commands, options, and the names of the installed texts for TEXT.
-set -l qrn_commands list info read search pack check notes help
+set -l qrn_commands list info read search pack check notes lex comment topic help
 
 function __qrn_texts
     set -l qrn (commandline -opc)[1]
@@ -32,9 +32,12 @@ complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a list -d 'l
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a info -d 'describe a text'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a read -d 'print verses with their references'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a search -d 'print the verses that contain all the given words'
-complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a pack -d 'pack a source text (tab-separated, USFM, OSIS, Zefania, USFX) into a .qrn file'
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a pack -d 'pack a source text (tab-separated, USFM, OSIS, Zefania, USFX, SWORD module) into a .qrn file'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a check -d 'verify .qrn files and name every fault'
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a notes -d "export or import the user's bookmarks, highlights and notes"
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a lex -d "print a lexicon's entry: a Strong's number or a word"
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a comment -d "print a commentary's entry on a verse"
+complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a topic -d "print a topical index's entry and the verses it names"
 complete -c qrn -n "not __fish_seen_subcommand_from $qrn_commands" -a help -d 'describe a command'
 complete -c qrn -n "__fish_seen_subcommand_from help" -a "$qrn_commands"
 
@@ -59,4 +62,6 @@ complete -c qrn -n "__fish_seen_subcommand_from pack check" -F
 complete -c qrn -n "__fish_seen_subcommand_from notes; and not __fish_seen_subcommand_from export import" -a 'export import'
 complete -c qrn -n "__fish_seen_subcommand_from export" -l format -x -a 'json csv' -d 'the form of the export'
 complete -c qrn -n "__fish_seen_subcommand_from export import" -F
+complete -c qrn -n "__fish_seen_subcommand_from lex" -l in -r -F -d 'look in this study text only'
+complete -c qrn -n "__fish_seen_subcommand_from comment topic" -F
 complete -c qrn -n __qrn_wants_text -a '(__qrn_texts)' -d 'installed text'

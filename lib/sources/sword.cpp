@@ -23,25 +23,6 @@ struct VerseRef {
     std::uint32_t chapter, verse;
 };
 
-// The .conf's copyright line, with its licence where that says more.
-std::string copyright_of(const sword::Conf& conf) {
-    std::string copyright = conf.get("ShortCopyright");
-    if (copyright.empty()) {
-        copyright = conf.get("Copyright");
-    }
-    if (copyright.empty()) {
-        copyright = conf.get("CopyrightHolder");
-    }
-    const std::string licence = conf.get("DistributionLicense");
-    if (copyright.empty()) {
-        return licence;
-    }
-    if (!licence.empty() && !sword::same_key(copyright, licence)) {
-        copyright += "; " + licence;
-    }
-    return copyright;
-}
-
 std::string one_line(std::string s) {
     for (char& c : s) {
         if (c == '\n' || c == '\r' || c == '\t') {
@@ -75,7 +56,7 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
         notes->insert(notes->end(), warnings.begin(), warnings.end());
     }
     meta.name = one_line(info.conf.get("Description", info.name));
-    meta.copyright = one_line(copyright_of(info.conf));
+    meta.copyright = one_line(sword::copyright_line(info.conf));
     meta.language = info.conf.get("Lang");
     builder.set_file(info.name);
     const sword::Markup markup = sword::markup_of(info);

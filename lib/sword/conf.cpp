@@ -1,5 +1,7 @@
 #include "sword/conf.h"
 
+#include <algorithm>
+
 namespace qrn::sword {
 namespace {
 
@@ -26,6 +28,19 @@ bool same_key(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+int compare_keys(std::string_view a, std::string_view b) {
+    const auto upper = [](char c) {
+        return static_cast<unsigned char>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    };
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (upper(a[i]) != upper(b[i])) {
+            return upper(a[i]) < upper(b[i]) ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 std::string Conf::get(std::string_view key, std::string_view fallback) const {

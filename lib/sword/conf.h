@@ -34,6 +34,10 @@ bool parse_conf(std::string_view bytes, Conf& conf, std::string& error);
 // Whether a and b are equal, ASCII case ignored.
 bool same_key(std::string_view a, std::string_view b);
 
+// a before b (-1), equal (0) or after (1), byte by byte with ASCII letters upper-cased: the
+// order of a lexicon's keys.
+int compare_keys(std::string_view a, std::string_view b);
+
 }  // namespace qrn::sword
 
 #endif

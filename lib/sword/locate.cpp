@@ -90,6 +90,24 @@ const char* kind_name(Kind kind) {
     return "other";
 }
 
+std::string copyright_line(const Conf& conf) {
+    std::string copyright = conf.get("ShortCopyright");
+    if (copyright.empty()) {
+        copyright = conf.get("Copyright");
+    }
+    if (copyright.empty()) {
+        copyright = conf.get("CopyrightHolder");
+    }
+    const std::string licence = conf.get("DistributionLicense");
+    if (copyright.empty()) {
+        return licence;
+    }
+    if (!licence.empty() && !same_key(copyright, licence)) {
+        copyright += "; " + licence;
+    }
+    return copyright;
+}
+
 Kind kind_of_driver(const std::string& driver) {
     for (const char* d : {"zText", "zText4", "RawText", "RawText4"}) {
         if (same_key(driver, d)) {

@@ -26,6 +26,10 @@ struct ModuleInfo {
     Conf conf;
 };
 
+// The .conf's copyright line: ShortCopyright (else Copyright, else CopyrightHolder), with
+// its DistributionLicense where that says more; the licence alone when there is no other.
+std::string copyright_line(const Conf& conf);
+
 // The kind of module a driver name gives ("zText" a Bible; case ignored).
 Kind kind_of_driver(const std::string& driver);
 

@@ -479,4 +479,142 @@ void append_as_osis(std::string_view entry, Markup markup, std::string& out, boo
     }
 }
 
+namespace {
+
+// The character of a reference (&amp;, &#233;, &#x2019;), appended as UTF-8; false for
+// anything else.
+bool decode_reference(std::string_view ref, std::string& out) {
+    if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot" || ref == "apos" ||
+        ref == "nbsp") {
+        out += ref == "amp"    ? "&"
+               : ref == "lt"   ? "<"
+               : ref == "gt"   ? ">"
+               : ref == "quot" ? "\""
+               : ref == "apos" ? "'"
+                               : "\xC2\xA0";
+        return true;
+    }
+    if (ref.size() < 2 || ref[0] != '#') {
+        return false;
+    }
+    const bool hex = ref[1] == 'x' || ref[1] == 'X';
+    std::uint32_t v = 0;
+    for (char c : ref.substr(hex ? 2 : 1)) {
+        const int d = (c >= '0' && c <= '9')          ? c - '0'
+                      : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                      : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                      : -1;
+        if (d < 0 || v > 0x10FFFF) {
+            return false;
+        }
+        v = v * (hex ? 16 : 10) + std::uint32_t(d);
+    }
+    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
+        return false;
+    }
+    if (v < 0x80) {
+        out += char(v);
+    } else if (v < 0x800) {
+        out += char(0xC0 | (v >> 6));
+        out += char(0x80 | (v & 0x3F));
+    } else if (v < 0x10000) {
+        out += char(0xE0 | (v >> 12));
+        out += char(0x80 | ((v >> 6) & 0x3F));
+        out += char(0x80 | (v & 0x3F));
+    } else {
+        out += char(0xF0 | (v >> 18));
+        out += char(0x80 | ((v >> 12) & 0x3F));
+        out += char(0x80 | ((v >> 6) & 0x3F));
+        out += char(0x80 | (v & 0x3F));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string plain_text(std::string_view s) {
+    std::string out;
+    bool space = false, line = false;
+    const auto mark = [&](bool new_line) {
+        if (new_line) {
+            line = !out.empty();
+        } else {
+            space = !out.empty();
+        }
+    };
+    const auto emit = [&](std::string_view piece) {
+        if (line) {
+            out += '\n';
+        } else if (space) {
+            out += ' ';
+        }
+        line = space = false;
+        out.append(piece);
+    };
+    Tag tag;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '<') {
+            const std::size_t close = s.find('>', i);
+            if (close == std::string_view::npos) {
+                emit("<");
+                continue;
+            }
+            std::string_view name;
+            if (parse_tag(s, i, tag) != 0) {
+                name = local(tag.name);
+            } else if (close > i + 1) {
+                // GBF's <CM>, <RF> and other markup that is no XML tag
+                name = s.substr(i + 1, std::min<std::size_t>(2, close - i - 1));
+            }
+            const bool breaks = name == "lb" || name == "br" || name == "p" || name == "CM" ||
+                                name == "CL" || name == "l" || name == "item" ||
+                                name == "entryFree" || name == "def" || name == "title" ||
+                                (tag.end && (name == "div" || name == "title"));
+            if (breaks) {
+                mark(true);  // inline markup (<hi>, <w>, <ref>) joins what it holds
+            }
+            i = close;
+            continue;
+        }
+        if (c == '&') {
+            const std::size_t semi = s.find(';', i);
+            std::string decoded;
+            if (semi != std::string_view::npos && semi - i <= 10 &&
+                decode_reference(s.substr(i + 1, semi - i - 1), decoded)) {
+                emit(decoded);
+                i = semi;
+                continue;
+            }
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            mark(false);
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            continue;
+        }
+        emit(std::string_view(&s[i], 1));
+    }
+    return out;
+}
+
+std::vector<std::string> osis_references(std::string_view s) {
+    std::vector<std::string> refs;
+    Tag tag;
+    for (std::size_t at = s.find('<'); at != std::string_view::npos; at = s.find('<', at + 1)) {
+        if (parse_tag(s, at, tag) == 0 || tag.end) {
+            continue;
+        }
+        const std::string_view name = local(tag.name);
+        if (name == "ref" || name == "reference") {
+            const std::string_view ref = tag.attribute("osisRef");
+            if (!ref.empty()) {
+                refs.emplace_back(ref);
+            }
+        }
+    }
+    return refs;
+}
+
 }  // namespace qrn::sword

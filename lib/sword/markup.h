@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sword/module.h"
 
@@ -17,6 +18,14 @@ namespace qrn::sword {
 
 // Appends the entry (UTF-8) to out; mended is set when its markup had to be mended.
 void append_as_osis(std::string_view entry, Markup markup, std::string& out, bool& mended);
+
+// The text of an entry without its markup (OSIS, TEI, ThML, GBF): references decoded, line
+// breaks, paragraphs and the ends of divisions as '\n', other white space as one space.
+std::string plain_text(std::string_view entry);
+
+// The osisRef values of an entry's <ref> and <reference> elements ("Prov.17.14",
+// "Prov.25.8-Prov.25.10"), in their order.
+std::vector<std::string> osis_references(std::string_view entry);
 
 }  // namespace qrn::sword
 

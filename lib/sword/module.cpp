@@ -53,22 +53,6 @@ std::string until_nul(std::string_view text) {
     return std::string(text.substr(0, text.find('\0')));
 }
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-int compare_keys(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char x = static_cast<unsigned char>(upper(a[i]));
-        const unsigned char y = static_cast<unsigned char>(upper(b[i]));
-        if (x != y) {
-            return x < y ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 }  // namespace
 
 Markup markup_of(const ModuleInfo& info) {

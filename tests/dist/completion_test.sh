@@ -38,7 +38,7 @@ expect() {
 
 mkdir "$work/empty"
 cd "$work/empty"  # no files here to be offered beside the texts
-expect "" -- list info read search pack check notes help --help --version
+expect "" -- list info read search pack check notes lex comment topic help --help --version
 expect se -- search
 expect read "" -- kjv web rv1909 "my text"
 expect read my -- "my text"

@@ -96,6 +96,8 @@ const Command kCommands[] = {
      "SOURCE may also be a SWORD Bible module (zText or RawText): its .conf file, its\n"
      "directory, or its name as 'qrn list --sword' shows it; the .conf's description,\n"
      "copyright and licence become the text's name and copyright line.\n"
+     "A SWORD commentary or lexicon (zCom, RawCom, zLD, RawLD) packs into a study text\n"
+     "instead (OUT should end in .qst; see 'qrn lex', 'qrn comment', 'qrn topic').\n"
      "OUT is written only if the whole text packs; an existing OUT is then replaced.\n"
      "\n"
      "  -v, --verbose        print where the name and copyright came from, each verse\n"
@@ -149,6 +151,25 @@ const Command kCommands[] = {
      "is reported and left as it is; the reader sets it aside when it next starts.\n"
      "Exits with 2 on any error.\n",
      run_notes},
+    {"lex", "print a lexicon's entry: a Strong's number or a word", "qrn lex [--in STUDY] KEY",
+     "Prints the entry of KEY in the first installed lexicon that has it, or in STUDY:\n"
+     "a Strong's number (\"G26\", \"H430\"; leading zeros and case do not matter) or a\n"
+     "word. Study texts (.qst) are made by 'qrn pack' from SWORD lexicons and lie beside\n"
+     "the program or among the user's texts. Exits with 1 when no entry has KEY.\n"
+     "\n"
+     "      --in STUDY   look in STUDY only: a .qst file, or the file name or name of\n"
+     "                   an installed study text\n",
+     run_lex},
+    {"comment", "print a commentary's entry on a verse", "qrn comment STUDY REFERENCE",
+     "Prints the entry of the commentary STUDY (a .qst file, or the file name or name of\n"
+     "an installed one) whose verses hold REFERENCE (\"John 3:16\", \"Ps 23\"), with the\n"
+     "verses it covers. Exits with 1 when none does.\n",
+     run_comment},
+    {"topic", "print a topical index's entry and the verses it names", "qrn topic STUDY TOPIC",
+     "Prints the entry of TOPIC (case does not matter) in the topical index STUDY (a .qst\n"
+     "file, or the file name or name of an installed one) and the verses it names.\n"
+     "Exits with 1 when there is none.\n",
+     run_topic},
 };
 
 const Command* find_command(const std::string& name) {
