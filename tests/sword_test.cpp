@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "sources/read.h"
+#include "study/from_files.h"
 #include "study/from_sword.h"
 #include "study/study.h"
 #include "sword/conf.h"
@@ -718,6 +719,72 @@ TEST(SwordDebian, StudyTextsFromTheLexiconsCommentaryAndTopicalIndex) {
         ASSERT_LT(i, view.size());
         ASSERT_TRUE(view.text(i, text, error));
         EXPECT_NE(text.find(c.found), std::string::npos) << text.substr(0, 200);
+    }
+}
+
+TEST(StudyText, MadeFromStrongsDictionariesAsXmlAndJson) {
+    TempDir dir;
+    const std::string xml = dir.write(
+        "greek.xml",
+        "<?xml version='1.0'?>\n<!DOCTYPE strongsdictionary [\n<!ELEMENT entry (#PCDATA) >\n]>\n"
+        "<strongsdictionary><prologue>\n  Dictionary of Greek Words\n  taken from Strong's\n"
+        "Public Domain -- Copy Freely</prologue><entries>\n"
+        "<entry strongs=\"00026\"><strongs>26</strongs> <greek BETA=\"A)GA/PH\" "
+        "unicode=\"\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7\" translit=\"agape\"/> "
+        "<pronunciation strongs=\"ag-ah'-pay\"/>\n<strongs_derivation>from <strongsref "
+        "language=\"GREEK\" strongs=\"25\"/>;</strongs_derivation><strongs_def> love,\n "
+        "affection</strongs_def><kjv_def>:--charity.</kjv_def><see language=\"HEBREW\" "
+        "strongs=\"157\"/></entry>\n<entry strongs=\"00025\"><strongs_def>to love</strongs_def>"
+        "</entry></entries></strongsdictionary>\n");
+    const std::string js = dir.write(
+        "hebrew.js",
+        "/**\n * A Concise Dictionary of the Words in the Hebrew Bible\n * Copyright 2010, Open "
+        "Scriptures. CC-BY-SA.\n */\nvar d = {\"H430\":{\"lemma\":\"\xD7\x90\xD7\x9C\","
+        "\"xlit\":\"elohim\",\"pron\":\"el-o-heem'\",\"derivation\":\"plural of H433;\","
+        "\"strongs_def\":\"gods\",\"kjv_def\":\"God.\"},\n\"H1\":{\"strongs_def\":\"father\"}};\n"
+        "module.exports = d;\n");
+    struct Case {
+        std::string path, name, copyright, key, text;
+    } cases[] = {
+        {xml, "Dictionary of Greek Words", "Public domain", "G26",
+         "\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7 agape ag-ah'-pay\nfrom G25;\nlove, "
+         "affection\n:--charity.\nsee H157"},
+        {js, "A Concise Dictionary of the Words in the Hebrew Bible",
+         "Copyright 2010, Open Scriptures. CC-BY-SA.", "H430",
+         "\xD7\x90\xD7\x9C elohim el-o-heem'\nplural of H433;\ngods\nGod."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_TRUE(study::is_dictionary_file(c.path));
+        study::StudyText text;
+        std::vector<std::string> warnings;
+        std::string error;
+        ASSERT_TRUE(study::study_from_file(c.path, text, warnings, error)) << error;
+        EXPECT_EQ(text.name, c.name);
+        EXPECT_EQ(text.copyright, c.copyright);
+        ASSERT_EQ(text.entries.size(), 2u);
+        EXPECT_EQ(text.entries[1].key, c.key);  // in key order: G25 G26, H1 H430
+        EXPECT_EQ(text.entries[1].text, c.text);
+    }
+    // What is refused.
+    const std::pair<std::string, std::string> bad[] = {
+        {"<strongsdictionary><!DOCTYPE x [<!ENTITY a \"b\">]>", "malformed XML"},
+        {"<?xml version='1.0'?><!DOCTYPE strongsdictionary [<!ENTITY a \"aaaa\">]>"
+         "<strongsdictionary>&a;</strongsdictionary>",
+         "entity declarations are not accepted"},
+        {"{\"H1\": {\"lemma\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["
+         "[[[[[]]]]]]}}",
+         "JSON nested more than 64 deep"},
+        {"{\"H1\": {\"lemma\": \"x\"", "no JSON object of entries"},
+        {"{\"H1\": 5, \"x\": {}}", "no entries keyed by a Strong's number"},
+    };
+    for (const auto& [bytes, message] : bad) {
+        const std::string path = dir.write("bad", bytes);
+        study::StudyText text;
+        std::vector<std::string> warnings;
+        std::string error;
+        EXPECT_FALSE(study::study_from_file(path, text, warnings, error)) << bytes;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
     }
 }
 

@@ -4,7 +4,6 @@
 #include "commands.h"
 #include "options.h"
 #include "charset/cp1252.h"
-#include "files/lookup.h"
 #include "files/replace.h"
 #include "install/install.h"
 #include "sources/read.h"
@@ -149,29 +148,10 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
                                                           : "expected SOURCE and OUT");
     }
     std::string error;
-    // A commentary or lexicon module is a study text.
-    if (!format_given && sword::names_module(operands[0])) {
-        sword::ModuleInfo info;
-        if (sword::find_module(operands[0], info, error) &&
-            (info.kind == sword::Kind::kCommentary || info.kind == sword::Kind::kLexicon)) {
-            std::string out = install ? "" : operands[1];
-            if (install) {
-                if (!install_path(operands[0], out, error)) {
-                    return input_error(self, error);
-                }
-                out = out.substr(0, out.size() - 4) + ".qst";  // NAME.qrn
-                if (files::kind(out) != files::Kind::kNone) {
-                    std::fprintf(stderr, "qrn: %s: %s is replaced\n", self.name,
-                                 utf8_for_display(out).c_str());
-                }
-            }
-            const int status = pack_study_module(self, info, out, verbose);
-            if (install && status == kExitOk) {
-                std::printf("%s\n", out.c_str());
-            }
-            return status == kExitOk ? finish_stdout(self.name, kExitOk) : status;
-        }
-        error.clear();
+    // A commentary or lexicon module, or a dictionary, is a study text.
+    if (int status = 0; !format_given && pack_study(self, operands[0], install ? "" : operands[1],
+                                                    install, verbose, status)) {
+        return status;
     }
     if (install) {
         return install_text(self, operands[0], read_options, verbose);

@@ -11,7 +11,9 @@
 #include "options.h"
 #include "output.h"
 #include "studypack.h"
+#include "study/from_files.h"
 #include "study/from_sword.h"
+#include "sword/locate.h"
 #include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "view/bookcodes.h"
@@ -224,23 +226,50 @@ int run_comment(const Command& self, const std::vector<std::string>& args) {
     return print_entry(self, s, i, span_text(s.view.span(i)));
 }
 
-int pack_study_module(const Command& self, const sword::ModuleInfo& info,
-                      const std::string& out_path, bool verbose) {
+bool pack_study(const Command& self, const std::string& source, const std::string& out_path,
+                bool install, bool verbose, int& status) {
     study::StudyText text;
     std::vector<std::string> warnings;
     std::string error, bytes;
-    if (!study::study_from_module(info, text, warnings, error) ||
-        !study::write_study(text, bytes, error) || !write_file_atomically(out_path, bytes, error)) {
-        return input_error(self, error);
+    bool made = false;
+    if (sword::names_module(source)) {
+        sword::ModuleInfo info;
+        if (!sword::find_module(source, info, error) ||
+            (info.kind != sword::Kind::kCommentary && info.kind != sword::Kind::kLexicon)) {
+            return false;  // a Bible, packed as a text
+        }
+        made = study::study_from_module(info, text, warnings, error);
+    } else if (study::is_dictionary_file(source)) {
+        made = study::study_from_file(source, text, warnings, error);
+    } else {
+        return false;
+    }
+    std::string out = out_path;
+    if (made && install) {
+        made = install_path(source, out, error);
+        out = out.substr(0, out.size() - 4) + ".qst";  // NAME.qrn
+        if (made && files::kind(out) != files::Kind::kNone) {
+            std::fprintf(stderr, "qrn: %s: %s is replaced\n", self.name,
+                         utf8_for_display(out).c_str());
+        }
+    }
+    if (!made || !study::write_study(text, bytes, error) ||
+        !write_file_atomically(out, bytes, error)) {
+        status = input_error(self, error);
+        return true;
     }
     for (const std::string& w : warnings) {
         std::fprintf(stderr, "qrn: %s: %s\n", self.name, utf8_for_display(w).c_str());
     }
     if (verbose) {
-        std::printf("%s: a %s of %zu entries, %zu bytes\n", out_path.c_str(),
+        std::printf("%s: a %s of %zu entries, %zu bytes\n", out.c_str(),
                     study::kind_name(text.kind), text.entries.size(), bytes.size());
     }
-    return finish_stdout(self.name, kExitOk);
+    if (install) {
+        std::printf("%s\n", out.c_str());
+    }
+    status = finish_stdout(self.name, kExitOk);
+    return true;
 }
 
 }  // namespace qrn::cli

@@ -1,17 +1,19 @@
-// qrn pack of a SWORD commentary or lexicon: a study text (cmd_study.cpp).
+// qrn pack of a SWORD commentary or lexicon, or of a Strong's dictionary as XML or JSON: a
+// study text (cmd_study.cpp).
 #ifndef QRN_CLI_STUDYPACK_H
 #define QRN_CLI_STUDYPACK_H
 
 #include <string>
 
 #include "commands.h"
-#include "sword/locate.h"
 
 namespace qrn::cli {
 
-// Writes the study text of the module into out_path; the status to exit with.
-int pack_study_module(const Command& self, const sword::ModuleInfo& info,
-                      const std::string& out_path, bool verbose);
+// When source is a SWORD commentary or lexicon or a dictionary file, writes its study text
+// into out_path (or, with install, into the user's texts directory as NAME.qst) and sets
+// status to the status to exit with; false for any other source.
+bool pack_study(const Command& self, const std::string& source, const std::string& out_path,
+                bool install, bool verbose, int& status);
 
 }  // namespace qrn::cli
 
