@@ -244,7 +244,8 @@ TEST(SwordBible, EveryLayoutPacksItsVersesAndConf) {
         ASSERT_EQ(read(conf, text, notes, error), !commentary) << error;
         if (commentary) {
             EXPECT_EQ(error, "Tiny: a commentary (" + std::string(driver) +
-                                 "), not a Bible: only Bibles pack into texts");
+                                 "), not a Bible: only Bibles pack into texts (a commentary or "
+                                 "lexicon into a study text)");
             continue;
         }
         EXPECT_EQ(text.name, "The Tiny Bible");

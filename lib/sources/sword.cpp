@@ -42,8 +42,13 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
     }
     const std::string shown = utf8_for_display(info.name);
     if (info.kind != sword::Kind::kBible) {
-        error = shown + ": a " + sword::kind_name(info.kind) + " (" +
-                utf8_for_display(info.driver) + "), not a Bible: only Bibles pack into texts";
+        error =
+            shown + ": " +
+            (info.kind == sword::Kind::kOther ? std::string("a module")
+                                              : std::string("a ") + sword::kind_name(info.kind)) +
+            " (" + utf8_for_display(info.driver) +
+            "), not a Bible: only Bibles pack into texts (a commentary or lexicon into a study "
+            "text)";
         return false;
     }
     std::vector<std::string> warnings;
