@@ -274,6 +274,8 @@ TEST(SwordBible, ThmlGbfPlainAndMarkupThatDoesNotParse) {
         {"GBF", "In the <FI>beginning<Fi><RF>a note<Rf> God<WH1254> created<CM>",
          "In the beginning God created", false},
         {"Plain", "Fish & chips <3", "Fish & chips <3", false},
+        // An introduction's start without its end in the entry would hide all that follows.
+        {"OSIS", "Before <div type=\"introduction\" sID=\"i1\"/>after", "Before after", false},
         {"OSIS", "Broken <hi>markup & an <b>unclosed</hi> one &nbsp; </p> end",
          "Broken markup & an unclosed one &nbsp; end", true},
     };

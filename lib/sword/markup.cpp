@@ -328,6 +328,25 @@ std::size_t skip_special(std::string_view s, std::size_t at) {
     return 0;
 }
 
+// A division's start milestone whose end is not in the same entry: the reader would leave
+// out everything after it (an introduction's matter) up to an end that never comes.
+bool unpaired_start(const Tag& tag, std::string_view entry) {
+    if (local(tag.name) != "div" || !tag.empty) {
+        return false;
+    }
+    const std::string_view id = tag.attribute("sID");
+    if (id.empty()) {
+        return false;
+    }
+    for (const char* quote : {"\"", "'"}) {
+        const std::string end = std::string("eID=") + quote + std::string(id) + quote;
+        if (entry.find(end) != std::string_view::npos) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void osis(std::string_view s, std::string& out, bool& mended) {
     Open open;
     Tag tag;
@@ -363,7 +382,8 @@ void osis(std::string_view s, std::string& out, bool& mended) {
         if (name == "chapter" || name == "verse" || name == "osis" || name == "osisText" ||
             name == "header" ||
             (name == "div" &&
-             (tag.attribute("type") == "book" || tag.attribute("type") == "bookGroup"))) {
+             (tag.attribute("type") == "book" || tag.attribute("type") == "bookGroup")) ||
+            unpaired_start(tag, s)) {
             out += ' ';
             continue;
         }
