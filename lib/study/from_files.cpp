@@ -258,12 +258,13 @@ bool from_json(const std::string& bytes, const std::string& shown, StudyText& ou
         error = shown + ": JSON nested more than " + std::to_string(kMaxDepth) + " deep";
         return false;
     }
-    const nlohmann::json doc = nlohmann::json::parse(json.begin(), json.end(), nullptr, false);
+    const nlohmann::ordered_json doc =
+        nlohmann::ordered_json::parse(json.begin(), json.end(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         error = shown + ": malformed JSON";
         return false;
     }
-    const auto field = [](const nlohmann::json& e, const char* name) -> std::string {
+    const auto field = [](const nlohmann::ordered_json& e, const char* name) -> std::string {
         const auto it = e.find(name);
         return it != e.end() && it->is_string() ? it->get<std::string>() : std::string();
     };
