@@ -129,8 +129,10 @@ bool BlockCache::get(std::uint64_t id, std::string_view compressed, std::size_t 
     }
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
     z.avail_in = uInt(compressed.size());
-    // Into the size the index gives (a hint only: the data decides), grown as needed.
-    m_bytes.resize(std::min(std::max<std::size_t>(expected, 1 << 16), kMaxBlockBytes));
+    // Into the size the index gives (a hint only: the data decides, and deflate makes at
+    // most 1032 bytes of one), grown as needed.
+    const std::size_t most = std::min(compressed.size() * 1032 + 1024, kMaxBlockBytes);
+    m_bytes.resize(std::min(std::max<std::size_t>(expected, 1 << 16), most));
     std::size_t done = 0;
     int status = Z_OK;
     for (;;) {
@@ -147,7 +149,8 @@ bool BlockCache::get(std::uint64_t id, std::string_view compressed, std::size_t 
             error = "inflates to more than " + std::to_string(kMaxBlockBytes >> 20) + " MiB";
             return false;
         }
-        m_bytes.resize(std::min(m_bytes.size() * 2, kMaxBlockBytes));
+        m_bytes.resize(
+            std::min(std::max<std::size_t>(m_bytes.size() * 2, 1 << 16), kMaxBlockBytes));
     }
     inflateEnd(&z);
     m_bytes.resize(done);
