@@ -14,7 +14,9 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libexpat1-dev libutf8proc-
           zsh fish
           qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fonts-dejavu-core xvfb xauth clang
           libclang-rt-14-dev desktop-file-utils appstream dpkg-dev groff-base
-          libsqlite3-dev nlohmann-json3-dev)
+          libsqlite3-dev nlohmann-json3-dev
+          sword-text-kjv sword-text-web sword-text-sparv sword-comm-mhcc sword-dict-strongs-greek
+          sword-dict-naves libsword-utils)
 
 install_missing() {
     local missing=()

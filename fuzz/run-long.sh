@@ -15,7 +15,7 @@ seconds=${2:-1800}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_store_quiet fuzz_store_reporting fuzz_source fuzz_cli fuzz_wide fuzz_agree_quiet
-    fuzz_agree_reporting fuzz_usfm fuzz_osis fuzz_zefania fuzz_usfx)
+    fuzz_agree_reporting fuzz_usfm fuzz_osis fuzz_zefania fuzz_usfx fuzz_sword fuzz_study fuzz_extras fuzz_settings)
 artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
 mkdir -p "$artifacts"
 
@@ -28,6 +28,8 @@ for target in "${targets[@]}"; do
         fuzz_wide) seeds=wide dict=wide.dict max_len=1048576 memory=1024 ;;
         fuzz_usfm | fuzz_osis | fuzz_zefania | fuzz_usfx)
             seeds=${target#fuzz_} dict=sources.dict max_len=1048576 memory=1024 ;;
+        fuzz_sword | fuzz_study)
+            seeds=${target#fuzz_} dict=${target#fuzz_}.dict max_len=1048576 memory=1024 ;;
         *) seeds=store dict=qrn.dict max_len=65536 memory=1024 ;;
     esac
     corpus="$here/corpus-$target"

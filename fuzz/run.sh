@@ -30,6 +30,8 @@ targets=(
     "fuzz_osis osis sources.dict 1048576 1024"
     "fuzz_zefania zefania sources.dict 1048576 1024"
     "fuzz_usfx usfx sources.dict 1048576 1024"
+    "fuzz_sword sword sword.dict 1048576 1024"
+    "fuzz_study study study.dict 1048576 1024"
 )
 if [ -x "$build/fuzz/fuzz_cli" ]; then
     targets+=("fuzz_cli store qrn.dict 4194304 1024")

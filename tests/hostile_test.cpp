@@ -5,6 +5,7 @@
 #include <elf.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include <algorithm>
@@ -46,6 +47,31 @@ constexpr bool kCanLimitMemory = true;
 #endif
 std::string memory_limit(const std::string& kib) {
     return kCanLimitMemory ? "ulimit -v " + kib + "; " : "";
+}
+
+// The KiB that the segments of the ELF program at path take once loaded (0 when it is no
+// 64-bit ELF file): below that cap, the program is not loaded at all.
+unsigned long long loaded_kib(const std::string& path) {
+    const std::string image = qrntest::read_file(path);
+    Elf64_Ehdr header;
+    if (image.size() < sizeof header) {
+        return 0;
+    }
+    std::memcpy(&header, image.data(), sizeof header);
+    if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64 ||
+        header.e_phoff + std::uint64_t(header.e_phnum) * sizeof(Elf64_Phdr) > image.size()) {
+        return 0;
+    }
+    unsigned long long bytes = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        std::memcpy(&segment, image.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD) {
+            bytes += segment.p_memsz + 4096;  // each mapping starts on a page of its own
+        }
+    }
+    return (bytes + 1023) / 1024;
 }
 
 // A word of 8000 letters used 30000 times in one verse: a 38 KB file whose verse reads as
@@ -94,7 +120,9 @@ TEST(Hostile, EveryCommandUnderASmallMemoryLimit) {
     const std::string data_home = "XDG_DATA_HOME='" + dir.path() + "' ";
     // The smallest cap is just above what the statically linked program (SQLite included)
     // needs to be loaded at all: below it, no code of ours runs.
-    for (const char* kib : {"6000", "8000", "16000", "40000"}) {
+    const std::string smallest = std::to_string(std::max(loaded_kib(kQrn) + 1024, 6000ULL));
+    for (const std::string& kib :
+         {smallest, std::string("8000"), std::string("16000"), std::string("40000")}) {
         for (const std::string& command : commands) {
             const qrntest::ShellRun r = qrntest::shell(memory_limit(kib) + data_home + kQrn + " " +
                                                        command + " >/dev/null");

@@ -5,7 +5,7 @@ _qrn_texts() {
 
 _qrn() {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-    local commands="list info read search pack check notes help"
+    local commands="list info read search pack check notes lex comment topic help"
     if [ "$COMP_CWORD" -eq 1 ]; then
         mapfile -t COMPREPLY < <(compgen -W "$commands --help --version" -- "$cur")
         return
@@ -14,7 +14,7 @@ _qrn() {
     # The position of the current word among the operands (options and their values skipped).
     for ((i = 2; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            -m | --max | -b | --book | --format | --name | --copyright | --language | --versification)
+            -m | --max | -b | --book | --format | --name | --copyright | --language | --versification | --in)
                 i=$((i + 1))
                 ;;
             -*) ;;
@@ -22,14 +22,15 @@ _qrn() {
         esac
     done
     case $command in
-        list) options="--names --help" ;;
+        list) options="--names --sword --help" ;;
         info) options="--books --help" ;;
         read) options="--plain --headings --notes --strong --help" ;;
         search) options="--count --max --book --exact --headings --notes --plain --help" ;;
         pack)
             options="--verbose --install --format --name --copyright --language --versification --wide --help"
             ;;
-        check) options="--help" ;;
+        check | comment | topic) options="--help" ;;
+        lex) options="--in --help" ;;
         notes) [ "${COMP_WORDS[2]:-}" = export ] && options="--format --help" || options="--help" ;;
         help)
             [ "$COMP_CWORD" -eq 2 ] && mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
@@ -40,7 +41,7 @@ _qrn() {
         --format)
             # pack reads these forms; notes export writes those.
             local formats="json csv"
-            [ "$command" = pack ] && formats="tsv usfm osis zefania usfx"
+            [ "$command" = pack ] && formats="tsv usfm osis zefania usfx sword"
             mapfile -t COMPREPLY < <(compgen -W "$formats" -- "$cur")
             return
             ;;
@@ -49,6 +50,11 @@ _qrn() {
             return
             ;;
         -m | --max | -b | --book | --name | --copyright) return ;;
+        --in)
+            compopt -o filenames 2>/dev/null || true
+            mapfile -t COMPREPLY < <(compgen -f -X '!*.qst' -- "$cur")
+            return
+            ;;
         --versification)
             mapfile -t COMPREPLY < <(compgen -W "english german" -- "$cur")
             return
@@ -79,6 +85,12 @@ _qrn() {
             ;;
         list) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
         pack | check) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+        comment | topic)
+            if [ "$operand" -eq 0 ]; then
+                compopt -o filenames 2>/dev/null || true
+                mapfile -t COMPREPLY < <(compgen -f -X '!*.qst' -- "$cur")
+            fi
+            ;;
         notes)
             if [ "$operand" -eq 0 ]; then
                 mapfile -t COMPREPLY < <(compgen -W "export import" -- "$cur")

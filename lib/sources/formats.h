@@ -5,6 +5,7 @@
 #define QRN_SOURCES_FORMATS_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,19 @@ bool read_zefania(const std::string& path, std::size_t* budget, TextBuilder& bui
                   SourceMeta& meta, std::string& error);
 bool read_usfx(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
                std::string& error);
+
+// An OSIS document made on the fly (a module's verses): produce hands it chunk by chunk to
+// the function it is given.
+bool read_osis_stream(
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
+    TextBuilder& builder, SourceMeta& meta, std::string& error);
+
+// A SWORD Bible module, found by its .conf, its directory or its name (sword/locate.h):
+// its verses as OSIS through read_osis_stream(), its .conf's description, copyright and
+// licence as what the source says about itself. relabel afterwards turns a message's place
+// in the document made ("MODULE:LINE:COLUMN: ") into the verse's ("MODULE, GEN 1:1: ").
+bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& builder,
+                SourceMeta& meta, std::function<void(std::string&)>& relabel, std::string& error);
 
 // One USFM book (a file's content). A file whose \id names no book of the table is left
 // out with a note when skip_unknown, else refused.

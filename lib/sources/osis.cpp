@@ -490,4 +490,11 @@ bool read_osis_bytes(std::string_view bytes, TextBuilder& builder, SourceMeta& m
     return read_xml_bytes(bytes, handler, builder, error);
 }
 
+bool read_osis_stream(
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
+    TextBuilder& builder, SourceMeta& meta, std::string& error) {
+    OsisHandler handler(builder, meta, builder.notes());
+    return read_xml_stream(produce, handler, builder, error);
+}
+
 }  // namespace qrn::sources

@@ -10,6 +10,7 @@
 #include "sources/formats.h"
 #include "sources/input.h"
 #include "sources/order.h"
+#include "sword/locate.h"
 #include "writer/guard.h"
 #include "writer/pack.h"
 #include "writer/tokenize.h"
@@ -263,6 +264,8 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
         builder.set_file(path);
         std::size_t budget = kMaxSourceBytes;
         bool ok = false;
+        std::function<void(std::string&)> relabel;
+        std::size_t from = notes.size();
         switch (format) {
             case Format::Osis: {
                 bool is_zip = false;
@@ -277,6 +280,10 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
             case Format::Usfx:
                 ok = read_usfx(path, &budget, builder, meta, error);
                 break;
+            case Format::Sword:
+                from = notes.size();
+                ok = read_sword(path, &budget, builder, meta, relabel, error);
+                break;
             case Format::Usfm:
             case Format::Tsv:
                 ok = read_usfm(path, &budget, builder, meta, notes, error);
@@ -285,8 +292,21 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
         const std::string language = options.language.empty() ? meta.language : options.language;
         text = SourceText{};
         text.source_name = path;
-        if (!ok || !builder.finish(language, text, error)) {
+        ok = ok && builder.finish(language, text, error);
+        if (relabel) {
+            relabel(error);
+            for (std::size_t i = from; i < notes.size(); ++i) {
+                relabel(notes[i]);
+            }
+        }
+        if (!ok) {
             return false;
+        }
+        if (format == Format::Sword) {
+            // A module's verses are on no line of a file: messages name them by reference.
+            for (SourceVerse& v : text.verses) {
+                v.line = 0;
+            }
         }
     }
     // The name and the copyright line: given, else the source's, else the file name and none.
@@ -332,7 +352,8 @@ bool is_warning(std::string_view note) {
 }
 
 std::optional<Format> format_by_name(std::string_view name) {
-    for (Format f : {Format::Tsv, Format::Usfm, Format::Osis, Format::Zefania, Format::Usfx}) {
+    for (Format f :
+         {Format::Tsv, Format::Usfm, Format::Osis, Format::Zefania, Format::Usfx, Format::Sword}) {
         if (name == format_name(f)) {
             return f;
         }
@@ -352,11 +373,18 @@ const char* format_name(Format format) {
             return "zefania";
         case Format::Usfx:
             return "usfx";
+        case Format::Sword:
+            return "sword";
     }
     return "?";
 }
 
 bool detect_format(const std::string& path, Format& format, std::string& error) {
+    // A module: its .conf, its library or data directory, or its name where no file is.
+    if (sword::names_module(path)) {
+        format = Format::Sword;
+        return true;
+    }
     std::error_code failure;
     if (std::filesystem::is_directory(path, failure)) {
         format = Format::Usfm;

@@ -1,6 +1,7 @@
 // Reading a text in any of the forms translations are published in: the tab-separated
 // source form (writer/source.h), USFM (a file, a directory or a zip archive of books), OSIS,
-// Zefania XML and USFX. The form is recognised by content unless given.
+// Zefania XML, USFX and SWORD Bible modules (by .conf, directory or name). The form is
+// recognised by content unless given.
 #ifndef QRN_SOURCES_READ_H
 #define QRN_SOURCES_READ_H
 
@@ -14,9 +15,9 @@
 
 namespace qrn::sources {
 
-enum class Format { Tsv, Usfm, Osis, Zefania, Usfx };
+enum class Format { Tsv, Usfm, Osis, Zefania, Usfx, Sword };
 
-// "tsv", "usfm", "osis", "zefania", "usfx"; nullopt for anything else.
+// "tsv", "usfm", "osis", "zefania", "usfx", "sword"; nullopt for anything else.
 std::optional<Format> format_by_name(std::string_view name);
 const char* format_name(Format format);
 

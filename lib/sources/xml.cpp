@@ -133,11 +133,18 @@ void XMLCALL on_entity_declaration(void* data, const char*, int, const char*, in
 
 }  // namespace
 
-namespace {
+bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
+              const TextBuilder& places, std::string& error) {
+    return read_xml_stream(
+        [&](const std::function<bool(std::string_view)>& parse) {
+            return read_chunks(path, budget, parse, error);
+        },
+        handler, places, error);
+}
 
-// Parses what feed() hands over, chunk by chunk, into handler.
-bool parse_xml(const std::function<bool(const std::function<bool(std::string_view)>&)>& feed,
-               XmlHandler& handler, const TextBuilder& places, std::string& error) {
+bool read_xml_stream(
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
+    XmlHandler& handler, const TextBuilder& places, std::string& error) {
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
                                                                    XML_ParserFree);
     if (!parser) {
@@ -169,27 +176,18 @@ bool parse_xml(const std::function<bool(const std::function<bool(std::string_vie
         }
         return false;
     };
-    if (!feed([&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); })) {
+    if (!produce(
+            [&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); })) {
         return false;
     }
     return parse(nullptr, 0, true);
 }
 
-}  // namespace
-
-bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
-              const TextBuilder& places, std::string& error) {
-    return parse_xml(
-        [&](const std::function<bool(std::string_view)>& take) {
-            return read_chunks(path, budget, take, error);
-        },
-        handler, places, error);
-}
-
 bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
                     std::string& error) {
-    return parse_xml([&](const std::function<bool(std::string_view)>& take) { return take(bytes); },
-                     handler, places, error);
+    return read_xml_stream(
+        [&](const std::function<bool(std::string_view)>& take) { return take(bytes); }, handler,
+        places, error);
 }
 
 }  // namespace qrn::sources

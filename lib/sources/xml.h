@@ -8,6 +8,7 @@
 #define QRN_SOURCES_XML_H
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -173,6 +174,13 @@ bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
 // The same for XML held in memory (a member of an archive).
 bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
                     std::string& error);
+
+// Reads the XML document that produce hands, chunk by chunk, to the function it is given
+// (which returns false once the reading has failed) into handler; produce returns false
+// when it fails or the reading did, with the message in error.
+bool read_xml_stream(
+    const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
+    XmlHandler& handler, const TextBuilder& places, std::string& error);
 
 // The local name of a possibly prefixed XML name: "osis:verse" -> "verse".
 std::string_view local_name(std::string_view name);

@@ -38,7 +38,7 @@ expect() {
 
 mkdir "$work/empty"
 cd "$work/empty"  # no files here to be offered beside the texts
-expect "" -- list info read search pack check notes help --help --version
+expect "" -- list info read search pack check notes lex comment topic help --help --version
 expect se -- search
 expect read "" -- kjv web rv1909 "my text"
 expect read my -- "my text"
@@ -58,7 +58,7 @@ expect help re -- read
 expect notes "" -- export import
 expect notes export --f -- --format
 expect notes export --format "" -- json csv
-expect pack --format "" -- tsv usfm osis zefania usfx
+expect pack --format "" -- tsv usfm osis zefania usfx sword
 expect pack --name Mine --language "" -- en de es
 expect pack --copyright frei --format usfm "" --
 
@@ -120,7 +120,7 @@ if command -v fish >/dev/null; then
         same_options fish "$typed" "$(fish_offers "$typed --")" "$(help_options "$command")"
     done
     got=$(fish_offers "pack --format " | tr '\n' ' ')
-    [ "$got" = "osis tsv usfm usfx zefania " ] || {
+    [ "$got" = "osis sword tsv usfm usfx zefania " ] || {
         echo "FAIL: fish: qrn pack --format <TAB>: $got"
         failures=$((failures + 1))
     }

@@ -1,4 +1,4 @@
-// qrn list [--names] [DIR]
+// qrn list [--names] [DIR], qrn list --sword
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -9,6 +9,7 @@
 #include "files/lookup.h"
 #include "options.h"
 #include "output.h"
+#include "sword/locate.h"
 #include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "view/fold.h"
@@ -61,18 +62,51 @@ Row describe(const std::string& shown, const std::string& path) {
     return row;
 }
 
+// The modules of the SWORD libraries: name, kind, description and the .conf, one a line.
+int list_modules(const Command& self) {
+    Output out;
+    std::size_t count = 0;
+    for (const std::string& root : sword::module_libraries()) {
+        std::vector<std::string> problems;
+        for (const sword::ModuleInfo& m : sword::modules_in(root, &problems)) {
+            std::string description = m.conf.get("Description");
+            for (char& c : description) {
+                c = c == '\n' ? ' ' : c;
+            }
+            out.append(utf8_for_display(m.name) + "\t" + sword::kind_name(m.kind) + "\t" +
+                       utf8_for_display(description) + "\t" + utf8_for_display(m.conf_path) + "\n");
+            ++count;
+        }
+        for (const std::string& problem : problems) {
+            std::fprintf(stderr, "qrn: %s: %s\n", self.name, utf8_for_display(problem).c_str());
+        }
+    }
+    if (count == 0) {
+        std::fprintf(stderr,
+                     "qrn: list: no SWORD modules in $SWORD_PATH, ~/.sword or /usr/share/sword\n");
+        return out.finish(self, kExitNotFound);
+    }
+    return out.finish(self, kExitOk);
+}
+
 }  // namespace
 
 int run_list(const Command& self, const std::vector<std::string>& args) {
-    bool names_only = false;
+    bool names_only = false, modules = false;
     Options options;
-    options.flag("names", 0, names_only);
+    options.flag("names", 0, names_only).flag("sword", 0, modules);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
     }
     if (operands.size() > 1) {
         return usage_error(self, "too many arguments");
+    }
+    if (modules) {
+        if (names_only || !operands.empty()) {
+            return usage_error(self, "--sword takes neither --names nor DIR");
+        }
+        return list_modules(self);
     }
     // Without DIR: beside the program, then the user's own texts (which may well be missing).
     const std::vector<std::string> dirs =

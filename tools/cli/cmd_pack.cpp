@@ -7,6 +7,8 @@
 #include "files/replace.h"
 #include "install/install.h"
 #include "sources/read.h"
+#include "studypack.h"
+#include "sword/locate.h"
 #include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "versify/versify.h"
@@ -142,8 +144,9 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
     if (format_given) {
         read_options.format = sources::format_by_name(format);
         if (!read_options.format) {
-            return usage_error(self, "unknown format '" + format +
-                                         "'; the formats are tsv, usfm, osis, zefania, usfx");
+            return usage_error(self,
+                               "unknown format '" + format +
+                                   "'; the formats are tsv, usfm, osis, zefania, usfx, sword");
         }
     }
     if (numbered) {
@@ -163,10 +166,15 @@ int run_pack(const Command& self, const std::vector<std::string>& args) {
                                  : install                ? "expected SOURCE"
                                                           : "expected SOURCE and OUT");
     }
+    std::string error;
+    // A commentary or lexicon module, or a dictionary, is a study text.
+    if (int status = 0; !format_given && pack_study(self, operands[0], install ? "" : operands[1],
+                                                    install, verbose, status)) {
+        return status;
+    }
     if (install) {
         return install_text(self, operands[0], read_options, verbose);
     }
-    std::string error;
     std::vector<std::string> notes;
     BuildStats stats;
     read_options.write_extras = true;

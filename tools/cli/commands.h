@@ -47,6 +47,9 @@ int run_info(const Command& self, const std::vector<std::string>& args);
 int run_search(const Command& self, const std::vector<std::string>& args);
 int run_check(const Command& self, const std::vector<std::string>& args);
 int run_notes(const Command& self, const std::vector<std::string>& args);
+int run_lex(const Command& self, const std::vector<std::string>& args);
+int run_comment(const Command& self, const std::vector<std::string>& args);
+int run_topic(const Command& self, const std::vector<std::string>& args);
 
 }  // namespace qrn::cli
 

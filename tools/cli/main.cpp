@@ -32,7 +32,8 @@ namespace {
     "\"Jude 3\" is Jude 1:3, \"Jude 1-4\" its verses 1 to 4, \"Jude 1\" the whole book.\n"
 
 const Command kCommands[] = {
-    {"list", "list the installed texts, or the texts in a directory", "qrn list [--names] [DIR]",
+    {"list", "list the installed texts, or the texts in a directory",
+     "qrn list [--names] [DIR]\n       qrn list --sword",
      "Lists every .qrn file in DIR with its name, its numbers of parts, books and\n"
      "verses and its size in bytes. Exits with 1 when there is none.\n"
      "Without DIR it lists the installed texts: those in the directory of this\n"
@@ -40,7 +41,11 @@ const Command kCommands[] = {
      "$XDG_DATA_HOME/quirn (default ~/.local/share/quirn), shown with their path.\n"
      "A text of the user's whose name is listed already is left out.\n"
      "\n"
-     "      --names   print only the file names without .qrn, one per line\n",
+     "      --names   print only the file names without .qrn, one per line\n"
+     "      --sword   list the SWORD modules there are instead (in $SWORD_PATH,\n"
+     "                ~/.sword and /usr/share/sword), one a line, separated by tabs:\n"
+     "                name, kind (Bible, commentary, lexicon, other), description\n"
+     "                and .conf file. 'qrn pack' packs a Bible module by its name.\n",
      run_list},
     {"info", "describe a text", "qrn info [--books] TEXT",
      "Prints the name and copyright of TEXT, its numbers of parts, books, chapters,\n"
@@ -98,11 +103,18 @@ const Command kCommands[] = {
      "      --plain       print the text of the verses alone, without references\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
-    {"pack", "pack a source text (tab-separated, USFM, OSIS, Zefania, USFX) into a .qrn file",
+    {"pack",
+     "pack a source text (tab-separated, USFM, OSIS, Zefania, USFX, SWORD module) into a .qrn "
+     "file",
      "qrn pack [-v] [OPTIONS] SOURCE OUT\n       qrn pack [-v] [OPTIONS] --install SOURCE",
      "Reads SOURCE and writes OUT, a .qrn file. SOURCE is a tab-separated text, a USFM\n"
      "file, a directory or a .zip of USFM or OSIS files (one book each), an OSIS, Zefania\n"
      "XML or USFX file; plain or gzip-compressed; its form is recognised by its content.\n"
+     "SOURCE may also be a SWORD Bible module (zText or RawText): its .conf file, its\n"
+     "directory, or its name as 'qrn list --sword' shows it; the .conf's description,\n"
+     "copyright and licence become the text's name and copyright line.\n"
+     "A SWORD commentary or lexicon (zCom, RawCom, zLD, RawLD) packs into a study text\n"
+     "instead (OUT should end in .qst; see 'qrn lex', 'qrn comment', 'qrn topic').\n"
      "OUT is written only if the whole text packs; an existing OUT is then replaced.\n"
      "A text that .qrn cannot hold (characters beyond Windows-1252, more than 32768\n"
      "words, verses beyond 255 bytes of codes) is written as a .qrw file (OUT with .qrw\n"
@@ -115,7 +127,8 @@ const Command kCommands[] = {
      "  -v, --verbose        print where the name and copyright came from, each verse\n"
      "                       or chapter missing in the source (kept empty) and a\n"
      "                       summary of the packed text\n"
-     "      --format FORM    read SOURCE as FORM: tsv, usfm, osis, zefania or usfx\n"
+     "      --format FORM    read SOURCE as FORM: tsv, usfm, osis, zefania, usfx or\n"
+     "                       sword\n"
      "      --name NAME      the text's name (default: the source's, else its file name)\n"
      "      --copyright TEXT the copyright line (default: the source's, else none)\n"
      "      --language TAG   the language of book and part names the source lacks\n"
@@ -166,6 +179,25 @@ const Command kCommands[] = {
      "is reported and left as it is; the reader sets it aside when it next starts.\n"
      "Exits with 2 on any error.\n",
      run_notes},
+    {"lex", "print a lexicon's entry: a Strong's number or a word", "qrn lex [--in STUDY] KEY",
+     "Prints the entry of KEY in the first installed lexicon that has it, or in STUDY:\n"
+     "a Strong's number (\"G26\", \"H430\"; leading zeros and case do not matter) or a\n"
+     "word. Study texts (.qst) are made by 'qrn pack' from SWORD lexicons and lie beside\n"
+     "the program or among the user's texts. Exits with 1 when no entry has KEY.\n"
+     "\n"
+     "      --in STUDY   look in STUDY only: a .qst file, or the file name or name of\n"
+     "                   an installed study text\n",
+     run_lex},
+    {"comment", "print a commentary's entry on a verse", "qrn comment STUDY REFERENCE",
+     "Prints the entry of the commentary STUDY (a .qst file, or the file name or name of\n"
+     "an installed one) whose verses hold REFERENCE (\"John 3:16\", \"Ps 23\"), with the\n"
+     "verses it covers. Exits with 1 when none does.\n",
+     run_comment},
+    {"topic", "print a topical index's entry and the verses it names", "qrn topic STUDY TOPIC",
+     "Prints the entry of TOPIC (case does not matter) in the topical index STUDY (a .qst\n"
+     "file, or the file name or name of an installed one) and the verses it names.\n"
+     "Exits with 1 when there is none.\n",
+     run_topic},
 };
 
 const Command* find_command(const std::string& name) {

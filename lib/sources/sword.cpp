@@ -1,0 +1,195 @@
+// SWORD Bible modules (zText and RawText, with 2- or 4-byte sizes; OSIS, ThML, GBF or plain
+// entries): each verse's entry, made well-formed OSIS (sword/markup.h), is read by the OSIS
+// reader inside a document of books, chapters and verses made from the module's numbering, so
+// that its markup is kept or left out as in any OSIS file. Headings of books and chapters
+// (verse 0) are left out, as the OSIS reader leaves headings out.
+#include <algorithm>
+#include <memory>
+
+#include "charset/cp1252.h"
+#include "sources/formats.h"
+#include "sword/locate.h"
+#include "sword/markup.h"
+#include "sword/module.h"
+
+namespace qrn::sources {
+namespace {
+
+// The document's chunks are handed on at this size.
+constexpr std::size_t kChunk = std::size_t(1) << 18;
+
+struct VerseRef {
+    const BookInfo* book;
+    std::uint32_t chapter, verse;
+};
+
+std::string one_line(std::string s) {
+    for (char& c : s) {
+        if (c == '\n' || c == '\r' || c == '\t') {
+            c = ' ';
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& builder,
+                SourceMeta& meta, std::function<void(std::string&)>& relabel, std::string& error) {
+    sword::ModuleInfo info;
+    if (!sword::find_module(what, info, error)) {
+        return false;
+    }
+    const std::string shown = utf8_for_display(info.name);
+    if (info.kind != sword::Kind::kBible) {
+        error =
+            shown + ": " +
+            (info.kind == sword::Kind::kOther ? std::string("a module")
+                                              : std::string("a ") + sword::kind_name(info.kind)) +
+            " (" + utf8_for_display(info.driver) +
+            "), not a Bible: only Bibles pack into texts (a commentary or lexicon into a study "
+            "text)";
+        return false;
+    }
+    std::vector<std::string> warnings;
+    auto module = std::make_unique<sword::VerseModule>();
+    if (!module->open(info, warnings, error)) {
+        return false;
+    }
+    std::vector<std::string>* notes = builder.notes();
+    if (notes) {
+        notes->insert(notes->end(), warnings.begin(), warnings.end());
+    }
+    meta.name = one_line(info.conf.get("Description", info.name));
+    meta.copyright = one_line(sword::copyright_line(info.conf));
+    meta.language = info.conf.get("Lang");
+    builder.set_file(info.name);
+    const sword::Markup markup = sword::markup_of(info);
+    const bool utf8 = sword::same_key(info.conf.get("Encoding"), "UTF-8");
+    bool not_utf8 = false, utf8_seen = false, warned_mended = false;
+    const auto warn = [&](const std::string& what_happened) {
+        if (notes) {
+            notes->push_back(shown + ": " + std::string(kWarning) + what_happened);
+        }
+    };
+
+    // Line 1 opens the document; line 2 + i holds the i-th verse given.
+    auto refs = std::make_shared<std::vector<VerseRef>>();
+    const sword::Versification& v11n = module->versification();
+    const auto produce = [&](const std::function<bool(std::string_view)>& parse) {
+        std::string doc = "<osis><osisText>";
+        std::string entry;
+        const BookInfo* open_book = nullptr;
+        std::uint32_t open_chapter = 0;
+        const auto flush = [&](bool always) {
+            if (!always && doc.size() < kChunk) {
+                return true;
+            }
+            if (doc.size() > *budget) {
+                error = shown +
+                        ": the module's text is too large (no source may be larger than "
+                        "512 MiB)";
+                return false;
+            }
+            *budget -= doc.size();
+            const bool ok = parse(doc);
+            doc.clear();
+            return ok;
+        };
+        for (int t = 0; t < 2; ++t) {
+            for (const sword::BookLayout& b : v11n.testaments[t].books) {
+                for (std::uint32_t c = 1; c <= b.verses.size(); ++c) {
+                    for (std::uint32_t v = 1; v <= b.verses[c - 1]; ++v) {
+                        if (!module->entry(t, b.chapter_heading[c - 1] + v, entry, error)) {
+                            return false;
+                        }
+                        if (entry.find_first_not_of(" \t\r\n") == std::string::npos) {
+                            continue;
+                        }
+                        // The .conf's encoding, unless the entry says otherwise: Latin-1
+                        // (the default) that is UTF-8 throughout is UTF-8.
+                        if (!sword::is_utf8(entry)) {
+                            entry = sword::latin1_to_utf8(entry);
+                            not_utf8 = true;
+                        } else if (!utf8 && !utf8_seen) {
+                            utf8_seen = std::any_of(entry.begin(), entry.end(), [](char ch) {
+                                return static_cast<unsigned char>(ch) >= 0x80;
+                            });
+                        }
+                        doc += '\n';
+                        if (b.book != open_book) {
+                            doc += open_book ? "</chapter></div>" : "";
+                            doc +=
+                                std::string("<div type=\"book\" osisID=\"") + b.book->osis + "\">";
+                            open_book = b.book;
+                            open_chapter = 0;
+                        }
+                        if (c != open_chapter) {
+                            doc += open_chapter ? "</chapter>" : "";
+                            doc += std::string("<chapter osisID=\"") + b.book->osis + "." +
+                                   std::to_string(c) + "\">";
+                            open_chapter = c;
+                        }
+                        doc += std::string("<verse osisID=\"") + b.book->osis + "." +
+                               std::to_string(c) + "." + std::to_string(v) + "\">";
+                        bool mended = false;
+                        sword::append_as_osis(entry, markup, doc, mended);
+                        if (mended && !warned_mended) {
+                            warned_mended = true;
+                            warn(std::string(b.book->code) + " " + std::to_string(c) + ":" +
+                                 std::to_string(v) +
+                                 ": markup that does not parse, mended (and perhaps more)");
+                        }
+                        doc += "</verse>";
+                        refs->push_back({b.book, c, v});
+                        if (!flush(false)) {
+                            return false;
+                        }
+                    }
+                }
+            }
+        }
+        doc += open_book ? "</chapter></div>" : "";
+        doc += "</osisText></osis>";
+        return flush(true);
+    };
+    const std::string prefix = utf8_for_display(info.name) + ":";
+    relabel = [refs, prefix](std::string& message) {
+        if (message.compare(0, prefix.size(), prefix) != 0) {
+            return;
+        }
+        // "NAME:LINE[:COLUMN]: what"
+        std::size_t at = prefix.size(), line = 0;
+        while (at < message.size() && message[at] >= '0' && message[at] <= '9' && line < 1u << 30) {
+            line = line * 10 + std::size_t(message[at++] - '0');
+        }
+        if (at == prefix.size()) {
+            return;
+        }
+        if (at < message.size() && message[at] == ':') {
+            ++at;
+            while (at < message.size() && message[at] >= '0' && message[at] <= '9') {
+                ++at;
+            }
+        }
+        if (message.compare(at, 1, ":") == 0) {
+            ++at;
+        }
+        std::string place;
+        if (line >= 2 && line - 2 < refs->size()) {
+            const VerseRef& r = (*refs)[line - 2];
+            place = std::string(", ") + r.book->code + " " + std::to_string(r.chapter) + ":" +
+                    std::to_string(r.verse);
+        }
+        message = prefix.substr(0, prefix.size() - 1) + place + ":" + message.substr(at);
+    };
+    const bool ok = read_osis_stream(produce, builder, meta, error);
+    if (utf8 && not_utf8) {
+        warn("the .conf says UTF-8, but some entries are not; those were read as Latin-1");
+    } else if (!utf8 && utf8_seen) {
+        warn("the .conf names no Encoding=UTF-8, but the entries are UTF-8; read as UTF-8");
+    }
+    return ok;
+}
+
+}  // namespace qrn::sources
