@@ -12,6 +12,13 @@
 
 namespace {
 
+// What separates the directories of a path.
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
 // The full path of a module, however long; empty when it cannot be obtained.
 std::string module_file_name(HINSTANCE hInstance) {
     std::string name(260, '\0');
@@ -74,7 +81,7 @@ TQuirnList::TQuirnList(HINSTANCE hInstance) : m_pData(nullptr), m_uCount(0) {
     if (path.empty()) {
         return;  // no module name, no directory: an empty list rather than some other folder
     }
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kPathSeparators);
     if (slash != std::string::npos && slash > 0) {
         path.resize(slash + 1);
     }

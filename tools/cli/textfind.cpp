@@ -7,6 +7,7 @@
 
 #include "charset/cp1252.h"
 #include "files/lookup.h"
+#include "files/paths.h"
 #include "files/read.h"
 #include "format/qrnformat.h"
 #include "textdirs/textdirs.h"
@@ -18,7 +19,7 @@ namespace {
 // TEXT is a path when it says so by its form alone, never because a file of that name lies in
 // the working directory: a file "kjv" there must not stand in for the installed text.
 bool is_path(const std::string& text) {
-    return text.find('/') != std::string::npos ||
+    return text.find_first_of(files::kPathSeparators) != std::string::npos ||
            (text.size() > 4 && text.compare(text.size() - 4, 4, ".qrn") == 0);
 }
 
@@ -33,14 +34,14 @@ std::vector<std::string> qrn_files(const std::string& dir) {
 }
 
 std::string text_label(const std::string& path) {
-    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::string file = path.substr(files::last_separator(path) + 1);
     const bool qrn = file.size() > 4 && file.compare(file.size() - 4, 4, ".qrn") == 0;
     return qrn ? file_stem(file) : file;
 }
 
 std::string program_directory() {
     const std::string dir = files::program_path();
-    const std::size_t slash = dir.find_last_of('/');
+    const std::size_t slash = files::last_separator(dir);
     return slash == std::string::npos ? "" : dir.substr(0, std::max<std::size_t>(slash, 1));
 }
 
