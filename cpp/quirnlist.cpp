@@ -38,6 +38,23 @@ std::string module_file_name(HINSTANCE hInstance) {
     }
 }
 
+// Whether the file name ends in ".qrn", case ignored. The search for "*.qrn" also finds names
+// whose extension only begins so ("x.qrnx"), through their short names.
+bool is_qrn_name(const char* cszName) {
+    const std::size_t uLen = std::strlen(cszName);
+    if (uLen < 4) {
+        return false;
+    }
+    const char* cszEnd = cszName + uLen - 4;
+    for (int i = 0; i < 4; ++i) {
+        const char c = cszEnd[i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ".qrn"[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Ends the directory search however search_in_path is left.
 class TFindGuard {
   public:
@@ -122,8 +139,9 @@ void TQuirnList::search_in_path(const char* cszPath) {
     }
     TFindGuard oGuard(hFind);
     do {
-        if (oEntry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
+        if ((oEntry.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) ||
+            !is_qrn_name(oEntry.cFileName)) {
             continue;
         }
         const std::string strFile = strPath + oEntry.cFileName;

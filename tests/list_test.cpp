@@ -57,6 +57,7 @@ TEST(TextList, ListsPlainQrnFilesInNameOrderOncePerTextName) {
     dir.write("d.Qrn", pack("Delta"));
     dir.write(".hidden.qrn", pack("Hidden"));  // hidden
     dir.write("e.qrn.txt", pack("Epsilon"));   // other extension
+    dir.write("f.qrnx", pack("Phi"));          // found by "*.qrn", as its short name would be
     dir.write("readme.txt", "not a text");
     ASSERT_EQ(::mkdir(dir.file("x.qrn").c_str(), 0755), 0);  // a directory
     BoxRecorder recorder;
