@@ -1,4 +1,5 @@
 // What the store asks of an open file beyond the Windows API.
+#define QRN_PLATFORM_SYSTEM_CALLS
 #include "winapi.h"
 
 long _ltell(HFILE hFile) {

@@ -25,4 +25,28 @@ int ShowReportBox(HWND hOwner, const char* cszText, const char* cszCaption, UINT
 #undef MessageBoxA
 #define MessageBoxA ShowReportBox
 
+// The services a test can make fail (platform/faults.h): the store calls them through these,
+// which count each call and fail the one armed, as the stand-in does, and otherwise call the
+// system's. Costs one relaxed atomic load per call when no test arms anything.
+HFILE FaultyOpenFile(LPCSTR cszFileName, LPOFSTRUCT pOf, UINT uStyle);
+HFILE Faulty_lopen(LPCSTR cszPathName, int iReadWrite);
+LONG Faulty_llseek(HFILE hFile, LONG lOffset, int iOrigin);
+long Faulty_hread(HFILE hFile, LPVOID pBuffer, long lBytes);
+HGLOBAL FaultyGlobalAlloc(UINT uFlags, SIZE_T uBytes);
+LPVOID FaultyGlobalLock(HGLOBAL hMem);
+HGLOBAL FaultyGlobalFree(HGLOBAL hMem);
+HLOCAL FaultyLocalAlloc(UINT uFlags, SIZE_T uBytes);
+HLOCAL FaultyLocalFree(HLOCAL hMem);
+#ifndef QRN_PLATFORM_SYSTEM_CALLS
+#define OpenFile FaultyOpenFile
+#define _lopen Faulty_lopen
+#define _llseek Faulty_llseek
+#define _hread Faulty_hread
+#define GlobalAlloc FaultyGlobalAlloc
+#define GlobalLock FaultyGlobalLock
+#define GlobalFree FaultyGlobalFree
+#define LocalAlloc FaultyLocalAlloc
+#define LocalFree FaultyLocalFree
+#endif
+
 #endif
