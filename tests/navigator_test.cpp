@@ -107,7 +107,8 @@ bool lockable_from_another_thread(TQuirnTextData& text) {
         text.unlock();
         done->set_value();
     }).detach();
-    return future.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return future.wait_for(std::chrono::seconds(qrntest::kHangSeconds)) ==
+           std::future_status::ready;
 }
 
 class Shaped : public ::testing::Test {
