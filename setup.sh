@@ -58,11 +58,13 @@ windows_part() {
     local dir=$PWD/build-windows
     cmake/windows/sysroot.sh "$dir" x86_64-w64-mingw32 i686-w64-mingw32
     # Made once, before anything runs in it (programs started together on a prefix that is
-    # not there yet race to make it, and fail); never with WINEPATH.
+    # not there yet race to make it, and fail); never with WINEPATH; without the offer to
+    # download Mono and Gecko, which nothing here needs.
     unset WINEPATH
     export WINEPREFIX=$dir/wineprefix
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        WINEDEBUG=-all /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+        WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 wineboot -i \
+            >/dev/null 2>&1
         wineserver -w
     fi
     local arch

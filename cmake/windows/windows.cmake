@@ -28,11 +28,12 @@ else()
 endif()
 
 # The Wine prefix is made here, once, before anything runs in it: programs started together
-# on a prefix that does not exist yet each begin to make it, and fail.
+# on a prefix that does not exist yet each begin to make it, and fail. Mono and Gecko, which
+# nothing here needs, are not offered for download.
 if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${QRN_WINEPREFIX}/system.reg)
     message(STATUS "Making the Wine prefix ${QRN_WINEPREFIX}")
     execute_process(COMMAND env -u WINEPATH WINEPREFIX=${QRN_WINEPREFIX} WINEDEBUG=-all
-                            /usr/lib/wine/wine64 wineboot -i
+                            WINEDLLOVERRIDES=mscoree,mshtml= /usr/lib/wine/wine64 wineboot -i
                     OUTPUT_QUIET ERROR_QUIET)
     execute_process(COMMAND env WINEPREFIX=${QRN_WINEPREFIX} wineserver -w)
 endif()
