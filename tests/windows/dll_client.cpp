@@ -4,6 +4,8 @@
 //
 //   dll_client          lists the texts, locks the first, decodes John 3:16 and asks for a
 //                       text that is not there, catching the report the DLL throws
+//   dll_client --box    only the last, with no handler installed: the DLL shows the report
+//                       in a message box
 #include <windows.h>
 
 #include <cstdio>
@@ -30,7 +32,16 @@ int record_report(void*, const char* cszText, const char* cszCaption, unsigned i
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--box") == 0) {
+        try {
+            quirn_list()->data(99);
+        } catch (EExceptError* pError) {
+            delete pError;
+            std::printf("caught after the box\n");
+        }
+        return 0;
+    }
     set_report_handler(record_report);
     IQuirnList* pList = quirn_list();
     if (pList == nullptr) {
