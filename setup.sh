@@ -2,7 +2,10 @@
 # Set-up, build and start or test, on a fresh Debian machine (as root or with sudo).
 #
 #   ./setup.sh run    install what is missing, build, pack the bundled texts, start the reader
-#   ./setup.sh test   the same set-up, then every test: plain, ASan+UBSan, TSan and short fuzz runs
+#   ./setup.sh test   the same set-up, then every test: plain, ASan+UBSan, TSan and short fuzz runs,
+#                     and the Windows part
+#   ./setup.sh windows  the Windows part alone: qrn32.dll and qrn.exe for x86_64 and i686,
+#                     cross-built with mingw-w64 and tested under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -18,15 +21,22 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libexpat1-dev libutf8proc-
           sword-text-kjv sword-text-web sword-text-sparv sword-comm-mhcc sword-dict-strongs-greek
           sword-dict-naves libsword-utils)
 
+# The Windows part: the -posix mingw-w64 compilers (the plain ones lack std::thread), zlib for
+# them, Wine for 64-bit and (from the i386 architecture) 32-bit programs, NSIS, and tclsh,
+# which makes SQLite's one-file source from Debian's.
+windows_packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
+                  wine64 wine32:i386 nsis tcl)
+
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+
 install_missing() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     echo "Installing: ${missing[*]}"
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
@@ -38,7 +48,38 @@ build() {
     cmake --build "$dir" -j "$jobs"
 }
 
-install_missing
+# qrn32.dll, qrn.exe and their tests for 64-bit and 32-bit Windows, under Wine, in
+# build-windows/: the libraries' sysroots built from Debian's sources, one Wine prefix, one
+# build per architecture. The parity test runs the Linux qrn of build/ beside qrn.exe.
+windows_part() {
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
+        "${sudo[@]}" apt-get update -qq
+    fi
+    install_missing "${windows_packages[@]}"
+    local dir=$PWD/build-windows
+    cmake/windows/sysroot.sh "$dir" x86_64-w64-mingw32 i686-w64-mingw32
+    # Made once, before anything runs in it (programs started together on a prefix that is
+    # not there yet race to make it, and fail); never with WINEPATH; without the offer to
+    # download Mono and Gecko, which nothing here needs.
+    unset WINEPATH
+    export WINEPREFIX=$dir/wineprefix
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 wineboot -i \
+            >/dev/null 2>&1
+        wineserver -w
+    fi
+    local arch
+    for arch in x86_64 i686; do
+        build "$dir/$arch" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/windows/toolchain-$arch.cmake" \
+            -DQRN_WINDOWS_SYSROOT="$dir/sysroot-$arch-w64-mingw32" -DQRN_WINEPREFIX="$WINEPREFIX" \
+            -DQRN_LINUX_QRN="$PWD/build/bin/qrn" -DQRN_BENCH=OFF
+        (cd "$dir/$arch" && ctest --output-on-failure -j "$jobs")
+    done
+    wineserver -w
+}
+
+install_missing "${packages[@]}"
 case "$mode" in
     run)
         build build
@@ -82,9 +123,14 @@ case "$mode" in
             -DQRN_BENCH=OFF -DQRN_APP=OFF >/dev/null
         cmake --build build-fuzz -j "$jobs"
         (cd build-fuzz && ctest --output-on-failure -j "$jobs")
+        windows_part
+        ;;
+    windows)
+        build build
+        windows_part
         ;;
     *)
-        echo "usage: $0 run|test" >&2
+        echo "usage: $0 run|test|windows" >&2
         exit 2
         ;;
 esac

@@ -12,17 +12,25 @@ typedef std::uint32_t ulong32;
 // The shared library is built with hidden visibility: only what carries QRNEXPORT is
 // exported. Members of an exported class that are no part of the library's interface (the
 // private helpers) carry QRNHIDDEN. Static builds of the store and clients see the same
-// declarations.
+// declarations. On Windows the DLL's module-definition file (cmake/windows/qrn32.def) names
+// the same exports.
+#ifdef _WIN32
+#define QRNEXPORT
+#define QRNHIDDEN
+#else
 #define QRNEXPORT __attribute__((visibility("default")))
 #define QRNHIDDEN __attribute__((visibility("hidden")))
+#endif
 
 class IQuirnList;
 
-// Reasons the library entry is called with.
+// Reasons the library entry is called with (<windows.h> has them as macros of these values).
+#ifndef DLL_PROCESS_ATTACH
 constexpr ulong32 DLL_PROCESS_DETACH = 0;
 constexpr ulong32 DLL_PROCESS_ATTACH = 1;
 constexpr ulong32 DLL_THREAD_ATTACH = 2;
 constexpr ulong32 DLL_THREAD_DETACH = 3;
+#endif
 
 // Thrown (as a pointer to a heap object) out of the library entry when the list object
 // itself cannot be allocated. It never reaches a client: the library's load hook catches it.

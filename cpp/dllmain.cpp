@@ -1,5 +1,6 @@
 // The entry of the shared library qrn32: one process-wide text list for the directory of the
 // library file, made when the library is loaded and destroyed when it is unloaded.
+#include <atomic>
 #include <new>
 
 #include "QRNDLL.h"
@@ -51,20 +52,43 @@ extern "C" IQuirnList* quirn_list() {
     return g_pQuirnList;
 }
 
+#ifdef _WIN32
+
+// The client's handler takes the owner as a plain pointer, the platform's as an HWND.
+namespace {
+
+std::atomic<TReportHandler> g_pClientHandler{nullptr};
+
+int forward_report(HWND hOwner, const char* cszText, const char* cszCaption, UINT uType) {
+    const TReportHandler pHandler = g_pClientHandler.load(std::memory_order_acquire);
+    return pHandler != nullptr ? pHandler(hOwner, cszText, cszCaption, uType) : IDOK;
+}
+
+}  // namespace
+
+// Null (the message box) until a client installs a handler.
+extern "C" TReportHandler set_report_handler(TReportHandler pHandler) {
+    const TReportHandler pPrevious = g_pClientHandler.exchange(pHandler, std::memory_order_acq_rel);
+    SetMessageBoxHandler(pHandler != nullptr ? forward_report : nullptr);
+    return pPrevious;
+}
+
+#else
+
 extern "C" TReportHandler set_report_handler(TReportHandler pHandler) {
     return SetMessageBoxHandler(pHandler);
 }
 
-// The dynamic loader runs these when the library is loaded and unloaded. An exception must
-// not leave them (it would end the client), so a failed attach is caught here: its report
-// has been shown, the library stays loaded and quirn_list() answers null (the Failed state).
-// The instance handed to the entry is an address inside this library, from which the
-// platform finds the library file and so the directory to list.
+#endif
+
+// An exception must not leave the loader's call (it would end the client), so a failed
+// attach is caught here: its report has been shown, the library stays loaded and
+// quirn_list() answers null (the Failed state).
 namespace {
 
-__attribute__((constructor)) void attach_library() {
+void attach_library(void* hinstDll) {
     try {
-        run_entry(reinterpret_cast<void*>(&g_pQuirnList), DLL_PROCESS_ATTACH);
+        run_entry(hinstDll, DLL_PROCESS_ATTACH);
     } catch (EExceptError* pError) {
         delete pError;
     } catch (EDllInitError* pError) {
@@ -73,11 +97,43 @@ __attribute__((constructor)) void attach_library() {
     }
 }
 
-__attribute__((destructor)) void detach_library() {
+void detach_library(void* hinstDll) {
     try {
-        run_entry(reinterpret_cast<void*>(&g_pQuirnList), DLL_PROCESS_DETACH);
+        run_entry(hinstDll, DLL_PROCESS_DETACH);
     } catch (...) {
     }
 }
 
 }  // namespace
+
+#ifdef _WIN32
+
+// Windows calls this with the DLL's module handle, from which the list finds the DLL's file
+// and so the directory to list (an address inside the DLL names no module there).
+extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDll, DWORD fdwReason, LPVOID) {
+    if (fdwReason == DLL_PROCESS_ATTACH) {
+        attach_library(hinstDll);
+    } else if (fdwReason == DLL_PROCESS_DETACH) {
+        detach_library(hinstDll);
+    }
+    return TRUE;
+}
+
+#else
+
+// The dynamic loader runs these when the library is loaded and unloaded. The instance handed
+// to the entry is an address inside this library, from which the platform finds the library
+// file and so the directory to list.
+namespace {
+
+__attribute__((constructor)) void load_library() {
+    attach_library(reinterpret_cast<void*>(&g_pQuirnList));
+}
+
+__attribute__((destructor)) void unload_library() {
+    detach_library(reinterpret_cast<void*>(&g_pQuirnList));
+}
+
+}  // namespace
+
+#endif

@@ -17,6 +17,17 @@ namespace {
 constexpr unsigned char kOfStructSize = 136;
 constexpr ulong32 kWordCountChunk = 262144;
 
+// Opens a text for reading. OpenFile refuses a path of OFS_MAXPATHNAME characters or more
+// (a user's texts directory can be that deep); such a path is opened with _lopen, which fills
+// no OFSTRUCT.
+HFILE open_text_file(const char* cszFileName, OFSTRUCT* pOf) {
+    pOf->cBytes = kOfStructSize;
+    if (std::strlen(cszFileName) < OFS_MAXPATHNAME) {
+        return OpenFile(cszFileName, pOf, OF_READ | OF_SHARE_DENY_NONE);
+    }
+    return _lopen(cszFileName, OF_READ | OF_SHARE_DENY_NONE);
+}
+
 // Bytes between the file position and the end of the file; 0 when unknown.
 unsigned long long bytes_left(int hFile) {
     const long lPos = _ltell(hFile);
@@ -258,8 +269,7 @@ void TQuirnTextData::construct(const char* cszFileName) {
     }
     std::memcpy(m_szFilename, cszFileName, uLen);
 
-    m_oFileData.cBytes = kOfStructSize;
-    m_hFile = OpenFile(m_szFilename, &m_oFileData, OF_READ | OF_SHARE_DENY_NONE);
+    m_hFile = open_text_file(m_szFilename, &m_oFileData);
     if (m_hFile == HFILE_ERROR) {
         QRN_FAIL("Can't open file in constructor of TQuirnTextData");
     }
@@ -372,8 +382,7 @@ void TQuirnTextData::load() {
     if (m_dwLoadOffset == 0) {
         QRN_FAIL("Can't open in load ()");
     }
-    m_oFileData.cBytes = kOfStructSize;
-    m_hFile = OpenFile(m_szFilename, &m_oFileData, OF_READ | OF_SHARE_DENY_NONE);
+    m_hFile = open_text_file(m_szFilename, &m_oFileData);
     if (m_hFile == HFILE_ERROR) {
         QRN_FAIL("Can't open in load ()");
     }

@@ -12,6 +12,13 @@
 
 namespace {
 
+// What separates the directories of a path.
+#ifdef _WIN32
+constexpr const char* kPathSeparators = "\\/";
+#else
+constexpr const char* kPathSeparators = "/";
+#endif
+
 // The full path of a module, however long; empty when it cannot be obtained.
 std::string module_file_name(HINSTANCE hInstance) {
     std::string name(260, '\0');
@@ -29,6 +36,23 @@ std::string module_file_name(HINSTANCE hInstance) {
         }
         name.resize(name.size() * 2);
     }
+}
+
+// Whether the file name ends in ".qrn", case ignored. The search for "*.qrn" also finds names
+// whose extension only begins so ("x.qrnx"), through their short names.
+bool is_qrn_name(const char* cszName) {
+    const std::size_t uLen = std::strlen(cszName);
+    if (uLen < 4) {
+        return false;
+    }
+    const char* cszEnd = cszName + uLen - 4;
+    for (int i = 0; i < 4; ++i) {
+        const char c = cszEnd[i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != ".qrn"[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Ends the directory search however search_in_path is left.
@@ -74,7 +98,7 @@ TQuirnList::TQuirnList(HINSTANCE hInstance) : m_pData(nullptr), m_uCount(0) {
     if (path.empty()) {
         return;  // no module name, no directory: an empty list rather than some other folder
     }
-    const std::size_t slash = path.find_last_of('/');
+    const std::size_t slash = path.find_last_of(kPathSeparators);
     if (slash != std::string::npos && slash > 0) {
         path.resize(slash + 1);
     }
@@ -115,8 +139,9 @@ void TQuirnList::search_in_path(const char* cszPath) {
     }
     TFindGuard oGuard(hFind);
     do {
-        if (oEntry.dwFileAttributes &
-            (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) {
+        if ((oEntry.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) ||
+            !is_qrn_name(oEntry.cFileName)) {
             continue;
         }
         const std::string strFile = strPath + oEntry.cFileName;

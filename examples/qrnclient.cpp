@@ -2,16 +2,21 @@
 //
 //   qrnclient LIBRARY [VERSES]
 //
-// Loads LIBRARY (libqrn32.so) with dlopen, which builds the list of the .qrn texts beside the
-// library file, and lists them with name and copyright. Then, for every text, it walks a
-// navigator from the first verse to the last, printing the name and decoded text of the first
-// VERSES verses (default 2) and of the last verse, and the number of verses walked.
+// Loads LIBRARY (libqrn32.so, qrn32.dll on Windows) with dlopen or LoadLibrary, which builds the
+// list of the .qrn texts beside the library file, and lists them with name and copyright. Then, for
+// every text, it walks a navigator from the first verse to the last, printing the name and decoded
+// text of the first VERSES verses (default 2) and of the last verse, and the number of verses
+// walked.
 //
 // Only quirn_list and the navigator's constructor are looked up by name; everything else is
 // reached through the virtual operations of the interfaces. The constructor is called by its
 // decorated name with the object's storage as the first argument, the way the C++ ABI of this
 // platform passes it.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +30,44 @@
 namespace {
 
 typedef IQuirnList* (*QuirnListFunction)();
+// 32-bit Windows passes the object of a member function in a register (thiscall).
+#if defined(_WIN32) && defined(__i386__)
+typedef void(__attribute__((thiscall)) * NavigatorConstructor)(TNavigator* pThis,
+                                                               TQuirnTextData* pText);
+#else
 typedef void (*NavigatorConstructor)(TNavigator* pThis, TQuirnTextData* pText);
+#endif
+
+// The library loaded, its symbols looked up and unloaded, on either system.
+#ifdef _WIN32
+typedef HMODULE TLibrary;
+TLibrary load_library(const char* cszPath) {
+    return LoadLibraryA(cszPath);
+}
+void* library_symbol(TLibrary hLibrary, const char* cszName) {
+    return reinterpret_cast<void*>(GetProcAddress(hLibrary, cszName));
+}
+void unload_library(TLibrary hLibrary) {
+    FreeLibrary(hLibrary);
+}
+std::string load_error() {
+    return "cannot load the library, error " + std::to_string(GetLastError());
+}
+#else
+typedef void* TLibrary;
+TLibrary load_library(const char* cszPath) {
+    return dlopen(cszPath, RTLD_NOW | RTLD_LOCAL);
+}
+void* library_symbol(TLibrary hLibrary, const char* cszName) {
+    return dlsym(hLibrary, cszName);
+}
+void unload_library(TLibrary hLibrary) {
+    dlclose(hLibrary);
+}
+std::string load_error() {
+    return dlerror();
+}
+#endif
 
 // Texts from .qrn files are Windows-1252; the terminal wants UTF-8.
 std::string utf8(const char* cszText) {
@@ -114,24 +156,24 @@ int main(int argc, char** argv) {
     }
     const unsigned long ulShown = argc == 3 ? std::strtoul(argv[2], nullptr, 10) : 2;
 
-    void* hLibrary = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    TLibrary hLibrary = load_library(argv[1]);
     if (hLibrary == nullptr) {
-        std::fprintf(stderr, "qrnclient: %s\n", dlerror());
+        std::fprintf(stderr, "qrnclient: %s\n", load_error().c_str());
         return 1;
     }
     QuirnListFunction pQuirnList =
-        reinterpret_cast<QuirnListFunction>(dlsym(hLibrary, kListSymbol));
+        reinterpret_cast<QuirnListFunction>(library_symbol(hLibrary, kListSymbol));
     NavigatorConstructor pMakeNavigator =
-        reinterpret_cast<NavigatorConstructor>(dlsym(hLibrary, kNavigatorSymbol));
+        reinterpret_cast<NavigatorConstructor>(library_symbol(hLibrary, kNavigatorSymbol));
     if (pQuirnList == nullptr || pMakeNavigator == nullptr) {
         std::fprintf(stderr, "qrnclient: %s does not export the text list\n", argv[1]);
-        dlclose(hLibrary);
+        unload_library(hLibrary);
         return 1;
     }
     IQuirnList* pList = pQuirnList();
     if (pList == nullptr) {
         std::fprintf(stderr, "qrnclient: the library could not build its text list\n");
-        dlclose(hLibrary);
+        unload_library(hLibrary);
         return 1;
     }
 
@@ -148,6 +190,6 @@ int main(int argc, char** argv) {
         iResult |= walk(pText, pMakeNavigator, ulShown);
     }
     // Every pointer from the library is dropped before it is unloaded.
-    dlclose(hLibrary);
+    unload_library(hLibrary);
     return iResult;
 }

@@ -55,6 +55,22 @@ bool matches(const char* pattern, const char* name) {
     return *pattern == '\0';
 }
 
+// The original platform matches a pattern against a file's short name too, which keeps the
+// first three letters of a longer extension: "x.qrnx" is "X~1.QRN" there, and "*.qrn" finds it.
+// So a name whose last extension is longer than three letters matches as well when its
+// extension cut to three does.
+bool matches_like_a_short_name(const char* pattern, const char* name) {
+    if (matches(pattern, name)) {
+        return true;
+    }
+    const char* dot = std::strrchr(name, '.');
+    if (dot == nullptr || dot == name || std::strlen(dot + 1) <= 3) {
+        return false;
+    }
+    const std::string shortened = std::string(name, dot + 4);
+    return matches(pattern, shortened.c_str());
+}
+
 // Case-insensitive order, ties broken by the bytes so that the order is total.
 bool name_less(const WIN32_FIND_DATAA& a, const WIN32_FIND_DATAA& b) {
     const char* x = a.cFileName;
@@ -99,7 +115,7 @@ bool read_matches(const std::string& directory, const char* pattern,
             continue;
         }
         const std::size_t length = std::strlen(name);
-        if (length >= MAX_PATH || !matches(pattern, name)) {
+        if (length >= MAX_PATH || !matches_like_a_short_name(pattern, name)) {
             continue;
         }
         struct stat st;

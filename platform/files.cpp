@@ -190,22 +190,43 @@ int open_for_reading(const char* cszFileName, UINT uStyle, std::shared_ptr<Opene
 
 }  // namespace
 
-HFILE OpenFile(const char* cszFileName, OFSTRUCT* pOf, UINT uStyle) {
+namespace {
+
+// Opens and enters the file into the table; the handle, or HFILE_ERROR with *pError set.
+HFILE open_handle(const char* cszFileName, UINT uStyle, int* pError) {
     if (platform::should_fail(platform::Fault::Open)) {
-        fill_ofstruct(pOf, cszFileName, EIO);
+        *pError = EIO;
         return HFILE_ERROR;
     }
     std::shared_ptr<OpenedFile> file;
-    int error = open_for_reading(cszFileName, uStyle, &file);
+    *pError = open_for_reading(cszFileName, uStyle, &file);
+    if (*pError != 0) {
+        return HFILE_ERROR;
+    }
+    const HFILE handle = add_file(std::move(file));  // on failure the file closes here
+    if (handle == HFILE_ERROR) {
+        *pError = EMFILE;
+    }
+    return handle;
+}
+
+}  // namespace
+
+HFILE OpenFile(const char* cszFileName, OFSTRUCT* pOf, UINT uStyle) {
+    int error = 0;
     HFILE handle = HFILE_ERROR;
-    if (error == 0) {
-        handle = add_file(std::move(file));  // on failure the file closes here
-        if (handle == HFILE_ERROR) {
-            error = EMFILE;
-        }
+    if (cszFileName != nullptr && std::strlen(cszFileName) >= OFS_MAXPATHNAME) {
+        error = ENAMETOOLONG;
+    } else {
+        handle = open_handle(cszFileName, uStyle, &error);
     }
     fill_ofstruct(pOf, cszFileName, error);
     return handle;
+}
+
+HFILE _lopen(const char* cszPathName, int iReadWrite) {
+    int error = 0;
+    return open_handle(cszPathName, static_cast<UINT>(iReadWrite), &error);
 }
 
 long _llseek(HFILE hFile, long lOffset, int iOrigin) {

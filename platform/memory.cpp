@@ -1,8 +1,12 @@
 // Global and local memory over malloc.
 //
-// A global block is one allocation: a header followed by the data. The handle is the address
-// of the header, never that of the data, so only GlobalLock yields the data. Blocks never
-// move; the lock count is kept so that unbalanced lock/unlock pairs are visible to callers.
+// A global block is one allocation: a header followed by the data. The handle of a moveable
+// block is the address of its header, never that of the data, so only GlobalLock yields the
+// data; the handle of a fixed block is the address of its data, as on the original platform.
+// A moveable block starts with a guard of the header's size, so that a handle of either kind
+// can be told by the header just before it: a fixed block's, or the guard's zeros. Blocks
+// never move; the lock count is kept so that unbalanced lock/unlock pairs are visible to
+// callers.
 #include "winapi.h"
 
 #include "faults.h"
@@ -32,15 +36,29 @@ void* data_of(BlockHeader* header) {
     return reinterpret_cast<char*>(header) + sizeof(BlockHeader);
 }
 
+bool is_fixed(UINT flags) {
+    return (flags & GMEM_MOVEABLE) == 0;
+}
+
+// The address malloc gave for the block of `header`.
+void* allocation_of(BlockHeader* header) {
+    return is_fixed(header->flags) ? static_cast<void*>(header) : static_cast<void*>(header - 1);
+}
+
 // The header behind a handle, or NULL for a handle that is obviously not one of ours. This
 // catches NULL, misaligned values and most stray pointers to readable memory; it cannot
-// protect against pointers to unmapped memory.
+// protect against pointers to unmapped memory, nor to memory just before which is unmapped.
 BlockHeader* header_of(HGLOBAL hMem) {
-    if (hMem == nullptr || reinterpret_cast<std::uintptr_t>(hMem) % alignof(BlockHeader) != 0) {
+    if (hMem == nullptr || reinterpret_cast<std::uintptr_t>(hMem) % alignof(BlockHeader) != 0 ||
+        reinterpret_cast<std::uintptr_t>(hMem) < sizeof(BlockHeader)) {
         return nullptr;
     }
+    BlockHeader* before = static_cast<BlockHeader*>(hMem) - 1;
+    if (before->magic == kLiveMagic) {
+        return is_fixed(before->flags) ? before : nullptr;
+    }
     BlockHeader* header = static_cast<BlockHeader*>(hMem);
-    return header->magic == kLiveMagic ? header : nullptr;
+    return header->magic == kLiveMagic && !is_fixed(header->flags) ? header : nullptr;
 }
 
 }  // namespace
@@ -51,14 +69,16 @@ HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes) {
     }
     // No object may be larger than PTRDIFF_MAX; refusing here also keeps the size of header
     // plus data from wrapping around.
-    if (dwBytes > static_cast<std::size_t>(PTRDIFF_MAX) - sizeof(BlockHeader)) {
+    if (dwBytes > static_cast<std::size_t>(PTRDIFF_MAX) - 2 * sizeof(BlockHeader)) {
         return nullptr;
     }
-    void* memory = std::malloc(sizeof(BlockHeader) + dwBytes);
+    const std::size_t guard = is_fixed(uFlags) ? 0 : sizeof(BlockHeader);
+    void* memory = std::malloc(guard + sizeof(BlockHeader) + dwBytes);
     if (memory == nullptr) {
         return nullptr;
     }
-    BlockHeader* header = new (memory) BlockHeader;
+    std::memset(memory, 0, guard);
+    BlockHeader* header = new (static_cast<char*>(memory) + guard) BlockHeader;
     header->magic = kLiveMagic;
     header->flags = uFlags;
     header->bytes = dwBytes;
@@ -67,7 +87,7 @@ HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes) {
         std::memset(data_of(header), 0, dwBytes);
     }
     g_liveAllocations.fetch_add(1, std::memory_order_relaxed);
-    return header;
+    return is_fixed(uFlags) ? data_of(header) : static_cast<void*>(header);
 }
 
 void* GlobalLock(HGLOBAL hMem) {
@@ -109,8 +129,9 @@ HGLOBAL GlobalFree(HGLOBAL hMem) {
     // A stale handle used after this point sees a wrong magic as long as the memory has not
     // been handed out again.
     header->magic = kFreedMagic;
+    void* const memory = allocation_of(header);
     header->~BlockHeader();
-    std::free(header);
+    std::free(memory);
     g_liveAllocations.fetch_sub(1, std::memory_order_relaxed);
     return nullptr;
 }

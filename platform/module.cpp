@@ -74,9 +74,8 @@ DWORD GetModuleFileNameA(HINSTANCE hModule, char* szFileName, DWORD dwSize) {
         std::memcpy(szFileName, path, length + 1);
         result = static_cast<DWORD>(length);
     } else {
-        // Too small: as much as fits, terminated, and the buffer size as the result.
-        std::memcpy(szFileName, path, dwSize - 1);
-        szFileName[dwSize - 1] = '\0';
+        // Too small: as much as fits, without a terminator, and the buffer size as the result.
+        std::memcpy(szFileName, path, dwSize);
         result = dwSize;
     }
     std::free(path);

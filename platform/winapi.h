@@ -24,8 +24,12 @@ constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 
 // Opens a file for reading. Returns a handle or HFILE_ERROR. Fills pOf (cBytes, nErrCode with
-// the errno of a failure, szPathName with as much of the path as fits).
+// the errno of a failure, szPathName with as much of the path as fits). As on the original
+// platform, a path of OFS_MAXPATHNAME (128) characters or more is refused (ENAMETOOLONG).
 HFILE OpenFile(const char* cszFileName, OFSTRUCT* pOf, UINT uStyle);
+// Opens a file for reading (iReadWrite = OF_READ, sharing bits allowed) whatever the length of
+// its path. Returns a handle or HFILE_ERROR.
+HFILE _lopen(const char* cszPathName, int iReadWrite);
 // Moves the file position. Returns the new position or HFILE_ERROR (bad handle, bad origin,
 // negative result). Seeking past the end is allowed; a later read there returns 0 bytes.
 long _llseek(HFILE hFile, long lOffset, int iOrigin);
@@ -50,8 +54,9 @@ constexpr UINT GMEM_MOVEABLE = 0x0002;
 constexpr UINT GMEM_ZEROINIT = 0x0040;
 constexpr UINT GMEM_DISCARDABLE = 0x0100;
 
-// A block and its handle. A block of zero bytes can be allocated but not locked. Whatever the
-// flags, the handle is not the address of the data: GlobalLock gives that.
+// A block and its handle. A moveable block of zero bytes can be allocated but not locked. The
+// handle of a moveable block is not the address of its data (GlobalLock gives that); that of
+// a fixed block is, as on the original platform.
 HGLOBAL GlobalAlloc(UINT uFlags, std::size_t dwBytes);
 // The address of the block, or NULL (bad handle, block of zero bytes, injected fault).
 void* GlobalLock(HGLOBAL hMem);
@@ -93,8 +98,11 @@ struct WIN32_FIND_DATAA {
 };
 
 // The pattern is a directory followed by a file-name pattern with '*' and '?' ("dir/*.qrn").
-// Matching ignores case. Entries come in case-insensitive name order. Hidden = name starting
-// with '.'; system = neither a regular file nor a directory (after following links).
+// Matching ignores case. As on the original platform, whose short names keep three letters
+// of an extension, a pattern ending in a three-letter extension also matches names whose
+// extension begins with it ("*.qrn" matches "x.qrnx"). Entries come in case-insensitive name
+// order. Hidden = name starting with '.'; system = neither a regular file nor a directory
+// (after following links).
 // Entries whose name does not fit cFileName are skipped. Returns INVALID_HANDLE_VALUE when
 // nothing matches or the directory cannot be read.
 HANDLE FindFirstFileA(const char* cszPattern, WIN32_FIND_DATAA* pData);
@@ -104,8 +112,9 @@ BOOL FindClose(HANDLE hFind);
 // ---- Modules -------------------------------------------------------------------------------
 
 // NULL = the running program; otherwise any address inside a loaded library. Writes the
-// absolute path with links resolved. Returns its length, or dwSize with a truncated,
-// terminated name when the buffer is too small, or 0 on failure.
+// absolute path with links resolved. Returns its length, or 0 on failure. When the buffer is
+// too small it gets the first dwSize characters, unterminated as on the original platform,
+// and the result is dwSize.
 DWORD GetModuleFileNameA(HINSTANCE hModule, char* szFileName, DWORD dwSize);
 
 // ---- Message boxes -------------------------------------------------------------------------

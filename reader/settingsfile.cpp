@@ -1,5 +1,6 @@
 #include "reader/settingsfile.h"
 
+#include "files/paths.h"
 #include "files/read.h"
 #include "files/replace.h"
 #include "files/userdirs.h"
@@ -9,7 +10,7 @@ namespace {
 
 // The directory part of a path: "" for a name alone.
 std::string directory_of(const std::string& strPath) {
-    const std::size_t uSlash = strPath.find_last_of('/');
+    const std::size_t uSlash = qrn::files::last_separator(strPath);
     return uSlash == std::string::npos ? std::string()
                                        : strPath.substr(0, uSlash == 0 ? 1 : uSlash);
 }

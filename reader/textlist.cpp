@@ -10,7 +10,7 @@ namespace {
 // module, finds none and lists nothing, so only the directory searched afterwards counts.
 HINSTANCE no_module() {
     static const std::unique_ptr<char> marker(new char(0));
-    return marker.get();
+    return reinterpret_cast<HINSTANCE>(marker.get());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "files/lookup.h"
 #include "files/replace.h"
+#include "files/paths.h"
 #include "qrntext.h"
 #include "quirnlist.h"
 #include "reader/session.h"
@@ -20,7 +21,7 @@ const TQuirnTextData* text_of(const TReaderSession& o, int iIndex) {
 
 // The directory a file lies in, as its path names it.
 std::string directory_of(const std::string& strFile) {
-    const std::size_t uSlash = strFile.find_last_of('/');
+    const std::size_t uSlash = qrn::files::last_separator(strFile);
     return uSlash == std::string::npos ? std::string(".")
            : uSlash == 0               ? std::string("/")
                                        : strFile.substr(0, uSlash);

@@ -107,7 +107,8 @@ bool lockable_from_another_thread(TQuirnTextData& text) {
         text.unlock();
         done->set_value();
     }).detach();
-    return future.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return future.wait_for(std::chrono::seconds(qrntest::kHangSeconds)) ==
+           std::future_status::ready;
 }
 
 class Shaped : public ::testing::Test {
@@ -244,22 +245,22 @@ TEST_F(Shaped, AbsoluteSettersKeepAndClampRelativeNumbers) {
 TEST_F(Shaped, SetPosClampsToTheOtherTextAndCopiesMoveIndependently) {
     const std::string small = pack("Small", {"X\tX1\t1\t1\tone.", "X\tX1\t1\t2\ttwo."});
     TQuirnTextData other(dir.write("small.qrn", small).c_str(), static_cast<ulong32>(small.size()));
-    TNavigator far(text.get());
-    ASSERT_EQ(far.set_absolute_vers(30), 1);  // part 2, book 1, chapter 2, verse 5
-    TNavigator near(&other);
-    near.set_pos(&far);
-    EXPECT_EQ(pos(near), (Pos{0, 0, 0, 1, 0, 0, 1}));
+    TNavigator distant(text.get());
+    ASSERT_EQ(distant.set_absolute_vers(30), 1);  // part 2, book 1, chapter 2, verse 5
+    TNavigator nearby(&other);
+    nearby.set_pos(&distant);
+    EXPECT_EQ(pos(nearby), (Pos{0, 0, 0, 1, 0, 0, 1}));
     EXPECT_FALSE(is_locked(other));
 
     TNavigator back(text.get());
-    back.set_pos(&near);
+    back.set_pos(&nearby);
     EXPECT_EQ(pos(back), (Pos{0, 0, 0, 1, 0, 0, 1}));
 
-    TNavigator copy(far);
-    EXPECT_EQ(pos(copy), pos(far));
-    EXPECT_EQ(copy.text_data(), far.text_data());
+    TNavigator copy(distant);
+    EXPECT_EQ(pos(copy), pos(distant));
+    EXPECT_EQ(copy.text_data(), distant.text_data());
     ASSERT_EQ(copy.prev(), 1);
-    EXPECT_EQ(far.absolute_vers(), 30u);
+    EXPECT_EQ(distant.absolute_vers(), 30u);
     EXPECT_EQ(copy.absolute_vers(), 29u);
 }
 

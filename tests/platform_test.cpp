@@ -313,14 +313,33 @@ TEST_F(FileTest, OpenReportsWhyItFailed) {
     }
 }
 
-TEST_F(FileTest, OpenCutsALongPathNameToFit) {
-    const std::string name(200, 'n');
-    write_file(path(name), test_bytes(10));
+TEST_F(FileTest, OpenTakesShortPathsAndLopenAnyPath) {
+    // OpenFile takes fewer than OFS_MAXPATHNAME characters, as on the original platform.
+    const std::string base = path("");
+    ASSERT_LT(base.size(), 100u);
+    const std::string fits = base + std::string(OFS_MAXPATHNAME - 1 - base.size(), 'f');
+    const std::string refused = base + std::string(OFS_MAXPATHNAME - base.size(), 'r');
+    const std::string longer = base + std::string(200, 'n');
+    for (const std::string& name : {fits, refused, longer}) {
+        write_file(name, test_bytes(10));
+    }
     OFSTRUCT of;
-    const HFILE h = OpenFile(path(name).c_str(), &of, OF_READ);
+    const HFILE h = OpenFile(fits.c_str(), &of, OF_READ);
     ASSERT_NE(h, HFILE_ERROR);
-    EXPECT_EQ(std::string(of.szPathName), path(name).substr(0, OFS_MAXPATHNAME - 1));
+    EXPECT_EQ(std::string(of.szPathName), fits);
     EXPECT_EQ(_lclose(h), 0);
+    for (const std::string& name : {refused, longer}) {
+        EXPECT_EQ(OpenFile(name.c_str(), &of, OF_READ), HFILE_ERROR);
+        EXPECT_EQ(of.nErrCode, ENAMETOOLONG);
+        EXPECT_EQ(std::string(of.szPathName), name.substr(0, OFS_MAXPATHNAME - 1));
+        // _lopen has no such limit.
+        const HFILE opened = _lopen(name.c_str(), OF_READ | OF_SHARE_DENY_NONE);
+        ASSERT_NE(opened, HFILE_ERROR);
+        char bytes[10];
+        EXPECT_EQ(_hread(opened, bytes, sizeof bytes), 10);
+        EXPECT_EQ(_lclose(opened), 0);
+    }
+    EXPECT_EQ(_lopen(path("missing").c_str(), OF_READ), HFILE_ERROR);
 }
 
 // ---- Fault injection ----------------------------------------------------------------------
@@ -486,12 +505,16 @@ TEST(MemoryTest, ZeroByteMoveableBlockExistsButCannotBeLocked) {
     EXPECT_EQ(GlobalLock(h), nullptr);
     EXPECT_EQ(GlobalUnlock(h), FALSE);
     EXPECT_EQ(GlobalFree(h), nullptr);
-    // A fixed block of zero bytes is an empty buffer: it has an address.
-    const HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 0);
-    ASSERT_NE(fixed, nullptr);
-    EXPECT_NE(GlobalLock(fixed), nullptr);
-    EXPECT_EQ(GlobalUnlock(fixed), FALSE);
-    EXPECT_EQ(GlobalFree(fixed), nullptr);
+    // A fixed block's handle is its address, one of zero bytes an empty buffer.
+    for (const std::size_t bytes : {std::size_t{0}, std::size_t{1}, std::size_t{100}}) {
+        SCOPED_TRACE(bytes);
+        const HGLOBAL fixed = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, bytes);
+        ASSERT_NE(fixed, nullptr);
+        EXPECT_EQ(GlobalSize(fixed), bytes);
+        EXPECT_EQ(GlobalLock(fixed), fixed);
+        EXPECT_EQ(GlobalUnlock(fixed), FALSE);
+        EXPECT_EQ(GlobalFree(fixed), nullptr);
+    }
 }
 
 TEST(MemoryTest, ImpossibleSizesAndForeignHandlesFail) {
@@ -500,8 +523,9 @@ TEST(MemoryTest, ImpossibleSizesAndForeignHandlesFail) {
     }
     EXPECT_EQ(GlobalFree(nullptr), nullptr);
 
-    alignas(std::max_align_t) unsigned char foreign[64] = {};
-    for (void* h : {static_cast<void*>(foreign), static_cast<void*>(foreign + 1)}) {
+    // Memory that is no block, with room before it where a fixed block has its header.
+    alignas(std::max_align_t) unsigned char foreign[128] = {};
+    for (void* h : {static_cast<void*>(foreign + 64), static_cast<void*>(foreign + 65)}) {
         EXPECT_EQ(GlobalLock(h), nullptr);
         EXPECT_EQ(GlobalUnlock(h), FALSE);
         EXPECT_EQ(GlobalSize(h), 0u);
@@ -637,7 +661,7 @@ class DirSearchTest : public PlatformTest {
 
     static constexpr std::pair<const char*, std::size_t> kFiles[] = {
         {"A.QRN", 5000}, {"a.qrn", 0},       {"b.qrn", 7},     {"B2.qrn", 1},
-        {"c.Qrn", 1},    {".hidden.qrn", 3}, {"notes.txt", 2},
+        {"c.Qrn", 1},    {".hidden.qrn", 3}, {"notes.txt", 2}, {"long.qrnx", 4},
     };
     static constexpr long long kBig = (5LL << 30) + 3;
 };
@@ -658,6 +682,7 @@ TEST_F(DirSearchTest, ReportsEveryEntryInCaseInsensitiveOrder) {
         {"big.bin", FILE_ATTRIBUTE_NORMAL, kBig},
         {"c.Qrn", FILE_ATTRIBUTE_NORMAL, 1},
         {"link.qrn", FILE_ATTRIBUTE_NORMAL, 7},  // the file it points to
+        {"long.qrnx", FILE_ATTRIBUTE_NORMAL, 4},
         {"notes.txt", FILE_ATTRIBUTE_NORMAL, 2},
         {"pipe.qrn", FILE_ATTRIBUTE_SYSTEM, 0},
         {"x.qrn", FILE_ATTRIBUTE_DIRECTORY, -1},
@@ -677,8 +702,10 @@ TEST_F(DirSearchTest, ReportsEveryEntryInCaseInsensitiveOrder) {
 }
 
 TEST_F(DirSearchTest, PatternsMatchIgnoringCase) {
-    const std::vector<std::string> qrn = {".hidden.qrn", "A.QRN",    "a.qrn",    "b.qrn", "B2.qrn",
-                                          "c.Qrn",       "link.qrn", "pipe.qrn", "x.qrn"};
+    // "long.qrnx" too, as its short name "LONG~1.QRN" would be matched.
+    const std::vector<std::string> qrn = {".hidden.qrn", "A.QRN", "a.qrn",    "b.qrn",
+                                          "B2.qrn",      "c.Qrn", "link.qrn", "long.qrnx",
+                                          "pipe.qrn",    "x.qrn"};
     struct PatternCase {
         std::string pattern;
         std::vector<std::string> expected;
@@ -693,6 +720,8 @@ TEST_F(DirSearchTest, PatternsMatchIgnoringCase) {
         {"*.*.*", {".hidden.qrn"}},
         {"?", {}},
         {"*.txt?", {}},
+        {"*.qrnx", {"long.qrnx"}},
+        {"*.qr", {}},
         {"", {}},
     };
     for (const PatternCase& c : cases) {
@@ -743,7 +772,7 @@ TEST(ModuleTest, ProgramNameIsTheResolvedExecutable) {
     }
 }
 
-TEST(ModuleTest, TooSmallBufferGetsATruncatedTerminatedName) {
+TEST(ModuleTest, TooSmallBufferGetsATruncatedUnterminatedName) {
     const std::string full = program_path();
     const DWORD length = static_cast<DWORD>(full.size());
     struct SizeCase {
@@ -753,9 +782,9 @@ TEST(ModuleTest, TooSmallBufferGetsATruncatedTerminatedName) {
     };
     const SizeCase cases[] = {
         {0, 0, ""},
-        {1, 1, std::string(1, '\0')},
-        {5, 5, full.substr(0, 4) + '\0'},
-        {length, length, full.substr(0, length - 1) + '\0'},
+        {1, 1, full.substr(0, 1)},
+        {5, 5, full.substr(0, 5)},
+        {length, length, full},  // fills the buffer: no room for the terminator
         {length + 1, length, full + '\0'},
     };
     for (const SizeCase& c : cases) {

@@ -109,7 +109,7 @@ bool lockable_from_another_thread(TQuirnTextData* text) {
         text->lock();
         text->unlock();
     });
-    return done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    return done.wait_for(std::chrono::seconds(qrntest::kHangSeconds)) == std::future_status::ready;
 }
 
 TEST(FaultSweep, EveryInjectionPointOfAWholeCycle) {

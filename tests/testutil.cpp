@@ -1,6 +1,8 @@
 #include "testutil.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -87,11 +89,33 @@ std::string example_qrn() {
 }
 
 TempDir::TempDir() {
+#ifdef _WIN32
+    // A name of its own: this process's number and a count, made exclusively.
+    static std::mutex counterMutex;
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        unsigned n;
+        {
+            std::lock_guard<std::mutex> guard(counterMutex);
+            n = ++counter;
+        }
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() /
+            ("qrntest-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n));
+        std::error_code error;
+        if (std::filesystem::create_directory(dir, error)) {
+            m_path = dir.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary directory");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "qrntest-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         throw std::runtime_error("mkdtemp failed");
     }
     m_path = pattern;
+#endif
 }
 
 TempDir::~TempDir() {
@@ -115,8 +139,12 @@ ShellRun shell(const std::string& line) {
     TempDir capture;
     const std::string cmd = "(" + line + ") >" + capture.file("out") + " 2>" + capture.file("err");
     const int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(capture.file("out")),
-            read_file(capture.file("err"))};
+#ifdef _WIN32
+    const int exitStatus = status;
+#else
+    const int exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+    return {exitStatus, read_file(capture.file("out")), read_file(capture.file("err"))};
 }
 
 namespace {

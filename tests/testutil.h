@@ -11,6 +11,14 @@
 
 namespace qrntest {
 
+// How long a test waits for another thread before it takes it for hung. Under Wine on a busy
+// machine a thread can take seconds to start.
+#ifdef _WIN32
+constexpr int kHangSeconds = 30;
+#else
+constexpr int kHangSeconds = 5;
+#endif
+
 // The sections of a .qrn file, written as given. Sizes are the counts of the items below
 // each element; the builder stores them as index increments (0, then all sizes but the last).
 struct RawText {

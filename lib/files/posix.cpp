@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "files/common.h"
 #include "files/lookup.h"
 #include "files/read.h"
 #include "files/replace.h"
@@ -81,25 +82,9 @@ int read_to_end(int fd, std::string& bytes) {
     }
 }
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// Whether `name` ends in `suffix`, ASCII case ignored whatever the locale.
-bool ends_in(std::string_view name, std::string_view suffix) {
-    const auto fold = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return name.size() >= suffix.size() &&
-           std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
-                      [&](char a, char b) { return fold(a) == fold(b); });
-}
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+using detail::directory_of;
+using detail::ends_in;
+using detail::environment;
 
 }  // namespace
 

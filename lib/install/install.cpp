@@ -1,6 +1,7 @@
 #include "install.h"
 
 #include "files/lookup.h"
+#include "files/paths.h"
 #include "files/replace.h"
 #include "view/opentext.h"
 
@@ -18,7 +19,7 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = files::last_separator(path);
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -59,7 +60,7 @@ InstallPlan plan_install(const std::string& wanted, const std::string& name,
 }
 
 std::string temporary_for(const std::string& target) {
-    const std::size_t slash = target.rfind('/');
+    const std::size_t slash = files::last_separator(target);
     return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".new-" +
            std::to_string(files::process_id());
 }

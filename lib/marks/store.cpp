@@ -8,6 +8,7 @@
 
 #include "books/canon.h"
 #include "files/lookup.h"
+#include "files/paths.h"
 #include "files/replace.h"
 #include "files/userdirs.h"
 #include "textdirs/textdirs.h"
@@ -397,7 +398,7 @@ Outcome open_database(const std::string& path, sqlite3*& db, std::string& why) {
         why = kind == files::Kind::kDirectory ? "a directory, not a database" : "not a file";
         return Outcome::Damaged;
     }
-    const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+    const std::string dir = path.substr(0, files::last_separator(path) + 1);
     if (!dir.empty() && !files::make_private_directories(dir, why)) {
         return Outcome::Failed;
     }

@@ -6,6 +6,7 @@
 
 #include "charset/cp1252.h"
 #include "files/lookup.h"
+#include "files/paths.h"
 #include "files/read.h"
 
 namespace qrn::sword {
@@ -17,10 +18,10 @@ bool ends_with(const std::string& s, std::string_view suffix) {
 }
 
 std::string parent_of(std::string path) {
-    while (path.size() > 1 && path.back() == '/') {
+    while (path.size() > 1 && files::is_separator(path.back())) {
         path.pop_back();
     }
-    const std::size_t slash = path.rfind('/');
+    const std::size_t slash = files::last_separator(path);
     if (slash == std::string::npos) {
         return ".";
     }
@@ -56,7 +57,7 @@ bool is_library(const std::string& dir) {
 bool by_name(const std::string& name, ModuleInfo& info) {
     for (const std::string& root : module_libraries()) {
         for (ModuleInfo& m : modules_in(root, nullptr)) {
-            const std::string file = m.conf_path.substr(m.conf_path.rfind('/') + 1);
+            const std::string file = m.conf_path.substr(files::last_separator(m.conf_path) + 1);
             if (same_key(m.name, name) || same_key(file, name + ".conf")) {
                 info = std::move(m);
                 return true;
@@ -195,7 +196,7 @@ bool read_module(const std::string& conf_path, const std::string& root, ModuleIn
         return false;
     }
     info.data_path = joined(root, data);
-    while (info.data_path.size() > 1 && info.data_path.back() == '/') {
+    while (info.data_path.size() > 1 && files::is_separator(info.data_path.back())) {
         info.data_path.pop_back();
     }
     return true;
@@ -237,7 +238,7 @@ bool names_module(const std::string& what) {
         case files::Kind::kNone:
             break;
     }
-    if (what.empty() || what.find('/') != std::string::npos ||
+    if (what.empty() || what.find_first_of(files::kPathSeparators) != std::string::npos ||
         files::presence(what) != files::Presence::kAbsent) {
         return false;
     }
@@ -287,7 +288,8 @@ bool find_module(const std::string& what, ModuleInfo& info, std::string& error) 
                 "data; name the module's .conf";
         return false;
     }
-    if (kind == files::Kind::kNone && what.find('/') == std::string::npos && by_name(what, info)) {
+    if (kind == files::Kind::kNone &&
+        what.find_first_of(files::kPathSeparators) == std::string::npos && by_name(what, info)) {
         return true;
     }
     std::string places;

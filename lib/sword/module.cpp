@@ -7,6 +7,7 @@
 
 #include "charset/cp1252.h"
 #include "files/lookup.h"
+#include "files/paths.h"
 
 namespace qrn::sword {
 namespace {
@@ -45,7 +46,7 @@ Mapped map_file(const std::string& module, const std::string& path, std::uint64_
 }
 
 std::string file_name(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
+    return path.substr(files::last_separator(path) + 1);
 }
 
 // The entry's text up to a NUL that ends it.

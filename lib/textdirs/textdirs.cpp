@@ -6,6 +6,7 @@
 
 #include "charset/cp1252.h"
 #include "files/lookup.h"
+#include "files/paths.h"
 #include "files/userdirs.h"
 
 namespace qrn::cli {
@@ -17,10 +18,10 @@ std::string user_text_directory() {
 
 std::string installed_file_name(const std::string& source) {
     std::string name = source;
-    while (name.size() > 1 && name.back() == '/') {
+    while (name.size() > 1 && files::is_separator(name.back())) {
         name.pop_back();
     }
-    name = name.substr(name.find_last_of('/') + 1);
+    name = name.substr(files::last_separator(name) + 1);
     // The suffixes of the forms a source comes in go, however many there are and in any
     // case; otherwise one extension. A dot at the very start is no extension: ".hidden" stays.
     static const char* const kSourceSuffixes[] = {".gz",   ".zip", ".xml",    ".osis",

@@ -4,6 +4,7 @@
 #include "commands.h"
 #include "options.h"
 #include "charset/cp1252.h"
+#include "files/paths.h"
 #include "files/replace.h"
 #include "install/install.h"
 #include "sources/read.h"
@@ -55,7 +56,7 @@ std::vector<ListedText> listed_texts() {
 // Warns of an installed text beside the program that has the file name of the user's text
 // just written at `path`: the plain name means that one.
 void warn_of_clashes(const Command& self, const std::string& path, const std::string& name) {
-    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::string file = path.substr(files::last_separator(path) + 1);
     const std::string stem = fold_name(file_stem(file));
     const std::string user = user_text_directory();
     for (const std::string& dir : text_directories(program_directory())) {

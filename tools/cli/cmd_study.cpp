@@ -6,6 +6,7 @@
 #include "books/canon.h"
 #include "charset/cp1252.h"
 #include "commands.h"
+#include "files/paths.h"
 #include "files/lookup.h"
 #include "files/read.h"
 #include "options.h"
@@ -61,7 +62,7 @@ bool find_study(const std::string& what, Study& s, std::string& error) {
         return open_study(what, s, error);
     }
     for (const std::string& path : study_files()) {
-        const std::string file = path.substr(path.rfind('/') + 1);
+        const std::string file = path.substr(files::last_separator(path) + 1);
         Study candidate;
         std::string ignored;
         if (sword::same_key(file, what + ".qst") ||

@@ -1,5 +1,9 @@
 // qrn: the command-line tool for .qrn texts.
 #include <unistd.h>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -232,12 +236,14 @@ bool is_help_option(const std::string& a) {
 // Texts are mapped into memory: one that another program cuts short while it is read raises
 // SIGBUS on the pages that are gone. The command then ends with a message and the status of
 // an input error instead of a crash.
+#ifndef _WIN32
 void on_file_shrunk(int) {
     static const char kMessage[] = "qrn: the text file was cut short while it was read\n";
     const ssize_t written = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
     (void)written;
     _exit(kExitError);
 }
+#endif
 
 }  // namespace
 
@@ -268,12 +274,20 @@ int unsound_error(const Command& command, const std::string& what) {
 
 int main(int argc, char** argv) {
     using namespace qrn::cli;
+#ifdef _WIN32
+    // Bytes as they are, as on Linux: no CR put before each LF, no end of input at a ^Z. A
+    // closed pipe shows up as a failed write there too, and a mapped file cannot shrink.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#else
     // A closed pipe shows up as EPIPE from write(), where the commands stop quietly.
     std::signal(SIGPIPE, SIG_IGN);
     struct sigaction shrunk {};
     shrunk.sa_handler = on_file_shrunk;
     sigemptyset(&shrunk.sa_mask);
     sigaction(SIGBUS, &shrunk, nullptr);
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         print_overview(stderr);

@@ -9,6 +9,19 @@
 #include <string>
 
 namespace qrn::cli {
+namespace {
+
+// Whether a failed write found the reader of the pipe gone: EPIPE, SIGPIPE being ignored;
+// Windows' C library says EINVAL.
+bool reader_gone(int code) {
+#ifdef _WIN32
+    return code == EPIPE || code == EINVAL;
+#else
+    return code == EPIPE;
+#endif
+}
+
+}  // namespace
 
 char* Output::room(std::size_t n) {
     if (m_used + n > m_capacity) {
@@ -41,7 +54,7 @@ bool Output::flush() {
             if (errno == EINTR) {
                 continue;
             }
-            if (errno == EPIPE) {
+            if (reader_gone(errno)) {
                 m_closed = true;
             } else {
                 m_errno = errno;
@@ -65,7 +78,7 @@ int Output::finish(const Command& command, int status) {
 int finish_stdout(const char* who, int status) {
     errno = 0;
     const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed || errno == EPIPE) {
+    if (!failed || reader_gone(errno)) {
         return status;
     }
     const char* reason = std::strerror(errno ? errno : EIO);

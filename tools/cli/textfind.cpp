@@ -7,6 +7,7 @@
 
 #include "charset/cp1252.h"
 #include "files/lookup.h"
+#include "files/paths.h"
 #include "files/read.h"
 #include "format/qrnformat.h"
 #include "format/wideformat.h"
@@ -24,7 +25,8 @@ bool has_text_extension(const std::string& file) {
 }
 
 bool is_path(const std::string& text) {
-    return text.find('/') != std::string::npos || has_text_extension(text);
+    return text.find_first_of(files::kPathSeparators) != std::string::npos ||
+           has_text_extension(text);
 }
 
 }  // namespace
@@ -42,13 +44,13 @@ std::vector<std::string> qrn_files(const std::string& dir) {
 }
 
 std::string text_label(const std::string& path) {
-    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const std::string file = path.substr(files::last_separator(path) + 1);
     return has_text_extension(file) ? file_stem(file) : file;
 }
 
 std::string program_directory() {
     const std::string dir = files::program_path();
-    const std::size_t slash = dir.find_last_of('/');
+    const std::size_t slash = files::last_separator(dir);
     return slash == std::string::npos ? "" : dir.substr(0, std::max<std::size_t>(slash, 1));
 }
 

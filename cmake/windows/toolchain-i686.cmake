@@ -1,0 +1,3 @@
+# cmake -DCMAKE_TOOLCHAIN_FILE=cmake/windows/toolchain-i686.cmake -DQRN_WINDOWS_SYSROOT=...
+set(QRN_MINGW_ARCH i686)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)

@@ -1,0 +1,3 @@
+# cmake -DCMAKE_TOOLCHAIN_FILE=cmake/windows/toolchain-x86_64.cmake -DQRN_WINDOWS_SYSROOT=...
+set(QRN_MINGW_ARCH x86_64)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw.cmake)
