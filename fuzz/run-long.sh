@@ -30,6 +30,9 @@ for target in "${targets[@]}"; do
             seeds=${target#fuzz_} dict=sources.dict max_len=1048576 memory=1024 ;;
         fuzz_sword | fuzz_study)
             seeds=${target#fuzz_} dict=${target#fuzz_}.dict max_len=1048576 memory=1024 ;;
+        fuzz_extras) seeds=extras dict=extras.dict max_len=262144 memory=512 ;;
+        fuzz_settings) seeds=settings dict=settings.dict max_len=1048576 memory=1024 ;;
+        fuzz_marks) seeds=marks dict=marks.dict max_len=65536 memory=1024 ;;
         *) seeds=store dict=qrn.dict max_len=65536 memory=1024 ;;
     esac
     corpus="$here/corpus-$target"
