@@ -397,7 +397,7 @@ std::string deflated(std::string_view raw) {
     uLongf size = compressBound(uLong(raw.size()));
     std::string packed(size, '\0');
     compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-              reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 9);
+              reinterpret_cast<const Bytef*>(raw.data()), uLong(raw.size()), 6);
     packed.resize(size);
     return packed;
 }
