@@ -254,7 +254,16 @@ bool pack_study(const Command& self, const std::string& source, const std::strin
                          utf8_for_display(out).c_str());
         }
     }
-    if (!made || !study::write_study(text, bytes, error) ||
+    // An output named .tsv receives a lexicon in its tab-separated source form.
+    const bool as_tsv = !install && out.size() > 4 && out.compare(out.size() - 4, 4, ".tsv") == 0;
+    if (made && as_tsv && text.kind == study::Kind::kCommentary) {
+        made = false;
+        error = out + ": a commentary has no tab-separated form; name a .qst file";
+    }
+    if (made && as_tsv) {
+        bytes = study::lexicon_as_tsv(text);
+    }
+    if (!made || (!as_tsv && !study::write_study(text, bytes, error)) ||
         !write_file_atomically(out, bytes, error)) {
         status = input_error(self, error);
         return true;
