@@ -35,6 +35,16 @@ struct TStudyEntry {
 // chapter,verse; a Strong's number G or H with 1 to 4 digits standing alone.
 std::vector<TStudyLink> find_study_links(const std::string& strText);
 
+// Whether strSource names a SWORD commentary or lexicon module (a .conf file or a module's
+// directory, sword/locate.h), which becomes a study text rather than a text.
+bool names_study_module(const std::string& strSource);
+// Makes the study text of that module in the user's texts directory, as qrn pack --install
+// names it (mods.d/mhcc.conf gives mhcc.qst): strTarget. An existing file there is replaced
+// only with blReplace; without it the function returns false with strTarget set and strError
+// empty. strName receives the study text's name; false with strError when it fails.
+bool install_study_module(const std::string& strSource, bool blReplace, std::string& strTarget,
+                          std::string& strName, std::string& strError);
+
 class TStudyShelf {
   public:
     // The study files of aDirs (in order; a file name listed already is left out), not yet

@@ -93,6 +93,16 @@ bool TStudyPane::has_texts() const {
     return !m_pShelf->empty();
 }
 
+void TStudyPane::reload() {
+    m_pShelf = std::make_unique<TStudyShelf>(m_aDirs);
+    m_blFilled = false;
+    if (isVisible()) {
+        fill_choices();
+        show_commentary();
+        show_lexicon();
+    }
+}
+
 void TStudyPane::showEvent(QShowEvent* pEvent) {
     QWidget::showEvent(pEvent);
     if (!m_blFilled) {

@@ -33,6 +33,8 @@ class TStudyPane : public QWidget {
 
     // Whether any study text lies in the directories.
     bool has_texts() const;
+    // Lists the study texts of the directories again (one has been added).
+    void reload();
     // The commentary entry whose range holds oVerse (English numbering); it is shown once
     // the pane is (the latest verse counts).
     void show_verse(const qrn::marks::VerseKey& oVerse);
@@ -55,6 +57,7 @@ class TStudyPane : public QWidget {
     void follow_link(const QUrl& oUrl);
     QString entry_html(const TStudyEntry& oEntry) const;
 
+    std::vector<std::string> m_aDirs;
     std::unique_ptr<TStudyShelf> m_pShelf;
     std::function<void(const qrn::marks::VerseKey&)> m_fnJump;
     QComboBox* m_pCommentaries = nullptr;

@@ -596,7 +596,7 @@
     </message>
     <message>
         <source>Strong-Nummer, Wort oder Thema</source>
-        <translation>Strong's number, word or topic</translation>
+        <translation>Strong&apos;s number, word or topic</translation>
     </message>
     <message>
         <source>Lexikoneintrag</source>
@@ -681,12 +681,20 @@
         <translation>The translation “%1” is there already (%2). Replace it with the new text?</translation>
     </message>
     <message>
-        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</source>
-        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</translation>
-    </message>
-    <message>
         <source>Name der Übersetzung:</source>
         <translation>Name of the translation:</translation>
+    </message>
+    <message>
+        <source>Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?</source>
+        <translation>The study text %1 exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>Der Studientext konnte nicht hinzugefügt werden:</source>
+        <translation>The study text could not be added:</translation>
+    </message>
+    <message>
+        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx *.conf)</source>
+        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx *.conf)</translation>
     </message>
 </context>
 <context>

@@ -99,6 +99,15 @@ void study_pane_follow(TMainWindow* hwnd, const TNavigator& oAt) {
     }
 }
 
+void study_texts_added(TMainWindow* hwnd) {
+    if (TStudyPane* pPane = study_pane(hwnd)) {
+        pPane->reload();
+    } else {
+        make_study_pane(hwnd);
+    }
+    set_shown(hwnd, true);
+}
+
 void restore_study_pane(TMainWindow* hwnd, const TWindowSettings& oKept) {
     if (TStudyPane* pPane = study_pane(hwnd)) {
         pPane->set_choice(oKept.m_strCommentary, oKept.m_strLexicon);

@@ -17,6 +17,9 @@ void make_study_pane(TMainWindow* hwnd);
 QRect place_study_pane(TMainWindow* hwnd, const QRect& rPage);
 // The page now starts at oAt: the pane shows the commentary of that verse.
 void study_pane_follow(TMainWindow* hwnd, const TNavigator& oAt);
+// A study text has been added among the user's texts: the pane lists them again (made now
+// if it was not) and is shown.
+void study_texts_added(TMainWindow* hwnd);
 void restore_study_pane(TMainWindow* hwnd, const TWindowSettings& oKept);
 void keep_study_pane(const TMainWindow* hwnd, TWindowSettings& oKeep);
 
