@@ -122,7 +122,7 @@ void TStudyPane::fill_choices() {
         }
         const int i = pBox->findText(strChosen);
         pBox->setCurrentIndex(i >= 0 ? i : 0);
-        pBox->setEnabled(pBox->count() > 1);
+        pBox->setEnabled(pBox->count() > 0);
     };
     fill(m_pCommentaries, m_pShelf->names(qrn::study::Kind::kCommentary), m_strCommentary);
     fill(m_pLexicons, m_pShelf->names(qrn::study::Kind::kLexicon), m_strLexicon);
