@@ -16,7 +16,10 @@
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/librarymessage.h"
+#include "reader/studyshelf.h"
+#include "sword/locate.h"
 #include "window/mainwindow.h"
+#include "window/studyplace.h"
 
 namespace {
 
@@ -35,9 +38,9 @@ bool holds_usfm_books(const QString& strDir) {
                 .isEmpty();
 }
 
-// The file dialog of "Text hinzufügen...": "Öffnen" on a directory of USFM books, or with
-// nothing chosen inside one, picks the directory; on any other directory it opens it, as
-// always.
+// The file dialog of "Text hinzufügen...": "Öffnen" on a directory of USFM books or a SWORD
+// module's (one with mods.d/, or a module's data), or with nothing chosen inside one, picks
+// the directory; on any other directory it opens it, as always.
 class TSourceDialog : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
@@ -46,7 +49,9 @@ class TSourceDialog : public QFileDialog {
     void accept() override {
         const QStringList aFiles = selectedFiles();
         const QString strDir = aFiles.isEmpty() ? directory().absolutePath() : aFiles.first();
-        if ((aFiles.isEmpty() || QFileInfo(strDir).isDir()) && holds_usfm_books(strDir)) {
+        if ((aFiles.isEmpty() || QFileInfo(strDir).isDir()) &&
+            (holds_usfm_books(strDir) ||
+             qrn::sword::names_module(QFile::encodeName(strDir).toStdString()))) {
             m_strDirectory = strDir;
             done(QDialog::Accepted);
             return;
@@ -57,6 +62,35 @@ class TSourceDialog : public QFileDialog {
   private:
     QString m_strDirectory;
 };
+
+// A SWORD commentary or lexicon module becomes a study text among the user's texts, shown in
+// the study pane; a study text there of the same file name is replaced only when the user
+// agrees.
+void add_study_module(TMainWindow* pWindow, const std::string& strSource) {
+    std::string strTarget, strName, strError;
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    bool blMade = install_study_module(strSource, false, strTarget, strName, strError);
+    QGuiApplication::restoreOverrideCursor();
+    if (!blMade && strError.empty()) {
+        const QString strQuestion =
+            TTextShelf::tr("Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?")
+                .arg(QFile::decodeName(strTarget.c_str()));
+        if (message_box(pWindow, strQuestion.toUtf8().constData(),
+                        QT_TRANSLATE_NOOP("Message", "Text hinzufügen"),
+                        TReportKind::Question) != TReportAnswer::Yes) {
+            return;
+        }
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+        blMade = install_study_module(strSource, true, strTarget, strName, strError);
+        QGuiApplication::restoreOverrideCursor();
+    }
+    if (!blMade) {
+        show_box(pWindow, TTextShelf::tr("Der Studientext konnte nicht hinzugefügt werden:") +
+                              "\n" + library_message(strError));
+        return;
+    }
+    study_texts_added(pWindow);
+}
 
 }  // namespace
 
@@ -91,8 +125,8 @@ void TTextShelf::set_actions_enabled(bool blEnabled) {
 QString TTextShelf::choose_source(QWidget* pParent) {
     TSourceDialog oDialog(
         pParent, tr("Text hinzufügen"), QString(),
-        tr("Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)") + ";;" +
-            tr("Alle Dateien (*)"));
+        tr("Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx *.conf)") +
+            ";;" + tr("Alle Dateien (*)"));
     oDialog.setObjectName("SourceDialog");
     // Qt's own dialog, which lets "Öffnen" pick a directory of USFM books.
     oDialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -116,6 +150,10 @@ void TTextShelf::choose_and_add() {
 
 void TTextShelf::add(const QString& strSource, bool blAskName) {
     if (busy()) {
+        return;
+    }
+    if (names_study_module(QFile::encodeName(strSource).toStdString())) {
+        add_study_module(m_pWindow, QFile::encodeName(strSource).toStdString());
         return;
     }
     m_oJob = TInstallJob();

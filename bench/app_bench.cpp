@@ -26,6 +26,11 @@
 #include "usermarks/markswindow.h"
 #include "usermarks/rowmarks.h"
 #include "window/textpane.h"
+#include "study/from_sword.h"
+#include "study/studypane.h"
+#include "sword/locate.h"
+#include <QAction>
+#include <QFile>
 
 namespace {
 
@@ -56,6 +61,43 @@ void BM_show_page(benchmark::State& state) {
     state.counters["chars"] = app().m_iLineChars;
 }
 BENCHMARK(BM_show_page)->Unit(benchmark::kMicrosecond);
+
+// Shows or hides the study pane (present: the bundled lexicons, and MHCC among the user's
+// texts when it is installed).
+void set_study_pane(bool blShown) {
+    if (QAction* pAction = app().m_hMainWnd->findChild<QAction*>("studyAction")) {
+        pAction->setChecked(blShown);
+    }
+}
+
+// Paging with the study pane hidden (0) and shown (1), which then shows the commentary entry
+// of each page's first verse.
+void BM_show_page_study_pane(benchmark::State& state) {
+    if (study_pane(app().m_hMainWnd) == nullptr) {
+        state.SkipWithError("no study texts");
+        return;
+    }
+    set_study_pane(state.range(0) == 1);
+    page_through(state);
+    set_study_pane(false);
+}
+BENCHMARK(BM_show_page_study_pane)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A hover over a Strong's number: its lexicon entry shown in the pane.
+void BM_study_pane_strongs_hover(benchmark::State& state) {
+    if (study_pane(app().m_hMainWnd) == nullptr) {
+        state.SkipWithError("no study texts");
+        return;
+    }
+    set_study_pane(true);
+    const char* const aKeys[] = {"G26", "H430", "G5547", "H3068", "G2316", "H7225"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        show_strongs_entry(app().m_hMainWnd, QString::fromLatin1(aKeys[i++ % 6]));
+    }
+    set_study_pane(false);
+}
+BENCHMARK(BM_study_pane_strongs_hover)->Unit(benchmark::kMicrosecond);
 
 void BM_switch_text(benchmark::State& state) {
     unsigned next = IDM_FIRST_TEXT + 1;
@@ -366,9 +408,26 @@ int main(int argc, char** argv) {
         return 1;
     }
     setenv("XDG_DATA_HOME", szData, 1);
+    // MHCC as a study text of the user's, for the study pane's figures.
+    {
+        qrn::sword::ModuleInfo oInfo;
+        qrn::study::StudyText oText;
+        std::vector<std::string> aWarnings;
+        std::string strError, strBytes;
+        if (qrn::sword::find_module("MHCC", oInfo, strError) &&
+            qrn::study::study_from_module(oInfo, oText, aWarnings, strError) &&
+            qrn::study::write_study(oText, strBytes, strError)) {
+            QDir().mkpath(QString::fromLocal8Bit(szData) + "/quirn");
+            QFile oFile(QString::fromLocal8Bit(szData) + "/quirn/mhcc.qst");
+            if (oFile.open(QIODevice::WriteOnly)) {
+                oFile.write(strBytes.data(), static_cast<qint64>(strBytes.size()));
+            }
+        }
+    }
     QApplication app(argc, argv);
     TStartOptions options;
     options.textDir = QStringLiteral(QRN_OUT_DIR);
+    options.withUserTexts = true;  // none but the study text above
     options.lockFile = QDir::tempPath() + QStringLiteral("/quirn_app_bench.lock");
     if (start_up(options) != 0) {
         return 1;

@@ -5,7 +5,8 @@
 # twice over: without a settings file (the first text at its first verse), and with the state
 # a user left (a settings file in a private XDG_CONFIG_HOME: John 3:16 of the KJV, positions
 # in the other texts, its own window place and size, larger type), and with that state and the
-# WEB and the Reina-Valera side by side with the KJV (the parallel view restored).
+# WEB and the Reina-Valera side by side with the KJV (the parallel view restored), and with
+# that state and the study pane open (the bundled Strong's dictionaries in it).
 #
 #   bench/startup_bench.sh [--compare OTHER_BUILD_DIR] [BUILD_DIR] [RUNS]
 #                                                  (default: build, 15 runs each)
@@ -48,10 +49,13 @@ restored=$(mktemp -d)   # XDG_CONFIG_HOME with the settings of a user who left o
 left_off=$(mktemp)      # those settings, copied in before each start (the reader rewrites them)
 parallel=$(mktemp -d)   # the same with two texts beside the shown one, whose keys are in beside
 beside=$(mktemp)
+study=$(mktemp -d)      # the same with the study pane open, whose key is in study_on
+study_on=$(mktemp)
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime" "$fresh" "$restored" "$left_off" "$parallel" "$beside"' EXIT
-mkdir -p "$restored/quirn" "$parallel/quirn"
+trap 'rm -rf "$runtime" "$fresh" "$restored" "$left_off" "$parallel" "$beside" "$study" "$study_on"' EXIT
+mkdir -p "$restored/quirn" "$parallel/quirn" "$study/quirn"
 printf '[parallel]\n1=World English Bible\n2=Reina-Valera 1909\n' >"$beside"
+printf '[study]\nshown=true\n' >"$study_on"
 cat >"$left_off" <<'INI'
 [reader]
 text=King James Version
@@ -80,7 +84,8 @@ INI
 measure() {
     local start line ns hwm user sys config=${2:-$fresh}
     if [ -n "${2:-}" ]; then
-        cat "$left_off" $([ "$config" != "$parallel" ] || echo "$beside") >"$config/quirn/quirn32.ini"
+        cat "$left_off" $([ "$config" != "$parallel" ] || echo "$beside") \
+            $([ "$config" != "$study" ] || echo "$study_on") >"$config/quirn/quirn32.ini"
     else
         rm -rf "${fresh:?}"/*
     fi
@@ -103,10 +108,12 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[
 
 # The programs of a round, in turn: "label|program|configuration directory" (none: fresh).
 cases=("quirn32 (3 bundled texts)|$reader|" "quirn32, restored state|$reader|$restored"
-       "quirn32, restored, 3 columns|$reader|$parallel")
+       "quirn32, restored, 3 columns|$reader|$parallel"
+       "quirn32, restored, study pane|$reader|$study")
 if [ -n "$other" ]; then
     cases+=("other quirn32|$other/bin/quirn32|" "other quirn32, restored|$other/bin/quirn32|$restored"
-            "other quirn32, 3 columns|$other/bin/quirn32|$parallel")
+            "other quirn32, 3 columns|$other/bin/quirn32|$parallel"
+            "other quirn32, study pane|$other/bin/quirn32|$study")
 fi
 cases+=("bare Qt window + text pane|$floor|")
 

@@ -30,6 +30,10 @@ const char* const kKeyPositionVers = "verse";
 // The texts shown beside the shown one: "parallel/1", "parallel/2", their names.
 const char* const kGroupParallel = "parallel";
 constexpr int kMaxParallelKept = 2;
+// The study pane: "study/shown" ("true" when it is), "study/commentary", "study/lexicon".
+const char* const kKeyStudyShown = "study/shown";
+const char* const kKeyCommentary = "study/commentary";
+const char* const kKeyLexicon = "study/lexicon";
 
 std::string parallel_key(int iEntry) {
     return std::string(kGroupParallel) + '/' + std::to_string(iEntry);
@@ -111,6 +115,10 @@ void read_window(const TSettingsSource& oFile, TWindowValues& o) {
             o.m_aParallelTexts.push_back(strName);
         }
     }
+    std::string strShown;
+    o.m_blStudyShown = oFile.text(kKeyStudyShown, strShown) && strShown == "true";
+    oFile.text(kKeyCommentary, o.m_strCommentary);
+    oFile.text(kKeyLexicon, o.m_strLexicon);
 }
 
 }  // namespace
@@ -194,6 +202,16 @@ std::vector<std::pair<std::string, std::string>> settings_entries(const TSetting
     for (int i = 0; i < std::min(kMaxParallelKept, int(w.m_aParallelTexts.size())); ++i) {
         aEntries.emplace_back(parallel_key(i + 1), w.m_aParallelTexts[static_cast<std::size_t>(i)]);
     }
+    // Written once the pane has been used, so that a file stays as it was without it.
+    if (w.m_blStudyShown) {
+        aEntries.emplace_back(kKeyStudyShown, "true");
+    }
+    if (!w.m_strCommentary.empty()) {
+        aEntries.emplace_back(kKeyCommentary, w.m_strCommentary);
+    }
+    if (!w.m_strLexicon.empty()) {
+        aEntries.emplace_back(kKeyLexicon, w.m_strLexicon);
+    }
     int iEntry = 0;
     for (const auto& p : v.m_aPositions) {
         const std::string strGroup =
@@ -227,6 +245,14 @@ TSettingsValues merge(const TSettingsValues& oMine, const TSettingsValues& oBase
         oMine.m_oWindow.m_aParallelTexts != oBase.m_oWindow.m_aParallelTexts
             ? oMine.m_oWindow.m_aParallelTexts
             : oTheirs.m_oWindow.m_aParallelTexts;
+    const auto mine_or_theirs = [&](auto TWindowValues::*pValue) {
+        m.m_oWindow.*pValue = oMine.m_oWindow.*pValue != oBase.m_oWindow.*pValue
+                                  ? oMine.m_oWindow.*pValue
+                                  : oTheirs.m_oWindow.*pValue;
+    };
+    mine_or_theirs(&TWindowValues::m_blStudyShown);
+    mine_or_theirs(&TWindowValues::m_strCommentary);
+    mine_or_theirs(&TWindowValues::m_strLexicon);
 
     std::unordered_map<std::string, long long> oBaseVers;
     std::unordered_map<std::string, long long> oTheirVers;

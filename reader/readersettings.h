@@ -35,6 +35,11 @@ struct TWindowValues {
     int m_iHeight = 0;
     bool m_blMaximized = false;
     std::vector<std::string> m_aParallelTexts;  // the texts shown beside the shown one
+    // The study pane: shown or not, and the names of the commentary and lexicon it shows
+    // (empty: the first there is).
+    bool m_blStudyShown = false;
+    std::string m_strCommentary;
+    std::string m_strLexicon;
 };
 
 // The values of a settings file, each checked as it was read. Names are UTF-8.

@@ -921,6 +921,35 @@ TEST(Extras, ReadPrintsHeadingsNotesAndStrongsNumbersOnRequest) {
     EXPECT_NE(r.err.find("read one text"), std::string::npos) << r.err;
 }
 
+// The bundled Strong's dictionaries: an entry by number, and entries searched by their words
+// and headwords, accents and points ignored unless --exact.
+TEST(Study, BundledLexiconsLookedUpAndSearched) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string out_starts;
+    } const cases[] = {
+        {"lex G26", 0, "G26 (Strong's Greek Dictionary of Bible Words)\n\xE1\xBC\x80\xCE\xB3"},
+        {"lex h0430", 0, "H430 (Strongs Real Hebrew Bible Dictionary)\n"},
+        {"search strongsgreek \xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7", 0, "G26 "},  // αγαπη
+        {"search --exact strongsgreek \xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7", 1, ""},
+        // The pointed headword finds the entry whose headword is unpointed.
+        {"search strongshebrew \xD7\x90\xD6\xB1\xD7\x9C\xD6\xB9\xD7\x94\xD6\xB4\xD7\x99\xD7\x9D", 0,
+         "H430 "},
+        {"search --count strongsgreek charity love", 0, ""},
+        {"search strongsgreek nosuchwordanywhere", 1, ""},
+    };
+    for (const Case& c : cases) {
+        const QrnRun r = qrn(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out.compare(0, c.out_starts.size(), c.out_starts), 0)
+            << c.args << ": " << r.out;
+    }
+    const QrnRun counted = qrn("search --count strongsgreek charity love");
+    EXPECT_GT(std::stoi(counted.out), 0);
+    EXPECT_LT(std::stoi(counted.out), std::stoi(qrn("search --count strongsgreek love").out));
+}
+
 TEST(Extras, SearchFindsStrongsNumbersNotesAndHeadings) {
     struct Case {
         std::string args, out;

@@ -29,6 +29,7 @@
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
 #include "reader/session.h"
+#include "reader/studyshelf.h"
 #include "reader/textcodes.h"
 #include "reader/usertexts.h"
 #include "faults.h"
@@ -1747,6 +1748,35 @@ TEST_F(SearchQuery, AVerseStartSaysWhetherItGoesOn) {
     EXPECT_EQ(std::string("Das Licht scheint.").rfind(strStart, 0), 0u) << strStart;
     EXPECT_TRUE(blMore);
     EXPECT_FALSE(m_oQuery.verse_start(5, 256, strStart, blMore));
+}
+
+// The links of a study entry: verse references in the names readers write, Strong's numbers
+// standing alone; what only looks like one stays text.
+TEST(StudyLinks, ReferencesAndStrongsNumbersInAnEntry) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> links;  // each "shown=target"
+    } const cases[] = {
+        {"see John 3:16.", {"John 3:16=JHN 3:16"}},
+        {"Compare 1 John 4:8 and Rom. 5,8; Song of Solomon 2:4",
+         {"1 John 4:8=1JN 4:8", "Rom. 5,8=ROM 5:8", "Song of Solomon 2:4=SNG 2:4"}},
+        {"vgl. 1. Mose 1:1", {"1. Mose 1:1=GEN 1:1"}},
+        {"from G25; H433 and H0430", {"G25=G25", "H433=H433", "H0430=H430"}},
+        {"Verses 21-26 at 3:16, HG25, G25x, 10:30 am", {}},
+        {"", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> found;
+        for (const TStudyLink& l : find_study_links(c.text)) {
+            ASSERT_LE(l.m_uStart + l.m_uLength, c.text.size()) << c.text;
+            found.push_back(c.text.substr(l.m_uStart, l.m_uLength) + "=" +
+                            (l.m_strStrongs.empty()
+                                 ? l.m_oVerse.book + " " + std::to_string(l.m_oVerse.chapter) +
+                                       ":" + std::to_string(l.m_oVerse.verse)
+                                 : l.m_strStrongs));
+        }
+        EXPECT_EQ(found, c.links) << c.text;
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <map>
 #include <tuple>
 
+#include "extras/codec.h"
 #include "sources/read.h"
 #include "study/from_files.h"
 #include "study/from_sword.h"
@@ -746,9 +747,15 @@ TEST(StudyText, MadeFromStrongsDictionariesAsXmlAndJson) {
         "\"xlit\":\"elohim\",\"pron\":\"el-o-heem'\",\"derivation\":\"plural of H433;\","
         "\"strongs_def\":\"gods\",\"kjv_def\":\"God.\"},\n\"H1\":{\"strongs_def\":\"father\"}};\n"
         "module.exports = d;\n");
+    // Our own tab-separated form, as qrn pack writes it from any lexicon.
+    study::StudyText written;
+    written.name = "Tab\tand line\nin a name";
+    written.entries = {{"G25", {}, "to love", {}}, {"G26", {}, "love,\n\\ affection\t!", {}}};
+    const std::string tsv = dir.write("greek.tsv", study::lexicon_as_tsv(written));
     struct Case {
         std::string path, name, copyright, key, text;
     } cases[] = {
+        {tsv, written.name, "", "G26", written.entries[1].text},
         {xml, "Dictionary of Greek Words", "Public domain", "G26",
          "\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7 agape ag-ah'-pay\nfrom G25;\nlove, "
          "affection\n:--charity.\nsee H157"},
@@ -780,6 +787,9 @@ TEST(StudyText, MadeFromStrongsDictionariesAsXmlAndJson) {
          "JSON nested more than 64 deep"},
         {"{\"H1\": {\"lemma\": \"x\"", "no JSON object of entries"},
         {"{\"H1\": 5, \"x\": {}}", "no entries keyed by a Strong's number"},
+        {"# name\tx\nkey\ttext\nG1\tone\nG2 two\n", "bad:4: expected a key, a tab"},
+        {"key\ttext\nG1\tback\\slash\n", "bad:2: a backslash other than"},
+        {"key\ttext\n\n", "no entries keyed by a Strong's number"},
     };
     for (const auto& [bytes, message] : bad) {
         const std::string path = dir.write("bad", bytes);
@@ -789,6 +799,33 @@ TEST(StudyText, MadeFromStrongsDictionariesAsXmlAndJson) {
         EXPECT_FALSE(study::study_from_file(path, text, warnings, error)) << bytes;
         EXPECT_NE(error.find(message), std::string::npos) << error;
     }
+}
+
+// The dictionaries the build packs beside the programs open the entry of every Strong's
+// number the bundled King James Version carries.
+TEST(StudyText, BundledDictionariesHoldEveryNumberOfTheKingJames) {
+    const std::string qrx = qrntest::read_file(QRN_DATA "/kjv.qrx");
+    std::string error;
+    extras::ExtrasView extras;
+    ASSERT_TRUE(extras.open(qrx, error)) << error;
+    std::map<char, std::pair<std::string, study::StudyView>> lexicons;
+    for (const char* language : {"greek", "hebrew"}) {
+        auto& [bytes, view] = lexicons[char(std::toupper(language[0]))];
+        const std::string path = std::string(QRN_OUT_DIR) + "/strongs" + language + ".qst";
+        bytes = qrntest::read_file(path);
+        ASSERT_TRUE(view.open(bytes, error)) << path << ": " << error;
+        EXPECT_EQ(view.kind(), study::Kind::kLexicon);
+    }
+    std::vector<std::string> missing;
+    for (const std::string_view number : extras.strongs()) {
+        const auto it = lexicons.find(number.empty() ? ' ' : number[0]);
+        if (it == lexicons.end() ||
+            it->second.second.find_key(number) >= it->second.second.size()) {
+            missing.emplace_back(number);
+        }
+    }
+    EXPECT_GT(extras.strongs().size(), 8000u);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing, the first " << missing[0];
 }
 
 }  // namespace

@@ -42,6 +42,9 @@ struct TWindowSettings {
     // The window's state as Qt saves it (tool bars, docks) is not kept: the window has
     // neither, and Qt follows bent state bytes into memory it does not own.
     QStringList m_aParallelTexts;  // the names of the texts shown beside the shown one
+    bool m_blStudyShown = false;   // the study pane, and what it shows (empty: the first)
+    QString m_strCommentary;
+    QString m_strLexicon;
 };
 
 // The per-user file: "quirn/quirn32.ini" in the user's configuration directory

@@ -565,6 +565,61 @@
     </message>
 </context>
 <context>
+    <name>TStudyPane</name>
+    <message>
+        <source>Studium</source>
+        <translation>Study</translation>
+    </message>
+    <message>
+        <source>&amp;Kommentar</source>
+        <translation>&amp;Commentary</translation>
+    </message>
+    <message>
+        <source>Kommentar</source>
+        <translation>Commentary</translation>
+    </message>
+    <message>
+        <source>Kommentar zum Vers</source>
+        <translation>Commentary on the verse</translation>
+    </message>
+    <message>
+        <source>&amp;Lexikon</source>
+        <translation>&amp;Lexicon</translation>
+    </message>
+    <message>
+        <source>Lexikon</source>
+        <translation>Lexicon</translation>
+    </message>
+    <message>
+        <source>Nachschlagen</source>
+        <translation>Look up</translation>
+    </message>
+    <message>
+        <source>Strong-Nummer, Wort oder Thema</source>
+        <translation>Strong&apos;s number, word or topic</translation>
+    </message>
+    <message>
+        <source>Lexikoneintrag</source>
+        <translation>Lexicon entry</translation>
+    </message>
+    <message>
+        <source>Kein Kommentar installiert.</source>
+        <translation>No commentary installed.</translation>
+    </message>
+    <message>
+        <source>Zu diesem Vers hat der Kommentar keinen Eintrag.</source>
+        <translation>The commentary has no entry for this verse.</translation>
+    </message>
+    <message>
+        <source>Kein Eintrag „%1“.</source>
+        <translation>No entry “%1”.</translation>
+    </message>
+    <message>
+        <source>&amp;Studium</source>
+        <translation>S&amp;tudy</translation>
+    </message>
+</context>
+<context>
     <name>TTemplateDialog</name>
     <message>
         <source>OK</source>
@@ -626,12 +681,20 @@
         <translation>The translation “%1” is there already (%2). Replace it with the new text?</translation>
     </message>
     <message>
-        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</source>
-        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx)</translation>
-    </message>
-    <message>
         <source>Name der Übersetzung:</source>
         <translation>Name of the translation:</translation>
+    </message>
+    <message>
+        <source>Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?</source>
+        <translation>The study text %1 exists already. Replace it?</translation>
+    </message>
+    <message>
+        <source>Der Studientext konnte nicht hinzugefügt werden:</source>
+        <translation>The study text could not be added:</translation>
+    </message>
+    <message>
+        <source>Texte (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx *.conf)</source>
+        <translation>Texts (*.tsv *.tsv.gz *.gz *.txt *.usfm *.sfm *.zip *.xml *.osis *.usfx *.conf)</translation>
     </message>
 </context>
 <context>

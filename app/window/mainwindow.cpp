@@ -31,6 +31,7 @@
 #include "navigat.h"
 #include "window/pageview.h"
 #include "window/parallelview.h"
+#include "window/studyplace.h"
 #include "qrnimp.h"
 #include "reader/commands.h"
 #include "search/searchdialog.h"
@@ -128,6 +129,7 @@ TMainWindow::TMainWindow(std::unique_ptr<TAppState> pState)
     create_menu();
     create_controls();
     create_type_size_keys();
+    make_study_pane(this);
     state().m_hHook = new TKeyHook(this, state().m_hTextEdit);
     resize(kMainWidth, kMainHeight);
     qApp->installEventFilter(this);
@@ -320,6 +322,7 @@ bool TMainWindow::restore(const TWindowSettings& oKept) {
         set_text_point_size(oKept.m_iTextPoints);
     }
     set_parallel_text_names(this, oKept.m_aParallelTexts);
+    restore_study_pane(this, oKept);
     if (!oKept.m_blHasGeometry) {
         return false;
     }
@@ -338,6 +341,7 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_rGeometry = isMaximized() ? normalGeometry() : geometry();
     o.m_blMaximized = isMaximized();
     o.m_aParallelTexts = parallel_text_names(this);
+    keep_study_pane(this, o);
     return o;
 }
 
@@ -494,7 +498,8 @@ void on_size(TMainWindow* hwnd, int W, int H) {
     int iBottom = rect_bottom(pCombo);
     pList->setGeometry(4, iBottom + 8, std::max(0, T - 8), std::max(0, H - 4 - iBottom - iTop));
     iBottom = rect_bottom(pList);
-    pPane->setGeometry(T + 2, 4, std::max(0, 2 * T - 8), std::max(0, iBottom - 4));
+    pPane->setGeometry(
+        place_study_pane(hwnd, QRect(T + 2, 4, std::max(0, 2 * T - 8), std::max(0, iBottom - 4))));
     pPane->flush_pending_resize();
     parallel_pane_follow(hwnd);
 

@@ -11,6 +11,7 @@
 
 #include "window/mainwindow.h"
 #include "window/parallelview.h"
+#include "window/studyplace.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "reader/commands.h"
@@ -67,6 +68,7 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
     if (!selectors_follow(hwnd, nav)) {
         return;
     }
+    study_pane_follow(hwnd, *nav);
 
     if (show_parallel_page(hwnd, *nav)) {
         const QSignalBlocker oBlock(a.m_hScrollBar);

@@ -301,6 +301,105 @@ bool from_json(const std::string& bytes, const std::string& shown, StudyText& ou
     return true;
 }
 
+// ---- Our tab-separated form of a lexicon -----------------------------------------------------
+
+constexpr std::string_view kTsvColumns = "key\ttext";
+
+bool is_tsv(std::string_view head) {
+    // "# name\t...", "# copyright\t...", then the columns' line.
+    while (head.substr(0, 2) == "# ") {
+        const std::size_t end = head.find('\n');
+        if (end == std::string_view::npos) {
+            return false;
+        }
+        head.remove_prefix(end + 1);
+    }
+    return head.substr(0, kTsvColumns.size()) == kTsvColumns &&
+           (head.size() == kTsvColumns.size() || head[kTsvColumns.size()] == '\n' ||
+            head[kTsvColumns.size()] == '\r');
+}
+
+// \n, \t and \\ in a field; false at any other backslash.
+bool unescape(std::string_view field, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\') {
+            out += field[i];
+            continue;
+        }
+        const char next = i + 1 < field.size() ? field[++i] : '\0';
+        if (next == 'n') {
+            out += '\n';
+        } else if (next == 't') {
+            out += '\t';
+        } else if (next == '\\') {
+            out += '\\';
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool from_tsv(const std::string& bytes, const std::string& shown, StudyText& out,
+              std::string& error) {
+    bool columns = false;
+    std::size_t line_number = 0;
+    for (std::size_t at = 0; at < bytes.size();) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end;
+        std::string_view line = std::string_view(bytes).substr(at, end - at);
+        at = end + 1;
+        ++line_number;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const auto fail = [&](const std::string& what) {
+            error = shown + ":" + std::to_string(line_number) + ": " + what;
+            return false;
+        };
+        const std::size_t tab = line.find('\t');
+        if (!columns) {
+            if (line == kTsvColumns) {
+                columns = true;
+            } else if (line.substr(0, 2) == "# " && tab != std::string_view::npos) {
+                const std::string_view field = line.substr(2, tab - 2);
+                std::string value;
+                if (!unescape(line.substr(tab + 1), value)) {
+                    return fail("a backslash other than \\n, \\t or \\\\");
+                }
+                if (field == "name") {
+                    out.name = value.substr(0, 200);
+                } else if (field == "copyright") {
+                    out.copyright = value.substr(0, 1000);
+                }
+            }
+            continue;
+        }
+        if (line.empty()) {
+            continue;
+        }
+        Entry entry;
+        if (tab == 0 || tab == std::string_view::npos) {
+            return fail("expected a key, a tab and the entry's text");
+        }
+        if (!unescape(line.substr(tab + 1), entry.text)) {
+            return fail("a backslash other than \\n, \\t or \\\\");
+        }
+        const std::string_view key = line.substr(0, tab);
+        entry.key = strongs_key(key);
+        if (entry.key.empty()) {
+            entry.key = std::string(key);
+        }
+        out.entries.push_back(std::move(entry));
+    }
+    if (!columns) {
+        error = shown + ": no line \"key<TAB>text\"";
+        return false;
+    }
+    return true;
+}
+
 std::string_view after_space(std::string_view s) {
     s.remove_prefix(std::min(s.size(), s.find_first_not_of(" \t\r\n\xEF\xBB\xBF")));
     return s;
@@ -313,7 +412,7 @@ bool is_dictionary_file(const std::string& path) {
     if (!sources::read_head(path, 4096, head, error)) {
         return false;
     }
-    if (head.find("<strongsdictionary") != std::string::npos) {
+    if (head.find("<strongsdictionary") != std::string::npos || is_tsv(head)) {
         return true;
     }
     // JSON (perhaps after a comment and "var NAME = ") whose first key is a Strong's number.
@@ -336,7 +435,10 @@ bool study_from_file(const std::string& path, StudyText& out, std::vector<std::s
         return false;
     }
     const bool xml = bytes.find("<strongsdictionary") != std::string::npos;
-    if (!(xml ? from_xml(bytes, path, out, error) : from_json(bytes, path, out, error))) {
+    const bool tsv = !xml && is_tsv(std::string_view(bytes).substr(0, 4096));
+    if (!(xml   ? from_xml(bytes, path, out, error)
+          : tsv ? from_tsv(bytes, path, out, error)
+                : from_json(bytes, path, out, error))) {
         return false;
     }
     if (out.entries.empty()) {
@@ -345,6 +447,22 @@ bool study_from_file(const std::string& path, StudyText& out, std::vector<std::s
     }
     sort_and_merge(out, warnings, path);
     return true;
+}
+
+std::string lexicon_as_tsv(const StudyText& text) {
+    const auto field = [](std::string_view s) {
+        std::string out;
+        for (const char c : s) {
+            out += c == '\n' ? "\\n" : c == '\t' ? "\\t" : c == '\\' ? "\\\\" : std::string(1, c);
+        }
+        return out;
+    };
+    std::string out = "# name\t" + field(text.name) + "\n# copyright\t" + field(text.copyright) +
+                      "\n" + std::string(kTsvColumns) + "\n";
+    for (const Entry& e : text.entries) {
+        out += field(e.key) + "\t" + field(e.text) + "\n";
+    }
+    return out;
 }
 
 }  // namespace qrn::study

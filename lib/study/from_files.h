@@ -3,7 +3,10 @@
 // <pronunciation>, <strongs_derivation>, <strongs_def>, <kjv_def>, <strongsref>, <see>) and
 // the Hebrew one as JSON (an object of "H1": {"lemma", "xlit", "pron", "derivation",
 // "strongs_def", "kjv_def"}, perhaps inside a JavaScript "var NAME = {...};" with a comment
-// before it). Either may be gzip-compressed.
+// before it). And our own form of a lexicon, tab-separated: lines "# name<TAB>..." and
+// "# copyright<TAB>...", the line "key<TAB>text", then one line per entry, its key, a tab and
+// its text with \n, \t and \\ for a line feed, a tab and a backslash. Any may be
+// gzip-compressed.
 #ifndef QRN_STUDY_FROM_FILES_H
 #define QRN_STUDY_FROM_FILES_H
 
@@ -20,6 +23,9 @@ bool is_dictionary_file(const std::string& path);
 // Reads the dictionary at path into out. False with "PATH[:LINE]: what".
 bool study_from_file(const std::string& path, StudyText& out, std::vector<std::string>& warnings,
                      std::string& error);
+
+// A lexicon (or the keys and texts of a topical index) in the tab-separated form above.
+std::string lexicon_as_tsv(const StudyText& text);
 
 }  // namespace qrn::study
 

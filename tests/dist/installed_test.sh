@@ -76,6 +76,10 @@ done
 [ "$(wc -l <<<"$list")" -eq 4 ] || fail "qrn list: $list"
 verse=$("$qrn" read kjv "John 3:16")
 [[ $verse == "John 3:16 For God so loved the world"* ]] || fail "qrn read: $verse"
+for key in G26 H430; do  # the bundled Strong's dictionaries, found beside the program
+    entry=$("$qrn" lex "$key") || fail "qrn lex $key failed"
+    [[ $entry == "$key ("* ]] || fail "qrn lex $key: $entry"
+done
 
 # The user's own text, and one the administrator puts beside the programs.
 installed=$("$qrn" pack --install "$source/tests/fixtures/probe.tsv")

@@ -33,6 +33,7 @@
 #include "startup.h"
 #include "state/appstate.h"
 #include "reader/textcodes.h"
+#include "study/studypane.h"
 #include "textshelf.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -209,6 +210,32 @@ class TestShelf : public QObject {
         QCOMPARE(app().m_pList->count(), 2);
         QCOMPARE(text_book_codes(*static_cast<TQuirnTextData*>(app().m_pList->data(1))),
                  std::vector<std::string>({"RUT"}));
+    }
+
+    // SWORD modules in one step, by their .conf: a Bible becomes a text, a commentary a study
+    // text of the user's, shown in the study pane; the same commentary again asks first.
+    void adds_sword_modules() {
+        const QString mods = QStringLiteral("/usr/share/sword/mods.d/");
+        if (!QFile::exists(mods + "mhcc.conf") || !QFile::exists(mods + "spaRV1909eb.conf")) {
+            QSKIP("sword-comm-mhcc or sword-text-sparv is not installed");
+        }
+        QVERIFY(study_pane(app().m_hMainWnd) == nullptr);
+        add(mods + "mhcc.conf");
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(user_files(), QStringList({"mhcc.qst"}));
+        QVERIFY(study_pane(app().m_hMainWnd) != nullptr);
+        QVERIFY(study_pane(app().m_hMainWnd)->isVisible());
+        const QDateTime made = QFileInfo(m_userDir + "/mhcc.qst").lastModified();
+        m_iAnswer = TReportAnswer::No;
+        add(mods + "mhcc.conf");
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QVERIFY2(m_boxes[0].contains("mhcc.qst"), qPrintable(m_boxes[0]));
+        QCOMPARE(QFileInfo(m_userDir + "/mhcc.qst").lastModified(), made);
+        m_iAnswer = TReportAnswer::Ok;
+        add(mods + "spaRV1909eb.conf");
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QCOMPARE(app().m_pList->count(), 2);
+        QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn"}));
     }
 
     void keeps_positions_and_the_shown_text_when_the_list_changes() {
@@ -412,7 +439,9 @@ class TestShelf : public QObject {
         };
         const QString books = m_dir.filePath("books");
         QCOMPARE(open(books, "usfm"), usfm);
-        QVERIFY2(filter.contains("*.usfx") && filter.contains("*.osis"), qPrintable(filter));
+        QVERIFY2(
+            filter.contains("*.usfx") && filter.contains("*.osis") && filter.contains("*.conf"),
+            qPrintable(filter));
         QCOMPARE(open(usfm, ""), usfm);
         QCOMPARE(open(usfm, "08-RUT.usfm"), file);
         QCOMPARE(open(books, "other"), QString());

@@ -8,6 +8,7 @@
 #include "extrasout.h"
 #include "options.h"
 #include "output.h"
+#include "studypack.h"
 #include "view/reference.h"
 #include "textfind.h"
 
@@ -46,6 +47,11 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     }
     if (operands.size() < 2) {
         return usage_error(self, "expected TEXT and at least one WORD");
+    }
+    if (names_study(operands[0])) {
+        return search_study(self, operands[0],
+                            std::vector<std::string>(operands.begin() + 1, operands.end()), exact,
+                            count_only, max);
     }
     OpenText text;
     std::string error;

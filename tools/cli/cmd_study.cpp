@@ -1,6 +1,8 @@
 // qrn lex [--in STUDY] KEY, qrn comment STUDY REFERENCE, qrn topic STUDY TOPIC: entries of the
 // study texts (.qst) that lie beside the program or in the user's texts directory; and
 // qrn pack of a SWORD commentary or lexicon, which writes one.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "books/canon.h"
@@ -18,6 +20,7 @@
 #include "textdirs/textdirs.h"
 #include "textfind.h"
 #include "view/bookcodes.h"
+#include "view/widefold.h"
 #include "writer/pack.h"
 
 namespace qrn::cli {
@@ -183,7 +186,91 @@ int run_keyed(const Command& self, const std::vector<std::string>& args, study::
     return kExitNotFound;
 }
 
+// The words of a text, folded: split at white space and ASCII punctuation but apostrophes.
+std::vector<std::string> folded_words(std::string_view text, Marks marks) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+        const bool apart = c < 0x80 && !std::isalnum(c) && c != '\'';
+        if (apart) {
+            if (i > start) {
+                std::string w = fold_wide(text.substr(start, i - start), marks);
+                if (!w.empty()) {
+                    words.push_back(std::move(w));
+                }
+            }
+            start = i + 1;
+        }
+    }
+    return words;
+}
+
 }  // namespace
+
+bool names_study(const std::string& what) {
+    if (what.size() > 4 && what.compare(what.size() - 4, 4, ".qst") == 0) {
+        return true;
+    }
+    if (files::kind(what) == files::Kind::kFile) {
+        return false;
+    }
+    Study s;
+    std::string ignored;
+    return find_study(what, s, ignored);
+}
+
+int search_study(const Command& self, const std::string& what,
+                 const std::vector<std::string>& words, bool exact, bool count_only,
+                 std::size_t max) {
+    Study s;
+    std::string error;
+    if (!find_study(what, s, error)) {
+        return input_error(self, error);
+    }
+    const Marks marks = exact ? Marks::kKept : Marks::kIgnored;
+    // Each word of the query, folded; a trailing '*' matches the words it begins.
+    std::vector<std::pair<std::string, bool>> wanted;
+    for (const std::string& w : words) {
+        const bool prefix = !w.empty() && w.back() == '*';
+        std::string folded = fold_wide(prefix ? w.substr(0, w.size() - 1) : w, marks);
+        if (folded.empty()) {
+            return usage_error(self, "'" + w + "' holds no letter or digit");
+        }
+        wanted.emplace_back(std::move(folded), prefix);
+    }
+    Output out;
+    std::size_t found = 0;
+    std::string text;
+    for (std::uint32_t i = 0; i < s.view.size() && found < max && !out.stopped(); ++i) {
+        if (!s.view.text(i, text, error)) {
+            out.finish(self, kExitError);
+            return input_error(self, s.path + ": " + error);
+        }
+        const std::string heading = s.view.kind() == study::Kind::kCommentary
+                                        ? span_text(s.view.span(i))
+                                        : std::string(s.view.key(i));
+        // The key is searched with the text: a headword is found as any word.
+        const std::vector<std::string> have = folded_words(heading + "\n" + text, marks);
+        const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const auto& w) {
+            return std::any_of(have.begin(), have.end(), [&](const std::string& h) {
+                return w.second ? h.compare(0, w.first.size(), w.first) == 0 : h == w.first;
+            });
+        });
+        if (!all) {
+            continue;
+        }
+        ++found;
+        if (!count_only) {
+            out.append(utf8_for_display(heading) + " " +
+                       utf8_for_display(text.substr(0, text.find('\n'))) + "\n");
+        }
+    }
+    if (count_only) {
+        out.append(std::to_string(found) + "\n");
+    }
+    return out.finish(self, found == 0 ? kExitNotFound : kExitOk);
+}
 
 int run_lex(const Command& self, const std::vector<std::string>& args) {
     return run_keyed(self, args, study::Kind::kLexicon);
@@ -254,7 +341,16 @@ bool pack_study(const Command& self, const std::string& source, const std::strin
                          utf8_for_display(out).c_str());
         }
     }
-    if (!made || !study::write_study(text, bytes, error) ||
+    // An output named .tsv receives a lexicon in its tab-separated source form.
+    const bool as_tsv = !install && out.size() > 4 && out.compare(out.size() - 4, 4, ".tsv") == 0;
+    if (made && as_tsv && text.kind == study::Kind::kCommentary) {
+        made = false;
+        error = out + ": a commentary has no tab-separated form; name a .qst file";
+    }
+    if (made && as_tsv) {
+        bytes = study::lexicon_as_tsv(text);
+    }
+    if (!made || (!as_tsv && !study::write_study(text, bytes, error)) ||
         !write_file_atomically(out, bytes, error)) {
         status = input_error(self, error);
         return true;

@@ -1,9 +1,11 @@
 // qrn pack of a SWORD commentary or lexicon, or of a Strong's dictionary as XML or JSON: a
-// study text (cmd_study.cpp).
+// study text (cmd_study.cpp); and qrn search in one.
 #ifndef QRN_CLI_STUDYPACK_H
 #define QRN_CLI_STUDYPACK_H
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "commands.h"
 
@@ -14,6 +16,15 @@ namespace qrn::cli {
 // status to the status to exit with; false for any other source.
 bool pack_study(const Command& self, const std::string& source, const std::string& out_path,
                 bool install, bool verbose, int& status);
+
+// Whether what names a study text (a .qst path, or the name or file name of an installed one).
+bool names_study(const std::string& what);
+// qrn search in a study text: the entries (key or verses, and the first line of the text)
+// that hold every word, case ignored and accents and points too unless exact, a word ending
+// in '*' matching the words it begins; the key counts as a word of its entry.
+int search_study(const Command& self, const std::string& what,
+                 const std::vector<std::string>& words, bool exact, bool count_only,
+                 std::size_t max);
 
 }  // namespace qrn::cli
 
