@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "reader/session.h"
 #include "reader/textcodes.h"
 #include "reader/usertexts.h"
+#include "extras/codec.h"
 #include "faults.h"
 #include "marks/store.h"
 #include "testutil.h"
@@ -1080,8 +1082,13 @@ TEST_F(ReaderUserTexts, OnlyTheUsersTextsAreOfferedAndRemoved) {
     EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::NotTheUsers);
     EXPECT_EQ(removal_of(m_oSession, 7, m_installed.path()), TRemoval::NotTheUsers);
     EXPECT_EQ(removal_of(m_oSession, 1, m_installed.path()), TRemoval::Allowed);
+    // What the text holds beside its verses goes with it.
+    const std::string strExtras = qrn::extras::extras_path(
+        static_cast<const TQuirnTextData*>(m_oSession.m_pList->data(1))->file_name());
+    std::ofstream(strExtras) << "extras";
     std::string strError;
     ASSERT_TRUE(remove_user_text(m_oSession, 1, strError)) << strError;
+    EXPECT_FALSE(std::filesystem::exists(strExtras));
     EXPECT_FALSE(remove_user_text(m_oSession, 1, strError));  // gone already
     EXPECT_FALSE(strError.empty());
     list();

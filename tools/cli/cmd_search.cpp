@@ -66,7 +66,7 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     extras::AttachedExtras attached;
     const bool by_extras = in_notes || all_strongs(words);
     bool usable =
-        (by_extras || in_headings) && attached.open(text.path(), text.view().verse_count(), error);
+        (by_extras || in_headings) && attached.open(text.path(), text.view(), error);
     if (!usable && (by_extras || in_headings)) {
         if (by_extras) {
             return unsound_error(self, error);
