@@ -35,6 +35,7 @@ struct TWindowValues {
     int m_iHeight = 0;
     bool m_blMaximized = false;
     std::vector<std::string> m_aParallelTexts;  // the texts shown beside the shown one
+    bool m_blRedLetters = true;  // the words of Jesus in red, in texts that mark them
 };
 
 // The values of a settings file, each checked as it was read. Names are UTF-8.
