@@ -69,6 +69,12 @@ const qrn::extras::ExtrasView* TTextExtrasShelf::of(const char* cszFile, unsigne
     return it->second ? &it->second->view() : nullptr;
 }
 
+void TTextExtrasShelf::hold_none(const char* cszFile) {
+    if (cszFile != nullptr) {
+        m_aOpen[cszFile].reset();
+    }
+}
+
 void TTextExtrasShelf::forget(const char* cszFile) {
     if (cszFile != nullptr) {
         m_aOpen.erase(cszFile);

@@ -59,6 +59,8 @@ class TTextExtrasShelf {
     const std::string& error() const { return m_strError; }
     // Forgets a text's extras (its file was removed or replaced).
     void forget(const char* cszFile);
+    // Shows the text at cszFile as one without extras until it is forgotten.
+    void hold_none(const char* cszFile);
 
   private:
     std::map<std::string, std::unique_ptr<qrn::extras::AttachedExtras>> m_aOpen;

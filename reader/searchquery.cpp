@@ -32,6 +32,7 @@ bool TSearchQuery::open(const char* cszPath) {
     m_pText = std::make_unique<qrn::OpenText>();
     std::string strError;
     m_pExtras.reset();
+    m_pHeadings.reset();
     if (cszPath == nullptr || !m_pText->open(cszPath, strError)) {
         m_pText.reset();
         return false;
@@ -81,12 +82,16 @@ void TSearchQuery::set_query(const std::string& strTyped, TSearchScope eScope, u
         m_strRefused = oSearch.refused_word();
     }
     // The headings are found as the verses' text is.
+    if (m_pExtras == nullptr || m_eRefusal != qrn::WordSearch::Refusal::kNone || aPhrases.empty()) {
+        return;
+    }
+    if (m_pHeadings == nullptr) {
+        m_pHeadings = std::make_unique<qrn::extras::HeadingWords>();
+        m_pHeadings->build(m_pExtras->view(), strError);
+    }
     std::vector<std::uint32_t> aHeaded;
-    if (m_pExtras != nullptr && m_eRefusal == qrn::WordSearch::Refusal::kNone &&
-        !aPhrases.empty() &&
-        qrn::extras::find_in_extras(m_pExtras->view(), aPhrases, false, oScope.first, oScope.second,
-                                    SIZE_MAX, aHeaded, strError) &&
-        !aHeaded.empty()) {
+    m_pHeadings->find(aPhrases, oScope.first, oScope.second, aHeaded);
+    if (!aHeaded.empty()) {
         std::vector<ulong32> aBoth;
         std::set_union(m_aHits.begin(), m_aHits.end(), aHeaded.begin(), aHeaded.end(),
                        std::back_inserter(aBoth));

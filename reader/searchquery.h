@@ -20,7 +20,8 @@ class OpenText;
 struct QrnView;
 namespace extras {
 class AttachedExtras;
-}
+class HeadingWords;
+}  // namespace extras
 }  // namespace qrn
 
 // Where a query looks: the whole text, or the part or book of a position.
@@ -76,6 +77,7 @@ class TSearchQuery {
   private:
     std::unique_ptr<qrn::OpenText> m_pText;
     std::unique_ptr<qrn::extras::AttachedExtras> m_pExtras;
+    std::unique_ptr<qrn::extras::HeadingWords> m_pHeadings;  // gathered at the first query
     std::vector<ulong32> m_aHits;
     qrn::WordSearch::Refusal m_eRefusal = qrn::WordSearch::Refusal::kNone;
     std::string m_strRefused;

@@ -116,6 +116,7 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     // What a text of the list holds beside its verses, opened at its first use; null when it
     // holds nothing or it cannot be read.
     const qrn::extras::ExtrasView* text_extras(IQuirnTextData* pText);
+    TTextExtrasShelf& extras_shelf() { return m_oExtras; }
     // "Worte Jesu rot": the words of Jesus in red, in texts that mark them (on by default).
     bool red_letters() const { return m_blRedLetters; }
     void set_red_letters(bool blRed);

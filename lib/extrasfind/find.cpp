@@ -42,7 +42,48 @@ bool holds_all(const std::vector<std::string>& text, const std::vector<std::stri
     return true;
 }
 
+// The words asked for, folded; a '*' at the end of one stays.
+std::vector<std::string> wanted_words(const std::vector<std::string>& words) {
+    std::vector<std::string> wanted;
+    for (const std::string& w : words) {
+        for (std::string& f : folded_words(w)) {
+            wanted.push_back(std::move(f));
+        }
+        if (!w.empty() && w.back() == '*' && !wanted.empty()) {
+            wanted.back() += '*';
+        }
+    }
+    return wanted;
+}
+
 }  // namespace
+
+bool HeadingWords::build(const ExtrasView& view, std::string& error) {
+    m_verses.clear();
+    return view.each(
+        [this](std::uint32_t v, const VerseExtras& x) {
+            std::string joined;
+            for (const Heading& h : x.headings) {
+                joined += h.text + " ";
+            }
+            if (!joined.empty()) {
+                m_verses.emplace_back(v, folded_words(joined));
+            }
+            return true;
+        },
+        error);
+}
+
+void HeadingWords::find(const std::vector<std::string>& words, std::uint32_t first,
+                        std::uint32_t end, std::vector<std::uint32_t>& verses) const {
+    verses.clear();
+    const std::vector<std::string> wanted = wanted_words(words);
+    for (const auto& [v, text] : m_verses) {
+        if (!wanted.empty() && v >= first && v < end && holds_all(text, wanted)) {
+            verses.push_back(v);
+        }
+    }
+}
 
 bool all_strongs(const std::vector<std::string>& words) {
     return !words.empty() && std::all_of(words.begin(), words.end(), [](const std::string& w) {
@@ -76,15 +117,7 @@ bool find_in_extras(const ExtrasView& view, const std::vector<std::string>& word
         }
         return true;
     }
-    std::vector<std::string> wanted;
-    for (const std::string& w : words) {
-        for (std::string& f : folded_words(w)) {
-            wanted.push_back(std::move(f));
-        }
-        if (!w.empty() && w.back() == '*' && !wanted.empty()) {
-            wanted.back() += '*';
-        }
-    }
+    const std::vector<std::string> wanted = wanted_words(words);
     if (wanted.empty()) {
         return true;
     }
