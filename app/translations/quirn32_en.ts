@@ -510,7 +510,7 @@
     </message>
     <message>
         <source>Strong-Nummer</source>
-        <translation>Strong's number</translation>
+        <translation>Strong&apos;s number</translation>
     </message>
     <message>
         <source>Morphologie: %1</source>
@@ -527,6 +527,10 @@
     <message>
         <source>Alle Stellen: %1</source>
         <translation>All places: %1</translation>
+    </message>
+    <message>
+        <source>Vers mit Anmerkungen kopieren</source>
+        <translation>Copy verse with notes</translation>
     </message>
 </context>
 <context>

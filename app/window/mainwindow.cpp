@@ -278,7 +278,8 @@ void TMainWindow::create_controls() {
     });
     TPageExtrasView::of(pPane)->set_actions(
         [this](ulong32 dwVerse) { jump_to(dwVerse); },
-        [this](const QString& strNumber) { search_all_places(strNumber); });
+        [this](const QString& strNumber) { search_all_places(strNumber); },
+        [this](IQuirnTextData* pText) { return text_extras(pText); });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());

@@ -11,7 +11,10 @@
 #include <QTextCursor>
 #include <QToolTip>
 
+#include "qrnimp.h"
 #include "reader/textcodes.h"
+#include "state/readermarks.h"
+#include "usermarks/pagemarks.h"
 #include "state/charset1252.h"
 #include "window/textpane.h"
 
@@ -41,10 +44,36 @@ TPageExtrasView::TPageExtrasView(TTextPane* pPane) : QObject(pPane), m_pPane(pPa
     pPane->viewport()->installEventFilter(this);
 }
 
-void TPageExtrasView::set_actions(std::function<void(ulong32)> fnJump,
-                                  std::function<void(const QString&)> fnAllPlaces) {
+void TPageExtrasView::set_actions(
+    std::function<void(ulong32)> fnJump, std::function<void(const QString&)> fnAllPlaces,
+    std::function<const qrn::extras::ExtrasView*(IQuirnTextData*)> fnExtrasOf) {
     m_fnJump = std::move(fnJump);
     m_fnAllPlaces = std::move(fnAllPlaces);
+    m_fnExtrasOf = std::move(fnExtrasOf);
+}
+
+QString TPageExtrasView::verse_with_notes(ulong32 dwVerse) const {
+    const qrn::extras::ExtrasView* pExtras =
+        m_fnExtrasOf && m_pText != nullptr ? m_fnExtrasOf(m_pText) : nullptr;
+    qrn::extras::VerseExtras x;
+    std::string strError;
+    if (pExtras == nullptr || !pExtras->verse(dwVerse, x, strError) ||
+        (x.headings.empty() && x.notes.empty())) {
+        return {};
+    }
+    QStringList aLines;
+    for (const qrn::extras::Heading& h : x.headings) {
+        aLines << QString::fromStdString(h.text);
+    }
+    aLines << QStringLiteral("%1 (%2, %3)")
+                  .arg(verse_text(m_pText, dwVerse), verse_heading(m_pText, dwVerse),
+                       from_cp1252(m_pText->name()));
+    for (const qrn::extras::Note& n : x.notes) {
+        aLines << QString::fromUtf8(n.kind == qrn::extras::Note::kCrossReference ? "\u2020 "
+                                                                                 : "* ") +
+                      QString::fromStdString(n.text);
+    }
+    return aLines.join('\n');
 }
 
 void TPageExtrasView::set_page(IQuirnTextData* pText, TPageExtras oExtras, bool blRed) {
@@ -143,6 +172,16 @@ bool TPageExtrasView::follow_at(int iPosition) {
 }
 
 void TPageExtrasView::add_actions(QMenu* pMenu, int iPosition) {
+    const TPageMarks* pMarks = TPageMarks::find(m_pPane);
+    const TPageVerse* pVerse = pMarks != nullptr ? pMarks->verse_at(iPosition) : nullptr;
+    const QString strWithNotes =
+        pVerse != nullptr ? verse_with_notes(pVerse->dwAbsVerse) : QString();
+    if (!strWithNotes.isEmpty()) {
+        QAction* pCopy = pMenu->addAction(tr("Vers mit Anmerkungen kopieren"));
+        pCopy->setObjectName("CopyVerseWithNotes");
+        connect(pCopy, &QAction::triggered, pMenu,
+                [strWithNotes] { QGuiApplication::clipboard()->setText(strWithNotes); });
+    }
     if (const TPageNote* pNote = note_at(iPosition)) {
         const QString strText = QString::fromStdString(pNote->oNote.text);
         pMenu->addSeparator();

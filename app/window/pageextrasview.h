@@ -33,7 +33,13 @@ class TPageExtrasView : public QObject {
     // Where a cross reference leads (an absolute verse of the shown text) and what lists the
     // verses of a Strong's number.
     void set_actions(std::function<void(ulong32)> fnJump,
-                     std::function<void(const QString&)> fnAllPlaces);
+                     std::function<void(const QString&)> fnAllPlaces,
+                     std::function<const qrn::extras::ExtrasView*(IQuirnTextData*)> fnExtrasOf);
+
+    // "Vers mit Anmerkungen kopieren": the verse dwVerse of the shown text as "Vers mit Angabe
+    // kopieren" copies it, its headings on lines before it and its notes on lines after it;
+    // empty when the verse holds neither.
+    QString verse_with_notes(ulong32 dwVerse) const;
 
     // The pane's page was just set: shows oExtras on it (page offsets), the words of Jesus in
     // red when blRed. pText is the text the page shows.
@@ -63,6 +69,7 @@ class TPageExtrasView : public QObject {
     TPageExtras m_oExtras;
     std::function<void(ulong32)> m_fnJump;
     std::function<void(const QString&)> m_fnAllPlaces;
+    std::function<const qrn::extras::ExtrasView*(IQuirnTextData*)> m_fnExtrasOf;
 };
 
 #endif

@@ -97,7 +97,17 @@ class TestExtras : public QObject {
         QAction* pCopy = menu_action(pMenu, "Fußnote kopieren");
         QVERIFY(pCopy != nullptr);
         pCopy->trigger();
-        QCOMPARE(QGuiApplication::clipboard()->text(), strTip.mid(QString("Fußnote: ").size()));
+        const QString strNote = strTip.mid(QString("Fußnote: ").size());
+        QCOMPARE(QGuiApplication::clipboard()->text(), strNote);
+        // The verse is copied without its marker, and with its note on request.
+        const QString strVerse =
+            "And God called the light Day, and the darkness he called "
+            "Night. And the evening and the morning were the first day. "
+            "(Genesis 1,5, King James Version)";
+        menu_action(pMenu, "Vers mit Angabe kopieren")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), strVerse);
+        menu_action(pMenu, "Vers mit Anmerkungen kopieren")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), strVerse + "\n* " + strNote);
         delete pMenu;
         QVERIFY(pView->name_at(position_of("Genesis 1,5") + 2).isEmpty());  // the reference
     }
