@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
 #include "books/canon.h"
 #include "gui/guimain.h"
 #include "reader/textcodes.h"
+#include "sources/read.h"
 #include "search/searchdialog.h"
 #include "search/searchmodel.h"
 #include "startup.h"
@@ -64,18 +66,54 @@ QAction* menu_action(QMenu* pMenu, const QString& strText) {
 class TestExtras : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_crossDir;
+
   private slots:
     void init() {
         clear_ended_message_loop();
         TStartOptions options;
-        options.textDir = QRN_OUT_DIR;
+        options.textDir = QTest::currentTestFunction() == QByteArray("a_cross_reference_goes_there")
+                              ? m_crossDir.path()
+                              : QString(QRN_OUT_DIR);
         QCOMPARE(start_up(options), 0);
         QVERIFY(QTest::qWaitForWindowExposed(window()));
-        QCOMPARE(QString(app().m_pText->name()), QString("King James Version"));
+    }
+    void initTestCase() {
+        // A text of three verses whose first points to its third.
+        QVERIFY(m_crossDir.isValid());
+        const std::string strSource = m_crossDir.filePath("cross.osis").toStdString();
+        QFile oSource(QString::fromStdString(strSource));
+        QVERIFY(oSource.open(QIODevice::WriteOnly));
+        oSource.write(
+            "<osis><osisText><header><work osisWork='x'><title>Kreuz</title></work>"
+            "</header><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
+            "<verse osisID='Gen.1.1'>In the beginning<note type='crossReference'>"
+            "<reference osisRef='Gen.1.3'>Gen 1:3</reference></note>.</verse>"
+            "<verse osisID='Gen.1.2'>Two.</verse><verse osisID='Gen.1.3'>Three."
+            "</verse></chapter></div></osisText></osis>");
+        oSource.close();
+        qrn::sources::ReadOptions options;
+        options.write_extras = true;
+        std::string strError;
+        QVERIFY2(qrn::sources::pack_source(
+                     strSource, m_crossDir.filePath("cross.qrn").toStdString(), options, strError),
+                 strError.c_str());
     }
     void cleanup() { shut_down(); }
 
+    void a_cross_reference_goes_there() {
+        TPageExtrasView* pView = TPageExtrasView::of(pane());
+        const int iMarker = position_of("beginning") + int(strlen("beginning"));
+        QCOMPARE(pView->name_at(iMarker), QString("Querverweis"));
+        QCOMPARE(pView->tip_at(iMarker), QString("Querverweis: Gen 1:3"));
+        QVERIFY(pView->follow_at(iMarker));
+        QCOMPARE(pane()->document()->firstBlock().text(), QString("Genesis 1,3"));
+        QVERIFY(window()->command_action(IDM_BACK)->isEnabled());  // a jump
+        QVERIFY(!pView->follow_at(position_of("Three")));
+    }
+
     void headings_stand_on_lines_of_their_own() {
+        QCOMPARE(QString(app().m_pText->name()), QString("King James Version"));
         show("PSA", 3, 1);
         const QTextBlock oFirst = pane()->document()->firstBlock();
         QCOMPARE(oFirst.text(), QString("Psalms 3,1"));
