@@ -270,7 +270,7 @@ void BM_strongs_tip(benchmark::State& state) {
         strTip = pView->tip_at(pPane->cursorForPosition(oPoint).position());
         benchmark::DoNotOptimize(strTip);
     }
-    if (strTip != QStringLiteral("H430")) {
+    if (!strTip.startsWith(QStringLiteral("H430"))) {
         state.SkipWithError(("no tool tip of H430 but: " + strTip.toStdString()).c_str());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -12,7 +13,9 @@
 #include <QToolTip>
 
 #include "qrnimp.h"
+#include "reader/lexicon.h"
 #include "reader/textcodes.h"
+#include "reader/textlist.h"
 #include "state/readermarks.h"
 #include "usermarks/pagemarks.h"
 #include "state/charset1252.h"
@@ -28,9 +31,15 @@ QColor red_for(const QPalette& oPalette) {
 
 }  // namespace
 
-QString lexicon_entry(const std::string& /*strNumber*/) {
-    // No lexicon is installed with the reader yet.
-    return {};
+QString lexicon_entry(const std::string& strNumber) {
+    // The lexicons lie where the texts do: beside the program and in the user's directory.
+    static TLexiconShelf s_oLexicons;
+    std::vector<std::string> aDirs{
+        QCoreApplication::applicationDirPath().toLocal8Bit().toStdString()};
+    for (const std::string& strDir : user_text_dirs()) {
+        aDirs.push_back(strDir);
+    }
+    return QString::fromStdString(s_oLexicons.entry(strNumber, aDirs));
 }
 
 TPageExtrasView* TPageExtrasView::of(TTextPane* pPane) {

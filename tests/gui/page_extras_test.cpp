@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include "gui/guimain.h"
 #include "reader/textcodes.h"
 #include "sources/read.h"
+#include "study/study.h"
 #include "search/searchdialog.h"
 #include "search/searchmodel.h"
 #include "startup.h"
@@ -95,6 +97,18 @@ class TestExtras : public QObject {
         qrn::sources::ReadOptions options;
         options.write_extras = true;
         std::string strError;
+        // A lexicon among the user's texts, which the tool tips of Strong's numbers quote.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_crossDir.filePath("data")));
+        QVERIFY(QDir(m_crossDir.path()).mkpath("data/quirn"));
+        qrn::study::StudyText oLexicon;
+        oLexicon.name = "Strong's Hebrew";
+        oLexicon.entries.push_back({"H430", {}, "Elohim: God", {}});
+        std::string strBytes;
+        QVERIFY(qrn::study::write_study(oLexicon, strBytes, strError));
+        QFile oLexiconFile(m_crossDir.filePath("data/quirn/hebrew.qst"));
+        QVERIFY(oLexiconFile.open(QIODevice::WriteOnly));
+        oLexiconFile.write(strBytes.data(), qint64(strBytes.size()));
+        oLexiconFile.close();
         QVERIFY2(qrn::sources::pack_source(
                      strSource, m_crossDir.filePath("cross.qrn").toStdString(), options, strError),
                  strError.c_str());
@@ -153,7 +167,7 @@ class TestExtras : public QObject {
     void a_word_shows_its_strongs_numbers_and_lists_their_verses() {
         show("GEN", 1, 1);
         TPageExtrasView* pView = TPageExtrasView::of(pane());
-        QCOMPARE(pView->tip_at(position_of("God created") + 1), QString("H430"));
+        QCOMPARE(pView->tip_at(position_of("God created") + 1), QString("H430: Elohim: God"));
         QCOMPARE(pView->name_at(position_of("God created") + 1), QString("Strong-Nummer"));
         QMenu* pMenu = pane()->context_menu_at(position_of("God created"), QPoint());
         QAction* pAll = menu_action(pMenu, "Alle Stellen: H430");
