@@ -51,6 +51,12 @@ TPageExtrasView* TPageExtrasView::of(TTextPane* pPane) {
 
 TPageExtrasView::TPageExtrasView(TTextPane* pPane) : QObject(pPane), m_pPane(pPane) {
     pPane->viewport()->installEventFilter(this);
+    // A screen reader hears what stands at the caret: a marker's note, a word's numbers.
+    connect(pPane, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_oExtras.empty()) {
+            m_pPane->setAccessibleDescription(tip_at(m_pPane->textCursor().position()));
+        }
+    });
 }
 
 void TPageExtrasView::set_actions(

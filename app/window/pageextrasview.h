@@ -2,7 +2,8 @@
 // bold, small markers for notes and cross references, the words of Jesus in red. Hovering a
 // marker shows its note, hovering or clicking a tagged word its Strong's numbers; a click on a
 // cross reference goes there; the pane's context menu copies a marker's text and lists every
-// verse of a word's number ("Alle Stellen"). A page without extras is left as it is.
+// verse of a word's number ("Alle Stellen"). What stands at the caret is the pane's accessible
+// description, for a screen reader. A page without extras is left as it is.
 #ifndef QRN_APP_WINDOW_PAGEEXTRASVIEW_H
 #define QRN_APP_WINDOW_PAGEEXTRASVIEW_H
 

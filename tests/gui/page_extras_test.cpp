@@ -143,6 +143,10 @@ class TestExtras : public QObject {
         const int iMarker = position_of("first day.*") + int(strlen("first day."));
         QCOMPARE(pView->name_at(iMarker), QString("Fußnote"));
         const QString strTip = pView->tip_at(iMarker);
+        QTextCursor oCaret(pane()->document());
+        oCaret.setPosition(iMarker);
+        pane()->setTextCursor(oCaret);
+        QCOMPARE(pane()->accessibleDescription(), strTip);
         QVERIFY2(strTip.startsWith("Fußnote: ") && strTip.contains("Heb. And the evening"),
                  qPrintable(strTip));
         QMenu* pMenu = pane()->context_menu_at(iMarker, QPoint());
