@@ -100,6 +100,8 @@ bool remove_user_text(const TReaderSession& o, int iIndex, std::string& strError
         return false;
     }
     // What the text held beside its verses goes with it.
-    qrn::files::remove_file(qrn::extras::extras_path(strFile));
+    if (!qrn::extras::holds_own_extras(strFile)) {
+        qrn::files::remove_file(qrn::extras::extras_path(strFile));
+    }
     return true;
 }

@@ -996,11 +996,14 @@ TEST(Extras, PackKeepsThemBesideAQrnTextInAQrwTextAndWhenInstalled) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrx")));
 
-    // A .qrw text holds them in a section of its own, read and checked as those beside.
+    // A .qrw text holds them in a section of its own, read and checked as those beside; the
+    // .qrx of its name is the .qrn text's beside it, and stays.
+    ASSERT_EQ(qrn("pack " + marked + " " + out).status, 0);
+    const std::string beside = qrntest::read_file(dir.file("out.qrx"));
     r = qrn("pack --wide " + marked + " " + out);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string wide = dir.file("out.qrw");
-    EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrx")));
+    EXPECT_EQ(qrntest::read_file(dir.file("out.qrx")), beside);
     EXPECT_EQ(qrn("read --notes --strong " + wide + " 'Gen 1:1'").out,
               "Genesis 1:1 In the beginning<H7225>[a].\n  [a] a note\n");
     r = qrn("check " + wide);

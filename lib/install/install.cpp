@@ -112,10 +112,13 @@ bool move_into_place(const std::string& temporary, const InstallPlan& plan, std:
         return false;
     }
     // What a .qrn text holds beside its verses follows it; an updated text that holds none
-    // any more leaves no old extras behind.
+    // any more leaves no old extras behind. (A .qrw text holds its own; the file of its name
+    // beside it is a .qrn text's.)
     const std::string target_extras = extras::extras_path(plan.target);
     if (files::presence(extras) == files::Presence::kAbsent) {
-        files::remove_file(target_extras);
+        if (!extras::holds_own_extras(plan.target)) {
+            files::remove_file(target_extras);
+        }
     } else if (const std::error_code moved = files::rename_file(extras, target_extras)) {
         files::remove_file(extras);
         error = target_extras + ": " + moved.message();

@@ -446,8 +446,8 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         text.numbering = options.numbering;
     }
     // What the text holds beside its verses is encoded before anything is written; a .qrw
-    // text keeps it in a section of its own, a .qrn text beside it. An old file beside a text
-    // that now holds none there is removed, and so is the old one when the new one cannot be
+    // text keeps it in a section of its own, a .qrn text beside it. An old file beside a .qrn
+    // text that now holds none is removed, and so is the old one when the new one cannot be
     // written (the text is then refused).
     const bool extras = options.write_extras && text.extras.verses.size() == text.verses.size() &&
                         !text.extras.empty();
@@ -493,8 +493,10 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         return true;
     }
     const std::string extras_path = extras::extras_path(outcome.path);
+    // The .qrx beside a .qrw file is that of a .qrn text of its name, if any: left alone.
     const bool beside = extras && !outcome.wide;
-    if (!beside || !write_file_atomically(extras_path, sections[0].bytes, error)) {
+    if (!outcome.wide &&
+        (!beside || !write_file_atomically(extras_path, sections[0].bytes, error))) {
         std::error_code ignored;
         std::filesystem::remove(extras_path, ignored);
         if (beside) {
