@@ -92,6 +92,17 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
         if (!heading_line(h.text, strLine)) {
             continue;
         }
+        // A heading takes at most half of the room that is left, so that its verse follows
+        // it; a longer one is cut after its last whole word that fits, with an ellipsis.
+        const std::size_t uMost = static_cast<std::size_t>(std::max(0, oPage.room() / 2 - 3));
+        if (strLine.size() > uMost) {
+            const std::size_t uBlank = strLine.rfind(' ', uMost);
+            strLine.resize(uBlank == std::string::npos || uBlank == 0 ? uMost : uBlank);
+            if (strLine.empty()) {
+                continue;
+            }
+            strLine += '\x85';
+        }
         const int iStart = oPage.used();
         strLine += "\r\n";
         if (!oPage.add(strLine.c_str()) || oPage.room() == 0) {

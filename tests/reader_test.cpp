@@ -297,6 +297,10 @@ TEST_F(ReaderText, AddVerseWithExtrasSetsHeadingsMarkersAndPlaces) {
               "berschrift\r\nEins zwei drei.");
     EXPECT_TRUE(oOut.aNotes.empty());
     EXPECT_EQ(offsets(oOut.aJesus), (std::vector<std::pair<int, int>>{{28, 37}}));
+
+    // A heading longer than half the room left is cut after a whole word: its verse follows.
+    x.headings[0].text = "Ein langer Titel " + std::string(100000, 'x');
+    EXPECT_EQ(set(100), "Buch 1,1\r\nEin langer Titel\x85\r\nEins* zwei drei.\x86");
 }
 
 TEST(Page, ReferencePlaceInBothStyles) {
