@@ -11,11 +11,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QTextCursor>
 
 #include "state/appstate.h"
 #include "dialogs/dialogs.h"
 #include "window/mainwindow.h"
 #include "navigat.h"
+#include "qrntext.h"
 #include "window/pageview.h"
 #include "window/parallelview.h"
 #include "search/searchmodel.h"
@@ -25,6 +27,7 @@
 #include "usermarks/pagemarks.h"
 #include "usermarks/markswindow.h"
 #include "usermarks/rowmarks.h"
+#include "window/pageextrasview.h"
 #include "window/textpane.h"
 #include "study/from_sword.h"
 #include "study/studypane.h"
@@ -192,6 +195,7 @@ BENCHMARK_CAPTURE(BM_search_keystroke, phrase, "\"the lord\"")->Unit(benchmark::
 BENCHMARK_CAPTURE(BM_search_keystroke, prefix, "lov*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_search_keystroke, reference, "John 3,16")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_search_keystroke, one_letter, "t")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_search_keystroke, strongs_number, "H430")->Unit(benchmark::kMillisecond);
 
 // The keys of the verses on the shown page.
 std::vector<qrn::marks::VerseKey> page_keys() {
@@ -255,6 +259,64 @@ void BM_show_marked_page(benchmark::State& state) {
     state.counters["marked"] = iMarked;
 }
 BENCHMARK(BM_show_marked_page)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Composing two pages of the KJV over and over, with what the text holds beside its verses
+// (first argument 1) and with it held back (0): Psalms 3 and 4, their titles and notes
+// (second argument 0), and Matthew 5, its words of Jesus in red and notes (1). The two pages
+// of a pair lie in one block of the extras, as pages turned one after another do.
+void BM_show_page_with_extras(benchmark::State& state) {
+    select_kjv();
+    TMainWindow* pWindow = app().m_hMainWnd;
+    const char* cszFile = static_cast<TQuirnTextData*>(app().m_pText)->file_name();
+    pWindow->extras_shelf().forget(cszFile);
+    if (state.range(0) == 0) {
+        pWindow->extras_shelf().hold_none(cszFile);
+    }
+    TNavigator* nav = app().m_pNavigator;
+    const ulong32 aStarts[2][2] = {{13958, 13966}, {23235, 23237}};  // Ps 3:1, 4:1; Mt 5:1, 5:3
+    const ulong32* pStarts = aStarts[state.range(1)];
+    TPageExtras oShown;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        nav->set_absolute_vers(pStarts[i++ % 2]);
+        show_page(pWindow, nav);
+    }
+    oShown = TPageExtrasView::of(app().m_hTextEdit)->extras();
+    state.counters["headings"] = static_cast<double>(oShown.aHeadings.size());
+    state.counters["notes"] = static_cast<double>(oShown.aNotes.size());
+    state.counters["red"] = static_cast<double>(oShown.aJesus.size());
+    pWindow->extras_shelf().forget(cszFile);
+}
+BENCHMARK(BM_show_page_with_extras)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// From a hover over a word of the page to its tool tip's text: the word under the point,
+// its Strong's numbers and their lexicon entries.
+void BM_strongs_tip(benchmark::State& state) {
+    select_kjv();
+    TNavigator* nav = app().m_pNavigator;
+    nav->set_absolute_vers(0);  // Genesis 1:1
+    show_page(app().m_hMainWnd, nav);
+    TTextPane* pPane = app().m_hTextEdit;
+    const int iAt = static_cast<int>(pPane->document()->toPlainText().indexOf("God created"));
+    QTextCursor c(pPane->document());
+    c.setPosition(iAt + 1);
+    const QPoint oPoint = pPane->cursorRect(c).center();
+    TPageExtrasView* pView = TPageExtrasView::of(pPane);
+    QString strTip;
+    for (auto _ : state) {
+        strTip = pView->tip_at(pPane->cursorForPosition(oPoint).position());
+        benchmark::DoNotOptimize(strTip);
+    }
+    if (!strTip.startsWith(QStringLiteral("H430"))) {
+        state.SkipWithError(("no tool tip of H430 but: " + strTip.toStdString()).c_str());
+    }
+}
+BENCHMARK(BM_strongs_tip)->Unit(benchmark::kMicrosecond);
 
 // Composing the same two pages of John 3 in three columns (the KJV beside the WEB and the
 // Reina-Valera) over and over, their verses without marks (0) or every one bookmarked with a

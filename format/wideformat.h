@@ -45,6 +45,10 @@ constexpr std::uint32_t kWordsSection = section_id("WORD");  // the dictionary
 constexpr std::uint32_t kIndexSection = section_id("INDX");  // parts, books, chapters, verses
 constexpr std::uint32_t kTextSection = section_id("TEXT");   // the word codes
 
+// What a text holds beside its verses, when it holds anything: the bytes a .qrn text keeps in
+// its .qrx file beside it (docs/format.md, "The extras of a text").
+constexpr std::uint32_t kExtrasSection = section_id("XTRA");
+
 // "META" -> "META"; ids that are not printable ASCII as "0x...".
 inline std::string section_name(std::uint32_t id) {
     std::string name;

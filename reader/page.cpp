@@ -17,6 +17,14 @@ TPageText::TPageText(int iSize)
     }
 }
 
+void TPageText::truncate(int iUsed) {
+    if (m_pBlock && iUsed >= 0 && iUsed < m_iUsed) {
+        m_iRoom += m_iUsed - iUsed;
+        m_iUsed = iUsed;
+        m_pBlock[iUsed] = '\0';
+    }
+}
+
 bool TPageText::add_verse_text(IQuirnTextData* pText, const TNavigator& oAt) {
     char* szEnd = m_pBlock.get() + m_iUsed;
     const int iFilled = pText->fill_buffer(static_cast<ulong32>(m_iRoom), szEnd, &oAt, 1);
@@ -29,8 +37,8 @@ bool TPageText::add_verse_text(IQuirnTextData* pText, const TNavigator& oAt) {
     return iFilled != 0;
 }
 
-bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
-               TReferenceStyle eStyle) {
+bool add_verse_line(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
+                    TReferenceStyle eStyle) {
     if (!oPage.add(
             pText->book_name(static_cast<ulong32>(oAt.part()), static_cast<ulong32>(oAt.book())))) {
         return false;
@@ -39,10 +47,12 @@ bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
         reference_place(static_cast<unsigned long>(oAt.chapter()) + 1,
                         static_cast<unsigned long>(oAt.vers()) + 1, eStyle) +
         "\r\n";
-    if (!oPage.add(strHeading.c_str()) || oPage.room() == 0) {
-        return false;
-    }
-    return oPage.add_verse_text(pText, oAt);
+    return oPage.add(strHeading.c_str()) && oPage.room() != 0;
+}
+
+bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
+               TReferenceStyle eStyle) {
+    return add_verse_line(oPage, pText, oAt, eStyle) && oPage.add_verse_text(pText, oAt);
 }
 
 std::string verse_heading(IQuirnTextData* pText, const TNavigator& oAt, TReferenceStyle eStyle) {

@@ -36,6 +36,9 @@ class TPageText {
     // stays up to its last whole word. False when pText decoded nothing.
     bool add_verse_text(IQuirnTextData* pText, const TNavigator& oAt);
 
+    // Drops what follows the first iUsed characters.
+    void truncate(int iUsed);
+
     int room() const { return m_iRoom; }
     int used() const { return m_iUsed; }
     const char* text() const { return m_pBlock ? m_pBlock.get() : ""; }
@@ -51,6 +54,10 @@ class TPageText {
 // text gave nothing: then no more verses follow.
 bool add_verse(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
                TReferenceStyle eStyle);
+// Its first part: the line of the book's name and the reference; false when the page is then
+// full.
+bool add_verse_line(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
+                    TReferenceStyle eStyle);
 
 // The heading of the verse oAt stands at in pText, as the page writes it above the verse: the
 // book's name and reference_place() in eStyle ("Johannes 3,16"), in the text's

@@ -22,6 +22,7 @@ const char* const kKeyY = "window/y";
 const char* const kKeyWidth = "window/width";
 const char* const kKeyHeight = "window/height";
 const char* const kKeyMaximized = "window/maximized";
+const char* const kKeyRedLetters = "reader/redLetters";
 // Positions are numbered groups "positions/<n>" of "text" (the name) and "verse" (the
 // absolute verse number), as names may hold any character.
 const char* const kGroupPositions = "positions";
@@ -107,6 +108,8 @@ void read_window(const TSettingsSource& oFile, TWindowValues& o) {
     std::string strMaximized;
     o.m_blMaximized =
         o.m_blHasGeometry && oFile.text(kKeyMaximized, strMaximized) && strMaximized == "true";
+    std::string strRed;
+    o.m_blRedLetters = !oFile.text(kKeyRedLetters, strRed) || strRed != "false";
     for (int i = 1; i <= kMaxParallelKept; ++i) {
         std::string strName;
         if (oFile.text(parallel_key(i), strName) && !strName.empty() &&
@@ -199,6 +202,10 @@ std::vector<std::pair<std::string, std::string>> settings_entries(const TSetting
         aEntries.emplace_back(kKeyHeight, std::to_string(w.m_iHeight));
         aEntries.emplace_back(kKeyMaximized, w.m_blMaximized ? "true" : "false");
     }
+    // On by default: written only when it is off.
+    if (!w.m_blRedLetters) {
+        aEntries.emplace_back(kKeyRedLetters, "false");
+    }
     for (int i = 0; i < std::min(kMaxParallelKept, int(w.m_aParallelTexts.size())); ++i) {
         aEntries.emplace_back(parallel_key(i + 1), w.m_aParallelTexts[static_cast<std::size_t>(i)]);
     }
@@ -241,6 +248,9 @@ TSettingsValues merge(const TSettingsValues& oMine, const TSettingsValues& oBase
     m.m_oWindow.m_iWidth = oWindow.m_iWidth;
     m.m_oWindow.m_iHeight = oWindow.m_iHeight;
     m.m_oWindow.m_blMaximized = oWindow.m_blMaximized;
+    m.m_oWindow.m_blRedLetters = oMine.m_oWindow.m_blRedLetters != oBase.m_oWindow.m_blRedLetters
+                                     ? oMine.m_oWindow.m_blRedLetters
+                                     : oTheirs.m_oWindow.m_blRedLetters;
     m.m_oWindow.m_aParallelTexts =
         oMine.m_oWindow.m_aParallelTexts != oBase.m_oWindow.m_aParallelTexts
             ? oMine.m_oWindow.m_aParallelTexts

@@ -40,6 +40,7 @@ struct TWindowValues {
     bool m_blStudyShown = false;
     std::string m_strCommentary;
     std::string m_strLexicon;
+    bool m_blRedLetters = true;  // the words of Jesus in red, in texts that mark them
 };
 
 // The values of a settings file, each checked as it was read. Names are UTF-8.

@@ -1,7 +1,11 @@
 #include "reader/searchquery.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
+#include "extras/attached.h"
+#include "extrasfind/find.h"
 #include "view/opentext.h"
 #include "view/reference.h"
 
@@ -27,14 +31,22 @@ bool TSearchQuery::open(const char* cszPath) {
     m_blReference = false;
     m_pText = std::make_unique<qrn::OpenText>();
     std::string strError;
+    m_pExtras.reset();
+    m_pHeadings.reset();
     if (cszPath == nullptr || !m_pText->open(cszPath, strError)) {
         m_pText.reset();
+        return false;
     }
-    return m_pText != nullptr;
+    // Extras that cannot be read are searched as none.
+    m_pExtras = std::make_unique<qrn::extras::AttachedExtras>();
+    if (!m_pExtras->open(cszPath, m_pText->view(), strError) || !m_pExtras->found()) {
+        m_pExtras.reset();
+    }
+    return true;
 }
 
 void TSearchQuery::set_query(const std::string& strTyped, TSearchScope eScope, ulong32 dwPart,
-                             ulong32 dwAbsBook, bool blExact) {
+                             ulong32 dwAbsBook, bool blExact, bool blInNotes) {
     m_aHits.clear();
     m_blReference = false;
     m_eRefusal = qrn::WordSearch::Refusal::kNone;
@@ -55,12 +67,35 @@ void TSearchQuery::set_query(const std::string& strTyped, TSearchScope eScope, u
     const std::vector<std::string> aPhrases = qrn::split_query(strTyped);
     const auto eLetters =
         blExact ? qrn::WordSearch::Letters::kExact : qrn::WordSearch::Letters::kLoose;
+    if (m_pExtras != nullptr && !aPhrases.empty() &&
+        (blInNotes || qrn::extras::all_strongs(aPhrases))) {
+        // Damaged extras end the search there; what was found before stays.
+        qrn::extras::find_in_extras(m_pExtras->view(), aPhrases, blInNotes, oScope.first,
+                                    oScope.second, SIZE_MAX, m_aHits, strError);
+        return;
+    }
     if (!aPhrases.empty() && oSearch.prepare(v, aPhrases, strError, eLetters)) {
         // A damaged verse ends the search there; what was found before it stays.
         m_aHits = oSearch.run(oScope.first, oScope.second);
     } else if (!aPhrases.empty() && !m_blReference) {
         m_eRefusal = oSearch.refusal();
         m_strRefused = oSearch.refused_word();
+    }
+    // The headings are found as the verses' text is.
+    if (m_pExtras == nullptr || m_eRefusal != qrn::WordSearch::Refusal::kNone || aPhrases.empty()) {
+        return;
+    }
+    if (m_pHeadings == nullptr) {
+        m_pHeadings = std::make_unique<qrn::extras::HeadingWords>();
+        m_pHeadings->build(m_pExtras->view(), strError);
+    }
+    std::vector<std::uint32_t> aHeaded;
+    m_pHeadings->find(aPhrases, oScope.first, oScope.second, aHeaded);
+    if (!aHeaded.empty()) {
+        std::vector<ulong32> aBoth;
+        std::set_union(m_aHits.begin(), m_aHits.end(), aHeaded.begin(), aHeaded.end(),
+                       std::back_inserter(aBoth));
+        m_aHits = std::move(aBoth);
     }
 }
 

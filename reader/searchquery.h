@@ -18,6 +18,10 @@
 namespace qrn {
 class OpenText;
 struct QrnView;
+namespace extras {
+class AttachedExtras;
+class HeadingWords;
+}  // namespace extras
 }  // namespace qrn
 
 // Where a query looks: the whole text, or the part or book of a position.
@@ -40,9 +44,13 @@ class TSearchQuery {
 
     // Finds what strTyped (UTF-8, without spaces around it) names within eScope of the
     // position (dwPart, dwAbsBook), ignoring accents unless blExact (case is ignored either
-    // way).
+    // way). In a text that holds extras, Strong's numbers ("H430", "strong:G26") find the
+    // verses of those numbers, words are found in headings as in verses, and blInNotes
+    // searches the footnotes' words instead.
     void set_query(const std::string& strTyped, TSearchScope eScope, ulong32 dwPart,
-                   ulong32 dwAbsBook, bool blExact = false);
+                   ulong32 dwAbsBook, bool blExact = false, bool blInNotes = false);
+    // Whether the open text holds extras (headings, notes, Strong's numbers).
+    bool has_extras() const { return m_pExtras != nullptr; }
 
     // The verses found, the row that goes to a reference aside.
     int hit_count() const { return static_cast<int>(m_aHits.size()); }
@@ -68,6 +76,8 @@ class TSearchQuery {
 
   private:
     std::unique_ptr<qrn::OpenText> m_pText;
+    std::unique_ptr<qrn::extras::AttachedExtras> m_pExtras;
+    std::unique_ptr<qrn::extras::HeadingWords> m_pHeadings;  // gathered at the first query
     std::vector<ulong32> m_aHits;
     qrn::WordSearch::Refusal m_eRefusal = qrn::WordSearch::Refusal::kNone;
     std::string m_strRefused;

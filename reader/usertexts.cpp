@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "extras/codec.h"
 #include "files/lookup.h"
 #include "files/replace.h"
 #include "files/paths.h"
@@ -44,7 +45,7 @@ void pack_for_install(TInstallJob& job) {
 }
 
 void drop_packed(const TInstallJob& job) {
-    qrn::files::remove_file(job.temporary);
+    qrn::cli::drop_temporary(job.temporary);
 }
 
 qrn::cli::InstallPlan plan_user_install(const TReaderSession& o, const TInstallJob& job) {
@@ -93,9 +94,14 @@ TRemoval removal_of(const TReaderSession& o, int iIndex, const std::string& strL
 }
 
 bool remove_user_text(const TReaderSession& o, int iIndex, std::string& strError) {
-    if (std::remove(text_of(o, iIndex)->file_name()) != 0) {
+    const std::string strFile = text_of(o, iIndex)->file_name();
+    if (std::remove(strFile.c_str()) != 0) {
         strError = std::strerror(errno);
         return false;
+    }
+    // What the text held beside its verses goes with it.
+    if (!qrn::extras::holds_own_extras(strFile)) {
+        qrn::files::remove_file(qrn::extras::extras_path(strFile));
     }
     return true;
 }

@@ -1004,7 +1004,7 @@ TEST(Extras, InfoCountsAndCheckChecksThem) {
     EXPECT_NE(r.out.find("extras of 31102 verses beside a text of"), std::string::npos) << r.out;
 }
 
-TEST(Extras, PackWritesThemBesideTheTextAndRemovesOldOnes) {
+TEST(Extras, PackKeepsThemBesideAQrnTextInAQrwTextAndWhenInstalled) {
     qrntest::TempDir dir;
     const std::string marked =
         dir.write("marked.osis",
@@ -1024,6 +1024,39 @@ TEST(Extras, PackWritesThemBesideTheTextAndRemovesOldOnes) {
     r = qrn("pack " + plain + " " + out);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(dir.file("out.qrx")));
+
+    // A .qrw text holds them in a section of its own, read and checked as those beside; the
+    // .qrx of its name is the .qrn text's beside it, and stays.
+    ASSERT_EQ(qrn("pack " + marked + " " + out).status, 0);
+    const std::string beside = qrntest::read_file(dir.file("out.qrx"));
+    r = qrn("pack --wide " + marked + " " + out);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string wide = dir.file("out.qrw");
+    EXPECT_EQ(qrntest::read_file(dir.file("out.qrx")), beside);
+    EXPECT_EQ(qrn("read --notes --strong " + wide + " 'Gen 1:1'").out,
+              "Genesis 1:1 In the beginning<H7225>[a].\n  [a] a note\n");
+    r = qrn("check " + wide);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("; its section XTRA: sound: headings 0"), std::string::npos) << r.out;
+    EXPECT_NE(qrn("info " + wide).out.find("\nextras:      section XTRA, "), std::string::npos);
+
+    // Installed, they go with the text; an update without them removes the old ones.
+    const std::string env = "XDG_DATA_HOME='" + dir.file("data") + "' " + kQrn;
+    r = shell(env + " pack --install --name Marked " + marked);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string installed = dir.file("data/quirn/marked.qrx");
+    EXPECT_TRUE(std::filesystem::exists(installed));
+    EXPECT_EQ(shell(env + " read --notes Marked 'Gen 1:1'").out,
+              "Genesis 1:1 In the beginning[a].\n  [a] a note\n");
+    r = shell(env + " pack --install --name Marked " +
+              dir.write("marked.tsv", qrntest::read_file(plain)));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(installed));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/quirn"))) {
+        left.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"marked.qrn"});
 }
 
 }  // namespace extras_cli

@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "reader/history.h"
 #include "reader/memory.h"
 #include "reader/page.h"
+#include "reader/pageextras.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
@@ -32,6 +34,7 @@
 #include "reader/studyshelf.h"
 #include "reader/textcodes.h"
 #include "reader/usertexts.h"
+#include "extras/codec.h"
 #include "faults.h"
 #include "marks/store.h"
 #include "testutil.h"
@@ -241,6 +244,64 @@ TEST_F(ReaderText, AddVerseSetsHeadingAndWordsThatFit) {
         EXPECT_EQ(iFirstBlockEnd, c.first_block_end) << c.size;
         EXPECT_LE(oPage.used(), c.size - 2) << c.size;
     }
+}
+
+// A verse with extras: its headings between its reference line and its text, a marker after
+// the words each note follows, and the places of the words of Jesus and of the tagged words
+// in page offsets; a verse whose markers do not fit keeps its text unmarked.
+TEST_F(ReaderText, AddVerseWithExtrasSetsHeadingsMarkersAndPlaces) {
+    qrn::extras::VerseExtras x;
+    x.headings.push_back({qrn::extras::Heading::kSection,
+                          "\xc3\x9c"
+                          "berschrift",
+                          {}});
+    x.notes.push_back({qrn::extras::Note::kFootnote, 1, "eine Note", {}});
+    x.notes.push_back({qrn::extras::Note::kCrossReference, 4, "Joh 1,1", {{43, 1, 1, 1, 1}}});
+    x.jesus.push_back({1, 2});
+    x.tags.push_back({2, 1, {"H430"}, "N"});
+    x.tags.push_back({9, 1, {"H1"}, ""});  // past the verse's words: not on the page
+    const auto offsets = [](const std::vector<TPageRange>& a) {
+        std::vector<std::pair<int, int>> o;
+        for (const TPageRange& r : a) {
+            o.emplace_back(r.iStart, r.iEnd);
+        }
+        return o;
+    };
+    // The page of a given size with the verse on it, and what it shows beside the text.
+    TPageExtras oOut;
+    const auto set = [&](int iSize) {
+        TPageText oPage(iSize);
+        oOut.clear();
+        EXPECT_TRUE(
+            add_verse_with_extras(oPage, m_pText.get(), at(0), TReferenceStyle::German, x, oOut));
+        return std::string(oPage.text());
+    };
+    // "Eins zwei drei." has the words Eins, zwei, drei and ".".
+    EXPECT_EQ(set(1000),
+              "Buch 1,1\r\n\xdc"
+              "berschrift\r\nEins* zwei drei.\x86");
+    EXPECT_EQ(offsets(oOut.aHeadings), (std::vector<std::pair<int, int>>{{10, 21}}));
+    ASSERT_EQ(oOut.aNotes.size(), 2u);
+    EXPECT_EQ(oOut.aNotes[0].iAt, 27);
+    EXPECT_EQ(oOut.aNotes[1].iAt, 39);
+    EXPECT_EQ(oOut.note_at(39)->oNote.text, "Joh 1,1");
+    EXPECT_EQ(oOut.note_at(38), nullptr);
+    EXPECT_EQ(offsets(oOut.aJesus), (std::vector<std::pair<int, int>>{{29, 38}}));
+    ASSERT_EQ(oOut.aWords.size(), 1u);
+    EXPECT_EQ(oOut.word_at(36)->aStrongs, std::vector<std::string>{"H430"});
+    EXPECT_EQ(oOut.word_at(38), nullptr);  // the full stop
+    EXPECT_EQ(oOut.word_at(33), nullptr);  // the blank before "drei"
+
+    // No room for the markers: the text as add_verse() sets it, its places unshifted.
+    EXPECT_EQ(set(41),
+              "Buch 1,1\r\n\xdc"
+              "berschrift\r\nEins zwei drei.");
+    EXPECT_TRUE(oOut.aNotes.empty());
+    EXPECT_EQ(offsets(oOut.aJesus), (std::vector<std::pair<int, int>>{{28, 37}}));
+
+    // A heading longer than half the room left is cut after a whole word: its verse follows.
+    x.headings[0].text = "Ein langer Titel " + std::string(100000, 'x');
+    EXPECT_EQ(set(100), "Buch 1,1\r\nEin langer Titel\x85\r\nEins* zwei drei.\x86");
 }
 
 TEST(Page, ReferencePlaceInBothStyles) {
@@ -645,6 +706,36 @@ TEST(Settings, MergeKeepsWhatTheOtherReaderChanged) {
         EXPECT_EQ(m.m_oWindow.m_aParallelTexts, c.merged.m_oWindow.m_aParallelTexts) << c.name;
         EXPECT_EQ(m.m_aPositions, c.merged.m_aPositions) << c.name;
     }
+}
+
+// "Worte Jesu rot" is on unless the file says "false"; only "off" is written, and a change
+// here wins over the file's.
+TEST(Settings, RedLettersAreOnByDefaultAndMerged) {
+    const auto red = [](const char* cszValue) {
+        std::map<std::string, std::string> keys;
+        if (cszValue != nullptr) {
+            keys["reader/redLetters"] = cszValue;
+        }
+        return read_values(TMapSource(keys)).m_oWindow.m_blRedLetters;
+    };
+    EXPECT_TRUE(red(nullptr));
+    EXPECT_TRUE(red("yes"));
+    EXPECT_FALSE(red("false"));
+    TSettingsValues on, off;
+    off.m_oWindow.m_blRedLetters = false;
+    const auto written = [](const TSettingsValues& v) {
+        for (const auto& e : settings_entries(v)) {
+            if (e.first == "reader/redLetters") {
+                return e.second;
+            }
+        }
+        return std::string("(none)");
+    };
+    EXPECT_EQ(written(on), "(none)");
+    EXPECT_EQ(written(off), "false");
+    EXPECT_FALSE(merge(off, on, on).m_oWindow.m_blRedLetters);  // changed here
+    EXPECT_FALSE(merge(on, on, off).m_oWindow.m_blRedLetters);  // changed there
+    EXPECT_TRUE(merge(on, off, off).m_oWindow.m_blRedLetters);
 }
 
 TEST(Settings, MergeKeepsAtMost4096Positions) {
@@ -1081,8 +1172,13 @@ TEST_F(ReaderUserTexts, OnlyTheUsersTextsAreOfferedAndRemoved) {
     EXPECT_EQ(removal_of(m_oSession, 0, m_installed.path()), TRemoval::NotTheUsers);
     EXPECT_EQ(removal_of(m_oSession, 7, m_installed.path()), TRemoval::NotTheUsers);
     EXPECT_EQ(removal_of(m_oSession, 1, m_installed.path()), TRemoval::Allowed);
+    // What the text holds beside its verses goes with it.
+    const std::string strExtras = qrn::extras::extras_path(
+        static_cast<const TQuirnTextData*>(m_oSession.m_pList->data(1))->file_name());
+    std::ofstream(strExtras) << "extras";
     std::string strError;
     ASSERT_TRUE(remove_user_text(m_oSession, 1, strError)) << strError;
+    EXPECT_FALSE(std::filesystem::exists(strExtras));
     EXPECT_FALSE(remove_user_text(m_oSession, 1, strError));  // gone already
     EXPECT_FALSE(strError.empty());
     list();

@@ -34,6 +34,10 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
     m_pScope->addItems({tr("Ganze Übersetzung"), tr("Dieser Abschnitt"), tr("Dieses Buch")});
     m_pExact = new QCheckBox(tr("&Akzente beachten"), this);
     m_pExact->setObjectName("SearchExact");
+    // Shown for a text that holds notes beside its verses only.
+    m_pInNotes = new QCheckBox(tr("In den &Fußnoten suchen"), this);
+    m_pInNotes->setObjectName("SearchInNotes");
+    m_pInNotes->setVisible(false);
     m_pCount = new QLabel(this);
     m_pCount->setObjectName("SearchCount");
     m_pCount->setTextFormat(Qt::PlainText);  // it quotes what the user typed
@@ -53,6 +57,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
     pScopeLabel->setBuddy(m_pScope);
     pForm->addRow(pScopeLabel, m_pScope);
     pForm->addRow(QString(), m_pExact);
+    pForm->addRow(QString(), m_pInNotes);
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pForm);
     pLayout->addWidget(m_pCount);
@@ -63,6 +68,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
     connect(m_pInput, &QLineEdit::textChanged, this, [this] { search(); });
     connect(m_pScope, &QComboBox::activated, this, [this] { search(); });
     connect(m_pExact, &QCheckBox::toggled, this, [this] { search(); });
+    connect(m_pInNotes, &QCheckBox::toggled, this, [this] { search(); });
     connect(m_pResults, &QListView::activated, this,
             [this](const QModelIndex& index) { go_to_row(index.row()); });
     m_pInput->installEventFilter(this);
@@ -72,6 +78,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
 void TSearchDialog::set_text(IQuirnTextData* pText) {
     auto* pData = static_cast<TQuirnTextData*>(pText);
     m_pModel->open(pData != nullptr ? pData->file_name() : nullptr);
+    m_pInNotes->setVisible(m_pModel->has_extras());
     search();
 }
 
@@ -81,7 +88,7 @@ void TSearchDialog::search() {
     m_dwSearchedPart = nav != nullptr ? static_cast<ulong32>(nav->part()) : 0;
     m_dwSearchedBook = nav != nullptr ? nav->absolute_book() : 0;
     m_pModel->set_query(m_pInput->text(), eScope, m_dwSearchedPart, m_dwSearchedBook,
-                        m_pExact->isChecked());
+                        m_pExact->isChecked(), !m_pInNotes->isHidden() && m_pInNotes->isChecked());
     m_pCount->setText(m_pModel->count_text());
     if (m_pModel->rowCount() > 0) {
         m_pResults->setCurrentIndex(m_pModel->index(0));

@@ -49,6 +49,8 @@ class TSearchDialog : public QDialog {
     QLineEdit* input() const { return m_pInput; }
     QComboBox* scope() const { return m_pScope; }
     QCheckBox* exact() const { return m_pExact; }
+    // "In den Fußnoten suchen", shown for a text that holds extras.
+    QCheckBox* in_notes() const { return m_pInNotes; }
     QLabel* count() const { return m_pCount; }
     QListView* results() const { return m_pResults; }
 
@@ -62,6 +64,7 @@ class TSearchDialog : public QDialog {
     QLineEdit* m_pInput;
     QComboBox* m_pScope;
     QCheckBox* m_pExact;
+    QCheckBox* m_pInNotes;
     QLabel* m_pCount;
     QListView* m_pResults;
     // The reader's part and book the shown rows were searched for.

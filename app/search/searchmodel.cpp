@@ -26,9 +26,10 @@ bool TSearchModel::open(const char* cszPath) {
 }
 
 void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwPart,
-                             ulong32 dwAbsBook, bool blExact) {
+                             ulong32 dwAbsBook, bool blExact, bool blInNotes) {
     beginResetModel();
-    m_oQuery.set_query(strTyped.trimmed().toStdString(), eScope, dwPart, dwAbsBook, blExact);
+    m_oQuery.set_query(strTyped.trimmed().toStdString(), eScope, dwPart, dwAbsBook, blExact,
+                       blInNotes);
     endResetModel();
 }
 

@@ -32,7 +32,9 @@ class TSearchModel : public QAbstractListModel {
     // Finds what strTyped names within eScope of the position (dwPart, dwAbsBook), ignoring
     // accents unless blExact (case is ignored either way).
     void set_query(const QString& strTyped, TScope eScope, ulong32 dwPart, ulong32 dwAbsBook,
-                   bool blExact = false);
+                   bool blExact = false, bool blInNotes = false);
+    // Whether the open text holds extras: Strong's numbers, headings and notes are searched.
+    bool has_extras() const { return m_oQuery.has_extras(); }
 
     // The verses found, the row that goes to a reference aside.
     int hit_count() const { return m_oQuery.hit_count(); }

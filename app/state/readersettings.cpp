@@ -63,6 +63,7 @@ TWindowSettings window_settings(const TWindowValues& v) {
     o.m_blHasGeometry = v.m_blHasGeometry;
     o.m_rGeometry = v.m_blHasGeometry ? QRect(v.m_iX, v.m_iY, v.m_iWidth, v.m_iHeight) : QRect();
     o.m_blMaximized = v.m_blMaximized;
+    o.m_blRedLetters = v.m_blRedLetters;
     o.m_aParallelTexts = qt_names(v.m_aParallelTexts);
     o.m_blStudyShown = v.m_blStudyShown;
     o.m_strCommentary = QString::fromStdString(v.m_strCommentary);
@@ -79,6 +80,7 @@ TWindowValues window_values(const TWindowSettings& o) {
     v.m_iWidth = o.m_rGeometry.width();
     v.m_iHeight = o.m_rGeometry.height();
     v.m_blMaximized = o.m_blMaximized;
+    v.m_blRedLetters = o.m_blRedLetters;
     v.m_aParallelTexts = std_names(o.m_aParallelTexts);
     v.m_blStudyShown = o.m_blStudyShown;
     v.m_strCommentary = o.m_strCommentary.toStdString();

@@ -493,6 +493,45 @@
         <source>Spalten: %1</source>
         <translation>Columns: %1</translation>
     </message>
+    <message>
+        <source>Worte Jesu rot</source>
+        <translation>Words of Jesus in red</translation>
+    </message>
+</context>
+<context>
+    <name>TPageExtrasView</name>
+    <message>
+        <source>Querverweis</source>
+        <translation>Cross reference</translation>
+    </message>
+    <message>
+        <source>Fußnote</source>
+        <translation>Footnote</translation>
+    </message>
+    <message>
+        <source>Strong-Nummer</source>
+        <translation>Strong&apos;s number</translation>
+    </message>
+    <message>
+        <source>Morphologie: %1</source>
+        <translation>Morphology: %1</translation>
+    </message>
+    <message>
+        <source>Querverweis kopieren</source>
+        <translation>Copy cross reference</translation>
+    </message>
+    <message>
+        <source>Fußnote kopieren</source>
+        <translation>Copy footnote</translation>
+    </message>
+    <message>
+        <source>Alle Stellen: %1</source>
+        <translation>All places: %1</translation>
+    </message>
+    <message>
+        <source>Vers mit Anmerkungen kopieren</source>
+        <translation>Copy verse with notes</translation>
+    </message>
 </context>
 <context>
     <name>TSearchDialog</name>
@@ -531,6 +570,10 @@
     <message>
         <source>&amp;Akzente beachten</source>
         <translation>Match &amp;accents</translation>
+    </message>
+    <message>
+        <source>In den &amp;Fußnoten suchen</source>
+        <translation>Search the &amp;footnotes</translation>
     </message>
 </context>
 <context>

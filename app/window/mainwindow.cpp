@@ -29,11 +29,14 @@
 #include "look/icon.h"
 #include "window/keyhook.h"
 #include "navigat.h"
+#include "window/pageextrasview.h"
 #include "window/pageview.h"
 #include "window/parallelview.h"
 #include "window/studyplace.h"
 #include "qrnimp.h"
+#include "qrntext.h"
 #include "reader/commands.h"
+#include "reader/searchquery.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
 #include "window/textpane.h"
@@ -194,6 +197,8 @@ void TMainWindow::create_menu() {
 }
 
 void TMainWindow::rebuild_text_actions() {
+    // A new list may hold other files under the names of the old.
+    m_oExtras = TTextExtrasShelf();
     for (QAction* pAction : m_aTextActions) {
         delete pAction;
     }
@@ -260,8 +265,23 @@ void TMainWindow::create_controls() {
     pPane->setObjectName("TextEdit");
     pPane->setAccessibleName(tr("Text"));
     pPane->setProperty("controlId", IDC_TEXTEDIT);
-    pPane->set_menu_extension(
-        [pPane](QMenu* pMenu, int iPosition) { add_verse_actions(pMenu, pPane, iPosition); });
+    pPane->set_menu_extension([this, pPane](QMenu* pMenu, int iPosition) {
+        add_verse_actions(pMenu, pPane, iPosition);
+        TPageExtrasView::of(pPane)->add_actions(pMenu, iPosition);
+        // Offered with a text that holds extras only: a text without them shows as before.
+        if (state().m_blTextReadable && text_extras(state().m_pText) != nullptr) {
+            pMenu->addSeparator();
+            QAction* pRed = pMenu->addAction(tr("Worte Jesu rot"));
+            pRed->setObjectName("redLetters");
+            pRed->setCheckable(true);
+            pRed->setChecked(m_blRedLetters);
+            connect(pRed, &QAction::toggled, this, [this](bool blOn) { set_red_letters(blOn); });
+        }
+    });
+    TPageExtrasView::of(pPane)->set_actions(
+        [this](ulong32 dwVerse) { jump_to(dwVerse); },
+        [this](const QString& strNumber) { search_all_places(strNumber); },
+        [this](IQuirnTextData* pText) { return text_extras(pText); });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());
@@ -323,6 +343,7 @@ bool TMainWindow::restore(const TWindowSettings& oKept) {
     }
     set_parallel_text_names(this, oKept.m_aParallelTexts);
     restore_study_pane(this, oKept);
+    set_red_letters(oKept.m_blRedLetters);
     if (!oKept.m_blHasGeometry) {
         return false;
     }
@@ -342,6 +363,7 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_blMaximized = isMaximized();
     o.m_aParallelTexts = parallel_text_names(this);
     keep_study_pane(this, o);
+    o.m_blRedLetters = m_blRedLetters;
     return o;
 }
 
@@ -370,6 +392,31 @@ void TMainWindow::jump_to(ulong32 dwVerse) {
     keep_jump(a);
     show_page(this, a.m_pNavigator);
     update_history_actions();
+}
+
+const qrn::extras::ExtrasView* TMainWindow::text_extras(IQuirnTextData* pText) {
+    if (pText == nullptr) {
+        return nullptr;
+    }
+    const auto* pData = static_cast<TQuirnTextData*>(pText);
+    return m_oExtras.of(pData->file_name(), pText->absolute_vers_count());
+}
+
+void TMainWindow::set_red_letters(bool blRed) {
+    if (blRed == m_blRedLetters) {
+        return;
+    }
+    m_blRedLetters = blRed;
+    if (state().m_blTextReadable && state().m_pNavigator != nullptr) {
+        show_page(this, state().m_pNavigator);
+    }
+}
+
+void TMainWindow::search_all_places(const QString& strNumber) {
+    open_search_dialog();
+    m_pSearch->scope()->setCurrentIndex(kWholeText);
+    m_pSearch->input()->setText(strNumber);
+    m_pSearch->search();
 }
 
 void TMainWindow::update_history_actions() {

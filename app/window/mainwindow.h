@@ -15,6 +15,7 @@
 #include <QMainWindow>
 
 #include "QRNDLL.h"
+#include "reader/pageextras.h"
 #include "state/readersettings.h"
 #include "window/windowstate.h"
 
@@ -109,6 +110,16 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     // kept; null before.
     TMarksWindow* marks_window() const { return m_pMarks; }
     void open_marks_window();
+    // Lists every verse of a Strong's number ("H430") in the search dialog.
+    void search_all_places(const QString& strNumber);
+
+    // What a text of the list holds beside its verses, opened at its first use; null when it
+    // holds nothing or it cannot be read.
+    const qrn::extras::ExtrasView* text_extras(IQuirnTextData* pText);
+    TTextExtrasShelf& extras_shelf() { return m_oExtras; }
+    // "Worte Jesu rot": the words of Jesus in red, in texts that mark them (on by default).
+    bool red_letters() const { return m_blRedLetters; }
+    void set_red_letters(bool blRed);
 
     // Once the window system has put a frame around the shown window: makes the window
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
@@ -139,6 +150,8 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     int m_iTextPoints = 0;
     bool m_blFrameFitted = false;
     TSearchDialog* m_pSearch = nullptr;
+    TTextExtrasShelf m_oExtras;
+    bool m_blRedLetters = true;
     TMarksWindow* m_pMarks = nullptr;
     TParallelView* m_pParallel = nullptr;  // a child of the window
 };

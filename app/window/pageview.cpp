@@ -16,7 +16,9 @@
 #include "qrnimp.h"
 #include "reader/commands.h"
 #include "reader/page.h"
+#include "reader/pageextras.h"
 #include "search/searchdialog.h"
+#include "window/pageextrasview.h"
 #include "window/textpane.h"
 #include "state/language.h"
 #include "usermarks/pagemarks.h"
@@ -82,11 +84,22 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
         const TReferenceStyle eStyle = reference_style();
         // Where each verse stands, in page offsets, for the user's marks on it.
         std::vector<TPageVerse> aVerses;
+        // What the text holds beside its verses, when it holds anything.
+        const qrn::extras::ExtrasView* pExtras = hwnd->text_extras(pText);
+        TPageExtras oExtras;
+        qrn::extras::VerseExtras oVerseExtras;
+        std::string strError;
         fill_page(
             oPage, *nav,
-            [pText, eStyle, &aVerses](TPageText& oOn, const TNavigator& oAt) {
+            [&](TPageText& oOn, const TNavigator& oAt) {
                 const int iStart = oOn.used();
-                const bool blWhole = add_verse(oOn, pText, oAt, eStyle);
+                const bool blWhole =
+                    pExtras != nullptr &&
+                            pExtras->verse(static_cast<std::uint32_t>(oAt.absolute_vers()),
+                                           oVerseExtras, strError) &&
+                            !oVerseExtras.empty()
+                        ? add_verse_with_extras(oOn, pText, oAt, eStyle, oVerseExtras, oExtras)
+                        : add_verse(oOn, pText, oAt, eStyle);
                 if (oOn.used() > iStart) {
                     aVerses.push_back({oAt.absolute_vers(), iStart, oOn.used()});
                 }
@@ -99,6 +112,7 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
             v.iEnd = pPane->doc_position(v.iEnd);
         }
         TPageMarks::of(pPane)->set_page(pText, std::move(aVerses));
+        TPageExtrasView::of(pPane)->set_page(pText, std::move(oExtras), hwnd->red_letters());
     }
 
     {

@@ -1,12 +1,14 @@
 #include "extras/attached.h"
 
 #include "files/lookup.h"
+#include "format/wideformat.h"
 
 namespace qrn::extras {
 
 bool AttachedExtras::open(const std::string& qrn_path, std::uint32_t verse_count,
                           std::string& error) {
     m_found = false;
+    m_in_section = false;
     m_path = extras_path(qrn_path);
     if (files::presence(m_path) == files::Presence::kAbsent) {
         return true;
@@ -32,6 +34,31 @@ bool AttachedExtras::open(const std::string& qrn_path, std::uint32_t verse_count
     if (m_view.verse_count() != verse_count) {
         error = m_path + ": extras of " + std::to_string(m_view.verse_count()) +
                 " verses beside a text of " + std::to_string(verse_count);
+        return false;
+    }
+    return true;
+}
+
+bool AttachedExtras::open(const std::string& path, const QrnView& text, std::string& error) {
+    if (!text.wide) {
+        return open(path, text.verse_count(), error);
+    }
+    m_path = path;
+    m_in_section = true;
+    std::string_view bytes;
+    m_found = text.find_section(wide::kExtrasSection, bytes);
+    if (!m_found) {
+        return true;
+    }
+    std::string why;
+    if (!m_view.open(bytes, why)) {
+        error = path + ": section " + wide::section_name(wide::kExtrasSection) + ": " + why;
+        return false;
+    }
+    if (m_view.verse_count() != text.verse_count()) {
+        error = path + ": section " + wide::section_name(wide::kExtrasSection) + ": extras of " +
+                std::to_string(m_view.verse_count()) + " verses in a text of " +
+                std::to_string(text.verse_count());
         return false;
     }
     return true;

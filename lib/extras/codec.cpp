@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "extras/strong.h"
+#include "format/wideformat.h"
 
 namespace qrn::extras {
 namespace {
@@ -413,6 +414,12 @@ bool inflated(std::string_view packed, std::uint32_t raw_size, std::string& out)
 }
 
 }  // namespace
+
+bool holds_own_extras(const std::string& path) {
+    const std::string_view suffix = wide::kExtension;
+    return path.size() >= suffix.size() &&
+           path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 std::string extras_path(const std::string& qrn_path) {
     std::string path = qrn_path;

@@ -24,6 +24,9 @@ namespace qrn::extras {
 // not begin with "qrn", so no search for "*.qrn" lists it, not even through a short name.
 constexpr std::string_view kSuffix = ".qrx";
 std::string extras_path(const std::string& qrn_path);
+// Whether the text file at path keeps its extras in itself (a .qrw file): its extras_path()
+// then names another text's.
+bool holds_own_extras(const std::string& path);
 
 // The bytes of a text's extras.
 std::string encode(const TextExtras& extras);

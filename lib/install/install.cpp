@@ -1,5 +1,6 @@
 #include "install.h"
 
+#include "extras/codec.h"
 #include "files/lookup.h"
 #include "files/paths.h"
 #include "files/replace.h"
@@ -65,17 +66,24 @@ std::string temporary_for(const std::string& target) {
            std::to_string(files::process_id());
 }
 
+void drop_temporary(const std::string& temporary) {
+    files::remove_file(temporary);
+    files::remove_file(extras::extras_path(temporary));
+}
+
 bool pack_to_temporary(const std::string& source, const std::string& temporary,
                        const sources::ReadOptions& options, std::string& name, std::string& error,
                        BuildStats* stats, std::vector<std::string>* notes,
                        sources::Packed* packed) {
     sources::Packed outcome;
-    if (!sources::pack_source(source, temporary, options, error, stats, notes, &outcome)) {
+    sources::ReadOptions with_extras = options;
+    with_extras.write_extras = true;
+    if (!sources::pack_source(source, temporary, with_extras, error, stats, notes, &outcome)) {
         return false;
     }
     OpenText text;
     if (!text.open(temporary, error)) {
-        files::remove_file(temporary);
+        drop_temporary(temporary);
         return false;
     }
     name = std::string(text.view().name());
@@ -91,17 +99,32 @@ bool move_into_place(const std::string& temporary, const InstallPlan& plan, std:
     // An update keeps the mode and owner the user gave the old file.
     if (plan.kind == InstallPlan::Kind::kUpdate &&
         !files::take_mode_of(temporary, plan.target, files::NewMode::FromUmask, error)) {
-        files::remove_file(temporary);
+        drop_temporary(temporary);
         return false;
     }
+    const std::string extras = extras::extras_path(temporary);
     const std::error_code failure = plan.kind == InstallPlan::Kind::kUpdate
                                         ? files::rename_file(temporary, plan.target)
                                         : files::move_new(temporary, plan.target);
     if (failure) {
-        files::remove_file(temporary);
+        drop_temporary(temporary);
         error = plan.target + ": " + failure.message();
+        return false;
     }
-    return !failure;
+    // What a .qrn text holds beside its verses follows it; an updated text that holds none
+    // any more leaves no old extras behind. (A .qrw text holds its own; the file of its name
+    // beside it is a .qrn text's.)
+    const std::string target_extras = extras::extras_path(plan.target);
+    if (files::presence(extras) == files::Presence::kAbsent) {
+        if (!extras::holds_own_extras(plan.target)) {
+            files::remove_file(target_extras);
+        }
+    } else if (const std::error_code moved = files::rename_file(extras, target_extras)) {
+        files::remove_file(extras);
+        error = target_extras + ": " + moved.message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace qrn::cli

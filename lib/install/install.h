@@ -46,17 +46,20 @@ InstallPlan plan_install(const std::string& wanted, const std::string& name,
 // ".qrn", so that no list takes it.
 std::string temporary_for(const std::string& target);
 
-// Packs source into temporary and reads the packed text's name (UTF-8 of a .qrw text). False
-// with the writer's message; nothing is left behind then. packed->wide tells a .qrw text,
-// which installs under the wanted name with ".qrw".
+// Removes a packed temporary and what it holds beside its verses.
+void drop_temporary(const std::string& temporary);
+
+// Packs source into temporary (with its extras) and reads the packed text's name (UTF-8 of a .qrw
+// text). False with the writer's message; nothing is left behind then. packed->wide tells a .qrw
+// text, which installs under the wanted name with ".qrw".
 bool pack_to_temporary(const std::string& source, const std::string& temporary,
                        const sources::ReadOptions& options, std::string& name, std::string& error,
                        BuildStats* stats = nullptr, std::vector<std::string>* notes = nullptr,
                        sources::Packed* packed = nullptr);
 
-// Moves the packed temporary to plan.target: a new file only where none is (never over one
-// made meanwhile), an update over the old one. False with a message; temporary is removed
-// either way.
+// Moves the packed temporary to plan.target, and the extras beside it beside that: a new file
+// only where none is (never over one made meanwhile), an update over the old one. False with a
+// message; temporary is removed either way.
 bool move_into_place(const std::string& temporary, const InstallPlan& plan, std::string& error);
 
 }  // namespace qrn::cli

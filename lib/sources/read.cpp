@@ -6,6 +6,7 @@
 
 #include "charset/cp1252.h"
 #include "extras/codec.h"
+#include "format/wideformat.h"
 #include "sources/builder.h"
 #include "sources/formats.h"
 #include "sources/input.h"
@@ -444,16 +445,18 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     if (options.numbering) {
         text.numbering = options.numbering;
     }
-    // What the text holds beside its verses is encoded before anything is written, and goes
-    // beside the written file; an old file of a text that now holds none is removed, and so
-    // is the old one when the new one cannot be written (the text is then refused).
+    // What the text holds beside its verses is encoded before anything is written; a .qrw
+    // text keeps it in a section of its own, a .qrn text beside it. An old file beside a .qrn
+    // text that now holds none is removed, and so is the old one when the new one cannot be
+    // written (the text is then refused).
     const bool extras = options.write_extras && text.extras.verses.size() == text.verses.size() &&
                         !text.extras.empty();
-    std::string bytes, extras_bytes;
+    std::string bytes;
+    std::vector<ExtraSection> sections(extras ? 1 : 0);
     Packed outcome{out_path, false, {}};
     using Form = ReadOptions::Form;
     if (extras && !detail::guarded(error, [&] {
-            extras_bytes = extras::encode(text.extras);
+            sections[0] = {wide::kExtrasSection, extras::encode(text.extras)};
             return true;
         })) {
         return false;
@@ -468,12 +471,12 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         outcome.why = error;
         outcome.wide = true;
         std::string wide_error;
-        if (!build_wide(text, bytes, wide_error, stats)) {
+        if (!build_wide(text, bytes, wide_error, stats, sections)) {
             return false;
         }
     } else if (options.form == Form::kWide) {
         outcome.wide = true;
-        if (!build_wide(text, bytes, error, stats)) {
+        if (!build_wide(text, bytes, error, stats, sections)) {
             return false;
         }
     }
@@ -490,10 +493,18 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         return true;
     }
     const std::string extras_path = extras::extras_path(outcome.path);
-    if (!extras || !write_file_atomically(extras_path, extras_bytes, error)) {
+    // The .qrx beside a .qrw file is that of a .qrn text of its name, if any: left alone.
+    const bool beside = extras && !outcome.wide;
+    if (!outcome.wide &&
+        (!beside || !write_file_atomically(extras_path, sections[0].bytes, error))) {
         std::error_code ignored;
         std::filesystem::remove(extras_path, ignored);
-        return !extras;
+        if (beside) {
+            return false;
+        }
+    }
+    if (!extras) {
+        return true;
     }
     if (notes) {
         extras::Counts c;
@@ -501,12 +512,15 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
             c.add(v);
         }
         const auto n = [](std::uint64_t k) { return std::to_string(k); };
-        notes->push_back(utf8_for_display(extras_path) + ": " + n(c.headings + c.titles) +
-                         " headings, " + n(c.footnotes) + " footnotes, " + n(c.cross_references) +
+        const std::string where = outcome.wide ? outcome.path + " (section " +
+                                                     wide::section_name(wide::kExtrasSection) + ")"
+                                               : extras_path;
+        notes->push_back(utf8_for_display(where) + ": " + n(c.headings + c.titles) + " headings, " +
+                         n(c.footnotes) + " footnotes, " + n(c.cross_references) +
                          " cross references, " + n(c.jesus_verses) +
                          " verses with the words of Jesus, " + n(c.tagged_words) +
                          " tagged words, " + n(c.paragraphs + c.lines) + " breaks, " +
-                         n(extras_bytes.size()) + " bytes");
+                         n(sections[0].bytes.size()) + " bytes");
     }
     return true;
 }

@@ -16,6 +16,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include "extras/codec.h"
 #include "state/appstate.h"
 #include "state/language.h"
 #include "window/mainwindow.h"
@@ -65,6 +66,7 @@ class TestSearch : public QObject {
 
   private:
     std::vector<sourcescan::SourceVerse> m_kjv;
+    qrn::extras::TextExtras m_kjvExtras;  // what data/kjv.qrx holds
 
     void start() {
         TStartOptions options;
@@ -90,6 +92,13 @@ class TestSearch : public QObject {
         });
         m_kjv = sourcescan::read_source("kjv");
         QCOMPARE(m_kjv.size(), std::size_t(31102));
+        QFile oExtras(QRN_DATA "/kjv.qrx");
+        QVERIFY(oExtras.open(QIODevice::ReadOnly));
+        const QByteArray aBytes = oExtras.readAll();
+        std::string strError;
+        QVERIFY(qrn::extras::decode(std::string_view(aBytes.constData(), aBytes.size()),
+                                    m_kjvExtras, strError));
+        QCOMPARE(m_kjvExtras.verses.size(), m_kjv.size());
     }
     void init() { clear_ended_message_loop(); }
     void cleanup() {
@@ -122,9 +131,15 @@ class TestSearch : public QObject {
         for (const QString& t : terms) {
             aTerms.push_back(t.toStdString());
         }
+        // A verse is found by its words or by those of its headings.
         std::vector<ulong32> expected;
         for (std::size_t v = 0; v < m_kjv.size(); ++v) {
-            if (sourcescan::holds_all(sourcescan::words_of(m_kjv[v].text), aTerms)) {
+            std::string strHeadings;
+            for (const qrn::extras::Heading& h : m_kjvExtras.verses[v].headings) {
+                strHeadings += h.text + " ";
+            }
+            if (sourcescan::holds_all(sourcescan::words_of(m_kjv[v].text), aTerms) ||
+                sourcescan::holds_all(sourcescan::words_of(strHeadings), aTerms)) {
                 expected.push_back(static_cast<ulong32>(v));
             }
         }

@@ -201,12 +201,12 @@ class TestShelf : public QObject {
 
     void adds_a_text_in_a_published_format() {
         // The reader packs through the same entry point as `qrn pack`: a USFM book adds too,
-        // with its name and code from the source.
+        // with its name and code from the source, and what it holds beside its verses.
         const QString source = m_dir.filePath("ruth.usfm");
         QVERIFY(QFile::copy(QRN_FIXTURES "/sources/ruth-brenton.usfm", source));
         add(source);
         QCOMPARE(m_boxes.size(), std::size_t(0));
-        QCOMPARE(user_files(), QStringList({"ruth.qrn"}));
+        QCOMPARE(user_files(), QStringList({"ruth.qrn", "ruth.qrx"}));
         QCOMPARE(app().m_pList->count(), 2);
         QCOMPARE(text_book_codes(*static_cast<TQuirnTextData*>(app().m_pList->data(1))),
                  std::vector<std::string>({"RUT"}));

@@ -48,20 +48,25 @@ std::vector<std::string> extra_string_warnings(const QrnView& view) {
 bool check_beside(const std::string& path, const std::string& file, Output& out,
                   std::string& sound) {
     sound.clear();
-    if (files::presence(extras::extras_path(path)) == files::Presence::kAbsent) {
-        return true;
-    }
     OpenText text;
     std::string error;
     extras::AttachedExtras attached;
     std::vector<std::string> lines;
     std::uint64_t faults = 0;
-    if (!text.open(path, error) || !attached.open(path, text.view().verse_count(), error) ||
-        !check_extras(text, attached.view(), 100, lines, faults, error)) {
+    if (!text.open(path, error) || !attached.open(path, text.view(), error)) {
         out.append(file + ": extras: " + error + "\n");
         return false;
     }
-    const std::string shown = utf8_for_display(attached.path());
+    if (!attached.found()) {
+        return true;
+    }
+    if (!check_extras(text, attached.view(), 100, lines, faults, error)) {
+        out.append(file + ": extras: " + error + "\n");
+        return false;
+    }
+    const std::string section = "section " + wide::section_name(wide::kExtrasSection);
+    const std::string shown =
+        attached.in_section() ? file + ": " + section : utf8_for_display(attached.path());
     for (const std::string& line : lines) {
         out.append(shown + ": " + line + "\n");
     }
@@ -76,7 +81,8 @@ bool check_beside(const std::string& path, const std::string& file, Output& out,
     for (const auto& [label, value] : fields) {
         counts += (counts.empty() ? "" : ", ") + label.substr(0, label.size() - 1) + " " + value;
     }
-    sound = "; beside it " + shown + ": sound: " + counts;
+    sound = (attached.in_section() ? "; its " + section : "; beside it " + shown) +
+            ": sound: " + counts;
     return true;
 }
 

@@ -127,16 +127,15 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     field("word data:", std::to_string(v.word_data.size()) + " bytes, longest verse " +
                             std::to_string(v.longest_verse));
     field("file size:", std::to_string(v.bytes.size()) + " bytes");
-    if (v.wide) {
-        // The reader's text store reads .qrn files only.
-        return out.finish(self, kExitOk);
+    // The reader's text store reads .qrn files only.
+    if (!v.wide) {
+        const unsigned long memory = store_memory(text.path(), v.bytes.size());
+        field("memory:", memory ? std::to_string(memory) + " bytes held by the reader when open"
+                                : std::string("unknown (the reader cannot open it)"));
     }
-    const unsigned long memory = store_memory(text.path(), v.bytes.size());
-    field("memory:", memory ? std::to_string(memory) + " bytes held by the reader when open"
-                            : std::string("unknown (the reader cannot open it)"));
     // What the text holds beside its verses, when it holds anything.
     extras::AttachedExtras attached;
-    if (!attached.open(text.path(), v.verse_count(), error)) {
+    if (!attached.open(text.path(), v, error)) {
         out.finish(self, kExitError);
         return unsound_error(self, error);
     }
@@ -146,8 +145,10 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
             out.finish(self, kExitError);
             return unsound_error(self, attached.path() + ": " + error);
         }
-        field("extras:", utf8_for_display(attached.path()) + ", " +
-                             std::to_string(attached.view().size()) + " bytes");
+        const std::string where = attached.in_section()
+                                      ? "section " + wide::section_name(wide::kExtrasSection)
+                                      : utf8_for_display(attached.path());
+        field("extras:", where + ", " + std::to_string(attached.view().size()) + " bytes");
         for (const auto& [label, value] : fields) {
             field(label.c_str(), value);
         }

@@ -97,7 +97,7 @@ int install_text(const Command& self, const std::string& source,
     const InstallPlan plan = plan_install(wanted, name, listed_texts());
     const std::string shown = utf8_for_display(name);
     if (plan.kind == InstallPlan::Kind::kRefused) {
-        files::remove_file(temporary);
+        drop_temporary(temporary);
         return input_error(self, "the text could not be added: the translation '" + shown +
                                      "' is there already (" + utf8_for_display(plan.holder) + ")");
     }

@@ -176,7 +176,7 @@ int read_marked(const Command& self, const OpenText& text, const std::vector<Ver
                 bool plain, const Shown& shown) {
     extras::AttachedExtras attached;
     std::string error;
-    if (!attached.open(text.path(), text.view().verse_count(), error)) {
+    if (!attached.open(text.path(), text.view(), error)) {
         return unsound_error(self, error);
     }
     Output out;

@@ -5,6 +5,7 @@
 
 #include "view/search.h"
 #include "commands.h"
+#include "extrasfind/find.h"
 #include "extrasout.h"
 #include "options.h"
 #include "output.h"
@@ -70,9 +71,8 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     // Strong's numbers, notes and headings are searched in what the text holds beside its
     // verses; a text without them is searched as before.
     extras::AttachedExtras attached;
-    const bool by_extras = in_notes || all_strongs(words);
-    bool usable =
-        (by_extras || in_headings) && attached.open(text.path(), text.view().verse_count(), error);
+    const bool by_extras = in_notes || extras::all_strongs(words);
+    bool usable = (by_extras || in_headings) && attached.open(text.path(), text.view(), error);
     if (!usable && (by_extras || in_headings)) {
         if (by_extras) {
             return unsound_error(self, error);
@@ -83,8 +83,8 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     usable = usable && attached.found() && (by_extras || in_headings);
     std::vector<std::uint32_t> found;
     if (usable && by_extras) {
-        if (!find_in_extras(attached.view(), words, in_notes, range.first, range.end, max, found,
-                            error)) {
+        if (!extras::find_in_extras(attached.view(), words, in_notes, range.first, range.end, max,
+                                    found, error)) {
             return unsound_error(self, attached.path() + ": " + error);
         }
     } else if (in_notes) {
@@ -101,8 +101,8 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
             return unsound_error(self, text.damage(fault));
         }
         std::vector<std::uint32_t> headed;
-        if (usable && !find_in_extras(attached.view(), words, false, range.first, range.end, max,
-                                      headed, error)) {
+        if (usable && !extras::find_in_extras(attached.view(), words, false, range.first, range.end,
+                                              max, headed, error)) {
             return unsound_error(self, attached.path() + ": " + error);
         }
         if (!headed.empty()) {

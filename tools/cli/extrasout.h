@@ -40,17 +40,6 @@ std::vector<std::pair<std::string, std::string>> extras_fields(const extras::Ext
 bool check_extras(const OpenText& text, const extras::ExtrasView& view, std::size_t max_lines,
                   std::vector<std::string>& lines, std::uint64_t& faults, std::string& error);
 
-// The verses whose marks hold every one of `words`: their Strong's numbers (every word a
-// Strong's number: "H430", "strong:G26"), else their headings, or (`in_notes`) their notes'
-// texts, whole words matched with case and accents ignored ('*' at the end: a beginning).
-// Within [first, end), at most max. False with error when the extras are damaged.
-bool find_in_extras(const extras::ExtrasView& view, const std::vector<std::string>& words,
-                    bool in_notes, std::uint32_t first, std::uint32_t end, std::size_t max,
-                    std::vector<std::uint32_t>& verses, std::string& error);
-
-// Whether every word is a Strong's number.
-bool all_strongs(const std::vector<std::string>& words);
-
 }  // namespace qrn::cli
 
 #endif
