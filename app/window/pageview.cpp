@@ -19,6 +19,7 @@
 #include "window/textpane.h"
 #include "state/language.h"
 #include "usermarks/pagemarks.h"
+#include "reader/widetext.h"
 
 namespace {
 
@@ -91,11 +92,14 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
                 return blWhole;
             },
             a.m_iFirstBlockEnd);
-        pPane->set_page_text(oPage.text());
+        pPane->set_page_text(oPage.text(), text_is_utf8(pText));
+        std::vector<int> aHeadings;
         for (TPageVerse& v : aVerses) {
             v.iStart = pPane->doc_position(v.iStart);
             v.iEnd = pPane->doc_position(v.iEnd);
+            aHeadings.push_back(v.iStart);
         }
+        pPane->set_text_direction(text_right_to_left(pText), aHeadings);
         TPageMarks::of(pPane)->set_page(pText, std::move(aVerses));
     }
 

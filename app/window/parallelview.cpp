@@ -26,6 +26,7 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "look/literal.h"
 #include "state/readermarks.h"
 #include "reader/columns.h"
@@ -156,7 +157,8 @@ IQuirnTextData* text_at(const TReaderSession& o, int iIndex) {
 }
 
 QString text_name(const TReaderSession& o, int iIndex) {
-    return from_cp1252(text_at(o, iIndex)->name());
+    const IQuirnTextData* pText = text_at(o, iIndex);
+    return text_string(pText, pText->name());
 }
 
 // A text's name as a column's heading shows it in dWidth: whole where each of its words fits
