@@ -46,9 +46,12 @@ void pack_for_install(TInstallJob& job) {
     options.name = job.given_name;
     options.form = qrn::sources::ReadOptions::Form::kFitting;
     qrn::sources::Packed oPacked;
-    job.wide = qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name, job.error,
-                                           nullptr, nullptr, &oPacked) &&
-               oPacked.wide;
+    const bool blPacked = qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name,
+                                                      job.error, nullptr, nullptr, &oPacked);
+    if (blPacked) {
+        job.error.clear();  // a text packed as .qrw leaves the .qrn writer's reason behind
+    }
+    job.wide = blPacked && oPacked.wide;
     if (job.wide) {
         job.target = qrn::sources::wide_path(job.target);
     }

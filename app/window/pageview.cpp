@@ -93,13 +93,11 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
             },
             a.m_iFirstBlockEnd);
         pPane->set_page_text(oPage.text(), text_is_utf8(pText));
-        std::vector<int> aHeadings;
+        pPane->set_text_direction(text_right_to_left(pText));
         for (TPageVerse& v : aVerses) {
             v.iStart = pPane->doc_position(v.iStart);
             v.iEnd = pPane->doc_position(v.iEnd);
-            aHeadings.push_back(v.iStart);
         }
-        pPane->set_text_direction(text_right_to_left(pText), aHeadings);
         TPageMarks::of(pPane)->set_page(pText, std::move(aVerses));
     }
 

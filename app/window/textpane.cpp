@@ -126,18 +126,16 @@ void TTextPane::set_utf8_page(const char* cszPage, std::size_t uLength) {
     verticalScrollBar()->setValue(0);
 }
 
-void TTextPane::set_text_direction(bool blRightToLeft, const std::vector<int>& aHeadings) {
-    if (!blRightToLeft) {
-        return;
-    }
-    const Qt::LayoutDirection eInterface = layoutDirection();
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const bool blHeading = std::binary_search(aHeadings.begin(), aHeadings.end(), b.position());
-        QTextCursor c(b);
-        QTextBlockFormat f = b.blockFormat();
-        f.setLayoutDirection(blHeading ? eInterface : Qt::RightToLeft);
-        f.setAlignment(blHeading ? Qt::AlignLeading : Qt::AlignRight | Qt::AlignAbsolute);
-        c.setBlockFormat(f);
+void TTextPane::set_text_direction(bool blRightToLeft) {
+    // Each block runs in the direction of its first strong character (Qt's default for the
+    // document); the plain text layout aligns every block alike, so a page of a text that
+    // runs right to left aligns right as a whole.
+    QTextOption oOption = document()->defaultTextOption();
+    const Qt::Alignment eAlign = blRightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    if (oOption.alignment() != eAlign || oOption.textDirection() != Qt::LayoutDirectionAuto) {
+        oOption.setAlignment(eAlign);
+        oOption.setTextDirection(Qt::LayoutDirectionAuto);
+        document()->setDefaultTextOption(oOption);
     }
 }
 

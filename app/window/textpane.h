@@ -17,11 +17,9 @@ class TTextPane : public QPlainTextEdit {
     // Replaces the text with a page in Windows-1252 (in UTF-8 with blUtf8: a .qrw text's)
     // with CR LF line breaks; the selection goes to the start and the view to the top.
     void set_page_text(const char* cszPage, bool blUtf8 = false);
-    // Lays the page's blocks out for a text whose script runs right to left: the blocks of
-    // verse text right to left and aligned right, the block at each of aHeadings (document
-    // positions where a verse's heading starts) as the interface runs. Nothing for a text
-    // that runs left to right.
-    void set_text_direction(bool blRightToLeft, const std::vector<int>& aHeadings);
+    // Aligns the page right for a text whose script runs right to left (each line runs in
+    // the direction of its own script), else left.
+    void set_text_direction(bool blRightToLeft);
     int page_length() const { return m_iPageLength; }
     // Replaces the text with a one-line notice (no page).
     void set_notice(const QString& text);
