@@ -45,6 +45,8 @@ TWideText::TWideText(const std::string& strFile) : m_strFile(strFile) {
     m_strName = std::string(m_pOpen->view().name());
     m_strCopyright = std::string(m_pOpen->view().copyright());
     m_blRightToLeft = m_pOpen->view().right_to_left();
+    // Like the store's texts, an unlocked text holds nothing of its file.
+    m_pOpen.reset();
 }
 
 TWideText::~TWideText() = default;

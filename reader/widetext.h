@@ -19,8 +19,8 @@ class OpenText;
 
 class TWideText : public IQuirnTextData {
   public:
-    // Opens the file to read its name; the text stays open until its last lock is given
-    // back, and each first lock opens it again. opened() is false when the file is no text
+    // Opens the file to read its name and closes it again; each first lock opens it, the
+    // last unlock closes it. opened() is false when the file is no text
     // that opens (docs/format.md, "What opens"): such a text is not listed.
     explicit TWideText(const std::string& strFile);
     virtual ~TWideText();
