@@ -4,7 +4,9 @@
 
 #include "navigat.h"
 #include "qrntext.h"
+#include "view/filebytes.h"
 #include "view/opentext.h"
+#include "view/qrnview.h"
 
 namespace {
 
@@ -38,15 +40,21 @@ std::size_t whole_characters(const char* p, std::size_t uLength) {
 }  // namespace
 
 TWideText::TWideText(const std::string& strFile) : m_strFile(strFile) {
-    if (!open()) {
+    // The layout alone, as `qrn list` reads it: whether the text opens, and its names. Like
+    // the store's texts, an unlocked text holds nothing of its file.
+    qrn::FileBytes oFile;
+    std::string strError;
+    if (!oFile.open(strFile, strError, qrn::Pages::kWhenRead)) {
+        return;
+    }
+    const qrn::QrnView oView = qrn::parse_text_layout(oFile.bytes());
+    if (!oView.opens() || !oView.wide) {
         return;
     }
     m_blOpened = true;
-    m_strName = std::string(m_pOpen->view().name());
-    m_strCopyright = std::string(m_pOpen->view().copyright());
-    m_blRightToLeft = m_pOpen->view().right_to_left();
-    // Like the store's texts, an unlocked text holds nothing of its file.
-    m_pOpen.reset();
+    m_strName = std::string(oView.name());
+    m_strCopyright = std::string(oView.copyright());
+    m_blRightToLeft = oView.right_to_left();
 }
 
 TWideText::~TWideText() = default;

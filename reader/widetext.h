@@ -19,8 +19,8 @@ class OpenText;
 
 class TWideText : public IQuirnTextData {
   public:
-    // Opens the file to read its name and closes it again; each first lock opens it, the
-    // last unlock closes it. opened() is false when the file is no text
+    // Reads the file's layout for its name, holding nothing of it afterwards; each first
+    // lock opens it, the last unlock closes it. opened() is false when the file is no text
     // that opens (docs/format.md, "What opens"): such a text is not listed.
     explicit TWideText(const std::string& strFile);
     virtual ~TWideText();

@@ -65,6 +65,10 @@ TEST(ReaderWide, AgreesWithTheViewOnSoundAndDamagedBytes) {
     qrntest::TempDir dir;
     const std::string good = sample_bytes();
     EXPECT_EQ(qrnagree::wide_disagreement(dir.write("good.qrw", good)), "");
+    EXPECT_EQ(qrnagree::wide_disagreement(
+                  dir.write("web.qrw", qrntest::read_file(QRN_OUT_DIR "/web.qrw"))),
+              "");
+    EXPECT_FALSE(TWideText(QRN_OUT_DIR "/kjv.qrn").opened());  // the store's
     // Cut anywhere and changed anywhere: both open it or both refuse it, and agree on what
     // opens.
     for (std::size_t n = 0; n < good.size(); n += 3) {
@@ -79,8 +83,9 @@ TEST(ReaderWide, ListedBesideTheQrnTextsByName) {
     qrntest::TempDir dir;
     dir.write("a.qrn", qrn_text_named("Probe"));
     dir.write("b.qrw", sample_bytes("Weit"));
-    dir.write("c.qrw", sample_bytes("Probe"));  // a name listed already: left out
-    dir.write("d.qrw", "QRW damaged");          // no text that opens: left out
+    dir.write("c.qrw", sample_bytes("Probe"));         // a name listed already: left out
+    dir.write("d.qrw", "QRW damaged");                 // no text that opens: left out
+    dir.write("f.qrw", qrn_text_named("Verkleidet"));  // a .qrn text by another name: too
     qrn::SourceText hebrew = sample_source("Hebräisch");
     hebrew.verses.resize(3);
     std::string strHebrew, strError;

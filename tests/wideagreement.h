@@ -1,9 +1,9 @@
 // Whether the reader's text of the .qrw format (reader/widetext.h), which the reader's
 // session, navigators and commands read, and the checked view (every qrn command's reader)
-// agree on a file: both open it or both refuse it; when it opens, both count and name the
-// text alike, a navigator set to each verse stands where the view places it, and every verse
-// fills a buffer as the view writes it, or is refused by both. A buffer too small for a verse
-// keeps a start of it that ends on a whole character. Used by the reader's wide test and the
+// agree on a file: both open it or both refuse it (a .qrn file is the store's); when it opens, both
+// count and name the text alike, a navigator set to each verse stands where the view places it, and
+// every verse fills a buffer as the view writes it, or is refused by both. A buffer too small for a
+// verse keeps a start of it that ends on a whole character. Used by the reader's wide test and the
 // fuzz target.
 #ifndef QRN_TESTS_WIDEAGREEMENT_H
 #define QRN_TESTS_WIDEAGREEMENT_H
@@ -29,7 +29,8 @@ constexpr std::uint32_t kMaxWideEnds = 1000;
 inline std::string wide_disagreement(const std::string& path) {
     qrn::OpenText view;
     std::string error;
-    const bool view_opens = view.open(path, error);
+    // A .qrn file, whatever its name, is the store's: the reader's .qrw text refuses it.
+    const bool view_opens = view.open(path, error) && view.view().wide;
     TWideText text(path);
     if (text.opened() != view_opens) {
         return std::string("the view ") + (view_opens ? "opens" : "refuses") +
