@@ -23,18 +23,14 @@ ulong32 span(const std::vector<std::uint32_t>& aList, ulong32 dwIndex) {
                : 0;
 }
 
-// The length of the longest start of [p, p + uLength) that ends on a whole UTF-8 character.
-std::size_t whole_characters(const char* p, std::size_t uLength) {
-    std::size_t u = uLength;
-    while (u > 0 && (static_cast<unsigned char>(p[u - 1]) & 0xC0) == 0x80) {
+// Where a cut of p at most uRoom bytes in ends before a whole character: never just before a
+// continuation byte (10xxxxxx), also in bytes that are no well-formed UTF-8.
+std::size_t whole_characters(const char* p, std::size_t uRoom) {
+    std::size_t u = uRoom;
+    while (u > 0 && (static_cast<unsigned char>(p[u]) & 0xC0) == 0x80) {
         --u;
     }
-    if (u == 0) {
-        return 0;
-    }
-    const unsigned char bLead = static_cast<unsigned char>(p[u - 1]);
-    const std::size_t uNeeded = bLead < 0x80 ? 1 : bLead >= 0xF0 ? 4 : bLead >= 0xE0 ? 3 : 2;
-    return uLength - (u - 1) >= uNeeded ? uLength : u - 1;
+    return u;
 }
 
 }  // namespace

@@ -113,7 +113,8 @@ inline std::string wide_disagreement(const std::string& path) {
             if (got >= room || expected.compare(0, got, buffer.data()) != 0 ||
                 (got < expected.size() &&
                  (static_cast<unsigned char>(expected[got]) & 0xC0) == 0x80)) {
-                return "verse " + std::to_string(verse) + " cut short badly";
+                return "verse " + std::to_string(verse) + " cut short to \"" + buffer.data() +
+                       "\" in " + std::to_string(room) + " bytes, the view \"" + expected + "\"";
             }
         }
     }
