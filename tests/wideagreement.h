@@ -111,7 +111,7 @@ inline std::string wide_disagreement(const std::string& path) {
             text.fill_buffer(static_cast<ulong32>(room), buffer.data(), &nav, 1);
             const std::size_t got = std::strlen(buffer.data());
             if (got >= room || expected.compare(0, got, buffer.data()) != 0 ||
-                (got < expected.size() &&
+                (got > 0 && got < expected.size() &&
                  (static_cast<unsigned char>(expected[got]) & 0xC0) == 0x80)) {
                 return "verse " + std::to_string(verse) + " cut short to \"" + buffer.data() +
                        "\" in " + std::to_string(room) + " bytes, the view \"" + expected + "\"";
