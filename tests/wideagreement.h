@@ -3,8 +3,8 @@
 // agree on a file: both open it or both refuse it (a .qrn file is the store's); when it opens, both
 // count and name the text alike, a navigator set to each verse stands where the view places it, and
 // every verse fills a buffer as the view writes it, or is refused by both. A buffer too small for a
-// verse keeps a start of it that ends on a whole character. Used by the reader's wide test and the
-// fuzz target.
+// verse keeps a start of it that ends before no continuation byte (or nothing). Used by the
+// reader's wide test and the fuzz target.
 #ifndef QRN_TESTS_WIDEAGREEMENT_H
 #define QRN_TESTS_WIDEAGREEMENT_H
 
