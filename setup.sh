@@ -16,6 +16,7 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libexpat1-dev libutf8proc-
           libgtest-dev libgmock-dev libbenchmark-dev
           zsh fish
           qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n fonts-dejavu-core xvfb xauth clang
+          fonts-sil-ezra fonts-wqy-microhei fonts-freefont-ttf
           libclang-rt-14-dev desktop-file-utils appstream dpkg-dev groff-base
           libsqlite3-dev nlohmann-json3-dev
           sword-text-kjv sword-text-web sword-text-sparv sword-comm-mhcc sword-dict-strongs-greek

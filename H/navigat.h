@@ -12,6 +12,10 @@ class TQuirnTextData;
 class QRNEXPORT TNavigator : public INavigator {
   public:
     explicit TNavigator(TQuirnTextData* pQuirn);
+    // A position in a text made outside the store (the reader's texts of the .qrw format),
+    // which it reaches through the interface alone. Not exported: the library's clients
+    // hold the store's texts only.
+    QRNHIDDEN explicit TNavigator(IQuirnTextData* pText);
     TNavigator(const TNavigator& oNav);
     TNavigator& operator=(const TNavigator&) = default;
 
@@ -52,6 +56,10 @@ class QRNEXPORT TNavigator : public INavigator {
     QRNHIDDEN int is_valid() const;
     QRNHIDDEN void write_back(int uPart, int uBook, int uChapter, int uVers);
     QRNHIDDEN void set_book_from_chapter();
+    // The element of an index list of the text (part_index, book_index or chapter_index)
+    // that contains dwSearch, as eval_index() finds it, read through the interface.
+    QRNHIDDEN ulong32 index_holding(ulong32 (IQuirnTextData::*fnIndex)(ulong32) const,
+                                    ulong32 dwSize, ulong32 dwSearch) const;
 
     ulong32 m_dwAbsBook;
     ulong32 m_dwAbsChapter;
@@ -60,7 +68,7 @@ class QRNEXPORT TNavigator : public INavigator {
     int m_uBook;
     int m_uChapter;
     int m_uVers;
-    TQuirnTextData* m_pQuirn;
+    IQuirnTextData* m_pQuirn;
 };
 
 // Index of the element of an index list that contains dwSearch: the element just before

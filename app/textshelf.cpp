@@ -15,6 +15,7 @@
 #include "startup.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "state/librarymessage.h"
 #include "reader/studyshelf.h"
 #include "sword/locate.h"
@@ -24,6 +25,11 @@
 namespace {
 
 const char* const kErrorCaption = QT_TRANSLATE_NOOP("Message", "Fehler:");
+
+// The name of the text a job packed.
+QString job_name(const TInstallJob& job) {
+    return job.wide ? QString::fromStdString(job.name) : from_cp1252(job.name.c_str());
+}
 
 // A box with a text already in the interface's language.
 void show_box(QWidget* pOwner, const QString& strText, TReportKind eKind = TReportKind::Error) {
@@ -177,7 +183,7 @@ void TTextShelf::start_pack() {
 
 bool TTextShelf::ask_name() {
     m_blAskName = false;
-    const QString strPacked = from_cp1252(m_oJob.name.c_str());
+    const QString strPacked = job_name(m_oJob);
     bool blOk = false;
     const QString strName =
         QInputDialog::getText(m_pWindow, tr("Text hinzufügen"), tr("Name der Übersetzung:"),
@@ -224,7 +230,7 @@ void TTextShelf::finish_add() {
     }
     // An update of the user's own text is asked first.
     const qrn::cli::InstallPlan oPlan = plan_user_install(a, m_oJob);
-    const QString strName = from_cp1252(m_oJob.name.c_str());
+    const QString strName = job_name(m_oJob);
     if (oPlan.kind == qrn::cli::InstallPlan::Kind::kRefused) {
         drop_packed(m_oJob);
         show_box(m_pWindow, tr("Der Text konnte nicht hinzugefügt werden: Die Übersetzung "
@@ -270,7 +276,8 @@ void TTextShelf::choose_and_remove() {
     const TAppState& a = m_pWindow->state();
     QStringList aNames;
     for (int i : aTexts) {
-        aNames << from_cp1252(a.m_pList->data(static_cast<unsigned>(i))->name());
+        aNames << text_string(a.m_pList->data(static_cast<unsigned>(i)),
+                              a.m_pList->data(static_cast<unsigned>(i))->name());
     }
     // The shown text is offered first when it is one of the user's.
     const int iCurrent = offered_first(a, aTexts);
@@ -295,12 +302,11 @@ bool TTextShelf::remove(int iIndex) {
         show_box(m_pWindow, tr("Die einzige Übersetzung kann nicht entfernt werden."));
         return false;
     }
-    const auto* pText =
-        static_cast<const TQuirnTextData*>(a.m_pList->data(static_cast<unsigned>(iIndex)));
-    const QString strFile = QFile::decodeName(pText->file_name());
+    const IQuirnTextData* pText = a.m_pList->data(static_cast<unsigned>(iIndex));
+    const QString strFile = QFile::decodeName(text_file_name(pText));
     const QString strQuestion =
         tr("Soll die Übersetzung „%1“ entfernt werden? Die Datei %2 wird gelöscht.")
-            .arg(from_cp1252(pText->name()), strFile);
+            .arg(text_string(pText, pText->name()), strFile);
     if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
                     QT_TRANSLATE_NOOP("Message", "Text entfernen"),
                     TReportKind::Question) != TReportAnswer::Yes) {

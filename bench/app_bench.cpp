@@ -24,6 +24,7 @@
 #include "startup.h"
 #include "marks/store.h"
 #include "state/readermarks.h"
+#include "sources/read.h"
 #include "usermarks/pagemarks.h"
 #include "usermarks/markswindow.h"
 #include "usermarks/rowmarks.h"
@@ -155,6 +156,32 @@ int text_named(const char* cszName) {
     }
     return -1;
 }
+
+// The KJV packed in the .qrw format under a name of its own, among the user's texts.
+constexpr const char* kWideKjv = "King James Version (.qrw)";
+
+bool pack_wide_kjv(const std::string& strDir) {
+    qrn::sources::ReadOptions options;
+    options.form = qrn::sources::ReadOptions::Form::kWide;
+    options.name = kWideKjv;
+    std::string strError;
+    return QDir().mkpath(QString::fromStdString(strDir)) &&
+           qrn::sources::pack_source(QRN_DATA "/kjv.tsv.gz", strDir + "/kjv.qrw", options,
+                                     strError);
+}
+
+// Composing a page of the KJV as .qrn (0) and as .qrw (1), page by page from Genesis on.
+void BM_show_page_format(benchmark::State& state) {
+    const int i = text_named(state.range(0) != 0 ? kWideKjv : "King James Version");
+    if (i < 0) {
+        state.SkipWithError("no such text");
+        return;
+    }
+    on_command(app().m_hMainWnd, IDM_FIRST_TEXT + static_cast<unsigned>(i), nullptr, 0);
+    page_through(state);
+    state.counters["chars"] = app().m_iLineChars;
+}
+BENCHMARK(BM_show_page_format)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Composing a page of the KJV alone (1) and beside the WEB and the Reina-Valera (3), in the
 // same window, page by page from Genesis on as paging does.
@@ -486,10 +513,13 @@ int main(int argc, char** argv) {
             }
         }
     }
+    if (!pack_wide_kjv(std::string(szData) + "/quirn")) {
+        return 1;
+    }
     QApplication app(argc, argv);
     TStartOptions options;
     options.textDir = QStringLiteral(QRN_OUT_DIR);
-    options.withUserTexts = true;  // none but the study text above
+    options.withUserTexts = true;  // the study text and the .qrw KJV above
     options.lockFile = QDir::tempPath() + QStringLiteral("/quirn_app_bench.lock");
     if (start_up(options) != 0) {
         return 1;

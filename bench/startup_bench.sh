@@ -6,7 +6,9 @@
 # a user left (a settings file in a private XDG_CONFIG_HOME: John 3:16 of the KJV, positions
 # in the other texts, its own window place and size, larger type), and with that state and the
 # WEB and the Reina-Valera side by side with the KJV (the parallel view restored), and with
-# that state and the study pane open (the bundled Strong's dictionaries in it).
+# that state and the study pane open (the bundled Strong's dictionaries in it). Two more
+# starts have the KJV packed as .qrw among the user's texts (a private XDG_DATA_HOME): listed
+# beside the bundled texts on a fresh start, and shown (the restored state naming it).
 #
 #   bench/startup_bench.sh [--compare OTHER_BUILD_DIR] [BUILD_DIR] [RUNS]
 #                                                  (default: build, 15 runs each)
@@ -39,7 +41,7 @@ if [ -n "$other" ] && [ ! -x "$other/bin/quirn32" ]; then
 fi
 
 cmake -S . -B "$build" -G Ninja >/dev/null
-cmake --build "$build" --target quirn32 texts qt_floor >/dev/null
+cmake --build "$build" --target quirn32 texts qt_floor qrn >/dev/null
 
 reader="$build/bin/quirn32"
 floor="$build/bench/qt_floor"
@@ -51,9 +53,14 @@ parallel=$(mktemp -d)   # the same with two texts beside the shown one, whose ke
 beside=$(mktemp)
 study=$(mktemp -d)      # the same with the study pane open, whose key is in study_on
 study_on=$(mktemp)
+wide_data=$(mktemp -d)  # XDG_DATA_HOME with the KJV as .qrw among the user's texts
+wide_fresh=$(mktemp -d) # XDG_CONFIG_HOME without settings, with wide_data
+wide=$(mktemp -d)       # XDG_CONFIG_HOME with settings that show the .qrw text, with wide_data
 chmod 700 "$runtime"
-trap 'rm -rf "$runtime" "$fresh" "$restored" "$left_off" "$parallel" "$beside" "$study" "$study_on"' EXIT
-mkdir -p "$restored/quirn" "$parallel/quirn" "$study/quirn"
+trap 'rm -rf "$runtime" "$fresh" "$restored" "$left_off" "$parallel" "$beside" "$study" "$study_on" "$wide_data" "$wide_fresh" "$wide"' EXIT
+mkdir -p "$restored/quirn" "$parallel/quirn" "$study/quirn" "$wide/quirn" "$wide_data/quirn"
+"$build/bin/qrn" pack --wide --name "King James Version (.qrw)" data/kjv.tsv.gz \
+    "$wide_data/quirn/kjv.qrw" 2>/dev/null
 printf '[parallel]\n1=World English Bible\n2=Reina-Valera 1909\n' >"$beside"
 printf '[study]\nshown=true\n' >"$study_on"
 cat >"$left_off" <<'INI'
@@ -83,15 +90,24 @@ INI
 # not; it includes the few instructions of closing after the first page.
 measure() {
     local start line ns hwm user sys config=${2:-$fresh}
-    if [ -n "${2:-}" ]; then
+    local data=${XDG_DATA_HOME:-$HOME/.local/share}
+    if [ "$config" = "$wide_fresh" ]; then
+        rm -rf "${wide_fresh:?}"/*
+    elif [ -n "${2:-}" ]; then
         cat "$left_off" $([ "$config" != "$parallel" ] || echo "$beside") \
             $([ "$config" != "$study" ] || echo "$study_on") >"$config/quirn/quirn32.ini"
+        [ "$config" != "$wide" ] || sed -i 's/=King James Version$/=King James Version (.qrw)/' \
+            "$config/quirn/quirn32.ini"
     else
         rm -rf "${fresh:?}"/*
     fi
+    if [ "$config" = "$wide" ] || [ "$config" = "$wide_fresh" ]; then
+        data=$wide_data
+    fi
     local TIMEFORMAT='%3U %3S'
     start=$(date +%s%N)
-    { time XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$config" QUIRN_FIRST_PAGE=quit \
+    { time XDG_RUNTIME_DIR="$runtime" XDG_CONFIG_HOME="$config" XDG_DATA_HOME="$data" \
+        QUIRN_FIRST_PAGE=quit \
         QUIRN_BOXES_TO_STDERR=1 "$1" >"$runtime/out" 2>"$runtime/err"; } 2>"$runtime/cpu"
     line=$(grep '^first-page-ns' "$runtime/out") || {
         echo "$0: $1 showed no first page:" >&2
@@ -109,7 +125,8 @@ median() { sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[
 # The programs of a round, in turn: "label|program|configuration directory" (none: fresh).
 cases=("quirn32 (3 bundled texts)|$reader|" "quirn32, restored state|$reader|$restored"
        "quirn32, restored, 3 columns|$reader|$parallel"
-       "quirn32, restored, study pane|$reader|$study")
+       "quirn32, restored, study pane|$reader|$study"
+       "quirn32, .qrw text listed|$reader|$wide_fresh" "quirn32, .qrw text shown|$reader|$wide")
 if [ -n "$other" ]; then
     cases+=("other quirn32|$other/bin/quirn32|" "other quirn32, restored|$other/bin/quirn32|$restored"
             "other quirn32, 3 columns|$other/bin/quirn32|$parallel"

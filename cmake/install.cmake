@@ -99,6 +99,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # Qt's own translations make the file dialogs and the buttons of a German window German.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, qt6-translations-l10n, fonts-sil-ezra, fonts-wqy-microhei, fonts-freefont-ttf")
 set(CPACK_GENERATOR DEB)
 include(CPack)

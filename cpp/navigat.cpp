@@ -39,7 +39,9 @@ class TLockBracket {
 
 }  // namespace
 
-TNavigator::TNavigator(TQuirnTextData* pQuirn)
+TNavigator::TNavigator(TQuirnTextData* pQuirn) : TNavigator(static_cast<IQuirnTextData*>(pQuirn)) {}
+
+TNavigator::TNavigator(IQuirnTextData* pQuirn)
     : m_dwAbsBook(0),
       m_dwAbsChapter(0),
       m_dwAbsVers(0),
@@ -222,7 +224,7 @@ int TNavigator::set_absolute_book(ulong32 dwBook) {
     TPositionTransaction oTx(*this);
     m_dwAbsBook = dwBook;
     m_uPart = static_cast<int>(
-        eval_index(m_pQuirn->m_lkdwaPartIndexList, m_pQuirn->absolute_part_count(), dwBook));
+        index_holding(&IQuirnTextData::part_index, m_pQuirn->absolute_part_count(), dwBook));
     m_uBook = static_cast<int>(dwBook - m_pQuirn->part_index(static_cast<ulong32>(m_uPart)));
     if (!descend(2) || !is_valid()) {
         return 0;
@@ -258,7 +260,7 @@ int TNavigator::set_absolute_vers(ulong32 dwVers) {
     TPositionTransaction oTx(*this);
     m_dwAbsVers = dwVers;
     m_dwAbsChapter =
-        eval_index(m_pQuirn->m_lkdwaChapterIndexList, m_pQuirn->absolute_chapter_count(), dwVers);
+        index_holding(&IQuirnTextData::chapter_index, m_pQuirn->absolute_chapter_count(), dwVers);
     m_uVers = static_cast<int>(dwVers - m_pQuirn->chapter_index(m_dwAbsChapter));
     set_book_from_chapter();
     if (!is_valid()) {
@@ -270,10 +272,10 @@ int TNavigator::set_absolute_vers(ulong32 dwVers) {
 // From m_dwAbsChapter up: the book that holds it and the part that holds that book.
 void TNavigator::set_book_from_chapter() {
     m_dwAbsBook =
-        eval_index(m_pQuirn->m_lkdwaBookIndexList, m_pQuirn->absolute_book_count(), m_dwAbsChapter);
+        index_holding(&IQuirnTextData::book_index, m_pQuirn->absolute_book_count(), m_dwAbsChapter);
     m_uChapter = static_cast<int>(m_dwAbsChapter - m_pQuirn->book_index(m_dwAbsBook));
     m_uPart = static_cast<int>(
-        eval_index(m_pQuirn->m_lkdwaPartIndexList, m_pQuirn->absolute_part_count(), m_dwAbsBook));
+        index_holding(&IQuirnTextData::part_index, m_pQuirn->absolute_part_count(), m_dwAbsBook));
     m_uBook = static_cast<int>(m_dwAbsBook - m_pQuirn->part_index(static_cast<ulong32>(m_uPart)));
 }
 
@@ -438,6 +440,20 @@ ulong32 eval_index(ulong32* pdwList, ulong32 dwSize, ulong32 dwSearch) {
                 }
                 return static_cast<ulong32>(u - 1);
             }
+        }
+    }
+    QRN_FAIL_FORMAT(("Index (%X) not found, dwSize = %X in eval_index()", dwSearch, dwSize), 0);
+}
+
+ulong32 TNavigator::index_holding(ulong32 (IQuirnTextData::*fnIndex)(ulong32) const, ulong32 dwSize,
+                                  ulong32 dwSearch) const {
+    for (unsigned long long u = 0; u <= dwSize; ++u) {
+        if (dwSearch < (m_pQuirn->*fnIndex)(static_cast<ulong32>(u))) {
+            if (u == 0) {
+                QRN_FAIL_FORMAT(
+                    ("Index error: dwSearch (%X) is to small in eval_index()", dwSearch), 0);
+            }
+            return static_cast<ulong32>(u - 1);
         }
     }
     QRN_FAIL_FORMAT(("Index (%X) not found, dwSize = %X in eval_index()", dwSearch, dwSize), 0);

@@ -14,7 +14,7 @@ build=${1:-build-fuzz}
 seconds=${2:-1800}
 shift $(( $# > 2 ? 2 : $# ))
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(fuzz_store_quiet fuzz_store_reporting fuzz_source fuzz_cli fuzz_wide fuzz_agree_quiet
+[ ${#targets[@]} -eq 0 ] && targets=(fuzz_store_quiet fuzz_store_reporting fuzz_source fuzz_cli fuzz_wide fuzz_wide_agree fuzz_agree_quiet
     fuzz_agree_reporting fuzz_usfm fuzz_osis fuzz_zefania fuzz_usfx fuzz_sword fuzz_study fuzz_extras fuzz_settings)
 artifacts=${FUZZ_ARTIFACTS:-fuzz-artifacts}
 mkdir -p "$artifacts"

@@ -39,6 +39,9 @@ fi
 if [ -x "$build/fuzz/fuzz_wide" ]; then
     targets+=("fuzz_wide wide wide.dict 1048576 1024")
 fi
+if [ -x "$build/fuzz/fuzz_wide_agree" ]; then
+    targets+=("fuzz_wide_agree wide wide.dict 1048576 1024")
+fi
 for build_kind in quiet reporting; do
     if [ -x "$build/fuzz/fuzz_agree_$build_kind" ]; then
         targets+=("fuzz_agree_$build_kind store qrn.dict 65536 1024")

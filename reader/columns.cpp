@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "charset/cp1252.h"
+#include "reader/widetext.h"
 
 #include "navigat.h"
 #include "qrnimp.h"
@@ -39,6 +40,28 @@ std::string page_utf8(std::string_view str1252) {
     }
     strOut += qrn::cp1252_to_display(str1252.substr(uAt));
     return strOut;
+}
+
+// The display form in UTF-8 of a string of pText: a .qrw text's is UTF-8 already.
+std::string display_utf8(const IQuirnTextData* pText, std::string_view str) {
+    return text_is_utf8(pText) ? std::string(str) : page_utf8(str);
+}
+
+// The UTF-16 code units of UTF-8 bytes: one per character, two beyond the BMP.
+int utf16_units(std::string_view strUtf8) {
+    int n = 0;
+    for (const char c : strUtf8) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        n += (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
+
+// The text whose strings a row's heading is in.
+const IQuirnTextData* heading_text(const TReaderSession& o,
+                                   const std::vector<TColumnText>& aColumns,
+                                   const TRowHeadPlace& oHead) {
+    return text_at(o, aColumns[oHead.m_uColumn].m_iIndex);
 }
 
 std::string heading_1252(const TReaderSession& o, const std::vector<TColumnText>& aColumns,
@@ -173,13 +196,24 @@ bool verse_says_reference(std::uint32_t uCount, const TRowHeadPlace& oHead, int 
 
 std::string row_heading(const TReaderSession& o, const std::vector<TColumnText>& aColumns,
                         const TRowHeadPlace& oHead, TReferenceStyle eStyle) {
-    return page_utf8(heading_1252(o, aColumns, oHead, eStyle));
+    if (!oHead.m_blPlaced) {
+        return {};
+    }
+    return display_utf8(heading_text(o, aColumns, oHead), heading_1252(o, aColumns, oHead, eStyle));
 }
 
 std::string cell_text(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
                       const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
                       std::vector<int>* pStarts) {
-    return page_utf8(cell_1252(o, oText, run, oHead, eStyle, uRoom, pStarts));
+    const IQuirnTextData* pText = text_at(o, oText.m_iIndex);
+    const std::string strCell = cell_1252(o, oText, run, oHead, eStyle, uRoom, pStarts);
+    if (pStarts != nullptr && text_is_utf8(pText)) {
+        for (int& iStart : *pStarts) {
+            iStart =
+                utf16_units(std::string_view(strCell).substr(0, static_cast<std::size_t>(iStart)));
+        }
+    }
+    return display_utf8(pText, strCell);
 }
 
 TCopyResult parallel_range_text(const TReaderSession& o, const std::vector<int>& aParallel,
@@ -189,13 +223,13 @@ TCopyResult parallel_range_text(const TReaderSession& o, const std::vector<int>&
     std::vector<TColumnText> aColumns = column_texts(o, aParallel);
     const std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, dwFrom, dwTo + 1);
     std::uint64_t uChars = 0;  // a byte of the texts is a character of the copy
-    const auto add = [&](const std::string& str1252) {
+    const auto add = [&](const IQuirnTextData* pText, const std::string& str1252) {
         uChars += str1252.size();
-        strText += page_utf8(str1252);
+        strText += display_utf8(pText, str1252);
     };
     for (const qrn::AlignedRow& row : aRows) {
         const TRowHeadPlace oHead = row_head_place(aColumns, row);
-        add(heading_1252(o, aColumns, oHead, eStyle));
+        add(heading_text(o, aColumns, oHead), heading_1252(o, aColumns, oHead, eStyle));
         strText += '\n';
         ++uChars;
         for (std::size_t t = 0; t < aColumns.size(); ++t) {
@@ -206,7 +240,7 @@ TCopyResult parallel_range_text(const TReaderSession& o, const std::vector<int>&
             if (!strCell.empty()) {
                 strLine += ' ' + strCell;
             }
-            add(strLine);
+            add(text_at(o, aColumns[t].m_iIndex), strLine);
             strText += '\n';
             ++uChars;
         }

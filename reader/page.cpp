@@ -67,7 +67,7 @@ std::string verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse, TReferenceS
     if (pText == nullptr) {
         return {};
     }
-    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
+    TNavigator oAt(pText);
     if (!oAt.set_absolute_vers(dwAbsVerse)) {
         return {};
     }

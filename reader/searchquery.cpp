@@ -109,6 +109,10 @@ ulong32 TSearchQuery::verse_of_row(int iRow) const {
     return iRow >= 0 && iRow < hit_count() ? m_aHits[static_cast<std::size_t>(iRow)] : 0;
 }
 
+bool TSearchQuery::is_utf8() const {
+    return m_pText != nullptr && m_pText->view().wide;
+}
+
 bool TSearchQuery::place(ulong32 dwVerse, std::string_view& svBook, ulong32& dwChapter,
                          ulong32& dwVerseNo) const {
     if (m_pText == nullptr || dwVerse >= m_pText->view().verse_count()) {

@@ -41,6 +41,8 @@ class TSearchQuery {
     // rows, when it cannot be read.
     bool open(const char* cszPath);
     bool is_open() const { return m_pText != nullptr; }
+    // Whether the open text's strings are UTF-8 (a .qrw text); else Windows-1252.
+    bool is_utf8() const;
 
     // Finds what strTyped (UTF-8, without spaces around it) names within eScope of the
     // position (dwPart, dwAbsBook), ignoring accents unless blExact (case is ignored either
@@ -65,7 +67,7 @@ class TSearchQuery {
     qrn::WordSearch::Refusal refusal() const { return m_eRefusal; }
     const std::string& refused_word() const { return m_strRefused; }
 
-    // Where an absolute verse stands: its book's name as the text holds it (Windows-1252),
+    // Where an absolute verse stands: its book's name as the text holds it (see is_utf8()),
     // its chapter and verse counted from 1. False past the text or with no text open.
     bool place(ulong32 dwVerse, std::string_view& svBook, ulong32& dwChapter,
                ulong32& dwVerseNo) const;

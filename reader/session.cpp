@@ -8,6 +8,7 @@
 #include "qrntext.h"
 #include "reader/memory.h"
 #include "reader/textcodes.h"
+#include "reader/widetext.h"
 
 TReportAnswer TReaderSession::report(const TReport& oReport) const {
     return m_fnReport ? m_fnReport(oReport) : TReportAnswer::Ok;
@@ -49,8 +50,7 @@ TTextsFault TReaderSession::make_texts(const std::vector<std::string>& aDirs,
         if (pMem == nullptr) {
             return TTextsFault::NoMemory;
         }
-        m_pNavigators[i] = new (pMem)
-            TNavigator(static_cast<TQuirnTextData*>(m_pList->data(static_cast<unsigned>(i))));
+        m_pNavigators[i] = new (pMem) TNavigator(m_pList->data(static_cast<unsigned>(i)));
     }
     return TTextsFault::None;
 }
@@ -144,9 +144,10 @@ int TReaderSession::text_to_show(const std::string& strShown,
                                  const std::string& strShowFile) const {
     int iShow = -1;
     for (int i = 0; i < m_iNavigatorCount; ++i) {
-        const auto* pText =
-            static_cast<const TQuirnTextData*>(m_pList->data(static_cast<unsigned>(i)));
-        if (strShowFile.empty() ? strShown == pText->name() : strShowFile == pText->file_name()) {
+        const IQuirnTextData* pText = m_pList->data(static_cast<unsigned>(i));
+        const char* cszFile = text_file_name(pText);
+        if (strShowFile.empty() ? strShown == pText->name()
+                                : cszFile != nullptr && strShowFile == cszFile) {
             iShow = i;
         }
     }

@@ -3,25 +3,28 @@
 #include <map>
 #include <memory>
 
-#include "qrntext.h"
+#include "qrnimp.h"
+#include "reader/widetext.h"
 #include "view/numbered.h"
 #include "view/opentext.h"
 
-std::vector<std::string> text_book_codes(const TQuirnTextData& oText) {
+std::vector<std::string> text_book_codes(const IQuirnTextData& oText) {
     // The store keeps only the name and the copyright of the misc list; the view reads the
     // file again, mapped and without decoding a verse, which costs little.
     qrn::OpenText oView;
     std::string strError;
-    if (oText.file_name() == nullptr || !oView.open(oText.file_name(), strError)) {
+    const char* cszFile = text_file_name(&oText);
+    if (cszFile == nullptr || !oView.open(cszFile, strError)) {
         return {};
     }
     return oView.book_codes();
 }
 
-qrn::NumberedText text_numbered(const TQuirnTextData& oText) {
+qrn::NumberedText text_numbered(const IQuirnTextData& oText) {
     qrn::OpenText oView;
     std::string strError;
-    if (oText.file_name() == nullptr || !oView.open(oText.file_name(), strError)) {
+    const char* cszFile = text_file_name(&oText);
+    if (cszFile == nullptr || !oView.open(cszFile, strError)) {
         return qrn::NumberedText({}, {0}, {0});
     }
     return qrn::numbered_text(oView);
@@ -39,8 +42,7 @@ std::map<const IQuirnTextData*, std::unique_ptr<qrn::NumberedText>>& numbered_te
 const qrn::NumberedText& numbered_text_of(IQuirnTextData* pText) {
     std::unique_ptr<qrn::NumberedText>& pNumbered = numbered_texts()[pText];
     if (!pNumbered) {
-        pNumbered = std::make_unique<qrn::NumberedText>(
-            text_numbered(*static_cast<TQuirnTextData*>(pText)));
+        pNumbered = std::make_unique<qrn::NumberedText>(text_numbered(*pText));
     }
     return *pNumbered;
 }

@@ -8,18 +8,18 @@
 
 #include "versify/align.h"
 
-class TQuirnTextData;
+class IQuirnTextData;
 
 // One code per book in the text's absolute book order: those the file stores, else those its
 // book names give (view/bookcodes.h). Empty when the file cannot be read any more.
-std::vector<std::string> text_book_codes(const TQuirnTextData& oText);
+std::vector<std::string> text_book_codes(const IQuirnTextData& oText);
 
 class IQuirnTextData;
 
 // The text's verses by canonical key, in the numbering its file stores, else the one its
 // verses give per book (view/numbered.h). A text whose file cannot be read any more has no
 // verses here: none of its verses has a key.
-qrn::NumberedText text_numbered(const TQuirnTextData& oText);
+qrn::NumberedText text_numbered(const IQuirnTextData& oText);
 
 // text_numbered() of a text of the reader's list, read from its file at the first use and
 // kept until forget_numbered_texts().

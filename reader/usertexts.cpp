@@ -9,15 +9,19 @@
 #include "files/lookup.h"
 #include "files/replace.h"
 #include "files/paths.h"
-#include "qrntext.h"
+#include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/session.h"
+#include "reader/widetext.h"
+#include "sources/read.h"
 #include "textdirs/textdirs.h"
 
 namespace {
 
-const TQuirnTextData* text_of(const TReaderSession& o, int iIndex) {
-    return static_cast<const TQuirnTextData*>(o.m_pList->data(static_cast<unsigned>(iIndex)));
+// The file of the listed text iIndex ("" without one).
+std::string file_of(const TReaderSession& o, int iIndex) {
+    const char* cszFile = text_file_name(o.m_pList->data(static_cast<unsigned>(iIndex)));
+    return cszFile != nullptr ? cszFile : "";
 }
 
 // The directory a file lies in, as its path names it.
@@ -41,7 +45,17 @@ void pack_for_install(TInstallJob& job) {
     job.error.clear();
     qrn::sources::ReadOptions options;
     options.name = job.given_name;
-    qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name, job.error);
+    options.form = qrn::sources::ReadOptions::Form::kFitting;
+    qrn::sources::Packed oPacked;
+    const bool blPacked = qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name,
+                                                      job.error, nullptr, nullptr, &oPacked);
+    if (blPacked) {
+        job.error.clear();  // a text packed as .qrw leaves the .qrn writer's reason behind
+    }
+    job.wide = blPacked && oPacked.wide;
+    if (job.wide) {
+        job.target = qrn::sources::wide_path(job.target);
+    }
 }
 
 void drop_packed(const TInstallJob& job) {
@@ -54,8 +68,7 @@ qrn::cli::InstallPlan plan_user_install(const TReaderSession& o, const TInstallJ
     // another text gets a free file name beside it.
     std::vector<qrn::cli::ListedText> aListed;
     for (int i = 0; o.m_pList != nullptr && i < o.m_pList->count(); ++i) {
-        const TQuirnTextData* pText = text_of(o, i);
-        aListed.push_back({pText->file_name(), pText->name()});
+        aListed.push_back({file_of(o, i), o.m_pList->data(static_cast<unsigned>(i))->name()});
     }
     return qrn::cli::plan_install(job.target, job.name, aListed);
 }
@@ -73,7 +86,7 @@ std::vector<int> user_texts(const TReaderSession& o, const std::string& strListe
         return aTexts;
     }
     for (int i = 0; o.m_pList != nullptr && i < o.m_pList->count(); ++i) {
-        if (qrn::files::same_file(directory_of(text_of(o, i)->file_name()), strUser)) {
+        if (qrn::files::same_file(directory_of(file_of(o, i)), strUser)) {
             aTexts.push_back(i);
         }
     }
@@ -94,7 +107,7 @@ TRemoval removal_of(const TReaderSession& o, int iIndex, const std::string& strL
 }
 
 bool remove_user_text(const TReaderSession& o, int iIndex, std::string& strError) {
-    const std::string strFile = text_of(o, iIndex)->file_name();
+    const std::string strFile = file_of(o, iIndex);
     if (std::remove(strFile.c_str()) != 0) {
         strError = std::strerror(errno);
         return false;

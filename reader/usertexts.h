@@ -16,9 +16,10 @@ struct TReaderSession;
 struct TInstallJob {
     std::string source;      // the source file (or directory) chosen
     std::string temporary;   // where it is packed, beside target, not yet a listed text
-    std::string target;      // the .qrn file it becomes in the user's texts directory
+    std::string target;      // the file it becomes in the user's texts directory
     std::string given_name;  // the name the user gave (UTF-8), else empty: the source's
-    std::string name;        // the packed text's name (Windows-1252)
+    std::string name;        // the packed text's name (Windows-1252; UTF-8 when wide)
+    bool wide = false;       // packed in the .qrw format: target ends in ".qrw"
     std::string error;       // empty when it packed
 };
 

@@ -9,6 +9,8 @@
 #include "agreement.h"
 #include "buildmode.h"
 #include "testutil.h"
+#include "writer/qrnfile.h"
+#include "writer/source.h"
 
 namespace {
 
@@ -113,11 +115,19 @@ TEST_F(Agreement, EveryPrefixAndSeededByteChanges) {
 }
 
 TEST_F(Agreement, TheBundledTextsReadAlikeVerseByVerse) {
-    for (const char* name : {"kjv", "web", "rv1909"}) {
-        const std::string path = std::string(QRN_OUT_DIR "/") + name + ".qrn";
-        const std::string bytes = qrntest::read_file(path);
-        ASSERT_FALSE(bytes.empty()) << path;
-        EXPECT_EQ(qrnagree::disagreement(path, bytes.size()), "") << name;
+    // The bundled WEB is .qrw (its Greek Esther does not fit .qrn): its source without the
+    // Greek Esther is packed as .qrn here.
+    qrntest::TempDir dir;
+    qrn::SourceText web;
+    std::string bytes, error;
+    ASSERT_TRUE(qrn::read_source_file(QRN_DATA "/web.tsv.gz", web, error)) << error;
+    ASSERT_TRUE(qrn::build_qrn(web, bytes, error)) << error;
+    dir.write("web.qrn", bytes);
+    for (const std::string& path : {std::string(QRN_OUT_DIR "/kjv.qrn"), dir.file("web.qrn"),
+                                    std::string(QRN_OUT_DIR "/rv1909.qrn")}) {
+        const std::string packed = qrntest::read_file(path);
+        ASSERT_FALSE(packed.empty()) << path;
+        EXPECT_EQ(qrnagree::disagreement(path, packed.size()), "") << path;
     }
 }
 

@@ -1,6 +1,8 @@
 // The canonical code of every book: derived from names, stored by the writer, read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -48,10 +50,17 @@ TEST(BookCodes, EveryBookOfTheBundledTextsGetsItsCode) {
         joined(codes_of(Testament::Old), {"TOB", "JDT", "WIS", "SIR", "BAR", "S3Y", "SUS", "BEL",
                                           "1MA", "2MA", "1ES", "MAN", "PS2", "3MA", "2ES", "4MA"}),
         codes_of(Testament::New));
+    // The bundled WEB is whole: its Greek Esther (data/overlong-verse.tsv) after Judith.
+    std::vector<std::string> whole_web = web;
+    whole_web.insert(std::find(whole_web.begin(), whole_web.end(), "WIS"), "ESG");
     const struct {
         const char* text;
         const std::vector<std::string>& codes;
-    } cases[] = {{"kjv", protestant}, {"web", web}, {"rv1909", protestant}};
+        const char* packed;  // the file the build packs it into
+        const std::vector<std::string>& packed_codes;
+    } cases[] = {{"kjv", protestant, "kjv.qrn", protestant},
+                 {"web", web, "web.qrw", whole_web},
+                 {"rv1909", protestant, "rv1909.qrn", protestant}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         SourceText source;
@@ -63,11 +72,11 @@ TEST(BookCodes, EveryBookOfTheBundledTextsGetsItsCode) {
 
         // The packed text stores them, and they read back as stored.
         OpenText packed;
-        ASSERT_TRUE(packed.open(std::string(QRN_OUT_DIR) + "/" + c.text + ".qrn", error)) << error;
+        ASSERT_TRUE(packed.open(std::string(QRN_OUT_DIR) + "/" + c.packed, error)) << error;
         std::vector<std::string> stored;
         EXPECT_TRUE(stored_book_codes(packed.view().misc, packed.view().book_count(), stored));
-        EXPECT_EQ(stored, c.codes);
-        EXPECT_EQ(packed.book_codes(), c.codes);
+        EXPECT_EQ(stored, c.packed_codes);
+        EXPECT_EQ(packed.book_codes(), c.packed_codes);
     }
 }
 

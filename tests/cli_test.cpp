@@ -420,15 +420,16 @@ TEST(Texts, ListAndInfo) {
     EXPECT_NE(row("kjv.qrn").find("King James Version       2     66    31102"), std::string::npos)
         << r.out;
     EXPECT_NE(row("rv1909.qrn").find("Reina-Valera 1909"), std::string::npos) << r.out;
-    EXPECT_NE(row("web.qrn").find("World English Bible      3     82    37519"), std::string::npos)
+    // The WEB whole, its Greek Esther with it: a .qrw text.
+    EXPECT_NE(row("web.qrw").find("World English Bible      3     83    37536"), std::string::npos)
         << r.out;
 
     r = qrn("info web");
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* field :
          {"name:        World English Bible\n",
-          "parts:       3 (Old Testament, Deuterocanon, New Testament)\n", "books:       82\n",
-          "verses:      37519\n", "memory:      ", "book codes:  82 of 82, stored in the file\n"}) {
+          "parts:       3 (Old Testament, Deuterocanon, New Testament)\n", "books:       83\n",
+          "verses:      37536\n", "book codes:  83 of 83, stored in the file\n"}) {
         EXPECT_NE(r.out.find(field), std::string::npos) << field << "\n" << r.out;
     }
     EXPECT_EQ(r.out.find("extra:"), std::string::npos) << r.out;
@@ -436,10 +437,11 @@ TEST(Texts, ListAndInfo) {
     r = qrn("info --books web");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> books = lines(r.out);
-    ASSERT_EQ(books.size(), 82u) << r.out;
+    ASSERT_EQ(books.size(), 83u) << r.out;
     EXPECT_EQ(books[0], "GEN\tGenesis\t50\t1533");
-    EXPECT_EQ(books[51], "PS2\tAdditional Psalm\t1\t7");
-    EXPECT_EQ(books[81], "REV\tRevelation of John\t22\t405");
+    EXPECT_EQ(books[41], "ESG\tEsther (Greek)\t1\t17");
+    EXPECT_EQ(books[52], "PS2\tAdditional Psalm\t1\t7");
+    EXPECT_EQ(books[82], "REV\tRevelation of John\t22\t405");
 }
 
 // Accents are ignored as case is, unless the search is exact (then case is still ignored).
@@ -557,7 +559,7 @@ TEST(Search, ApostrophesMatchEachOther) {
 }
 
 TEST(Check, SoundFilesAndDamagedOnes) {
-    QrnRun r = qrn("check " QRN_OUT_DIR "/kjv.qrn " QRN_OUT_DIR "/web.qrn " QRN_OUT_DIR
+    QrnRun r = qrn("check " QRN_OUT_DIR "/kjv.qrn " QRN_OUT_DIR "/web.qrw " QRN_OUT_DIR
                    "/rv1909.qrn " QRN_FIXTURES "/example.qrn");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(lines(r.out).size(), 4u);

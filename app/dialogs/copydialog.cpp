@@ -9,6 +9,7 @@
 
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgtemplate.h"
 #include "navigat.h"
@@ -133,7 +134,7 @@ void show_position(QLabel* pStatic, TNavigator* pNav) {
     char szName[256] = "";
     // What was written is shown, also a name cut short.
     pNav->position_name(szName, sizeof szName);
-    pStatic->setText(from_cp1252(szName));
+    pStatic->setText(text_string(pNav->text_data(), szName));
 }
 
 int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo, const TRangeText& rangeText) {
@@ -147,7 +148,7 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo, const TRang
     } else {
         std::string strBytes;
         eResult = decode_range(pText, pFrom, lVersCount, strBytes);
-        strText = from_cp1252(strBytes.data(), strBytes.size());
+        strText = text_string(pText, strBytes.data(), strBytes.size());
     }
     if (eResult != TCopyResult::Copied) {
         oWait.restore();

@@ -8,6 +8,7 @@
 
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/dlgtemplate.h"
 #include "navigat.h"
@@ -127,14 +128,14 @@ class TGotoDialog : public TTemplateDialog {
 void fill_part_combo(TNavigator* nav, QComboBox* pCombo) {
     IQuirnTextData* pText = nav->text_data();
     fill_combo(pCombo, pText->part_count(), nav->part(),
-               [pText](ulong32 i) { return from_cp1252(pText->part_name(i)); });
+               [pText](ulong32 i) { return text_string(pText, pText->part_name(i)); });
 }
 
 void fill_book_combo(TNavigator* nav, QComboBox* pCombo) {
     IQuirnTextData* pText = nav->text_data();
     const ulong32 p = nav->absolute_part();
     fill_combo(pCombo, pText->book_count(p), nav->book(),
-               [pText, p](ulong32 i) { return from_cp1252(pText->book_name(p, i)); });
+               [pText, p](ulong32 i) { return text_string(pText, pText->book_name(p, i)); });
 }
 
 void fill_chapter_combo(TNavigator* nav, QComboBox* pCombo) {

@@ -13,6 +13,7 @@
 #include "dialogs/dlgtemplate.h"
 #include "look/elided.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/memory.h"
@@ -97,8 +98,9 @@ class TInfoDialog : public TShowDialog {
   private:
     void init_dialog(IQuirnTextData* pText) {
         // A long name is elided, whole in its tool tip.
-        set_elided_text(static_cast<QLabel*>(item(IDC_INFO_NAME)), from_cp1252(pText->name()));
-        set_item_text(IDC_INFO_COPYRIGHT, pText->copyright());
+        set_elided_text(static_cast<QLabel*>(item(IDC_INFO_NAME)),
+                        text_string(pText, pText->name()));
+        set_item_text(IDC_INFO_COPYRIGHT, text_string(pText, pText->copyright()));
         char szNumber[256];
         const struct {
             int iId;

@@ -13,6 +13,7 @@
 #include "navigat.h"
 #include "qrntext.h"
 #include "reader/session.h"
+#include "reader/widetext.h"
 #include "search/searchmodel.h"
 
 TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
@@ -76,8 +77,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
 }
 
 void TSearchDialog::set_text(IQuirnTextData* pText) {
-    auto* pData = static_cast<TQuirnTextData*>(pText);
-    m_pModel->open(pData != nullptr ? pData->file_name() : nullptr);
+    m_pModel->open(text_file_name(pText));
     m_pInNotes->setVisible(m_pModel->has_extras());
     search();
 }

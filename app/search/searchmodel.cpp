@@ -65,7 +65,8 @@ QString TSearchModel::heading(ulong32 dwVerse) const {
         return QString();
     }
     const std::string strHeading = verse_reference(svBook, dwChapter, dwVerseNo, reference_style());
-    return from_cp1252(strHeading.data(), strHeading.size());
+    return m_oQuery.is_utf8() ? QString::fromStdString(strHeading)
+                              : from_cp1252(strHeading.data(), strHeading.size());
 }
 
 QString TSearchModel::verse_start(ulong32 dwVerse) const {

@@ -9,6 +9,7 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "state/librarymessage.h"
 #include "reader/page.h"
 #include "state/language.h"
@@ -22,18 +23,18 @@ MarksStore* reader_marks(bool blCreate) {
 }
 
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
-    TNavigator oAt(static_cast<TQuirnTextData*>(pText));
+    TNavigator oAt(pText);
     if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
         return {};
     }
     std::vector<char> aBuffer(64 * 1024, '\0');
     pText->fill_buffer(static_cast<ulong32>(aBuffer.size() - 1), aBuffer.data(), &oAt, 1);
     aBuffer.back() = '\0';
-    return from_cp1252(aBuffer.data()).trimmed();
+    return text_string(pText, aBuffer.data()).trimmed();
 }
 
 QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {
-    return from_cp1252(::verse_heading(pText, dwAbsVerse, reference_style()).c_str());
+    return text_string(pText, ::verse_heading(pText, dwAbsVerse, reference_style()).c_str());
 }
 
 void report_refused_change(QWidget* pOwner, const MarksStore& oStore) {

@@ -13,6 +13,7 @@
 
 #include "reader/session.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
@@ -29,7 +30,8 @@ constexpr int kWriteDelayMs = 2000;
 constexpr int kLockWaitMs = 2000;
 
 QString text_name(const TReaderSession& o, int iIndex) {
-    return from_cp1252(o.m_pList->data(static_cast<unsigned>(iIndex))->name());
+    const IQuirnTextData* pText = o.m_pList->data(static_cast<unsigned>(iIndex));
+    return text_string(pText, pText->name());
 }
 
 // The listed texts' names, as the file keeps them (UTF-8).

@@ -17,6 +17,7 @@
 #include "marks/store.h"
 #include "qrnimp.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "state/readermarks.h"
 #include "usermarks/labelsdialog.h"
 #include "usermarks/pagemarks.h"
@@ -168,6 +169,6 @@ void add_verse_actions(QMenu* pMenu, QWidget* pPane, const TVerseTarget& oTarget
         QApplication::clipboard()->setText(QStringLiteral("%1 (%2, %3)")
                                                .arg(verse_text(pText, dwVerse),
                                                     verse_heading(pText, dwVerse),
-                                                    from_cp1252(pText->name())));
+                                                    text_string(pText, pText->name())));
     });
 }

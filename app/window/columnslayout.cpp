@@ -148,6 +148,9 @@ qreal TColumnsLayout::lay_block(const QTextBlock& oBlock, qreal x, qreal y, qrea
     }
     QTextOption oOption = document()->defaultTextOption();
     oOption.setTextDirection(oBlock.textDirection());
+    if (oBlock.blockFormat().hasProperty(QTextFormat::BlockAlignment)) {
+        oOption.setAlignment(oBlock.blockFormat().alignment());
+    }
     pLayout->setTextOption(oOption);
     pLayout->beginLayout();
     qreal dHeight = 0;

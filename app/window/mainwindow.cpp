@@ -22,6 +22,7 @@
 #include "window/accessiblecombo.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "look/elided.h"
 #include "look/literal.h"
 #include "look/colours.h"
@@ -92,10 +93,14 @@ int rect_bottom(const QWidget* w) {
 }  // namespace
 
 QString unreadable_text_notice(const char* cszName) {
+    return unreadable_text_notice(from_cp1252(cszName));
+}
+
+QString unreadable_text_notice(const QString& strName) {
     return TMainWindow::tr(
                "Die Übersetzung „%1“ kann nicht angezeigt werden: Die Datei fehlt, "
                "ist beschädigt oder enthält keine Verse.")
-        .arg(from_cp1252(cszName));
+        .arg(strName);
 }
 
 QPoint centred_position() {
@@ -213,8 +218,9 @@ void TMainWindow::rebuild_text_actions() {
                                       static_cast<int>(IDM_LAST_TEXT - IDM_FIRST_TEXT + 1));
     for (int i = 0; i < iCount; ++i) {
         const unsigned uId = IDM_FIRST_TEXT + static_cast<unsigned>(i);
-        QAction* pAction =
-            new QAction(menu_literal(from_cp1252(state().m_pList->data(i)->name())), pTexts);
+        QAction* pAction = new QAction(
+            menu_literal(text_string(state().m_pList->data(i), state().m_pList->data(i)->name())),
+            pTexts);
         pAction->setData(uId);
         pAction->setObjectName(QStringLiteral("cmd%1").arg(uId));
         pAction->setCheckable(true);
@@ -648,13 +654,9 @@ void select_text(TMainWindow* hwnd, int iIndex) {
     QGuiApplication::restoreOverrideCursor();
 
     const char* cszName = a.m_pText->name();
-    // The title's prefix in the interface's language; its translations are ASCII, as the
-    // buffer holds Windows-1252.
-    const QByteArray aTitle = TMainWindow::tr("Die Quirn - ").toLatin1();
-    TBuffer oTitle(static_cast<std::size_t>(aTitle.size()) + std::strlen(cszName) + 1);
-    std::strcpy(oTitle.data(), aTitle.constData());
-    std::strcat(oTitle.data(), cszName);
-    hwnd->setWindowTitle(title_literal(from_cp1252(oTitle.data())));
+    // The title's prefix in the interface's language, then the text's name.
+    hwnd->setWindowTitle(
+        title_literal(TMainWindow::tr("Die Quirn - ") + text_string(a.m_pText, cszName)));
 
     if (QAction* pAction = hwnd->text_action(iIndex)) {
         pAction->setChecked(true);
@@ -664,7 +666,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
         // Nothing to select or scroll; the pane says why, and the menu still switches.
         a.m_hScrollBar->setRange(0, 0);
         a.m_hScrollBar->setEnabled(false);
-        a.m_hTextEdit->set_notice(unreadable_text_notice(cszName));
+        a.m_hTextEdit->set_notice(unreadable_text_notice(text_string(a.m_pText, cszName)));
         a.m_iFirstBlockEnd = a.m_iPrevFirstBlockEnd = a.m_iLastVisibleEnd = 0;
         hwnd->update_history_actions();
         if (TSearchDialog* pSearch = hwnd->search_dialog()) {
@@ -677,7 +679,7 @@ void select_text(TMainWindow* hwnd, int iIndex) {
         const QSignalBlocker oBlock(pCombo);
         const ulong32 n = a.m_pText->part_count();
         for (ulong32 u = 0; u < n; ++u) {
-            pCombo->addItem(from_cp1252(a.m_pText->part_name(u)));
+            pCombo->addItem(text_string(a.m_pText, a.m_pText->part_name(u)));
         }
         pCombo->setCurrentIndex(a.m_pNavigator->part());
     }
@@ -714,7 +716,7 @@ void fill_book_list(TMainWindow* hwnd, TNavigator* nav) {
         const ulong32 p = static_cast<ulong32>(nav->part());
         const ulong32 n = a.m_pText->book_count(p);
         for (ulong32 u = 0; u < n; ++u) {
-            a.m_hBookList->addItem(from_cp1252(a.m_pText->book_name(p, u)));
+            a.m_hBookList->addItem(text_string(a.m_pText, a.m_pText->book_name(p, u)));
         }
     }
     show_page(hwnd, nav);

@@ -177,5 +177,7 @@ void on_destroy(TMainWindow* hwnd);
 
 // The notice shown in the pane when the chosen text cannot be shown.
 QString unreadable_text_notice(const char* cszName);
+// The same for a name already in Unicode.
+QString unreadable_text_notice(const QString& strName);
 
 #endif

@@ -22,6 +22,7 @@
 #include "window/textpane.h"
 #include "state/language.h"
 #include "usermarks/pagemarks.h"
+#include "reader/widetext.h"
 
 namespace {
 
@@ -106,7 +107,8 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
                 return blWhole;
             },
             a.m_iFirstBlockEnd);
-        pPane->set_page_text(oPage.text());
+        pPane->set_page_text(oPage.text(), text_is_utf8(pText));
+        pPane->set_text_direction(text_right_to_left(pText));
         for (TPageVerse& v : aVerses) {
             v.iStart = pPane->doc_position(v.iStart);
             v.iEnd = pPane->doc_position(v.iEnd);

@@ -26,6 +26,7 @@
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
+#include "state/textstring.h"
 #include "look/literal.h"
 #include "state/readermarks.h"
 #include "reader/columns.h"
@@ -39,6 +40,7 @@
 #include "window/pageview.h"
 #include "window/textpane.h"
 #include "window/wheelnotches.h"
+#include "reader/widetext.h"
 
 namespace {
 
@@ -156,7 +158,8 @@ IQuirnTextData* text_at(const TReaderSession& o, int iIndex) {
 }
 
 QString text_name(const TReaderSession& o, int iIndex) {
-    return from_cp1252(text_at(o, iIndex)->name());
+    const IQuirnTextData* pText = text_at(o, iIndex);
+    return text_string(pText, pText->name());
 }
 
 // A text's name as a column's heading shows it in dWidth: whole where each of its words fits
@@ -211,8 +214,16 @@ TRowHead row_head(const TReaderSession& o, std::vector<TColumnText>& aColumns,
     return oHead;
 }
 
-void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText) {
-    pTable->cellAt(iRow, iColumn).firstCursorPosition().insertText(strText);
+void set_cell(QTextTable* pTable, int iRow, int iColumn, const QString& strText,
+              bool blRightToLeft = false) {
+    QTextCursor c = pTable->cellAt(iRow, iColumn).firstCursorPosition();
+    if (blRightToLeft) {
+        // The verses of a text whose script runs right to left align right in their column.
+        QTextBlockFormat oBlock = c.blockFormat();
+        oBlock.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        c.setBlockFormat(oBlock);
+    }
+    c.insertText(strText);
 }
 
 bool view_active(const TParallelView& v) {
@@ -542,7 +553,9 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
         pTable->mergeCells(iRow, 0, 1, iColumns);
         set_cell(pTable, iRow, 0, aCells[k++]);
         for (int t = 0; t < iColumns; ++t) {
-            set_cell(pTable, iRow + 1, t, aCells[k++]);
+            set_cell(
+                pTable, iRow + 1, t, aCells[k++],
+                text_right_to_left(text_at(a, aColumns[static_cast<std::size_t>(t)].m_iIndex)));
         }
     }
     c.endEditBlock();

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 
 #include "state/charset1252.h"
@@ -27,8 +28,45 @@ TTextPane::TTextPane(QWidget* parent) : QPlainTextEdit(parent) {
     m_aBlockStart.push_back(0);
 }
 
-void TTextPane::set_page_text(const char* cszPage) {
+namespace {
+
+// The character of UTF-8 at p (< pEnd) and its length; U+FFFD of length 1 for a byte that
+// begins no character.
+char32_t utf8_char(const unsigned char* p, const unsigned char* pEnd, int& iLength) {
+    const unsigned char b = *p;
+    const int n = b < 0x80                ? 1
+                  : b >= 0xC2 && b < 0xE0 ? 2
+                  : b >= 0xE0 && b < 0xF0 ? 3
+                  : b >= 0xF0 && b < 0xF5 ? 4
+                                          : 0;
+    iLength = 1;
+    if (n == 0 || pEnd - p < n) {
+        return 0xFFFD;
+    }
+    char32_t c = n == 1 ? b : b & (0x7F >> n);
+    for (int i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return 0xFFFD;
+        }
+        c = c << 6 | (p[i] & 0x3F);
+    }
+    static const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[n] || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000)) {
+        return 0xFFFD;
+    }
+    iLength = n;
+    return c < 0x20 ? 0xFFFD : c;
+}
+
+}  // namespace
+
+void TTextPane::set_page_text(const char* cszPage, bool blUtf8) {
     const std::size_t uLength = cszPage != nullptr ? std::strlen(cszPage) : 0;
+    m_aDocPos.clear();
+    if (blUtf8) {
+        set_utf8_page(cszPage, uLength);
+        return;
+    }
     QString text(static_cast<qsizetype>(uLength), Qt::Uninitialized);
     QChar* out = text.data();
     qsizetype n = 0;
@@ -52,7 +90,57 @@ void TTextPane::set_page_text(const char* cszPage) {
     verticalScrollBar()->setValue(0);
 }
 
+void TTextPane::set_utf8_page(const char* cszPage, std::size_t uLength) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(uLength));
+    m_aBlockStart.assign(1, 0);
+    m_aDocPos.assign(uLength + 1, 0);
+    const auto* const p = reinterpret_cast<const unsigned char*>(cszPage);
+    for (std::size_t i = 0; i < uLength;) {
+        const int iPos = static_cast<int>(text.size());
+        if (p[i] == '\r' || p[i] == '\n') {
+            m_aDocPos[i] = iPos;
+            if (p[i] == '\r' && i + 1 < uLength && p[i + 1] == '\n') {
+                m_aDocPos[++i] = iPos;
+            }
+            text += QLatin1Char('\n');
+            m_aBlockStart.push_back(static_cast<int>(++i));
+            continue;
+        }
+        int iChar = 1;
+        const char32_t c = utf8_char(p + i, p + uLength, iChar);
+        for (int k = 0; k < iChar; ++k) {
+            m_aDocPos[i + static_cast<std::size_t>(k)] = iPos;
+        }
+        if (c >= 0x10000) {
+            text += QChar(QChar::highSurrogate(c));
+            text += QChar(QChar::lowSurrogate(c));
+        } else {
+            text += QChar(static_cast<char16_t>(c));
+        }
+        i += static_cast<std::size_t>(iChar);
+    }
+    m_aDocPos[uLength] = static_cast<int>(text.size());
+    m_iPageLength = static_cast<int>(uLength);
+    setPlainText(text);
+    verticalScrollBar()->setValue(0);
+}
+
+void TTextPane::set_text_direction(bool blRightToLeft) {
+    // Each block runs in the direction of its first strong character (Qt's default for the
+    // document); the plain text layout aligns every block alike, so a page of a text that
+    // runs right to left aligns right as a whole.
+    QTextOption oOption = document()->defaultTextOption();
+    const Qt::Alignment eAlign = blRightToLeft ? Qt::AlignRight | Qt::AlignAbsolute : Qt::AlignLeft;
+    if (oOption.alignment() != eAlign || oOption.textDirection() != Qt::LayoutDirectionAuto) {
+        oOption.setAlignment(eAlign);
+        oOption.setTextDirection(Qt::LayoutDirectionAuto);
+        document()->setDefaultTextOption(oOption);
+    }
+}
+
 void TTextPane::set_notice(const QString& text) {
+    m_aDocPos.clear();
     m_aBlockStart.assign(1, 0);
     m_iPageLength = static_cast<int>(text.size());
     setPlainText(text);
@@ -60,6 +148,9 @@ void TTextPane::set_notice(const QString& text) {
 
 int TTextPane::doc_position(int iOffset) const {
     iOffset = std::clamp(iOffset, 0, m_iPageLength);
+    if (!m_aDocPos.empty()) {
+        return m_aDocPos[static_cast<std::size_t>(iOffset)];
+    }
     const auto it = std::upper_bound(m_aBlockStart.begin(), m_aBlockStart.end(), iOffset);
     const int b = static_cast<int>(it - m_aBlockStart.begin()) - 1;
     const QTextBlock block = document()->findBlockByNumber(b);
@@ -71,6 +162,10 @@ int TTextPane::doc_position(int iOffset) const {
 }
 
 int TTextPane::page_offset(int iPosition) const {
+    if (!m_aDocPos.empty()) {
+        return static_cast<int>(std::lower_bound(m_aDocPos.begin(), m_aDocPos.end(), iPosition) -
+                                m_aDocPos.begin());
+    }
     const QTextBlock block = document()->findBlock(iPosition);
     const int b = block.blockNumber();
     if (!block.isValid() || b < 0 || b >= static_cast<int>(m_aBlockStart.size())) {
@@ -163,6 +258,11 @@ int TTextPane::line_length(int iOffset) {
         while (iLength > 0 && text.at(line.textStart() + iLength - 1).isSpace()) {
             --iLength;
         }
+    }
+    if (!m_aDocPos.empty()) {
+        // In page bytes: from the offset's line start to its end.
+        const int iStart = block.position() + line.textStart();
+        return page_offset(iStart + iLength) - page_offset(iStart);
     }
     return iLength;
 }

@@ -14,9 +14,12 @@ class TTextPane : public QPlainTextEdit {
   public:
     explicit TTextPane(QWidget* parent);
 
-    // Replaces the text with a page in Windows-1252 with CR LF line breaks; the selection
-    // goes to the start and the view to the top.
-    void set_page_text(const char* cszPage);
+    // Replaces the text with a page in Windows-1252 (in UTF-8 with blUtf8: a .qrw text's)
+    // with CR LF line breaks; the selection goes to the start and the view to the top.
+    void set_page_text(const char* cszPage, bool blUtf8 = false);
+    // Aligns the page right for a text whose script runs right to left (each line runs in
+    // the direction of its own script), else left.
+    void set_text_direction(bool blRightToLeft);
     int page_length() const { return m_iPageLength; }
     // Replaces the text with a one-line notice (no page).
     void set_notice(const QString& text);
@@ -56,8 +59,10 @@ class TTextPane : public QPlainTextEdit {
   private:
     // Lays out a block if it is not yet and returns its layout.
     class QTextLayout* laid_out(const class QTextBlock& block);
+    void set_utf8_page(const char* cszPage, std::size_t uLength);
 
     std::vector<int> m_aBlockStart;  // page offset of the first character of each block
+    std::vector<int> m_aDocPos;      // of a UTF-8 page: the document position of each byte
     int m_iPageLength = 0;
     TMenuExtension m_fnExtendMenu;
 };

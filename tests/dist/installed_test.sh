@@ -50,7 +50,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY
 
 dir="$root/$libdir/quirn"
-for f in "$dir/qrn" "$dir/quirn32" "$dir/libqrn32.so" "$dir/kjv.qrn" "$dir/web.qrn" \
+for f in "$dir/qrn" "$dir/quirn32" "$dir/libqrn32.so" "$dir/kjv.qrn" "$dir/web.qrw" \
     "$dir/rv1909.qrn" "$root/include/qrn32/quirnlist.h" "$root/$libdir/pkgconfig/qrn32.pc" \
     "$root/$libdir/cmake/qrn32/qrn32Config.cmake" \
     "$root/share/applications/$app_id.desktop" "$root/share/metainfo/$app_id.metainfo.xml" \
@@ -70,7 +70,7 @@ done
 
 qrn="$root/bin/qrn"
 list=$("$qrn" list) || fail "qrn list failed"
-for file in kjv.qrn web.qrn rv1909.qrn; do
+for file in kjv.qrn web.qrw rv1909.qrn; do
     grep -q "^$file " <<<"$list" || fail "qrn list lacks $file: $list"
 done
 [ "$(wc -l <<<"$list")" -eq 4 ] || fail "qrn list: $list"
@@ -96,7 +96,8 @@ page=$(QT_QPA_PLATFORM=offscreen QUIRN_FIRST_PAGE=quit QUIRN_BOXES_TO_STDERR=1 \
     timeout 120 "$root/bin/quirn32") || fail "quirn32 failed"
 [[ $page == first-page-ns* ]] || fail "quirn32 showed no first page: $page"
 
-# A client of the installed library lists the texts beside it, the added one included.
+# A client of the installed library lists the .qrn texts beside it (not the WEB, a .qrw
+# text), the added one included.
 if [ "$mode" = deb ]; then
     export PKG_CONFIG_PATH="$root/$libdir/pkgconfig"
     via=ON
@@ -107,7 +108,7 @@ cmake -S "$source/tests/consumer" -B "$work/client" -G Ninja -DCMAKE_PREFIX_PATH
     -DQRN32_VIA_PKGCONFIG=$via >/dev/null
 cmake --build "$work/client" >/dev/null
 client=$("$work/client/consumer") || fail "client failed: $client"
-grep -q "^texts: 4$" <<<"$client" || fail "client: $client"
+grep -q "^texts: 3$" <<<"$client" || fail "client: $client"
 grep -q "^King James Version | " <<<"$client" || fail "client: $client"
 
 echo "installed and run from $root"

@@ -1072,12 +1072,12 @@ class TestReader : public QObject {
         QVERIFY(web >= 0);
         action(IDM_FIRST_TEXT + web)->trigger();
         auto* bar = app().m_hMainWnd->findChild<QScrollBar*>("VScroll");
-        QCOMPARE(bar->maximum(), 37518);
+        QCOMPARE(bar->maximum(), 37535);
         bar->setSliderDown(true);
-        bar->setSliderPosition(37518);
+        bar->setSliderPosition(37535);
         bar->setSliderDown(false);
-        QCOMPARE(verse(), 37518);
-        QCOMPARE(bar->value(), 37518);
+        QCOMPARE(verse(), 37535);
+        QCOMPARE(bar->value(), 37535);
         QVERIFY(first_line().endsWith(" 22,21"));
         bar->setSliderDown(true);
         bar->setSliderPosition(32768);

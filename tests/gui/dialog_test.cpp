@@ -41,6 +41,7 @@
 #include "writer/qrnfile.h"
 #include "writer/source.h"
 #include "writer/tokenize.h"
+#include "state/textstring.h"
 #include "gui/accessibility.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
@@ -81,7 +82,7 @@ QString decoded(ulong32 first, ulong32 last) {
                                     last - first + 1)) {
         return QStringLiteral("<fill_buffer failed>");
     }
-    return from_cp1252(buffer.data());
+    return text_string(app().m_pText, buffer.data());
 }
 
 // Bytes of a UTF-8 source string in the file, which stores one byte per character.

@@ -9,12 +9,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <functional>
 #include <QMenu>
 #include <QMessageBox>
@@ -37,6 +39,7 @@
 #include "textshelf.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
+#include "window/textpane.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 
@@ -197,6 +200,45 @@ class TestShelf : public QObject {
         QCOMPARE(text_menu().first(), QString("Alpha"));
         QCOMPARE(text_menu().size(), 7);
         QVERIFY(shelf()->user_texts().empty());
+    }
+
+    // A text that .qrn cannot hold is packed as .qrw and read on the window's paths in
+    // Unicode: the menu, the title, the book list, the page (right to left), the copy.
+    void adds_and_shows_a_text_of_another_script() {
+        write_text(m_dir.filePath("heb.tsv"),
+                   "# name\tTanach ✡\n# copyright\tfrei\npart\tbook\tchapter\tverse\ttext\n"
+                   "תורה\tבראשית\t1\t1\tבְּרֵאשִׁית בָּרָא אֱלֹהִים\n"
+                   "תורה\tבראשית\t1\t2\tוְהָאָרֶץ הָיְתָה תֹהוּ וָבֹהוּ\n");
+        add(m_dir.filePath("heb.tsv"));
+        QCOMPARE(m_boxes.size(), std::size_t(0));
+        QCOMPARE(user_files(), QStringList({"heb.qrw"}));
+        QCOMPARE(QString::fromUtf8(current_name()), QString::fromUtf8("Tanach ✡"));
+        QCOMPARE(app().m_hMainWnd->windowTitle(), QString::fromUtf8("Die Quirn - Tanach ✡"));
+        QCOMPARE(text_menu()[1], QString::fromUtf8("Tanach ✡"));
+        QCOMPARE(app().m_hBookList->item(0)->text(), QString::fromUtf8("בראשית"));
+        const QString page = app().m_hTextEdit->toPlainText();
+        QVERIFY2(page.startsWith(QString::fromUtf8("בראשית 1,1\nבְּרֵאשִׁית בָּרָא אֱלֹהִים\n")),
+                 qPrintable(page));
+        QVERIFY(app().m_hTextEdit->document()->defaultTextOption().alignment() & Qt::AlignRight);
+        // Page offsets are bytes of UTF-8: the second verse's heading is found where it is.
+        const int at = app().m_hTextEdit->doc_position(
+            static_cast<int>(std::strlen("בראשית 1,1\r\nבְּרֵאשִׁית בָּרָא אֱלֹהִים\r\n")));
+        QCOMPARE(page.mid(at, 10), QString::fromUtf8("בראשית 1,2"));
+        TNavigator from(*app().m_pNavigator), to(*app().m_pNavigator);
+        from.set_absolute_vers(0);
+        to.set_absolute_vers(1);
+        QCOMPARE(copy_range(app().m_hMainWnd, &from, &to), 1);
+        QVERIFY2(
+            QApplication::clipboard()->text().contains(QString::fromUtf8("בְּרֵאשִׁית בָּרָא אֱלֹהִים וְהָאָרֶץ")),
+            qPrintable(QApplication::clipboard()->text()));
+        // Back to a .qrn text: it aligns left again.
+        app().m_hMainWnd->text_action(0)->trigger();
+        QVERIFY(!(app().m_hTextEdit->document()->defaultTextOption().alignment() & Qt::AlignRight));
+        m_iAnswer = TReportAnswer::Yes;
+        app().m_hMainWnd->text_action(1)->trigger();
+        QVERIFY(shelf()->remove(1));
+        QVERIFY(m_boxes.back().contains(QString::fromUtf8("„Tanach ✡“")));
+        QCOMPARE(user_files(), QStringList());
     }
 
     void adds_a_text_in_a_published_format() {

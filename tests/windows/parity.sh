@@ -94,9 +94,11 @@ run_case search --count --book John kjv "believe*"
 run_case search kjv zzzzzz
 run_case check "$linux_dir/kjv.qrn"
 run_case pack "$data/web.tsv.gz" out.qrn
-if ! cmp -s "$work/out.qrn" "$linux_dir/web.qrn"; then
+# The bundled WEB is .qrw (with its Greek Esther); its .qrn-fitting source packed by Linux's qrn.
+"$linux_qrn" pack "$data/web.tsv.gz" "$work/linux-web.qrn" 2>/dev/null
+if ! cmp -s "$work/out.qrn" "$work/linux-web.qrn"; then
     failures=$((failures + 1))
-    echo "DIFFERS: the text packed by the last program run is not the bundled web.qrn"
+    echo "DIFFERS: the text packed by the last program run is not what Linux's qrn packs"
 fi
 run_case pack nosuchfile.tsv out2.qrn
 run_case check out.qrn

@@ -1,0 +1,27 @@
+# Makes the source of a bundled text whole from two source files of the tab-separated form:
+# the rows of ADDITION (without its '#' lines and its header) go before the first row of the
+# book BEFORE_BOOK in MAIN (gzip), and the whole is written to OUT.
+#   cmake -DMAIN=... -DADDITION=... -DBEFORE_BOOK=... -DOUT=... -P wholetext.cmake
+execute_process(COMMAND gzip -dc ${MAIN} OUTPUT_VARIABLE main RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "${MAIN}: cannot be read")
+endif()
+file(READ ${ADDITION} addition)
+set(header "part\tbook\tchapter\tverse\ttext\n")
+string(FIND "${addition}" "${header}" start)
+if(start LESS 0)
+    message(FATAL_ERROR "${ADDITION}: no header line")
+endif()
+string(LENGTH "${header}" length)
+math(EXPR start "${start} + ${length}")
+string(SUBSTRING "${addition}" ${start} -1 rows)
+string(FIND "${main}" "\t${BEFORE_BOOK}\t1\t1\t" at)
+if(at LESS 0)
+    message(FATAL_ERROR "${MAIN}: no row of ${BEFORE_BOOK}")
+endif()
+string(SUBSTRING "${main}" 0 ${at} head)
+string(FIND "${head}" "\n" at REVERSE)
+math(EXPR at "${at} + 1")
+string(SUBSTRING "${main}" 0 ${at} head)
+string(SUBSTRING "${main}" ${at} -1 tail)
+file(WRITE ${OUT} "${head}${rows}${tail}")
