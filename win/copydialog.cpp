@@ -82,7 +82,8 @@ bool to_clipboard(HWND hWndParent, const std::string& strText) {
     HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, uBytes);
     void* pBlock = hBlock != nullptr ? GlobalLock(hBlock) : nullptr;
     if (pBlock == nullptr) {
-        if (hBlock != nullptr) GlobalFree(hBlock);
+        if (hBlock != nullptr)
+            GlobalFree(hBlock);
         error_box(hWndParent, L"Speicher zum Kopieren kann nicht erzeugt werden.");
         return true;
     }
@@ -124,13 +125,15 @@ void copy_to_clipboard(HWND hWndParent, TNavigator* pNav) {
             error_box(hWndParent, L"Speicher zum Kopieren kann nicht erzeugt werden.");
             break;
         case TCopyResult::Unreadable:
-            error_box(hWndParent, L"Der Text kann nicht aus seiner Datei gelesen werden; es wurde "
-                                  L"nichts kopiert.");
+            error_box(hWndParent,
+                      L"Der Text kann nicht aus seiner Datei gelesen werden; es wurde "
+                      L"nichts kopiert.");
             break;
         case TCopyResult::TooLarge:
-            error_box(hWndParent, L"Der gew\u00e4hlte Bereich ist zu gro\u00df f\u00fcr die "
-                                  L"Zwischenablage (mehr als 64 MiB Text); es wurde nichts "
-                                  L"kopiert. Bitte einen kleineren Bereich w\u00e4hlen.");
+            error_box(hWndParent,
+                      L"Der gew\u00e4hlte Bereich ist zu gro\u00df f\u00fcr die "
+                      L"Zwischenablage (mehr als 64 MiB Text); es wurde nichts "
+                      L"kopiert. Bitte einen kleineren Bereich w\u00e4hlen.");
             break;
     }
 }

@@ -19,7 +19,8 @@ struct TGotoParams {
 
 TNavigator* g_pGotoNav = nullptr;  // the open dialog's working navigator
 
-void fill_list(HWND hList, ulong32 dwCount, int iSelected, const char* (*fnEntry)(TNavigator*, ulong32, char*)) {
+void fill_list(HWND hList, ulong32 dwCount, int iSelected,
+               const char* (*fnEntry)(TNavigator*, ulong32, char*)) {
     char szNumber[16];
     SendMessageW(hList, CB_RESETCONTENT, 0, 0);
     for (ulong32 i = 0; i < dwCount; ++i) {
@@ -64,9 +65,12 @@ void fill_vers_combo(TNavigator* nav, HWND hList) {
 // Refills the list iFromId and every list below it.
 void refill_from(HWND hDlg, int iFromId) {
     TNavigator* nav = g_pGotoNav;
-    if (iFromId <= IDC_GOTO_PART) fill_part_combo(nav, GetDlgItem(hDlg, IDC_GOTO_PART));
-    if (iFromId <= IDC_GOTO_BOOK) fill_book_combo(nav, GetDlgItem(hDlg, IDC_GOTO_BOOK));
-    if (iFromId <= IDC_GOTO_CHAPTER) fill_chapter_combo(nav, GetDlgItem(hDlg, IDC_GOTO_CHAPTER));
+    if (iFromId <= IDC_GOTO_PART)
+        fill_part_combo(nav, GetDlgItem(hDlg, IDC_GOTO_PART));
+    if (iFromId <= IDC_GOTO_BOOK)
+        fill_book_combo(nav, GetDlgItem(hDlg, IDC_GOTO_BOOK));
+    if (iFromId <= IDC_GOTO_CHAPTER)
+        fill_chapter_combo(nav, GetDlgItem(hDlg, IDC_GOTO_CHAPTER));
     fill_vers_combo(nav, GetDlgItem(hDlg, IDC_GOTO_VERSE));
 }
 
@@ -89,10 +93,18 @@ INT_PTR CALLBACK goto_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
         }
         const int iSel = static_cast<int>(SendDlgItemMessageW(hDlg, iId, CB_GETCURSEL, 0, 0));
         switch (iId) {
-            case IDC_GOTO_PART: nav->set_part(iSel); break;
-            case IDC_GOTO_BOOK: nav->set_book(iSel); break;
-            case IDC_GOTO_CHAPTER: nav->set_chapter(iSel); break;
-            default: nav->set_vers(iSel); break;
+            case IDC_GOTO_PART:
+                nav->set_part(iSel);
+                break;
+            case IDC_GOTO_BOOK:
+                nav->set_book(iSel);
+                break;
+            case IDC_GOTO_CHAPTER:
+                nav->set_chapter(iSel);
+                break;
+            default:
+                nav->set_vers(iSel);
+                break;
         }
         refill_from(hDlg, iId);
         return TRUE;

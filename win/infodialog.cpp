@@ -72,6 +72,5 @@ void info_dialog(HWND hWndParent) {
 }
 
 void about_dialog(HWND hWndParent) {
-    DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(IDD_ABOUT), hWndParent, about_dlg_proc,
-                    0);
+    DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(IDD_ABOUT), hWndParent, about_dlg_proc, 0);
 }

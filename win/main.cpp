@@ -68,9 +68,9 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
     register_class(hInstance);
     const int iScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     const int iScreenWidth = GetSystemMetrics(SM_CXSCREEN);
-    g_oApp.m_hMainWnd = CreateWindowExW(0, L"DieQuirn", L"Die Quirn", 0x00EF0004,
-                                        (iScreenWidth - 600) / 2, (iScreenHeight - 400) / 2, 600,
-                                        400, nullptr, nullptr, hInstance, nullptr);
+    g_oApp.m_hMainWnd =
+        CreateWindowExW(0, L"DieQuirn", L"Die Quirn", 0x00EF0004, (iScreenWidth - 600) / 2,
+                        (iScreenHeight - 400) / 2, 600, 400, nullptr, nullptr, hInstance, nullptr);
     ShowWindow(g_oApp.m_hMainWnd, iShowCmd);
     UpdateWindow(g_oApp.m_hMainWnd);
 

@@ -15,8 +15,8 @@ namespace {
 
 HWND make_child(HWND hwnd, const wchar_t* cszClass, int iId, DWORD dwStyle) {
     return CreateWindowExW(0, cszClass, L"", dwStyle, 0, 0, 0, 0, hwnd,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(iId)),
-                           g_oApp.m_hInstance, nullptr);
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(iId)), g_oApp.m_hInstance,
+                           nullptr);
 }
 
 void on_create(HWND hwnd) {
@@ -30,8 +30,8 @@ void on_create(HWND hwnd) {
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
-    g_oApp.m_hHook = SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance,
-                                       GetCurrentThreadId());
+    g_oApp.m_hHook =
+        SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
 }
 
@@ -139,13 +139,15 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             break;
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE && s.m_blTextReadable) {
-                select_part(s, static_cast<int>(SendMessageW(g_oApp.m_hPartCombo, CB_GETCURSEL, 0, 0)));
+                select_part(
+                    s, static_cast<int>(SendMessageW(g_oApp.m_hPartCombo, CB_GETCURSEL, 0, 0)));
                 fill_book_list(hwnd, s.m_pNavigator);
             }
             break;
         case IDC_BOOKLIST:
             if (uCode == LBN_SELCHANGE && s.m_blTextReadable) {
-                select_book(s, static_cast<int>(SendMessageW(g_oApp.m_hBookList, LB_GETCURSEL, 0, 0)));
+                select_book(s,
+                            static_cast<int>(SendMessageW(g_oApp.m_hBookList, LB_GETCURSEL, 0, 0)));
                 show_page(hwnd, s.m_pNavigator);
             }
             break;

@@ -22,7 +22,8 @@ void show_page(HWND hwnd, TNavigator* nav) {
     g_oApp.m_iPrevFirstBlockEnd = g_oApp.m_iFirstBlockEnd;
     if (SendMessageW(hCombo, CB_GETCURSEL, 0, 0) != static_cast<LRESULT>(nav->absolute_part())) {
         SendMessageW(hCombo, CB_SETCURSEL, nav->absolute_part(), 0);
-        if (SendMessageW(hCombo, CB_GETCURSEL, 0, 0) == static_cast<LRESULT>(nav->absolute_part())) {
+        if (SendMessageW(hCombo, CB_GETCURSEL, 0, 0) ==
+            static_cast<LRESULT>(nav->absolute_part())) {
             fill_book_list(hwnd, nav);
             return;
         }
@@ -64,6 +65,13 @@ void on_vscroll(HWND hwnd, HWND, int iCode, int iPos) {
     }
 }
 
+namespace {
+
+// Marks a key-down the hook posted again, in a bit of lParam the keyboard leaves clear.
+constexpr LPARAM kRepostedKey = LPARAM(1) << 28;
+
+}  // namespace
+
 LRESULT CALLBACK key_hook_proc(int iCode, WPARAM wParam, LPARAM lParam) {
     MSG* pMsg = reinterpret_cast<MSG*>(lParam);
     HWND hEdit = g_oApp.m_hTextEdit;
@@ -104,11 +112,16 @@ LRESULT CALLBACK key_hook_proc(int iCode, WPARAM wParam, LPARAM lParam) {
             default:
                 break;
         }
-        if (iStep >= 0) {
+        // A key posted again after a step that still stands at the edge (a single visible
+        // line, the end of the text) stepped once already: it is dropped, or it would step and
+        // be posted again for ever.
+        if (iStep >= 0 && (pMsg->lParam & kRepostedKey) == 0) {
             PostMessageW(hParent, WM_VERSE_STEP, static_cast<WPARAM>(iStep), lSel);
             if (blRepost) {
-                PostMessageW(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam);
+                PostMessageW(pMsg->hwnd, pMsg->message, pMsg->wParam, pMsg->lParam | kRepostedKey);
             }
+        }
+        if (iStep >= 0) {
             pMsg->message = WM_NULL;
         }
     }
@@ -123,10 +136,9 @@ void on_verse_step(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     const int iDirection = static_cast<int>(wParam);
     const bool blMoved = (iDirection == 0 ? s.m_pNavigator->prev() : s.m_pNavigator->next()) != 0;
     show_page(hwnd, s.m_pNavigator);
-    const TStepSelection oSel =
-        verse_step_selection(iDirection, blMoved, LOWORD(lParam), HIWORD(lParam),
-                             g_oApp.m_iFirstBlockEnd, g_oApp.m_iPrevFirstBlockEnd,
-                             g_oApp.m_iLastVisibleEnd);
+    const TStepSelection oSel = verse_step_selection(
+        iDirection, blMoved, LOWORD(lParam), HIWORD(lParam), g_oApp.m_iFirstBlockEnd,
+        g_oApp.m_iPrevFirstBlockEnd, g_oApp.m_iLastVisibleEnd);
     SendMessageW(g_oApp.m_hTextEdit, EM_SETSEL, static_cast<WPARAM>(oSel.m_iAnchor),
                  static_cast<LPARAM>(oSel.m_iCaret));
 }
