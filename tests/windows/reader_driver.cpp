@@ -1,9 +1,10 @@
-// reader_driver QUIRN32_EXE EMPTY_DIR: drives quirn32.exe from outside, as a user would, through
-// its windows alone: finds the main window by its class, reads the pane, the part box and the
-// book list (the W messages: the A ones return one character across processes under Wine),
-// sends keys, scroll actions and menu commands, opens and closes the dialogs, reads the
-// clipboard, starts a second instance and one without texts (a copy in EMPTY_DIR). Prints one
-// line per check and, when all held, "reader_driver: all checks passed".
+// reader_driver QUIRN32_EXE EMPTY_DIR [--first-page]: drives quirn32.exe from outside, as a user
+// would, through its windows alone: finds the main window by its class, reads the pane, the part
+// box and the book list (the W messages: the A ones return one character across processes under
+// Wine), sends keys, scroll actions and menu commands, opens and closes the dialogs, reads the
+// clipboard, starts a second instance and one without texts (a copy in EMPTY_DIR). With
+// --first-page it checks the window and its first page alone, then ends the reader. Prints
+// one line per check and, when all held, "reader_driver: all checks passed".
 #include <windows.h>
 
 #include <cstdio>
@@ -23,6 +24,15 @@ void check(bool blHeld, const char* cszWhat, const std::wstring& strSeen = L"") 
     std::printf("\n");
     std::fflush(stdout);
     g_iFailed += blHeld ? 0 : 1;
+}
+
+int report() {
+    if (g_iFailed == 0) {
+        std::printf("reader_driver: all checks passed\n");
+        return 0;
+    }
+    std::printf("reader_driver: %d checks failed\n", g_iFailed);
+    return 1;
 }
 
 // Waits up to ten seconds for fnReady; the reader runs in its own process.
@@ -151,8 +161,9 @@ std::wstring clipboard_text() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: reader_driver QUIRN32_EXE EMPTY_DIR\n");
+    const bool blFirstPageOnly = argc == 4 && lstrcmpW(argv[3], L"--first-page") == 0;
+    if (argc != 3 && !blFirstPageOnly) {
+        std::fprintf(stderr, "usage: reader_driver QUIRN32_EXE EMPTY_DIR [--first-page]\n");
         return 2;
     }
     const std::wstring strExe = argv[1];
@@ -185,6 +196,11 @@ int wmain(int argc, wchar_t** argv) {
     check(page_starts(kGenesis11), "the first page: Genesis 1,1, then 1,2", text_of(hEdit));
     check(text_of(hMain) == L"Die Quirn - King James Version", "the title names the text",
           text_of(hMain));
+    if (blFirstPageOnly) {
+        PostMessageW(hMain, WM_COMMAND, 2001, 0);
+        check(oReader.exit_code() == 0, "Beenden: exit code 0");
+        return report();
+    }
     check(SendMessageW(hCombo, CB_GETCOUNT, 0, 0) == 2 &&
               entry_of(hCombo, true, 0) == L"Old Testament" &&
               entry_of(hCombo, true, 1) == L"New Testament" &&
@@ -362,10 +378,5 @@ int wmain(int argc, wchar_t** argv) {
     check(dwLonely != 0 && dwLonely != 12345, "no texts: a failure status");
     DeleteFileW(strLonely.c_str());
 
-    if (g_iFailed == 0) {
-        std::printf("reader_driver: all checks passed\n");
-        return 0;
-    }
-    std::printf("reader_driver: %d checks failed\n", g_iFailed);
-    return 1;
+    return report();
 }
