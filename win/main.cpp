@@ -6,6 +6,7 @@
 #include "appstate.h"
 #include "mainwindow.h"
 #include "resource.h"
+#include "settings.h"
 
 TAppState g_oApp;
 
@@ -65,13 +66,19 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
         delete pError;
         return 1;  // the box has been shown; nothing else is made
     }
+    read_settings(g_oApp.m_oSession);
     register_class(hInstance);
     const int iScreenHeight = GetSystemMetrics(SM_CYSCREEN);
     const int iScreenWidth = GetSystemMetrics(SM_CXSCREEN);
+    RECT r = {(iScreenWidth - 600) / 2, (iScreenHeight - 400) / 2, 0, 0};
+    r.right = r.left + 600;
+    r.bottom = r.top + 400;
+    bool blMaximized = false;
+    stored_window(g_oApp.m_oSession, r, blMaximized);  // where the user left it, if anywhere
     g_oApp.m_hMainWnd =
-        CreateWindowExW(0, L"DieQuirn", L"Die Quirn", 0x00EF0004, (iScreenWidth - 600) / 2,
-                        (iScreenHeight - 400) / 2, 600, 400, nullptr, nullptr, hInstance, nullptr);
-    ShowWindow(g_oApp.m_hMainWnd, iShowCmd);
+        CreateWindowExW(0, L"DieQuirn", L"Die Quirn", 0x00EF0004, r.left, r.top, r.right - r.left,
+                        r.bottom - r.top, nullptr, nullptr, hInstance, nullptr);
+    ShowWindow(g_oApp.m_hMainWnd, blMaximized ? SW_SHOWMAXIMIZED : iShowCmd);
     UpdateWindow(g_oApp.m_hMainWnd);
 
     MSG msg;

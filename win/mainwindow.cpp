@@ -9,9 +9,18 @@
 #include "qrnimp.h"
 #include "reader/commands.h"
 #include "resource.h"
+#include "settings.h"
 #include "wide.h"
 
 namespace {
+
+// Two seconds after a jump the place is written (paging writes nothing).
+constexpr UINT_PTR kWriteTimer = 1;
+constexpr UINT kWriteDelayMs = 2000;
+
+void write_soon(HWND hwnd) {
+    SetTimer(hwnd, kWriteTimer, kWriteDelayMs, nullptr);
+}
 
 HWND make_child(HWND hwnd, const wchar_t* cszClass, int iId, DWORD dwStyle) {
     return CreateWindowExW(0, cszClass, L"", dwStyle, 0, 0, 0, 0, hwnd,
@@ -89,8 +98,21 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_VERSE_STEP:
             on_verse_step(hwnd, wParam, lParam);
             return 0;
+        case WM_TIMER:
+            if (wParam == kWriteTimer) {
+                KillTimer(hwnd, kWriteTimer);
+                write_settings(g_oApp.m_oSession, hwnd);
+            }
+            return 0;
+        case WM_ENDSESSION:
+            if (wParam != 0 && !g_oApp.m_oSession.m_blShuttingDown) {
+                write_settings(g_oApp.m_oSession, hwnd);
+            }
+            return 0;
         case WM_DESTROY:
             if (!g_oApp.m_oSession.m_blShuttingDown) {
+                KillTimer(hwnd, kWriteTimer);
+                write_settings(g_oApp.m_oSession, hwnd);
                 g_oApp.m_oSession.m_blShuttingDown = true;
                 deselect_text(hwnd, g_oApp.m_oSession.m_iCurrent);
                 UnhookWindowsHookEx(g_oApp.m_hHook);
@@ -113,6 +135,7 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             deselect_text(hwnd, s.m_iCurrent);
             s.m_iCurrent = iNew;
             select_text(hwnd, iNew);
+            write_soon(hwnd);
         }
         return;
     }
@@ -122,7 +145,9 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             show_page(g_oApp.m_hMainWnd, s.m_pNavigator);
             break;
         case IDM_GOTO:
-            goto_dialog(hwnd, s.m_pNavigator, L"Gehe zu...");
+            if (goto_dialog(hwnd, s.m_pNavigator, L"Gehe zu...") == 1) {
+                write_soon(hwnd);
+            }
             show_page(g_oApp.m_hMainWnd, s.m_pNavigator);
             break;
         case IDM_INFO:
@@ -142,6 +167,7 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
                 select_part(
                     s, static_cast<int>(SendMessageW(g_oApp.m_hPartCombo, CB_GETCURSEL, 0, 0)));
                 fill_book_list(hwnd, s.m_pNavigator);
+                write_soon(hwnd);
             }
             break;
         case IDC_BOOKLIST:
@@ -149,6 +175,7 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
                 select_book(s,
                             static_cast<int>(SendMessageW(g_oApp.m_hBookList, LB_GETCURSEL, 0, 0)));
                 show_page(hwnd, s.m_pNavigator);
+                write_soon(hwnd);
             }
             break;
         default:
@@ -161,6 +188,7 @@ void select_text(HWND hwnd, int iIndex) {
     HWND hCombo = GetDlgItem(hwnd, IDC_PARTCOMBO);
     HMENU hMenu = GetMenu(hwnd);
     s.lock_text(iIndex);
+    restore_position(s, iIndex);
     s.check_readable();
     IQuirnTextData* pText = s.m_pText;
     SetWindowTextW(hwnd, (L"Die Quirn - " + widen(pText->name())).c_str());

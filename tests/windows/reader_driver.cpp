@@ -171,6 +171,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring strAppData = std::wstring(argv[2]) + L"\\appdata";
     CreateDirectoryW(strAppData.c_str(), nullptr);
     SetEnvironmentVariableW(L"APPDATA", strAppData.c_str());
+    // Where the last run left off is kept there: this run starts without it.
+    DeleteFileW((strAppData + L"\\quirn\\quirn32.ini").c_str());
     TReader oReader;
     check(oReader.start(strExe), "the reader starts");
     HWND hMain = nullptr;
@@ -357,9 +359,27 @@ int wmain(int argc, wchar_t** argv) {
     check(oSecond.exit_code() == static_cast<DWORD>(-1), "the second instance ends with -1");
     check(IsWindow(hMain) != 0 && page_starts(L"John 3,16\r\n"), "the first is unaffected");
 
-    // Beenden ends the reader with 0.
+    // Beenden ends the reader with 0; it was moved and sized before.
+    SetWindowPos(hMain, nullptr, 50, 60, 640, 420, SWP_NOZORDER | SWP_NOACTIVATE);
     PostMessageW(hMain, WM_COMMAND, 2001, 0);
     check(oReader.exit_code() == 0, "Beenden: exit code 0");
+
+    // Started again, it shows the text and the verse where it was left, in the same place.
+    TReader oAgain;
+    oAgain.start(strExe);
+    HWND hAgain = nullptr;
+    wait_for([&] { return (hAgain = FindWindowW(L"DieQuirn", nullptr)) != nullptr; });
+    hEdit = GetDlgItem(hAgain, 3002);
+    check(hAgain != nullptr && page_starts(L"John 3,16\r\n") &&
+              text_of(hAgain) == L"Die Quirn - King James Version",
+          "started again: at John 3,16, where it was left", text_of(hEdit));
+    RECT rAgain = {};
+    GetWindowRect(hAgain, &rAgain);
+    check(rAgain.left == 50 && rAgain.top == 60 && rAgain.right - rAgain.left == 640 &&
+              rAgain.bottom - rAgain.top == 420,
+          "started again: the window where it was left, of its size");
+    PostMessageW(hAgain, WM_COMMAND, 2001, 0);
+    check(oAgain.exit_code() == 0, "ended again with 0");
 
     // Without texts beside it: one box, no window, a failure status.
     const std::wstring strLonely = std::wstring(argv[2]) + L"\\quirn32.exe";
