@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appstate.h"
+#include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
 #include "reader/copyrange.h"
@@ -29,7 +30,7 @@ void show_position(HWND hWndStatic, TNavigator* pNav) {
 // Lets the user choose one end (the start with blFrom); the other follows when they cross.
 void choose_end(HWND hDlg, bool blFrom) {
     TNavigator* pEnd = blFrom ? g_pRange->m_pFrom : g_pRange->m_pTo;
-    if (goto_dialog(hDlg, pEnd, blFrom ? L"Kopieren von..." : L"Kopieren bis...") != 1) {
+    if (goto_dialog(hDlg, pEnd, tr(blFrom ? L"Kopieren von..." : L"Kopieren bis...")) != 1) {
         return;
     }
     show_position(GetDlgItem(hDlg, blFrom ? IDC_COPY_FROM : IDC_COPY_TO), pEnd);
@@ -71,7 +72,7 @@ INT_PTR CALLBACK copy_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void error_box(HWND hWndParent, const wchar_t* cszText) {
-    MessageBoxW(hWndParent, cszText, L"Fehler", MB_OK | MB_ICONERROR);
+    MessageBoxW(hWndParent, tr(cszText), tr(L"Fehler"), MB_OK | MB_ICONERROR);
 }
 
 // Hands strText (Windows-1252) to the clipboard as text; false when it cannot be opened.
@@ -105,8 +106,8 @@ void copy_to_clipboard(HWND hWndParent, TNavigator* pNav) {
     TNavigator oFrom(*pNav);
     TNavigator oTo(*pNav);
     TRange oRange{&oFrom, &oTo};
-    if (DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(IDD_COPY), hWndParent, copy_dlg_proc,
-                        reinterpret_cast<LPARAM>(&oRange)) != 1) {
+    if (DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(resource_for(IDD_COPY)), hWndParent,
+                        copy_dlg_proc, reinterpret_cast<LPARAM>(&oRange)) != 1) {
         return;
     }
     const ulong32 lCount = oTo.absolute_vers() - oFrom.absolute_vers() + 1;

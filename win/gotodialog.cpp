@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "appstate.h"
+#include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
 #include "pageview.h"
@@ -137,8 +138,8 @@ int goto_dialog(HWND hWndParent, TNavigator* pNav, const wchar_t* cszCaption) {
     TNavigator oCopy(*pNav);
     TGotoParams oParams{&oCopy, cszCaption};
     const INT_PTR iResult =
-        DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(IDD_GOTO), hWndParent, goto_dlg_proc,
-                        reinterpret_cast<LPARAM>(&oParams));
+        DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(resource_for(IDD_GOTO)), hWndParent,
+                        goto_dlg_proc, reinterpret_cast<LPARAM>(&oParams));
     if (iResult == 1) {
         pNav->set_pos(&oCopy);
     }

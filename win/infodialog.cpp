@@ -1,9 +1,10 @@
 // The info dialog (the shown text's name, copyright and counts) and the about dialog (the
 // program and the rights of every installed text). Both only show; OK alone closes them.
-#include <cstdio>
+#include <cwchar>
 #include <string>
 
 #include "appstate.h"
+#include "language.h"
 #include "dialogs.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
@@ -25,10 +26,10 @@ INT_PTR show_dialog_command(HWND hDlg, int iId) {
     return FALSE;
 }
 
-void set_number(HWND hDlg, int iId, unsigned long ulValue, const char* cszUnit) {
-    char szNumber[256];
-    std::snprintf(szNumber, sizeof szNumber, "%lu%s", ulValue, cszUnit);
-    SetDlgItemTextA(hDlg, iId, szNumber);
+void set_number(HWND hDlg, int iId, unsigned long ulValue, const wchar_t* cszUnit = L"") {
+    wchar_t szNumber[256];
+    std::swprintf(szNumber, 256, L"%lu%ls", ulValue, cszUnit);
+    SetDlgItemTextW(hDlg, iId, szNumber);
 }
 
 INT_PTR CALLBACK info_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
@@ -36,13 +37,13 @@ INT_PTR CALLBACK info_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
         IQuirnTextData* pText = g_oApp.m_oSession.m_pText;
         set_window_text(GetDlgItem(hDlg, IDC_INFO_NAME), pText->name());
         set_window_text(GetDlgItem(hDlg, IDC_INFO_COPYRIGHT), pText->copyright());
-        set_number(hDlg, IDC_INFO_PARTS, pText->absolute_part_count(), "");
-        set_number(hDlg, IDC_INFO_BOOKS, pText->absolute_book_count(), "");
-        set_number(hDlg, IDC_INFO_CHAPTERS, pText->absolute_chapter_count(), "");
-        set_number(hDlg, IDC_INFO_VERSES, pText->absolute_vers_count(), "");
-        set_number(hDlg, IDC_INFO_WORDS, pText->absolute_word_count(), "");
-        set_number(hDlg, IDC_INFO_FILE_SIZE, pText->file_size(), " Byte");
-        set_number(hDlg, IDC_INFO_MEM_SIZE, pText->mem_size(), " Byte");
+        set_number(hDlg, IDC_INFO_PARTS, pText->absolute_part_count());
+        set_number(hDlg, IDC_INFO_BOOKS, pText->absolute_book_count());
+        set_number(hDlg, IDC_INFO_CHAPTERS, pText->absolute_chapter_count());
+        set_number(hDlg, IDC_INFO_VERSES, pText->absolute_vers_count());
+        set_number(hDlg, IDC_INFO_WORDS, pText->absolute_word_count());
+        set_number(hDlg, IDC_INFO_FILE_SIZE, pText->file_size(), tr(L" Byte"));
+        set_number(hDlg, IDC_INFO_MEM_SIZE, pText->mem_size(), tr(L" Byte"));
         return TRUE;
     }
     return message == WM_COMMAND ? show_dialog_command(hDlg, LOWORD(wParam)) : FALSE;
@@ -68,9 +69,11 @@ INT_PTR CALLBACK about_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) 
 }  // namespace
 
 void info_dialog(HWND hWndParent) {
-    DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(IDD_INFO), hWndParent, info_dlg_proc, 0);
+    DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(resource_for(IDD_INFO)), hWndParent,
+                    info_dlg_proc, 0);
 }
 
 void about_dialog(HWND hWndParent) {
-    DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(IDD_ABOUT), hWndParent, about_dlg_proc, 0);
+    DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(resource_for(IDD_ABOUT)), hWndParent,
+                    about_dlg_proc, 0);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "appstate.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "resource.h"
 #include "settings.h"
@@ -11,7 +12,7 @@
 TAppState g_oApp;
 
 EMiscError::EMiscError(const wchar_t* cszText) {
-    MessageBoxW(nullptr, cszText, L"Allgemeiner Fehler:", MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, tr(cszText), tr(L"Allgemeiner Fehler:"), MB_OK | MB_ICONERROR);
 }
 
 namespace {
@@ -46,7 +47,7 @@ void register_class(HINSTANCE hInstance) {
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = main_wnd_proc;
     wc.hInstance = hInstance;
-    wc.lpszMenuName = MAKEINTRESOURCEW(IDR_MAIN);
+    wc.lpszMenuName = MAKEINTRESOURCEW(resource_for(IDR_MAIN));
     wc.lpszClassName = L"DieQuirn";
     RegisterClassW(&wc);
 }
@@ -55,8 +56,8 @@ void register_class(HINSTANCE hInstance) {
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
     if (another_instance_runs()) {
-        MessageBoxW(nullptr, L"Es kann immer nur eine Instanz der Quirn ge\u00f6ffnet sein.",
-                    L"Fehler:", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, tr(L"Es kann immer nur eine Instanz der Quirn ge\u00f6ffnet sein."),
+                    tr(L"Fehler:"), MB_OK | MB_ICONERROR);
         return -1;
     }
     g_oApp.m_hInstance = hInstance;
@@ -76,8 +77,8 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
     bool blMaximized = false;
     stored_window(g_oApp.m_oSession, r, blMaximized);  // where the user left it, if anywhere
     g_oApp.m_hMainWnd =
-        CreateWindowExW(0, L"DieQuirn", L"Die Quirn", 0x00EF0004, r.left, r.top, r.right - r.left,
-                        r.bottom - r.top, nullptr, nullptr, hInstance, nullptr);
+        CreateWindowExW(0, L"DieQuirn", tr(L"Die Quirn"), 0x00EF0004, r.left, r.top,
+                        r.right - r.left, r.bottom - r.top, nullptr, nullptr, hInstance, nullptr);
     ShowWindow(g_oApp.m_hMainWnd, blMaximized ? SW_SHOWMAXIMIZED : iShowCmd);
     UpdateWindow(g_oApp.m_hMainWnd);
 

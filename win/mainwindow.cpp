@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appstate.h"
+#include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
 #include "pageview.h"
@@ -145,7 +146,7 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             show_page(g_oApp.m_hMainWnd, s.m_pNavigator);
             break;
         case IDM_GOTO:
-            if (goto_dialog(hwnd, s.m_pNavigator, L"Gehe zu...") == 1) {
+            if (goto_dialog(hwnd, s.m_pNavigator, tr(L"Gehe zu...")) == 1) {
                 write_soon(hwnd);
             }
             show_page(g_oApp.m_hMainWnd, s.m_pNavigator);
@@ -157,7 +158,7 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             about_dialog(hwnd);
             break;
         case IDM_CONTENTS:
-            MessageBoxW(hwnd, L"Comes later..", L"Hilfe -> Inhalt", MB_OK);
+            MessageBoxW(hwnd, tr(L"Comes later.."), tr(L"Hilfe -> Inhalt"), MB_OK);
             break;
         case IDM_EXIT:
             SendMessageW(hwnd, WM_DESTROY, 0, 0);
@@ -191,7 +192,7 @@ void select_text(HWND hwnd, int iIndex) {
     restore_position(s, iIndex);
     s.check_readable();
     IQuirnTextData* pText = s.m_pText;
-    SetWindowTextW(hwnd, (L"Die Quirn - " + widen(pText->name())).c_str());
+    SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + widen(pText->name())).c_str());
     CheckMenuItem(hMenu, IDM_FIRST_TEXT + iIndex, MF_BYCOMMAND | MF_CHECKED);
     if (!s.m_blTextReadable) {
         return;  // the text did not load: its selectors stay empty, the pane too

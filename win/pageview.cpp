@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appstate.h"
+#include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
 #include "qrnimp.h"
@@ -36,7 +37,7 @@ void show_page(HWND hwnd, TNavigator* nav) {
     fill_page(
         oPage, *nav,
         [pText](TPageText& oOn, const TNavigator& oAt) {
-            return add_verse(oOn, pText, oAt, TReferenceStyle::German);
+            return add_verse(oOn, pText, oAt, reference_style());
         },
         g_oApp.m_iFirstBlockEnd);
     SetWindowTextW(hEdit, widen(oPage.text()).c_str());

@@ -10,6 +10,13 @@
 #define IDD_ABOUT 1003
 #define IDD_INFO 1004
 
+// The English ones (win/language.h: kEnglishResources further on).
+#define IDR_MAIN_EN 101
+#define IDD_GOTO_EN 1101
+#define IDD_COPY_EN 1102
+#define IDD_ABOUT_EN 1103
+#define IDD_INFO_EN 1104
+
 #define IDM_COPY 101
 #define IDM_GOTO 102
 #define IDM_INFO 103

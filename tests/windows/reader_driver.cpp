@@ -1,9 +1,10 @@
-// reader_driver QUIRN32_EXE EMPTY_DIR [--first-page]: drives quirn32.exe from outside, as a user
-// would, through its windows alone: finds the main window by its class, reads the pane, the part
-// box and the book list (the W messages: the A ones return one character across processes under
-// Wine), sends keys, scroll actions and menu commands, opens and closes the dialogs, reads the
-// clipboard, starts a second instance and one without texts (a copy in EMPTY_DIR). With
-// --first-page it checks the window and its first page alone, then ends the reader. Prints
+// reader_driver QUIRN32_EXE EMPTY_DIR [--first-page|--english]: drives quirn32.exe from outside, as
+// a user would, through its windows alone: finds the main window by its class, reads the pane, the
+// part box and the book list (the W messages: the A ones return one character across processes
+// under Wine), sends keys, scroll actions and menu commands, opens and closes the dialogs, reads
+// the clipboard, starts a second instance and one without texts (a copy in EMPTY_DIR). With
+// --first-page it checks the window and its first page alone, then ends the reader; with
+// --english the same of an English interface, and its go-to dialog. Prints
 // one line per check and, when all held, "reader_driver: all checks passed".
 #include <windows.h>
 
@@ -161,9 +162,12 @@ std::wstring clipboard_text() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    const bool blFirstPageOnly = argc == 4 && lstrcmpW(argv[3], L"--first-page") == 0;
+    const bool blEnglish = argc == 4 && lstrcmpW(argv[3], L"--english") == 0;
+    const bool blFirstPageOnly =
+        blEnglish || (argc == 4 && lstrcmpW(argv[3], L"--first-page") == 0);
     if (argc != 3 && !blFirstPageOnly) {
-        std::fprintf(stderr, "usage: reader_driver QUIRN32_EXE EMPTY_DIR [--first-page]\n");
+        std::fprintf(stderr,
+                     "usage: reader_driver QUIRN32_EXE EMPTY_DIR [--first-page|--english]\n");
         return 2;
     }
     const std::wstring strExe = argv[1];
@@ -173,6 +177,9 @@ int wmain(int argc, wchar_t** argv) {
     SetEnvironmentVariableW(L"APPDATA", strAppData.c_str());
     // Where the last run left off is kept there: this run starts without it.
     DeleteFileW((strAppData + L"\\quirn\\quirn32.ini").c_str());
+    // The interface's language as the reader takes it from the environment.
+    SetEnvironmentVariableW(L"LANGUAGE", nullptr);
+    SetEnvironmentVariableW(L"LC_ALL", blEnglish ? L"en_GB.UTF-8" : L"C");
     TReader oReader;
     check(oReader.start(strExe), "the reader starts");
     HWND hMain = nullptr;
@@ -193,11 +200,25 @@ int wmain(int argc, wchar_t** argv) {
         const bool blHeld = wait_for([&] { return starts_with(text_of(hEdit), strStart); });
         return blHeld;
     };
-    const wchar_t* const kGenesis11 =
-        L"Genesis 1,1\r\nIn the beginning God created the heaven and the earth.\r\nGenesis 1,2\r\n";
+    const wchar_t* const kGenesis11 = blEnglish ? L"Genesis 1:1\r\nIn the beginning God created "
+                                                  L"the heaven and the earth.\r\nGenesis 1:2\r\n"
+                                                : L"Genesis 1,1\r\nIn the beginning God created "
+                                                  L"the heaven and the earth.\r\nGenesis 1,2\r\n";
+    const wchar_t* const kTitle =
+        blEnglish ? L"Quirn - King James Version" : L"Die Quirn - King James Version";
     check(page_starts(kGenesis11), "the first page: Genesis 1,1, then 1,2", text_of(hEdit));
-    check(text_of(hMain) == L"Die Quirn - King James Version", "the title names the text",
-          text_of(hMain));
+    check(text_of(hMain) == kTitle, "the title names the text", text_of(hMain));
+    if (blEnglish) {
+        PostMessageW(hMain, WM_COMMAND, 102, 0);
+        HWND hGoto = find_dialog(L"Go to...");
+        check(hGoto != nullptr && text_of(GetDlgItem(hGoto, IDCANCEL)) == L"Cancel" &&
+                  text_of(GetDlgItem(hGoto, 205)) == L"&Preview",
+              "the English go-to dialog");
+        if (hGoto != nullptr) {
+            press(hGoto, IDCANCEL);
+            check(gone(hGoto), "Cancel closes it");
+        }
+    }
     if (blFirstPageOnly) {
         PostMessageW(hMain, WM_COMMAND, 2001, 0);
         check(oReader.exit_code() == 0, "Beenden: exit code 0");
