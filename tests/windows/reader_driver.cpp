@@ -86,6 +86,16 @@ HWND find_dialog(const wchar_t* cszTitle) {
     return hDlg;
 }
 
+// The reader's main window, once it has made its pane (it can be found while it is being made).
+HWND find_reader() {
+    HWND hMain = nullptr;
+    wait_for([&] {
+        hMain = FindWindowW(L"DieQuirn", nullptr);
+        return hMain != nullptr && GetDlgItem(hMain, 3002) != nullptr;
+    });
+    return hMain;
+}
+
 BOOL CALLBACK add_static_text(HWND hChild, LPARAM lParam) {
     wchar_t szClass[32];
     GetClassNameW(hChild, szClass, 32);
@@ -183,7 +193,7 @@ int wmain(int argc, wchar_t** argv) {
     TReader oReader;
     check(oReader.start(strExe), "the reader starts");
     HWND hMain = nullptr;
-    wait_for([&] { return (hMain = FindWindowW(L"DieQuirn", nullptr)) != nullptr; });
+    hMain = find_reader();
     check(hMain != nullptr, "a window of the class DieQuirn");
     if (hMain == nullptr) {
         oReader.exit_code();
@@ -389,7 +399,7 @@ int wmain(int argc, wchar_t** argv) {
     TReader oAgain;
     oAgain.start(strExe);
     HWND hAgain = nullptr;
-    wait_for([&] { return (hAgain = FindWindowW(L"DieQuirn", nullptr)) != nullptr; });
+    hAgain = find_reader();
     hEdit = GetDlgItem(hAgain, 3002);
     check(hAgain != nullptr && page_starts(L"John 3,16\r\n") &&
               text_of(hAgain) == L"Die Quirn - King James Version",
