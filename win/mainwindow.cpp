@@ -99,6 +99,16 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         case WM_VERSE_STEP:
             on_verse_step(hwnd, wParam, lParam);
             return 0;
+        case WM_INITMENUPOPUP: {
+            // Back and Forward are offered only where they lead somewhere.
+            HMENU hMenu = GetMenu(hwnd);
+            const TReaderSession& s = g_oApp.m_oSession;
+            EnableMenuItem(hMenu, IDM_BACK,
+                           MF_BYCOMMAND | (can_go_back(s) ? MF_ENABLED : MF_GRAYED));
+            EnableMenuItem(hMenu, IDM_FORWARD,
+                           MF_BYCOMMAND | (can_go_forward(s) ? MF_ENABLED : MF_GRAYED));
+            return 0;
+        }
         case WM_TIMER:
             if (wParam == kWriteTimer) {
                 KillTimer(hwnd, kWriteTimer);
@@ -145,11 +155,22 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             copy_to_clipboard(hwnd, s.m_pNavigator);
             show_page(g_oApp.m_hMainWnd, s.m_pNavigator);
             break;
-        case IDM_GOTO:
+        case IDM_GOTO: {
+            // The place chosen is a jump, kept in the history.
+            const ulong32 dwFrom = s.m_pNavigator->absolute_vers();
             if (goto_dialog(hwnd, s.m_pNavigator, tr(L"Gehe zu...")) == 1) {
+                record_jump(s, dwFrom);
                 write_soon(hwnd);
             }
             show_page(g_oApp.m_hMainWnd, s.m_pNavigator);
+            break;
+        }
+        case IDM_BACK:
+        case IDM_FORWARD:
+            if (s.m_blTextReadable && (uId == IDM_BACK ? go_back(s) : go_forward(s))) {
+                show_page(hwnd, s.m_pNavigator);
+                write_soon(hwnd);
+            }
             break;
         case IDM_INFO:
             info_dialog(hwnd);

@@ -23,6 +23,8 @@
 #define IDM_DUMMY 104
 #define IDM_ABOUT 105
 #define IDM_CONTENTS 106
+#define IDM_BACK 108     // along the shown text's history of jumps
+#define IDM_FORWARD 109
 #define IDM_EXIT 2001
 #define IDM_FIRST_TEXT 120
 #define IDM_LAST_TEXT 1000

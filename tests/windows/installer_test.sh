@@ -1,6 +1,6 @@
 #!/bin/bash
 # installer_test.sh SETUP_EXE DRIVER_EXE WINE WORK: installs SETUP_EXE silently into WORK/Quirn
-# (the test's Wine prefix is WINEPREFIX), checks the files and the Start-menu entries, runs the
+# (the test's Wine prefix is WINEPREFIX, on a display: on_display.sh), checks the files and the Start-menu entries, runs the
 # installed qrn.exe list and starts the installed quirn32.exe (the driver checks its first
 # page), then uninstalls silently: the installed files go, the user's %APPDATA%\quirn stays.
 set -u
@@ -33,8 +33,8 @@ check "Start-menu entries" test -f "$menu/Die Quirn.lnk" -a -f "$menu/Die Quirn 
 list=$("$wine" "$dest/qrn.exe" list 2>&1)
 check "the installed qrn.exe lists the installed texts" \
     grep -q "King James Version" <<<"$list"
-first=$(env -u WINEDEBUG xvfb-run -a -s "-screen 0 1024x768x24" env WINEDEBUG=-all "$wine" \
-    "$driver" "$(windows_path "$dest/quirn32.exe")" "$(windows_path "$work/empty")" --first-page 2>&1)
+first=$("$wine" "$driver" "$(windows_path "$dest/quirn32.exe")" "$(windows_path "$work/empty")" \
+    --first-page 2>&1)
 echo "$first"
 check "the installed quirn32.exe shows its first page" \
     grep -q "reader_driver: all checks passed" <<<"$first"

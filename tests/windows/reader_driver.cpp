@@ -324,6 +324,12 @@ int wmain(int argc, wchar_t** argv) {
               text_of(hEdit));
     }
 
+    // Back and Forward along the jumps: the go-to's, then the book chosen before.
+    SendMessageW(hMain, WM_COMMAND, 108, 0);
+    check(page_starts(L"John 1,1\r\n"), "Zur\u00fcck: back to John 1,1", text_of(hEdit));
+    SendMessageW(hMain, WM_COMMAND, 109, 0);
+    check(page_starts(L"John 3,16\r\n"), "Vor: forward to John 3,16", text_of(hEdit));
+
     // The info dialog: Escape leaves it open, "Hilfe" shows its box, OK closes it.
     PostMessageW(hMain, WM_COMMAND, 103, 0);
     HWND hInfo = find_dialog(L"Informationen...");
