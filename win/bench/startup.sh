@@ -12,8 +12,11 @@ case "$(basename "$build")" in
     *) wine=/usr/lib/wine/wine64 ;;
 esac
 windows_path() { echo "Z:${1//\//\\}"; }
+# Nothing else may run in the prefix meanwhile: Wine's desktop follows the display of the
+# program that started the prefix's server. Its programs end before the display does.
 env -u WINEPATH WINEPREFIX="$prefix" WINEDEBUG=-all APPDATA='C:\nonexistent' \
-    xvfb-run -a -s '-screen 0 1024x768x24' "$wine" "$build/bin/startup_bench.exe" "$runs" \
+    xvfb-run -a -s '-screen 0 1024x768x24' bash -c '"$@"; status=$?; wineserver -w; exit $status' \
+    startup "$wine" "$build/bin/startup_bench.exe" "$runs" \
     "$(windows_path "$build/bin/quirn32.exe")" DieQuirn \
-    "$(windows_path "$build/bin/quirn32_floor.exe")" QuirnFloor
+    "$(windows_path "$build/bin/quirn32_floor.exe")" QuirnFloor 2>&1 | grep -v '^X connection'
 echo "quirn32.exe: $(stat -c %s "$build/bin/quirn32.exe") bytes"
