@@ -14,7 +14,9 @@ class IQuirnTextData;
 class TNavigator;
 struct TReaderSession;
 
-// Scroll-bar actions in the numbering of the main window's scroll messages.
+// Scroll-bar actions in the numbering of the main window's scroll messages (<windows.h> has
+// them as macros of these values).
+#ifndef SB_LINEUP
 enum : int {
     SB_LINEUP = 0,
     SB_LINEDOWN = 1,
@@ -26,6 +28,7 @@ enum : int {
     SB_BOTTOM = 7,
     SB_ENDSCROLL = 8,
 };
+#endif
 
 // Moves nav, a position in pText, as the scroll-bar action iCode asks: a verse (LINE), a
 // chapter (PAGE), to the verse iPos (THUMB; a negative one stays), to the first or the last

@@ -1,16 +1,16 @@
 # cmake -DTOP=<source dir> -P check_rooms.cmake
 # The whole tree in rooms: the text store (H, cpp), its platform layer, the format's header,
-# each library of lib/, each program of tools/, the reader's core (reader/) and the reader's own
-# rooms (app/ and each folder below it). An include is followed to the file it names, as the compiler finds
-# it: beside the including file first, then in each include root. Fails when rooms include
-# each other in a circle, naming the edges that close it, and when a room below the reader's
-# window (everything but app/) includes a Qt header: the libraries and the reader's core are
-# free of Qt.
+# each library of lib/, each program of tools/, the reader's core (reader/), the reader's own
+# rooms (app/ and each folder below it) and the Windows reader (win/). An include is followed to
+# the file it names, as the compiler finds it: beside the including file first, then in each
+# include root. Fails when rooms include each other in a circle, naming the edges that close it,
+# and when a room below the reader's window (everything but app/) includes a Qt header: the
+# libraries and the reader's core are free of Qt.
 cmake_minimum_required(VERSION 3.18)
 
 set(roots platform H format lib tools reader app)
 set(sources)
-foreach(dir H cpp platform format lib tools reader app)
+foreach(dir H cpp platform format lib tools reader app win)
     if(IS_DIRECTORY ${TOP}/${dir})
         file(GLOB_RECURSE found RELATIVE ${TOP} ${TOP}/${dir}/*.h ${TOP}/${dir}/*.cpp)
         list(APPEND sources ${found})

@@ -1,0 +1,18 @@
+// The texts' Windows-1252 as the wide window functions take it, and back.
+#ifndef QRN_WIN_WIDE_H
+#define QRN_WIN_WIDE_H
+
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+// The UTF-16 form of a Windows-1252 string (null: empty); one unit per byte, so offsets in
+// the page agree with offsets in the pane.
+std::wstring widen(const char* cszText);
+std::wstring widen(std::string_view strText);
+
+// Sets the text of a window (a control, a dialog item) from Windows-1252.
+void set_window_text(HWND hWnd, const char* cszText);
+
+#endif
