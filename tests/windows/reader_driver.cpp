@@ -359,9 +359,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring strRights = hAbout != nullptr ? text_of(GetDlgItem(hAbout, 201)) : L"";
     check(starts_with(strRights, L"King James Version\r\nPublic domain") &&
               strRights.find(L"\r\n\r\nReina-Valera 1909\r\n") != std::wstring::npos &&
-              strRights.find(L"\r\n\r\nWorld English Bible\r\n") != std::wstring::npos &&
               strRights.size() >= 4 && strRights.compare(strRights.size() - 4, 4, L"\r\n\r\n") == 0,
-          "About: the rights of the three texts", strRights);
+          "About: the rights of the texts (the .qrn ones: the WEB is .qrw)", strRights);
     if (hAbout != nullptr) {
         press(hAbout, IDOK);
         check(gone(hAbout), "OK closes About");
