@@ -25,7 +25,7 @@ for target in "${targets[@]}"; do
     case "$target" in
         fuzz_source) seeds=source dict=source.dict max_len=4194304 memory=1536 ;;
         fuzz_cli) seeds=store dict=qrn.dict max_len=4194304 memory=1024 ;;
-        fuzz_wide) seeds=wide dict=wide.dict max_len=1048576 memory=1024 ;;
+        fuzz_wide | fuzz_wide_agree) seeds=wide dict=wide.dict max_len=1048576 memory=1024 ;;
         fuzz_usfm | fuzz_osis | fuzz_zefania | fuzz_usfx)
             seeds=${target#fuzz_} dict=sources.dict max_len=1048576 memory=1024 ;;
         fuzz_sword | fuzz_study)
