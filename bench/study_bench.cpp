@@ -85,6 +85,55 @@ void BM_LexiconEntryAfterHover(benchmark::State& state) {
 }
 BENCHMARK(BM_LexiconEntryAfterHover)->Unit(benchmark::kMicrosecond);
 
+// The file of a bundled lexicon on a shelf of the bundled texts.
+std::size_t bundled(TStudyShelf& shelf, const std::string& name) {
+    for (const TStudyText& t : shelf.texts()) {
+        if (t.m_strName.find(name) != std::string::npos) {
+            return t.m_uFile;
+        }
+    }
+    return SIZE_MAX;
+}
+
+// The search dialog's query typed key by key in a bundled lexicon (Greek: a word, a headword
+// without accents, two words; Hebrew: a headword without points), against the budget of 20
+// ms a keystroke: each iteration is one keystroke's search, its words already folded.
+void BM_StudySearchKeystroke(benchmark::State& state) {
+    TStudyShelf shelf({QRN_OUT_DIR});
+    const bool hebrew = state.range(0) == 1;
+    const std::size_t file = bundled(shelf, hebrew ? "Hebrew" : "Greek");
+    const std::string typed = hebrew ? "\xD7\x90\xD7\x9C\xD7\x94\xD7\x99\xD7\x9D"  // אלהים
+                                     : "charity \xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7";  // αγαπη
+    std::vector<std::uint32_t> found;
+    std::string error;
+    shelf.search(file, typed, false, found, error);  // folds the text's words once
+    std::size_t length = 0;
+    for (auto _ : state) {
+        // One character more, from the first again at the end.
+        length = length % typed.size() + 1;
+        while (length < typed.size() && (typed[length] & 0xC0) == 0x80) {
+            ++length;
+        }
+        shelf.search(file, typed.substr(0, length), false, found, error);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_StudySearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The first search of a lexicon, which folds its words: the first keystroke's, or that after
+// "Akzente beachten" is switched.
+void BM_FirstStudySearch(benchmark::State& state) {
+    std::vector<std::uint32_t> found;
+    std::string error;
+    for (auto _ : state) {
+        TStudyShelf shelf({QRN_OUT_DIR});
+        const std::size_t file = bundled(shelf, state.range(0) == 1 ? "Hebrew" : "Greek");
+        shelf.search(file, "love", false, found, error);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_FirstStudySearch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
