@@ -438,6 +438,7 @@ void TMainWindow::open_search_dialog() {
     if (m_pSearch == nullptr) {
         m_pSearch = new TSearchDialog(this, state(), [this](ulong32 dwVerse) { jump_to(dwVerse); });
         m_pSearch->set_text(state().m_blTextReadable ? state().m_pText : nullptr);
+        offer_study_texts(this);
     }
     m_pSearch->show();
     m_pSearch->raise();

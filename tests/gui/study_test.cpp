@@ -4,7 +4,11 @@
 #include <string>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
@@ -16,6 +20,9 @@
 #include "startup.h"
 #include "state/appstate.h"
 #include "study/study.h"
+#include "search/searchdialog.h"
+#include "search/searchmodel.h"
+#include "search/studysearchmodel.h"
 #include "study/studypane.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -54,6 +61,16 @@ qrn::study::StudyText lexicon() {
     o.kind = qrn::study::Kind::kLexicon;
     o.name = "Strong Greek";
     o.entries = {{"G25", {}, "to love", {}}, {"G26", {}, "love, from G25", {}}};
+    return o;
+}
+
+// A lexicon whose headwords are written with accents.
+qrn::study::StudyText greek_lexicon() {
+    qrn::study::StudyText o;
+    o.kind = qrn::study::Kind::kLexicon;
+    o.name = "Greek";
+    o.entries = {{"G25", {}, "\xE1\xBC\x80\xCE\xB3\xCE\xB1\xCF\x80\xCE\xAC\xCF\x89 to love", {}},
+                 {"G26", {}, "\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7 love, from G25", {}}};
     return o;
 }
 
@@ -152,6 +169,70 @@ class TestStudy : public QObject {
         QVERIFY(lexicon_text().startsWith("G25\nto love"));
         show_strongs_entry(app().m_hMainWnd, "G9999");
         QVERIFY(lexicon_text().contains("Kein Eintrag"));
+    }
+
+    // The search dialog offers the study texts beside the Bible: a lexicon's headword found
+    // without its accents, a commentary's entry by its words; Return shows the entry in the
+    // pane, opened for it, and a commentary's moves the page to its verse.
+    void search_dialog_finds_study_entries() {
+        write_file(m_texts.filePath("comm.qst"), study_file(commentary("Comm", "First.")));
+        write_file(m_texts.filePath("lex.qst"), study_file(greek_lexicon()));
+        start();
+        QVERIFY(pane()->isHidden());
+        app().m_hMainWnd->open_search_dialog();
+        TSearchDialog* pSearch = app().m_hMainWnd->search_dialog();
+        QComboBox* pSource = pSearch->source();
+        QVERIFY(pSource->isVisible());
+        QStringList aSources;
+        for (int i = 0; i < pSource->count(); ++i) {
+            aSources << pSource->itemText(i);
+        }
+        QCOMPARE(aSources, QStringList({"Übersetzung", "Kommentar: Comm", "Lexikon: Greek"}));
+
+        pSource->setCurrentIndex(2);
+        emit pSource->activated(2);
+        QVERIFY(!pSearch->scope()->isEnabled());
+        QVERIFY(pSearch->results()->model() ==
+                static_cast<QAbstractItemModel*>(pSearch->study_model()));
+        pSearch->input()->setText(QString::fromUtf8("\xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7"));
+        QCOMPARE(pSearch->count()->text(), QString("1 Fundstelle"));
+        pSearch->exact()->setChecked(true);
+        QCOMPARE(pSearch->count()->text(), QString("Keine Fundstelle"));
+        pSearch->exact()->setChecked(false);
+        pSearch->input()->setText("love");
+        QCOMPARE(pSearch->count()->text(), QString("2 Fundstellen"));
+        QVERIFY(pSearch->study_model()->index(1).data().toString().startsWith(
+            QString::fromUtf8("G26  \xE1\xBC\x80\xCE\xB3\xCE\xAC")));
+        pSearch->results()->setCurrentIndex(pSearch->study_model()->index(1));
+        QTest::keyClick(pSearch->input(), Qt::Key_Return);
+        QVERIFY(pane()->isVisible());
+        QVERIFY(pane_action()->isChecked());
+        QVERIFY2(lexicon_text().startsWith("G26\n"), qPrintable(lexicon_text()));
+        pSearch->input()->setText("a*b");
+        QVERIFY(pSearch->count()->text().contains("am Ende eines Wortes"));
+
+        pSource->setCurrentIndex(1);
+        emit pSource->activated(1);
+        pSearch->input()->setText("nations");
+        QCOMPARE(pSearch->study_model()->rowCount(), 1);
+        QCOMPARE(pSearch->study_model()->index(0).data().toString(),
+                 QString("Joel 3:1-21  First. The nations judged."));
+        pSearch->go_to_row(0);
+        QCOMPARE(app().m_pNavigator->absolute_vers(), deu_joel(4, 1));
+        QVERIFY(commentary_text().contains("The nations judged."));
+
+        // Back to the Bible, searched as before.
+        pSource->setCurrentIndex(0);
+        emit pSource->activated(0);
+        QVERIFY(pSearch->scope()->isEnabled());
+        QVERIFY(pSearch->results()->model() == static_cast<QAbstractItemModel*>(pSearch->model()));
+    }
+
+    // Without study texts the dialog offers the Bible alone, as before.
+    void search_dialog_without_study_texts() {
+        start();
+        app().m_hMainWnd->open_search_dialog();
+        QVERIFY(app().m_hMainWnd->search_dialog()->source()->isHidden());
     }
 
     // The pane shown and the commentary chosen come back at the next start.
