@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontInfo>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "look/colours.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
@@ -27,6 +30,7 @@
 #include "window/mainwindow.h"
 #include "window/pageview.h"
 #include "window/textpane.h"
+#include "gui/accessibility.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 
@@ -233,6 +237,50 @@ class TestStudy : public QObject {
         start();
         app().m_hMainWnd->open_search_dialog();
         QVERIFY(app().m_hMainWnd->search_dialog()->source()->isHidden());
+    }
+
+    // What a screen reader names in the pane; its type follows the page's size; its text and
+    // links stay readable in a dark palette as in a light one.
+    void pane_is_named_sized_and_readable() {
+        write_file(m_texts.filePath("comm.qst"), study_file(commentary("Comm", "First.")));
+        write_file(m_texts.filePath("lex.qst"), study_file(lexicon()));
+        start();
+        pane_action()->trigger();
+        go(deu_joel(3, 1));
+        QStringList aNames;
+        for (const char* cszName : {"studyCommentaries", "studyCommentary", "studyLexicons",
+                                    "studyKey", "studyLexicon"}) {
+            aNames << accessible_entry(pane()->findChild<QWidget*>(cszName));
+        }
+        QCOMPARE(aNames, QStringList({"studyCommentaries: ComboBox 'Kommentar'",
+                                      "studyCommentary: StaticText 'Kommentar zum Vers'",
+                                      "studyLexicons: ComboBox 'Lexikon'",
+                                      "studyKey: EditableText 'Nachschlagen'",
+                                      "studyLexicon: StaticText 'Lexikoneintrag'"}));
+        QCOMPARE(accessible_entry(pane()), QString("studyPane: Client 'Studium'"));
+
+        TMainWindow* w = app().m_hMainWnd;
+        auto* pBrowser = pane()->findChild<QTextBrowser*>("studyCommentary");
+        for (int iPoints : {w->normal_text_point_size() + 10, 6, w->normal_text_point_size()}) {
+            w->set_text_point_size(iPoints);
+            QCOMPARE(QFontInfo(pBrowser->font()).pointSize(),
+                     QFontInfo(app().m_hTextEdit->font()).pointSize());
+            QCOMPARE(pBrowser->document()->defaultFont().pointSize(),
+                     app().m_hTextEdit->font().pointSize());
+        }
+
+        const QPalette desktop = QApplication::palette();
+        for (const QPalette& oPalette : {desktop, sample_dark_palette()}) {
+            QApplication::setPalette(oPalette);
+            QTRY_COMPARE(pBrowser->palette().color(QPalette::Base), oPalette.color(QPalette::Base));
+            const QPalette& p = pBrowser->palette();
+            QVERIFY(contrast(p.color(QPalette::Text), p.color(QPalette::Base)) >=
+                    kReadableContrast);
+            QVERIFY2(
+                contrast(p.color(QPalette::Link), p.color(QPalette::Base)) >= kReadableContrast,
+                qPrintable(p.color(QPalette::Link).name()));
+        }
+        QApplication::setPalette(desktop);
     }
 
     // The pane shown and the commentary chosen come back at the next start.
