@@ -233,4 +233,19 @@ bool EntrySearch::run(const StudyView& view, std::size_t max, std::vector<std::u
     return true;
 }
 
+bool EntrySearch::run_headwords(const StudyView& view, std::size_t max,
+                                std::vector<std::uint32_t>& found, std::string& error) {
+    found.clear();
+    if (m_patterns.empty() || view.kind() == Kind::kCommentary || !fold(view, error)) {
+        return m_patterns.empty() || view.kind() == Kind::kCommentary || error.empty();
+    }
+    for (std::uint32_t i = 0; i < view.size() && found.size() < max; ++i) {
+        if (std::any_of(m_patterns.begin(), m_patterns.end(),
+                        [&](const std::string& p) { return is_headword(i, p); })) {
+            found.push_back(i);
+        }
+    }
+    return true;
+}
+
 }  // namespace qrn::study

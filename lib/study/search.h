@@ -41,6 +41,10 @@ class EntrySearch {
     // message when an entry's text cannot be read.
     bool run(const StudyView& view, std::size_t max, std::vector<std::uint32_t>& found,
              std::string& error);
+    // The entries of a lexicon or topical index whose headword is one of the phrases, in the
+    // text's order, at most `max`; a commentary has none.
+    bool run_headwords(const StudyView& view, std::size_t max, std::vector<std::uint32_t>& found,
+                       std::string& error);
 
   private:
     // Every entry's folded words, each after a kWord byte, the entry after a kEntry byte:

@@ -202,7 +202,7 @@ bool names_study(const std::string& what) {
 
 int search_study(const Command& self, const std::string& what,
                  const std::vector<std::string>& words, bool exact, bool count_only,
-                 std::size_t max) {
+                 std::size_t max, bool headwords) {
     Study s;
     std::string error;
     if (!find_study(what, s, error)) {
@@ -212,8 +212,12 @@ int search_study(const Command& self, const std::string& what,
     if (!search.prepare(words, exact ? Marks::kKept : Marks::kIgnored, error)) {
         return usage_error(self, error);
     }
+    if (headwords && s.view.kind() == study::Kind::kCommentary) {
+        return usage_error(self, s.path + ": a commentary has no headwords");
+    }
     std::vector<std::uint32_t> found;
-    if (!search.run(s.view, max, found, error)) {
+    if (!(headwords ? search.run_headwords(s.view, max, found, error)
+                    : search.run(s.view, max, found, error))) {
         return input_error(self, s.path + ": " + error);
     }
     Output out;
