@@ -1929,6 +1929,8 @@ TEST(StudySearch, EntriesOfLexiconsCommentariesAndTopics) {
         {"Greek", "charity", false, {"G26"}},
         {"Greek", "\"well beloved\"", false, {"G27"}},
         {"Greek", "\"beloved well\"", false, {}},
+        {"Greek", "\"dear* well\"", false, {"G27"}},
+        {"Greek", "\"dear* beloved\"", false, {}},
         {"Greek", "love social", false, {"G25"}},
         // Hebrew without points finds the pointed headword, and with other points not.
         {"Hebrew", "אלהים", false, {"H430"}},

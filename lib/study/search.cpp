@@ -94,8 +94,7 @@ bool EntrySearch::prepare(const std::vector<std::string>& phrases, Marks marks,
                           std::string& error) {
     m_refusal = WordSearch::Refusal::kNone;
     m_refused.clear();
-    m_patterns.clear();
-    m_prefix.clear();
+    m_phrases.clear();
     m_marks = marks;
     QueryTerms query;
     if (!split_terms(phrases, word_terms, query)) {
@@ -113,22 +112,26 @@ bool EntrySearch::prepare(const std::vector<std::string>& phrases, Marks marks,
         t += all.back().second;
     }
     for (const auto& [first, count] : all) {
-        std::string pattern;
-        bool prefix = false;
+        Phrase phrase;
         for (std::size_t t = first; t < first + count; ++t) {
             std::string term = query.terms[t];
-            prefix = !term.empty() && term.back() == '*';
+            const bool prefix = !term.empty() && term.back() == '*';
             if (prefix) {
                 term.pop_back();
             }
-            pattern += kWord;
-            pattern += fold_wide(term, marks);
+            phrase.terms.push_back({fold_wide(term, marks), prefix});
+            // What is looked for: the words up to the first prefix.
+            if (phrase.lead.empty()) {
+                phrase.lead = kWord;
+            }
+            if (phrase.lead.back() == kWord) {
+                phrase.lead += phrase.terms.back().folded;
+                if (!prefix) {
+                    phrase.lead += kWord;
+                }
+            }
         }
-        if (!prefix) {
-            pattern += kWord;
-        }
-        m_patterns.push_back(std::move(pattern));
-        m_prefix.push_back(prefix);
+        m_phrases.push_back(std::move(phrase));
     }
     return true;
 }
@@ -162,71 +165,84 @@ bool EntrySearch::fold(const StudyView& view, std::string& error) {
     return true;
 }
 
-bool EntrySearch::is_headword(std::uint32_t i, const std::string& pattern) const {
-    const std::string_view all(m_folded.words);
-    const std::size_t key = m_folded.starts[i] + 1, text = m_folded.text_start[i];
-    // The key's words, and the text's first word, each with the kWord after it.
-    const std::string_view key_words = all.substr(key, text - key + 1);
-    const std::string_view first = all.substr(text, m_folded.first_end[i] - text + 1);
-    const bool prefix = pattern.back() != kWord;
-    for (std::string_view head : {key_words, first}) {
-        if (head.size() > 1 &&
-            (prefix ? head.substr(0, pattern.size()) == pattern : head == pattern)) {
+std::size_t EntrySearch::phrase_end(std::size_t at, const Phrase& phrase) const {
+    const std::string& w = m_folded.words;
+    for (const Term& t : phrase.terms) {
+        if (at >= w.size() || w[at] != kWord || w.compare(at + 1, t.folded.size(), t.folded) != 0) {
+            return std::string::npos;
+        }
+        at += 1 + t.folded.size();
+        if (t.prefix) {
+            at = std::min(w.find_first_of("\x1E\x1F", at), w.size());
+        } else if (at >= w.size() || w[at] != kWord) {
+            return std::string::npos;
+        }
+    }
+    return at;
+}
+
+bool EntrySearch::holds(std::uint32_t i, const Phrase& phrase) const {
+    const std::string_view w(m_folded.words);
+    const std::size_t end = m_folded.starts[i + 1];
+    for (std::size_t at = w.find(phrase.lead, m_folded.starts[i]); at < end;
+         at = w.find(phrase.lead, at + 1)) {
+        if (phrase_end(at, phrase) != std::string::npos) {
             return true;
         }
     }
     return false;
 }
 
+bool EntrySearch::is_headword(std::uint32_t i, const Phrase& phrase) const {
+    // The whole key, or the text's first word.
+    const std::size_t key = m_folded.starts[i] + 1, text = m_folded.text_start[i];
+    return (key < text && phrase_end(key, phrase) == text) ||
+           (text < m_folded.first_end[i] && phrase_end(text, phrase) == m_folded.first_end[i]);
+}
+
 bool EntrySearch::run(const StudyView& view, std::size_t max, std::vector<std::uint32_t>& found,
                       std::string& error) {
     found.clear();
-    if (m_patterns.empty() || !fold(view, error)) {
-        return m_patterns.empty() || error.empty();
+    if (m_phrases.empty() || !fold(view, error)) {
+        return m_phrases.empty();
     }
     const std::string& words = m_folded.words;
     const std::vector<std::size_t>& starts = m_folded.starts;
-    // The entries of the longest phrase, then those of them that hold the others.
+    // The entries of the phrase whose lead is longest, then those of them that hold the
+    // others.
     std::size_t anchor = 0;
-    for (std::size_t p = 1; p < m_patterns.size(); ++p) {
-        if (m_patterns[p].size() > m_patterns[anchor].size()) {
+    for (std::size_t p = 1; p < m_phrases.size(); ++p) {
+        if (m_phrases[p].lead.size() > m_phrases[anchor].lead.size()) {
             anchor = p;
         }
     }
     std::vector<std::uint32_t> hits;
-    {
-        const std::string& pattern = m_patterns[anchor];
-        const std::boyer_moore_horspool_searcher search(pattern.begin(), pattern.end());
-        auto at = words.begin();
-        std::uint32_t entry = 0;
-        while (true) {
-            at = std::search(at, words.end(), search);
-            if (at == words.end()) {
-                break;
-            }
-            const auto offset = std::size_t(at - words.begin());
-            entry = std::uint32_t(std::upper_bound(starts.begin() + entry, starts.end(), offset) -
-                                  starts.begin() - 1);
+    const Phrase& first = m_phrases[anchor];
+    const std::boyer_moore_horspool_searcher search(first.lead.begin(), first.lead.end());
+    std::uint32_t entry = 0;
+    for (auto at = std::search(words.begin(), words.end(), search); at != words.end();) {
+        const auto offset = std::size_t(at - words.begin());
+        entry = std::uint32_t(std::upper_bound(starts.begin() + entry, starts.end(), offset) -
+                              starts.begin() - 1);
+        const bool found_here = phrase_end(offset, first) != std::string::npos;
+        if (found_here) {
             hits.push_back(entry);
-            at = words.begin() + std::ptrdiff_t(starts[entry + 1]);
+        }
+        // On past this entry once it is found, else past this place.
+        at =
+            std::search(words.begin() + std::ptrdiff_t(found_here ? starts[entry + 1] : offset + 1),
+                        words.end(), search);
+    }
+    for (std::size_t p = 0; p < m_phrases.size(); ++p) {
+        if (p != anchor) {
+            hits.erase(std::remove_if(hits.begin(), hits.end(),
+                                      [&](std::uint32_t e) { return !holds(e, m_phrases[p]); }),
+                       hits.end());
         }
     }
-    for (std::size_t p = 0; p < m_patterns.size(); ++p) {
-        if (p == anchor) {
-            continue;
-        }
-        const std::string_view pattern(m_patterns[p]);
-        hits.erase(std::remove_if(hits.begin(), hits.end(),
-                                  [&](std::uint32_t e) {
-                                      const std::string_view entry = std::string_view(words).substr(
-                                          starts[e], starts[e + 1] - starts[e]);
-                                      return entry.find(pattern) == std::string_view::npos;
-                                  }),
-                   hits.end());
-    }
-    if (m_patterns.size() == 1 && view.kind() != Kind::kCommentary) {
+    if (m_phrases.size() == 1 && view.kind() != Kind::kCommentary) {
         std::stable_partition(hits.begin(), hits.end(),
-                              [&](std::uint32_t e) { return is_headword(e, m_patterns[0]); });
+                              [&](std::uint32_t e) { return is_headword(e, m_phrases[0]); });
     }
     hits.resize(std::min(hits.size(), max));
     found = std::move(hits);
@@ -236,12 +252,12 @@ bool EntrySearch::run(const StudyView& view, std::size_t max, std::vector<std::u
 bool EntrySearch::run_headwords(const StudyView& view, std::size_t max,
                                 std::vector<std::uint32_t>& found, std::string& error) {
     found.clear();
-    if (m_patterns.empty() || view.kind() == Kind::kCommentary || !fold(view, error)) {
-        return m_patterns.empty() || view.kind() == Kind::kCommentary || error.empty();
+    if (m_phrases.empty() || view.kind() == Kind::kCommentary || !fold(view, error)) {
+        return m_phrases.empty() || view.kind() == Kind::kCommentary;
     }
     for (std::uint32_t i = 0; i < view.size() && found.size() < max; ++i) {
-        if (std::any_of(m_patterns.begin(), m_patterns.end(),
-                        [&](const std::string& p) { return is_headword(i, p); })) {
+        if (std::any_of(m_phrases.begin(), m_phrases.end(),
+                        [&](const Phrase& p) { return is_headword(i, p); })) {
             found.push_back(i);
         }
     }

@@ -55,14 +55,25 @@ class EntrySearch {
         std::vector<std::size_t> text_start;  // per entry: where its text's words begin
         std::vector<std::size_t> first_end;   // per entry: where its text's first word ends
     };
+    struct Term {
+        std::string folded;
+        bool prefix;
+    };
+    struct Phrase {
+        std::vector<Term> terms;
+        std::string lead;  // the bytes of its words up to its first prefix, found in place
+    };
     bool fold(const StudyView& view, std::string& error);
-    bool is_headword(std::uint32_t i, const std::string& pattern) const;
+    // Where the phrase's words that start at `at` (a kWord) end, or npos when they are not
+    // there.
+    std::size_t phrase_end(std::size_t at, const Phrase& phrase) const;
+    bool holds(std::uint32_t i, const Phrase& phrase) const;
+    bool is_headword(std::uint32_t i, const Phrase& phrase) const;
 
     WordSearch::Refusal m_refusal = WordSearch::Refusal::kNone;
     std::string m_refused;
     Marks m_marks = Marks::kIgnored;
-    std::vector<std::string> m_patterns;  // per phrase; a prefix's without its closing kWord
-    std::vector<bool> m_prefix;
+    std::vector<Phrase> m_phrases;  // a word alone is a phrase of one
     Folded m_folded;
     std::string_view m_folded_for;  // the bytes of the view folded
     Marks m_folded_marks = Marks::kIgnored;
