@@ -127,6 +127,13 @@ bool TSearchDialog::searches_study() const {
     return m_pSource->currentIndex() > 0;
 }
 
+void TSearchDialog::choose_bible() {
+    if (searches_study()) {
+        m_pSource->setCurrentIndex(0);
+        choose_source();
+    }
+}
+
 void TSearchDialog::choose_source() {
     const bool blStudy = searches_study();
     QAbstractItemModel* pRows = blStudy ? static_cast<QAbstractItemModel*>(m_pStudyModel)

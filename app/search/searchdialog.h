@@ -51,6 +51,8 @@ class TSearchDialog : public QDialog {
                          std::function<void(const TStudyPlace&)> fnShow);
     // Whether a study text is searched rather than the Bible.
     bool searches_study() const;
+    // Searches the Bible again, not a study text (for the page's "Alle Stellen").
+    void choose_bible();
     // Runs the query again, for the text and the reader's position as they are now.
     void search();
     // Called when the reader has moved: with the scope on the reader's part or book, a move

@@ -420,6 +420,7 @@ void TMainWindow::set_red_letters(bool blRed) {
 
 void TMainWindow::search_all_places(const QString& strNumber) {
     open_search_dialog();
+    m_pSearch->choose_bible();
     m_pSearch->scope()->setCurrentIndex(kWholeText);
     m_pSearch->input()->setText(strNumber);
     m_pSearch->search();

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -37,6 +38,7 @@
 #include "state/appstate.h"
 #include "reader/textcodes.h"
 #include "study/studypane.h"
+#include "search/searchdialog.h"
 #include "textshelf.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -318,6 +320,10 @@ class TestShelf : public QObject {
             write_lexicon_module(m_dir.filePath("sword"), "Words",
                                  {{"FAITH", "Trust; see John 3:16."}, {"LOVE", "Charity."}});
         QVERIFY(study_pane(app().m_hMainWnd) == nullptr);
+        // The search dialog, open meanwhile, offers it once it is there.
+        app().m_hMainWnd->open_search_dialog();
+        QComboBox* source = app().m_hMainWnd->search_dialog()->source();
+        QVERIFY(source->isHidden());
         shelf()->add(conf);
         QVERIFY(shelf()->busy());
         QVERIFY(!app().m_hMainWnd->command_action(IDM_ADD_TEXT)->isEnabled());
@@ -327,6 +333,8 @@ class TestShelf : public QObject {
         QCOMPARE(user_files(), QStringList({"Words.qst"}));
         TStudyPane* pane = study_pane(app().m_hMainWnd);
         QVERIFY(pane != nullptr && pane->isVisible());
+        QVERIFY(source->isVisible());
+        QCOMPARE(source->itemText(1), QString("Lexikon: Words Dictionary"));
         pane->show_key("faith");
         QVERIFY(pane->findChild<QTextBrowser*>("studyLexicon")->toPlainText().contains("Trust"));
 

@@ -225,9 +225,9 @@ class TestStudy : public QObject {
         QCOMPARE(app().m_pNavigator->absolute_vers(), deu_joel(4, 1));
         QVERIFY(commentary_text().contains("The nations judged."));
 
-        // Back to the Bible, searched as before.
-        pSource->setCurrentIndex(0);
-        emit pSource->activated(0);
+        // The page's "Alle Stellen" searches the Bible, not the study text chosen.
+        app().m_hMainWnd->search_all_places("G26");
+        QCOMPARE(pSource->currentIndex(), 0);
         QVERIFY(pSearch->scope()->isEnabled());
         QVERIFY(pSearch->results()->model() == static_cast<QAbstractItemModel*>(pSearch->model()));
     }
