@@ -182,11 +182,12 @@ std::size_t EntrySearch::phrase_end(std::size_t at, const Phrase& phrase) const 
 }
 
 bool EntrySearch::holds(std::uint32_t i, const Phrase& phrase) const {
-    const std::string_view w(m_folded.words);
-    const std::size_t end = m_folded.starts[i + 1];
-    for (std::size_t at = w.find(phrase.lead, m_folded.starts[i]); at < end;
-         at = w.find(phrase.lead, at + 1)) {
-        if (phrase_end(at, phrase) != std::string::npos) {
+    const std::size_t start = m_folded.starts[i];
+    const std::string_view entry =
+        std::string_view(m_folded.words).substr(start, m_folded.starts[i + 1] - start);
+    for (std::size_t at = entry.find(phrase.lead); at != std::string_view::npos;
+         at = entry.find(phrase.lead, at + 1)) {
+        if (phrase_end(start + at, phrase) != std::string::npos) {
             return true;
         }
     }
