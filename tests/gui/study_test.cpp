@@ -192,6 +192,12 @@ class TestStudy : public QObject {
             aSources << pSource->itemText(i);
         }
         QCOMPARE(aSources, QStringList({"Übersetzung", "Kommentar: Comm", "Lexikon: Greek"}));
+        // Named for a screen reader, in the order of the form.
+        QCOMPARE(tab_stops(pSearch), QStringList({"SearchInput: EditableText 'Suchen nach:'",
+                                                  "SearchSource: ComboBox 'Durchsuchen:'",
+                                                  "SearchScope: ComboBox 'Suchen in:'",
+                                                  "SearchExact: CheckBox 'Akzente beachten'",
+                                                  "SearchResults: List 'Fundstellen'"}));
 
         pSource->setCurrentIndex(2);
         emit pSource->activated(2);
