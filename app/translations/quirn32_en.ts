@@ -575,6 +575,26 @@
         <source>In den &amp;Fußnoten suchen</source>
         <translation>Search the &amp;footnotes</translation>
     </message>
+    <message>
+        <source>Übersetzung</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>&amp;Durchsuchen:</source>
+        <translation>&amp;Look in:</translation>
+    </message>
+    <message>
+        <source>Kommentar: %1</source>
+        <translation>Commentary: %1</translation>
+    </message>
+    <message>
+        <source>Lexikon: %1</source>
+        <translation>Lexicon: %1</translation>
+    </message>
+    <message>
+        <source>Themen: %1</source>
+        <translation>Topics: %1</translation>
+    </message>
 </context>
 <context>
     <name>TSearchModel</name>
@@ -660,6 +680,13 @@
     <message>
         <source>&amp;Studium</source>
         <translation>S&amp;tudy</translation>
+    </message>
+</context>
+<context>
+    <name>TStudySearchModel</name>
+    <message>
+        <source>Der Studientext kann nicht gelesen werden: %1</source>
+        <translation>The study text cannot be read: %1</translation>
     </message>
 </context>
 <context>

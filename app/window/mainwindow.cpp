@@ -420,6 +420,7 @@ void TMainWindow::set_red_letters(bool blRed) {
 
 void TMainWindow::search_all_places(const QString& strNumber) {
     open_search_dialog();
+    m_pSearch->choose_bible();
     m_pSearch->scope()->setCurrentIndex(kWholeText);
     m_pSearch->input()->setText(strNumber);
     m_pSearch->search();
@@ -438,6 +439,7 @@ void TMainWindow::open_search_dialog() {
     if (m_pSearch == nullptr) {
         m_pSearch = new TSearchDialog(this, state(), [this](ulong32 dwVerse) { jump_to(dwVerse); });
         m_pSearch->set_text(state().m_blTextReadable ? state().m_pText : nullptr);
+        offer_study_texts(this);
     }
     m_pSearch->show();
     m_pSearch->raise();
