@@ -109,6 +109,7 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
             a.m_iFirstBlockEnd);
         pPane->set_page_text(oPage.text(), text_is_utf8(pText));
         pPane->set_text_direction(text_right_to_left(pText));
+        pPane->set_text_language(text_language(pText));
         for (TPageVerse& v : aVerses) {
             v.iStart = pPane->doc_position(v.iStart);
             v.iEnd = pPane->doc_position(v.iEnd);

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
@@ -136,6 +137,20 @@ void TTextPane::set_text_direction(bool blRightToLeft) {
         oOption.setAlignment(eAlign);
         oOption.setTextDirection(Qt::LayoutDirectionAuto);
         document()->setDefaultTextOption(oOption);
+    }
+}
+
+void TTextPane::set_text_language(const std::string& strTag) {
+    // Qt of this generation hands a widget's locale to no screen reader: the page's text
+    // attributes name no language. The locale is what the widget can carry; a newer Qt
+    // reports it through the accessible text's attributes.
+    const QLocale oLocale(QString::fromStdString(strTag));
+    if (strTag.empty() || oLocale.language() == QLocale::C) {
+        if (testAttribute(Qt::WA_SetLocale)) {
+            unsetLocale();
+        }
+    } else if (locale() != oLocale) {
+        setLocale(oLocale);
     }
 }
 

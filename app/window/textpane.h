@@ -5,6 +5,7 @@
 #define QRN_APP_WINDOW_TEXTPANE_H
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QPlainTextEdit>
@@ -20,6 +21,9 @@ class TTextPane : public QPlainTextEdit {
     // Aligns the page right for a text whose script runs right to left (each line runs in
     // the direction of its own script), else left.
     void set_text_direction(bool blRightToLeft);
+    // Gives the pane the locale of the page's language (a tag such as "he"), so that what
+    // reads the page aloud may read it in that language; an empty tag leaves the interface's.
+    void set_text_language(const std::string& strTag);
     int page_length() const { return m_iPageLength; }
     // Replaces the text with a one-line notice (no page).
     void set_notice(const QString& text);
