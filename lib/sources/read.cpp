@@ -240,6 +240,7 @@ bool read_extras_beside(const std::string& path, SourceText& text, std::vector<s
 
 bool read_text_impl(const std::string& path, const ReadOptions& options, SourceText& text,
                     std::vector<std::string>& notes, std::string& error) {
+    error.clear();  // a message left from before would read as one of this source's
     Format format;
     if (options.format) {
         format = *options.format;
