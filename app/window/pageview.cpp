@@ -128,7 +128,9 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
             v.iStart = pPane->doc_position(v.iStart);
             v.iEnd = pPane->doc_position(v.iEnd);
         }
-        pPane->set_interface_lines(interface_lines(*pPane, aVerses, oExtras));
+        if (text_right_to_left(pText)) {
+            pPane->set_interface_lines(interface_lines(*pPane, aVerses, oExtras));
+        }
         TPageMarks::of(pPane)->set_page(pText, std::move(aVerses));
         TPageExtrasView::of(pPane)->set_page(pText, std::move(oExtras), hwnd->red_letters());
     }

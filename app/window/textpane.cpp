@@ -207,6 +207,9 @@ void TTextPane::set_text_language(const std::string& strTag) {
     // Qt of this generation hands a widget's locale to no screen reader: the page's text
     // attributes name no language. The locale is what the widget can carry; a newer Qt
     // reports it through the accessible text's attributes.
+    if (strTag.empty() && !testAttribute(Qt::WA_SetLocale)) {
+        return;  // the interface's, as before
+    }
     const QLocale oLocale(QString::fromStdString(strTag));
     if (strTag.empty() || oLocale.language() == QLocale::C) {
         if (testAttribute(Qt::WA_SetLocale)) {

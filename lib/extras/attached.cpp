@@ -10,9 +10,10 @@ bool AttachedExtras::open(const std::string& qrn_path, std::uint32_t verse_count
     m_found = false;
     m_in_section = false;
     if (holds_own_extras(qrn_path)) {
-        // A .qrw text holds them in a section of its own file, which is mapped and kept.
+        // A .qrw text holds them in a section of its own file, which is mapped and kept (its
+        // pages read as the section is).
         std::string why;
-        if (m_file.open(qrn_path, std::uint64_t(1) << 32, files::Pages::kAll, why) !=
+        if (m_file.open(qrn_path, std::uint64_t(1) << 32, files::Pages::kWhenRead, why) !=
             files::MappedFile::Opened::kOpen) {
             error = why.empty() ? qrn_path + ": too large for a text" : why;
             return false;

@@ -19,6 +19,9 @@
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 #include "gui/shownpage.h"
+#include "navigat.h"
+#include "reader/copyrange.h"
+#include "reader/notescopy.h"
 #include "reader/textcodes.h"
 #include "reader/widetext.h"
 #include "sources/read.h"
@@ -84,7 +87,8 @@ class TestAccessiblePage : public QObject {
   private slots:
     void initTestCase() {
         // A Hebrew text of its source's language, its book named in Hebrew, with a heading in
-        // Latin letters and a footnote; beside it a .qrn text, which is listed first.
+        // Latin letters (which Windows-1252 has too) and a footnote; beside it a .qrn text,
+        // which is listed first.
         QVERIFY(m_hebrewDir.isValid() && m_crossDir.isValid());
         std::string strError;
         QVERIFY2(pack_osis(m_hebrewDir.path(), "he",
@@ -94,7 +98,7 @@ class TestAccessiblePage : public QObject {
                            u8"<chapter osisID='Gen.1'>"
                            u8"<verse osisID='Gen.1.1'>בְּרֵאשִׁית בָּרָא אֱלֹהִים</verse>"
                            u8"<verse osisID='Gen.1.2'>וְהָאָרֶץ הָיְתָה תֹהוּ וָבֹהוּ</verse>"
-                           u8"<title>Heading in Latin</title><verse osisID='Gen.1.3'>וַיֹּאמֶר "
+                           u8"<title>Überschrift</title><verse osisID='Gen.1.3'>וַיֹּאמֶר "
                            u8"אֱלֹהִים<note>Eine Fußnote</note> יְהִי אוֹר</verse>"
                            u8"</chapter></div></osisText></osis>",
                            strError),
@@ -142,7 +146,7 @@ class TestAccessiblePage : public QObject {
                 QTextLayout* pLayout = b.layout();
                 QVERIFY(pLayout->lineCount() > 0);
                 const bool blInterface =
-                    b.text().startsWith(strBook) || b.text() == QString("Heading in Latin");
+                    b.text().startsWith(strBook) || b.text() == QString("Überschrift");
                 const QTextOption o = pLayout->textOption();
                 const QRectF r = pLayout->lineAt(0).naturalTextRect();
                 if (blInterface) {
@@ -221,6 +225,22 @@ class TestAccessiblePage : public QObject {
         const QString strCopied = QGuiApplication::clipboard()->text();
         QVERIFY2(strCopied.startsWith(strVerse + "\n* And the evening…: Heb. And the evening"),
                  qPrintable(strCopied));
+        // A range runs on between its notes: Genesis 1:9-12, a note after 1:11.
+        show("GEN", 1, 9);
+        // The plain copy of dwCount verses from the one dwOffset after 1:9.
+        const auto plain = [](ulong32 dwOffset, ulong32 dwCount) {
+            std::string strText;
+            TNavigator oAt(*app().m_pNavigator);
+            oAt.set_absolute_vers(app().m_pNavigator->absolute_vers() + dwOffset);
+            decode_range(app().m_pText, &oAt, dwCount, strText);
+            return strText;
+        };
+        TNavigator oFrom(*app().m_pNavigator);
+        std::string strRange;
+        QCOMPARE(range_with_notes(app().m_pText, *window()->text_extras(app().m_pText), &oFrom, 4,
+                                  strRange),
+                 TCopyResult::Copied);
+        QCOMPARE(strRange, plain(0, 3) + "\n* grass: Heb. tender grass\n" + plain(3, 1));
         // Psalm 3: its title on a line before the verse.
         show("PSA", 3, 1);
         copy_with([](QDialog* pDialog) {
