@@ -153,7 +153,7 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
             const std::size_t uAt = static_cast<std::size_t>(aMarkerAt[i]);
             strMarked.append(strVerse, uFrom, uAt - uFrom);
             strMarked += oExtras.notes[i].kind == qrn::extras::Note::kCrossReference
-                             ? kCrossReferenceMarker
+                             ? (blUtf8 ? kUtf8CrossReferenceMarker : kCrossReferenceMarker)
                              : kFootnoteMarker;
             uFrom = uAt;
             oOut.aNotes.push_back(

@@ -187,19 +187,26 @@ void TTextPane::direct_blocks() {
         for (int i = 0; i < pLayout->lineCount(); ++i) {
             aAt.push_back(pLayout->lineAt(i).position());
         }
+        const QTextOption oLaidOut = oOption;
         oOption.setTextDirection(eDirection);
         oOption.setAlignment(eAlign);
-        pLayout->setTextOption(oOption);
-        pLayout->beginLayout();
-        for (std::size_t i = 0;; ++i) {
-            QTextLine line = pLayout->createLine();
-            if (!line.isValid()) {
-                break;
+        const auto lay_out = [&](const QTextOption& o) {
+            pLayout->setTextOption(o);
+            pLayout->beginLayout();
+            for (std::size_t i = 0;; ++i) {
+                QTextLine line = pLayout->createLine();
+                if (!line.isValid()) {
+                    break;
+                }
+                line.setLineWidth(dWidth);
+                line.setPosition(i < aAt.size() ? aAt[i] : aAt.back());
             }
-            line.setLineWidth(dWidth);
-            line.setPosition(i < aAt.size() ? aAt[i] : aAt.back());
+            pLayout->endLayout();
+        };
+        lay_out(oOption);
+        if (pLayout->lineCount() != static_cast<int>(aAt.size())) {
+            lay_out(oLaidOut);  // the lines the block's height was made for
         }
-        pLayout->endLayout();
     }
 }
 

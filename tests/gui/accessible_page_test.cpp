@@ -87,8 +87,8 @@ class TestAccessiblePage : public QObject {
   private slots:
     void initTestCase() {
         // A Hebrew text of its source's language, its book named in Hebrew, with a heading in
-        // Latin letters (which Windows-1252 has too) and a footnote; beside it a .qrn text,
-        // which is listed first.
+        // Latin letters (which Windows-1252 has too), a cross reference and a footnote; beside
+        // it a .qrn text, which is listed first.
         QVERIFY(m_hebrewDir.isValid() && m_crossDir.isValid());
         std::string strError;
         QVERIFY2(pack_osis(m_hebrewDir.path(), "he",
@@ -97,7 +97,9 @@ class TestAccessiblePage : public QObject {
                            u8"<div type='book' osisID='Gen'><title type='main'>בראשית</title>"
                            u8"<chapter osisID='Gen.1'>"
                            u8"<verse osisID='Gen.1.1'>בְּרֵאשִׁית בָּרָא אֱלֹהִים</verse>"
-                           u8"<verse osisID='Gen.1.2'>וְהָאָרֶץ הָיְתָה תֹהוּ וָבֹהוּ</verse>"
+                           u8"<verse osisID='Gen.1.2'>וְהָאָרֶץ הָיְתָה תֹהוּ וָבֹהוּ<note "
+                           u8"type='crossReference'><reference osisRef='Gen.1.1'>Gen 1:1"
+                           u8"</reference></note></verse>"
                            u8"<title>Überschrift</title><verse osisID='Gen.1.3'>וַיֹּאמֶר "
                            u8"אֱלֹהִים<note>Eine Fußnote</note> יְהִי אוֹר</verse>"
                            u8"</chapter></div></osisText></osis>",
@@ -163,6 +165,10 @@ class TestAccessiblePage : public QObject {
             QCOMPARE(iVerses, 3);
         };
         check();
+        // The markers are characters of the page's UTF-8 too.
+        QVERIFY(!pane()->toPlainText().contains(QChar(0xFFFD)));
+        QVERIFY(
+            pane()->document()->findBlockByNumber(3).text().endsWith(QString::fromUtf8(u8"וָבֹהוּ+")));
         window()->resize(window()->width() + 80, window()->height());
         QApplication::processEvents();
         check();
