@@ -296,6 +296,10 @@
         <source>Ende suchen</source>
         <translation>Search for the end</translation>
     </message>
+    <message>
+        <source>Überschriften und &amp;Anmerkungen</source>
+        <translation>Headings and &amp;notes</translation>
+    </message>
 </context>
 <context>
     <name>TGotoDialog</name>
@@ -531,6 +535,14 @@
     <message>
         <source>Vers mit Anmerkungen kopieren</source>
         <translation>Copy verse with notes</translation>
+    </message>
+    <message>
+        <source>Querverweis %1</source>
+        <translation>Cross reference %1</translation>
+    </message>
+    <message>
+        <source>Fußnote %1</source>
+        <translation>Footnote %1</translation>
     </message>
 </context>
 <context>
