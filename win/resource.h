@@ -54,4 +54,33 @@
 #define IDC_INFO_FILE_SIZE 208
 #define IDC_INFO_MEM_SIZE 209
 
+// The user's marks and texts (win/userdata.h): the items of the menus and of
+// the verse menu, the dialogs (English ones kEnglishResources further on) and their controls.
+#define IDM_MARKS 2200
+#define IDM_ADD_TEXT 2201
+#define IDM_REMOVE_TEXT 2202
+#define IDM_VERSE_BOOKMARK 2210
+#define IDM_VERSE_NOTE 2211
+#define IDM_VERSE_COPY 2212
+#define IDM_VERSE_COLOUR 2220  // + the colour: 2220 "Keine" to 2226 "Violett"
+#define IDD_MARKS 1020
+#define IDD_NOTE 1021
+#define IDD_TEXT_NAME 1022
+#define IDD_REMOVE_TEXT 1023
+#define IDD_MARKS_EN 1120
+#define IDD_NOTE_EN 1121
+#define IDD_TEXT_NAME_EN 1122
+#define IDD_REMOVE_TEXT_EN 1123
+#define IDC_MARKS_LABEL 2230
+#define IDC_MARKS_SEARCH 2231
+#define IDC_MARKS_LIST 2232
+#define IDC_MARKS_DELETE 2233
+#define IDC_MARKS_UNDO 2234
+#define IDC_MARKS_EXPORT 2235
+#define IDC_MARKS_IMPORT 2236
+#define IDC_NOTE_HEADING 2240
+#define IDC_NOTE_TEXT 2241
+#define IDC_TEXT_NAME 2242
+#define IDC_REMOVE_LIST 2243
+
 #endif
