@@ -198,6 +198,23 @@ int wmain(int argc, wchar_t** argv) {
         check(SendDlgItemMessageW(hWindow, 2232, LB_GETCOUNT, 0, 0) == 1 &&
                   starts_with(list_entry(hWindow, 2232, 0), L"Genesis 1,1: "),
               "the imported bookmark is listed", list_entry(hWindow, 2232, 0));
+        // Return goes to the verse; Delete (the button) and Undo take the marks and give
+        // them back.
+        SendMessageW(hMain, WM_VSCROLL, SB_PAGEDOWN, 0);
+        check(wait_for([&] { return starts_with(text_of(hEdit), L"Genesis 2,1\r\n"); }),
+              "the reader moved on to Genesis 2,1");
+        SendDlgItemMessageW(hWindow, 2232, LB_SETSEL, TRUE, 0);
+        SendMessageW(hWindow, WM_COMMAND, IDOK, 0);
+        check(wait_for([&] { return starts_with(text_of(hEdit), L"Genesis 1,1\r\n"); }),
+              "Return: the reader at the marked verse", text_of(hEdit));
+        SendMessageW(hWindow, WM_COMMAND, 2233, 0);
+        check(SendDlgItemMessageW(hWindow, 2232, LB_GETCOUNT, 0, 0) == 0 &&
+                  IsWindowEnabled(GetDlgItem(hWindow, 2234)),
+              "L\u00f6schen: the bookmark and note are gone, Undo offered");
+        SendMessageW(hWindow, WM_COMMAND, 2234, 0);
+        check(SendDlgItemMessageW(hWindow, 2232, LB_GETCOUNT, 0, 0) == 1 &&
+                  list_entry(hWindow, 2232, 0).find(L"Notiz: Gnade") != std::wstring::npos,
+              "R\u00fcckg\u00e4ngig: they are back");
         press(hWindow, IDCANCEL);
         gone(hWindow);
     }
