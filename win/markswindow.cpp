@@ -1,7 +1,5 @@
 #include "markswindow.h"
 
-#include <commdlg.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -248,8 +246,7 @@ std::wstring chosen_file(bool blSave) {
     ofn.lpstrDefExt = L"json";
     ofn.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST |
                 (blSave ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_HIDEREADONLY);
-    const BOOL blChosen = blSave ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
-    return blChosen ? std::wstring(szFile) : std::wstring();
+    return file_dialog(ofn, blSave) ? std::wstring(szFile) : std::wstring();
 }
 
 void export_marks_to_file() {

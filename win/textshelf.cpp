@@ -1,7 +1,5 @@
 #include "textshelf.h"
 
-#include <commdlg.h>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,7 +198,7 @@ std::string chosen_source(HWND hwnd) {
     ofn.nFilterIndex = 1;
     ofn.lpstrTitle = tr(L"Text hinzuf\u00fcgen");
     ofn.Flags = OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameW(&ofn) ? system_path_of(szFile) : std::string();
+    return file_dialog(ofn, false) ? system_path_of(szFile) : std::string();
 }
 
 struct TRemoveParams {

@@ -97,6 +97,16 @@ std::wstring window_words(HWND hWnd) {
     return aText.data();
 }
 
+bool file_dialog(OPENFILENAMEW& ofn, bool blSave) {
+    using TDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static HMODULE s_hDialogs = LoadLibraryW(L"comdlg32.dll");
+    auto fnDialog = s_hDialogs == nullptr
+                        ? nullptr
+                        : reinterpret_cast<TDialog>(reinterpret_cast<void*>(GetProcAddress(
+                              s_hDialogs, blSave ? "GetSaveFileNameW" : "GetOpenFileNameW")));
+    return fnDialog != nullptr && fnDialog(&ofn) != FALSE;
+}
+
 int user_box(HWND hOwner, const std::wstring& strText, const wchar_t* cszCaption, UINT uType) {
     return MessageBoxW(hOwner, strText.c_str(), tr(cszCaption), uType);
 }

@@ -10,6 +10,8 @@
 
 #include <windows.h>
 
+#include <commdlg.h>
+
 class IQuirnTextData;
 
 std::wstring utf16_of(std::string_view strUtf8);
@@ -25,6 +27,9 @@ std::wstring fill_in(const wchar_t* cszGerman, std::initializer_list<std::wstrin
 std::wstring simplified(const std::wstring& strText);
 // The text of a window (an edit field) as it stands.
 std::wstring window_words(HWND hWnd);
+// The system's file dialog to open (or with blSave to save) a file, its library loaded at the
+// first use rather than at every start; false when cancelled.
+bool file_dialog(OPENFILENAMEW& ofn, bool blSave);
 // A box of hOwner with a text already in the interface's language and a caption to translate;
 // its answer (IDYES, IDOK, ...).
 int user_box(HWND hOwner, const std::wstring& strText, const wchar_t* cszCaption, UINT uType);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <commctrl.h>
+
 #include "appstate.h"
 #include "dialogcommand.h"
 #include "language.h"
@@ -31,8 +33,11 @@ struct TPageMarks {
     std::vector<TPageVerse> aVerses;
     std::vector<VerseKey> aKeys;     // per verse; an empty book: it cannot be marked
     std::vector<VerseMarks> aMarks;  // per verse
+    bool blKeysMade = false;         // aKeys belong to aVerses
     bool blAnyMarks = false;
-    int iMenuVerse = -1;  // the verse an open verse menu acts on
+    int iMenuVerse = -1;   // the verse an open verse menu acts on
+    HWND hTips = nullptr;  // the notes as the tool tips of their signs
+    std::vector<std::pair<RECT, std::wstring>> aTips;
 };
 
 TPageMarks g_oPage;
@@ -49,19 +54,32 @@ IQuirnTextData* shown_text() {
     return s.m_blTextReadable ? s.m_pText : nullptr;
 }
 
-void read_page_marks() {
+// The keys of the page's verses (with how many verses of the store's numbering each holds),
+// made at the first need: a reader whose user has no marks reads no numbering for its page.
+void make_keys(std::vector<int>& aHeld) {
     TPageMarks& o = g_oPage;
     IQuirnTextData* pText = shown_text();
     o.aKeys.assign(o.aVerses.size(), VerseKey());
-    o.aMarks.assign(o.aVerses.size(), VerseMarks());
-    o.blAnyMarks = false;
-    MarksStore* pStore = pText != nullptr ? user_marks(false) : nullptr;
-    std::vector<int> aHeld(o.aVerses.size(), 1);
+    aHeld.assign(o.aVerses.size(), 1);
     for (std::size_t i = 0; pText != nullptr && i < o.aVerses.size(); ++i) {
         if (!verse_key(pText, o.aVerses[i].m_dwAbsVerse, o.aKeys[i], &aHeld[i])) {
             o.aKeys[i] = VerseKey();
         }
     }
+    o.blKeysMade = true;
+}
+
+void read_page_marks() {
+    TPageMarks& o = g_oPage;
+    o.aMarks.assign(o.aVerses.size(), VerseMarks());
+    o.blAnyMarks = false;
+    o.blKeysMade = false;
+    MarksStore* pStore = shown_text() != nullptr ? user_marks(false) : nullptr;
+    if (pStore == nullptr) {
+        return;
+    }
+    std::vector<int> aHeld;
+    make_keys(aHeld);
     VerseKey first, last;
     std::vector<VerseMarks> aRead;
     if (pStore == nullptr || !key_span(o.aKeys, first, last, &aHeld) ||
@@ -72,6 +90,18 @@ void read_page_marks() {
     for (const VerseMarks& m : o.aMarks) {
         o.blAnyMarks = o.blAnyMarks || !m.empty();
     }
+}
+
+// A note's text with the pane's line ends (without_cr() gives it back as the store keeps it).
+std::wstring with_crlf(const std::wstring& strText) {
+    std::wstring strOut;
+    for (const wchar_t c : strText) {
+        if (c == L'\n') {
+            strOut += L'\r';
+        }
+        strOut += c;
+    }
+    return strOut;
 }
 
 // The page offsets of verse i: its reference line [iStart, iHeadingEnd), then its text up to
@@ -119,11 +149,64 @@ void draw_note(HDC hdc, int x, int y, int h) {
     SelectObject(hdc, hOldBrush);
 }
 
+bool same_tips(const std::vector<std::pair<RECT, std::wstring>>& a,
+               const std::vector<std::pair<RECT, std::wstring>>& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!EqualRect(&a[i].first, &b[i].first) || a[i].second != b[i].second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each note sign's tool tip is its note; the tips follow the signs as the page changes.
+void set_tips(HWND hEdit, std::vector<std::pair<RECT, std::wstring>> aTips) {
+    TPageMarks& o = g_oPage;
+    if (o.hTips == nullptr && !aTips.empty()) {
+        // The common controls are loaded at the first note shown, not at every start.
+        if (HMODULE hControls = LoadLibraryW(L"comctl32.dll")) {
+            using TInit = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+            const INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+            if (auto fnInit = reinterpret_cast<TInit>(
+                    reinterpret_cast<void*>(GetProcAddress(hControls, "InitCommonControlsEx")))) {
+                fnInit(&icc);
+            }
+        }
+        o.hTips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hEdit,
+                                  nullptr, g_oApp.m_hInstance, nullptr);
+        SendMessageW(o.hTips, TTM_SETMAXTIPWIDTH, 0, 400);
+    }
+    if (o.hTips == nullptr || same_tips(aTips, o.aTips)) {
+        return;
+    }
+    TTTOOLINFOW ti = {};
+    ti.cbSize = sizeof ti;
+    ti.hwnd = hEdit;
+    for (std::size_t i = 0; i < o.aTips.size(); ++i) {
+        ti.uId = i;
+        SendMessageW(o.hTips, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    o.aTips = std::move(aTips);
+    for (std::size_t i = 0; i < o.aTips.size(); ++i) {
+        ti.uFlags = TTF_SUBCLASS;
+        ti.uId = i;
+        ti.rect = o.aTips[i].first;
+        ti.lpszText = o.aTips[i].second.data();
+        SendMessageW(o.hTips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+}
+
 // Over what the pane painted: each highlight behind its verse's lines (the colour ANDed into
 // the white page, so the letters stay), the signs after the reference.
 void paint_signs(HWND hEdit) {
     TPageMarks& o = g_oPage;
+    std::vector<std::pair<RECT, std::wstring>> aTips;
     if (!o.blAnyMarks) {
+        set_tips(hEdit, std::move(aTips));
         return;
     }
     const std::wstring strPage = window_words(hEdit);
@@ -173,10 +256,12 @@ void paint_signs(HWND hEdit) {
         }
         if (!m.note.empty()) {
             draw_note(hdc, x, pHeading.y, h);
+            aTips.push_back({{x, pHeading.y, x + 9, pHeading.y + h}, with_crlf(utf16_of(m.note))});
         }
     }
     SelectObject(hdc, hOldFont);
     ReleaseDC(hEdit, hdc);
+    set_tips(hEdit, std::move(aTips));
 }
 
 // The verse the menu acts on: the one under the point (client coordinates of the pane), or,
@@ -199,6 +284,10 @@ void open_verse_menu(HWND hEdit, LPARAM lScreen) {
     const int iVerse = verse_at_point(hEdit, lScreen);
     if (iVerse < 0 || shown_text() == nullptr) {
         return;
+    }
+    if (!o.blKeysMade) {
+        std::vector<int> aHeld;
+        make_keys(aHeld);
     }
     const bool blKeyed = !o.aKeys[static_cast<std::size_t>(iVerse)].book.empty();
     const VerseMarks& m = o.aMarks[static_cast<std::size_t>(iVerse)];
@@ -297,18 +386,6 @@ INT_PTR CALLBACK note_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
             window_words(GetDlgItem(hDlg, IDC_NOTE_TEXT));
     }
     return message == WM_COMMAND ? dialog_command(hDlg, LOWORD(wParam)) : FALSE;
-}
-
-// The note's text with the pane's line ends, and back as the store keeps it.
-std::wstring with_crlf(const std::wstring& strText) {
-    std::wstring strOut;
-    for (const wchar_t c : strText) {
-        if (c == L'\n') {
-            strOut += L'\r';
-        }
-        strOut += c;
-    }
-    return strOut;
 }
 
 std::string without_cr(const std::wstring& strText) {
@@ -419,6 +496,10 @@ bool verse_command(HWND hwnd, unsigned uId) {
     TPageMarks& o = g_oPage;
     IQuirnTextData* pText = shown_text();
     const int iVerse = o.iMenuVerse >= 0 ? o.iMenuVerse : verse_at_point(o.hEdit, -1);
+    if (!o.blKeysMade) {
+        std::vector<int> aHeld;
+        make_keys(aHeld);
+    }
     if (pText == nullptr || iVerse < 0 || static_cast<std::size_t>(iVerse) >= o.aKeys.size()) {
         return true;
     }
