@@ -123,6 +123,12 @@ const TTranslation kTranslations[] = {
      L"Remove the translation \u201c%1\u201d? The file %2 will be deleted."},
     {L"Die Datei \u201e%1\u201c konnte nicht gel\u00f6scht werden: %2",
      L"The file \u201c%1\u201d could not be deleted: %2"},
+    {L"Etiketten...", L"Labels..."},
+    {L"Etikett umbenennen", L"Rename label"},
+    {L"Neuer Name:", L"New name:"},
+    {L"Das Etikett \u201e%1\u201c gibt es schon. Sollen \u201e%2\u201c und \u201e%1\u201c ein "
+     L"Etikett werden?",
+     L"The label \u201c%1\u201d exists already. Make \u201c%2\u201d and \u201c%1\u201d one label?"},
 };
 
 }  // namespace

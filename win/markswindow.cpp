@@ -6,6 +6,7 @@
 
 #include "appstate.h"
 #include "language.h"
+#include "namedialog.h"
 #include "navigat.h"
 #include "pageview.h"
 #include "reader/commands.h"
@@ -33,7 +34,14 @@ struct TMarksWindow {
     std::vector<TEntry> aAll;         // every bookmark and note, in canonical order
     std::vector<std::size_t> aShown;  // indexes into aAll of the rows listed
     std::vector<std::string> aLabels;
-    std::vector<VerseMarks> aUndo;  // what the last deletion took, to put back
+    // What undoes the last change: marks deleted put back, a label renamed back, a merge of
+    // two labels taken apart (each bookmark that carried strFrom given its labels again).
+    struct TUndo {
+        enum EKind { kNone, kRestore, kRenameBack, kUnmerge } eKind = kNone;
+        std::vector<VerseMarks> aMarks;
+        std::string strFrom, strTo;
+    };
+    TUndo oUndo;
 };
 
 TMarksWindow g_oWindow;
@@ -87,6 +95,10 @@ TMarksFilter chosen_filter() {
     }
     oFilter.aWords =
         qrn::marks::search_words(utf8_of(window_words(GetDlgItem(hDlg, IDC_MARKS_SEARCH))));
+    // Only a label can be renamed or deleted.
+    for (const int iId : {IDC_MARKS_RENAME, IDC_MARKS_DELETE_LABEL}) {
+        EnableWindow(GetDlgItem(hDlg, iId), oFilter.eLabels == TMarksFilter::TLabels::Label);
+    }
     return oFilter;
 }
 
@@ -192,8 +204,15 @@ void jump_to_row() {
 
 void changed() {
     reload();
-    EnableWindow(GetDlgItem(g_oWindow.hDlg, IDC_MARKS_UNDO), !g_oWindow.aUndo.empty());
+    EnableWindow(GetDlgItem(g_oWindow.hDlg, IDC_MARKS_UNDO),
+                 g_oWindow.oUndo.eKind != TMarksWindow::TUndo::kNone);
     refresh_page_marks();
+}
+
+// The label the filter shows; empty for every mark and for the unlabelled ones.
+std::string chosen_label() {
+    const TMarksFilter oFilter = chosen_filter();
+    return oFilter.eLabels == TMarksFilter::TLabels::Label ? oFilter.strLabel : std::string();
 }
 
 void delete_rows() {
@@ -210,20 +229,86 @@ void delete_rows() {
         refused_change_box(g_oWindow.hDlg, *pStore);
         return;
     }
-    g_oWindow.aUndo = std::move(aRemoved);
+    g_oWindow.oUndo = {TMarksWindow::TUndo::kRestore, std::move(aRemoved), {}, {}};
     changed();
 }
 
 void undo() {
+    using TUndo = TMarksWindow::TUndo;
     MarksStore* pStore = user_marks(false);
-    if (pStore == nullptr || g_oWindow.aUndo.empty()) {
+    TUndo& o = g_oWindow.oUndo;
+    if (pStore == nullptr || o.eKind == TUndo::kNone) {
         return;
     }
-    if (!pStore->restore(g_oWindow.aUndo)) {
+    const bool blDone = o.eKind == TUndo::kRestore ? pStore->restore(o.aMarks)
+                        : o.eKind == TUndo::kRenameBack
+                            ? pStore->rename_label(o.strTo, o.strFrom)
+                            : pStore->set_labels_of(o.aMarks, {o.strFrom});
+    if (!blDone) {
         refused_change_box(g_oWindow.hDlg, *pStore);
         return;
     }
-    g_oWindow.aUndo.clear();
+    o = TUndo();
+    changed();
+}
+
+// Chooses the label strName in the filter (when it is listed).
+void show_label(const std::string& strName) {
+    const auto& a = g_oWindow.aLabels;
+    const auto it = std::find(a.begin(), a.end(), strName);
+    SendDlgItemMessageW(g_oWindow.hDlg, IDC_MARKS_LABEL, CB_SETCURSEL,
+                        it == a.end() ? 0 : static_cast<WPARAM>(it - a.begin()) + 2, 0);
+}
+
+void rename_label() {
+    using TUndo = TMarksWindow::TUndo;
+    MarksStore* pStore = user_marks(false);
+    const std::string strFrom = chosen_label();
+    std::wstring strName = utf16_of(strFrom);
+    if (pStore == nullptr || strFrom.empty() ||
+        !ask_for_name(g_oWindow.hDlg, strName, L"Etikett umbenennen", L"Neuer Name:")) {
+        return;
+    }
+    const std::string strTo = utf8_of(simplified(strName));
+    if (strTo.empty() || strTo == strFrom) {
+        return;
+    }
+    // Onto a label that exists the two become one: only when the user says so.
+    const auto& a = g_oWindow.aLabels;
+    const bool blMerge = std::find(a.begin(), a.end(), strTo) != a.end();
+    if (blMerge &&
+        user_box(g_oWindow.hDlg,
+                 fill_in(L"Das Etikett \u201e%1\u201c gibt es schon. Sollen \u201e%2\u201c und "
+                         L"\u201e%1\u201c ein Etikett werden?",
+                         {utf16_of(strTo), utf16_of(strFrom)}),
+                 L"Etikett umbenennen", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        return;
+    }
+    std::vector<VerseMarks> aCarried;
+    if (!pStore->rename_label(strFrom, strTo, &aCarried)) {
+        refused_change_box(g_oWindow.hDlg, *pStore);
+        return;
+    }
+    g_oWindow.oUndo = blMerge ? TUndo{TUndo::kUnmerge, std::move(aCarried), strFrom, strTo}
+                              : TUndo{TUndo::kRenameBack, {}, strFrom, strTo};
+    changed();
+    show_label(strTo);
+    apply_filter();
+}
+
+void delete_label() {
+    MarksStore* pStore = user_marks(false);
+    const std::string strName = chosen_label();
+    if (pStore == nullptr || strName.empty()) {
+        return;
+    }
+    std::vector<VerseMarks> aRemoved;
+    if (!pStore->delete_label(strName, &aRemoved)) {
+        refused_change_box(g_oWindow.hDlg, *pStore);
+        return;
+    }
+    g_oWindow.oUndo = {TMarksWindow::TUndo::kRestore, std::move(aRemoved), {}, {}};
+    SendDlgItemMessageW(g_oWindow.hDlg, IDC_MARKS_LABEL, CB_SETCURSEL, 0, 0);
     changed();
 }
 
@@ -339,6 +424,12 @@ INT_PTR CALLBACK marks_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) 
             return TRUE;
         case IDC_MARKS_UNDO:
             undo();
+            return TRUE;
+        case IDC_MARKS_RENAME:
+            rename_label();
+            return TRUE;
+        case IDC_MARKS_DELETE_LABEL:
+            delete_label();
             return TRUE;
         case IDC_MARKS_EXPORT:
             export_marks_to_file();

@@ -8,6 +8,7 @@
 #include "dialogcommand.h"
 #include "language.h"
 #include "mainwindow.h"
+#include "namedialog.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/studyshelf.h"
@@ -108,35 +109,15 @@ bool relist_texts(HWND hwnd, const std::string& strShowFile, bool blDeselected) 
     return true;
 }
 
-struct TNameParams {
-    std::wstring strName;
-};
-
-INT_PTR CALLBACK name_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        SetWindowLongPtrW(hDlg, DWLP_USER, lParam);
-        SetDlgItemTextW(hDlg, IDC_TEXT_NAME,
-                        reinterpret_cast<const TNameParams*>(lParam)->strName.c_str());
-        return TRUE;
-    }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
-        reinterpret_cast<TNameParams*>(GetWindowLongPtrW(hDlg, DWLP_USER))->strName =
-            window_words(GetDlgItem(hDlg, IDC_TEXT_NAME));
-    }
-    return message == WM_COMMAND ? dialog_command(hDlg, LOWORD(wParam)) : FALSE;
-}
-
 // Asks for the name of the text just packed; false when the user cancels, or when the source
 // is packed again under the name given.
 bool ask_name(HWND hwnd) {
     TShelf& o = g_oShelf;
     o.blAskName = false;
     const std::wstring strPacked = job_name(o.oJob);
-    TNameParams oParams{strPacked};
-    const bool blOk =
-        DialogBoxParamW(g_oApp.m_hInstance, MAKEINTRESOURCEW(resource_for(IDD_TEXT_NAME)), hwnd,
-                        name_dlg_proc, reinterpret_cast<LPARAM>(&oParams)) == 1;
-    const std::wstring strName = simplified(oParams.strName);
+    std::wstring strName = strPacked;
+    const bool blOk = ask_for_name(hwnd, strName);
+    strName = simplified(strName);
     if (!blOk || (!strName.empty() && strName != strPacked)) {
         drop_packed(o.oJob);
     }

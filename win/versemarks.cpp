@@ -11,6 +11,7 @@
 #include "dialogcommand.h"
 #include "language.h"
 #include "markswindow.h"
+#include "namedialog.h"
 #include "qrnimp.h"
 #include "reader/markslist.h"
 #include "reader/page.h"
@@ -296,6 +297,7 @@ void open_verse_menu(HWND hEdit, LPARAM lScreen) {
     HMENU hColours = CreatePopupMenu();
     AppendMenuW(hMenu, uKeyed, IDM_VERSE_BOOKMARK,
                 tr(m.bookmark ? L"Lesezeichen entfernen" : L"Lesezeichen setzen"));
+    AppendMenuW(hMenu, uKeyed, IDM_VERSE_LABELS, tr(L"Etiketten..."));
     for (int i = 1; i <= qrn::marks::kColourCount + 1; ++i) {
         const int iColour = i % (qrn::marks::kColourCount + 1);  // "Keine" last
         AppendMenuW(hColours,
@@ -490,7 +492,8 @@ void refresh_page_marks() {
 bool verse_command(HWND hwnd, unsigned uId) {
     const bool blColour =
         uId >= IDM_VERSE_COLOUR && uId <= IDM_VERSE_COLOUR + qrn::marks::kColourCount;
-    if (uId != IDM_VERSE_BOOKMARK && uId != IDM_VERSE_NOTE && uId != IDM_VERSE_COPY && !blColour) {
+    if (uId != IDM_VERSE_BOOKMARK && uId != IDM_VERSE_LABELS && uId != IDM_VERSE_NOTE &&
+        uId != IDM_VERSE_COPY && !blColour) {
         return false;
     }
     TPageMarks& o = g_oPage;
@@ -518,6 +521,19 @@ bool verse_command(HWND hwnd, unsigned uId) {
         change_marks(hwnd, [&](MarksStore& s) {
             return marks.bookmark ? s.remove_bookmark(key) : s.set_bookmark(key);
         });
+    } else if (uId == IDM_VERSE_LABELS) {
+        // The bookmark's labels (a verse without a bookmark gets one with them).
+        std::vector<std::string> aAll;
+        if (MarksStore* pStore = user_marks(false)) {
+            pStore->labels(aAll);
+        }
+        std::vector<std::string> aChosen = marks.labels;
+        if (choose_labels(
+                hwnd, text_words(pText, verse_heading(pText, dwVerse, reference_style()).c_str()),
+                aAll, aChosen) &&
+            !(marks.bookmark && aChosen == marks.labels)) {
+            change_marks(hwnd, [&](MarksStore& s) { return s.set_labels(key, aChosen); });
+        }
     } else if (blColour) {
         change_marks(hwnd, [&](MarksStore& s) {
             return s.set_highlight(key, static_cast<Colour>(uId - IDM_VERSE_COLOUR));

@@ -1,10 +1,10 @@
 // marks_driver QUIRN32_EXE QRN_EXE WORK_DIR USFM_FILE: drives the user's data in quirn32.exe
 // from outside: a bookmark set through the verse menu (the context-menu key on the caret's
-// verse), a note and a highlight, all seen in the marks window and exported through its file
-// dialog; imported into a fresh profile, where qrn.exe notes sees them; then a USFM file added
-// through "Text hinzufügen..." (shown at once, under the name asked for) and removed again.
-// Each profile is a directory of WORK_DIR given to the reader as %APPDATA%. Prints one line
-// per check and, when all held, "reader_driver: all checks passed".
+// verse), a note, a highlight and a label, all seen in the marks window (the label renamed and
+// back) and exported through its file dialog; imported into a fresh profile, where qrn.exe notes
+// sees them; then a USFM file added through "Text hinzufügen..." (shown at once, under the name
+// asked for) and removed again. Each profile is a directory of WORK_DIR given to the reader as
+// %APPDATA%. Prints one line per check and, when all held, "reader_driver: all checks passed".
 #include <windows.h>
 
 #include <cstdio>
@@ -75,6 +75,19 @@ std::string output_of(const std::wstring& strCommand, const std::wstring& strOut
     return strText;
 }
 
+// The dialog of the given title, once its control iShown shows strShown: strTyped typed into
+// its field iField and OK pressed. False when it did not come, showed otherwise or stayed.
+bool answer(const wchar_t* cszTitle, int iShown, const std::wstring& strShown, int iField,
+            const wchar_t* cszTyped) {
+    HWND hDlg = find_dialog(cszTitle);
+    if (hDlg == nullptr || text_of(GetDlgItem(hDlg, iShown)) != strShown) {
+        return false;
+    }
+    SendDlgItemMessageW(hDlg, iField, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(cszTyped));
+    press(hDlg, IDOK);
+    return gone(hDlg);
+}
+
 std::wstring list_entry(HWND hDlg, int iId, int i) {
     return entry_of(GetDlgItem(hDlg, iId), false, i);
 }
@@ -118,15 +131,19 @@ int wmain(int argc, wchar_t** argv) {
     }
     // A note and a highlight on the same verse, as the menu's other items give them.
     PostMessageW(hMain, WM_COMMAND, 2211, 0);
-    HWND hNote = find_dialog(L"Notiz");
-    check(hNote != nullptr && text_of(GetDlgItem(hNote, 2240)) == L"Genesis 1,1",
-          "Notiz...: its dialog names the verse");
-    if (hNote != nullptr) {
-        SendDlgItemMessageW(hNote, 2241, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Gnade"));
-        press(hNote, IDOK);
-        check(gone(hNote), "OK closes the note dialog");
-    }
+    check(answer(L"Notiz", 2240, L"Genesis 1,1", 2241, L"Gnade"),
+          "Notiz...: its dialog names the verse, OK takes the note");
     SendMessageW(hMain, WM_COMMAND, 2221, 0);  // Gelb
+    // Etiketten...: a new label, made in its dialog.
+    PostMessageW(hMain, WM_COMMAND, 2213, 0);
+    HWND hLabels = find_dialog(L"Etiketten");
+    check(hLabels != nullptr && SendDlgItemMessageW(hLabels, 2245, LB_GETCOUNT, 0, 0) == 0,
+          "Etiketten...: its dialog, no label yet");
+    if (hLabels != nullptr) {
+        SendDlgItemMessageW(hLabels, 2246, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Trost"));
+        press(hLabels, IDOK);
+        check(gone(hLabels), "OK takes the label typed");
+    }
 
     PostMessageW(hMain, WM_COMMAND, 2200, 0);
     HWND hWindow = find_dialog(kMarks);
@@ -138,10 +155,26 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring strRow = list_entry(hWindow, 2232, 0);
     check(SendDlgItemMessageW(hWindow, 2232, LB_GETCOUNT, 0, 0) == 1 &&
-              starts_with(strRow, L"Genesis 1,1: In the beginning God created") &&
+              starts_with(strRow, L"Genesis 1,1 [Trost]: In the beginning God created") &&
               strRow.find(L"Notiz: Gnade") != std::wstring::npos,
           "the window lists the bookmark with its verse and note", strRow);
-    // The filter: no bookmark carries a label, and no note holds "Zorn".
+    check(strRow.find(L"[Trost]") != std::wstring::npos, "the row names the bookmark's label",
+          strRow);
+    // The label renamed, and the renaming undone.
+    SendDlgItemMessageW(hWindow, 2230, CB_SETCURSEL, 2, 0);
+    SendMessageW(hWindow, WM_COMMAND, MAKEWPARAM(2230, CBN_SELCHANGE), 0);
+    press(hWindow, 2237);
+    check(answer(L"Etikett umbenennen", 2242, L"Trost", 2242, L"Liebe"),
+          "Etikett umbenennen asks for the new name");
+    check(wait_for(
+              [&] { return list_entry(hWindow, 2232, 0).find(L"[Liebe]") != std::wstring::npos; }),
+          "renamed: the row names the new label", list_entry(hWindow, 2232, 0));
+    SendMessageW(hWindow, WM_COMMAND, 2234, 0);
+    check(list_entry(hWindow, 2232, 0).find(L"[Trost]") != std::wstring::npos,
+          "R\u00fcckg\u00e4ngig: the old name again", list_entry(hWindow, 2232, 0));
+    SendDlgItemMessageW(hWindow, 2230, CB_SETCURSEL, 0, 0);
+    SendMessageW(hWindow, WM_COMMAND, MAKEWPARAM(2230, CBN_SELCHANGE), 0);
+    // The filter: no note holds "Zorn".
     SendDlgItemMessageW(hWindow, 2231, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"zorn"));
     SendMessageW(hWindow, WM_COMMAND, MAKEWPARAM(2231, EN_CHANGE), 0);
     check(SendDlgItemMessageW(hWindow, 2232, LB_GETCOUNT, 0, 0) == 0,
@@ -196,7 +229,7 @@ int wmain(int argc, wchar_t** argv) {
             gone(hBox);
         }
         check(SendDlgItemMessageW(hWindow, 2232, LB_GETCOUNT, 0, 0) == 1 &&
-                  starts_with(list_entry(hWindow, 2232, 0), L"Genesis 1,1: "),
+                  starts_with(list_entry(hWindow, 2232, 0), L"Genesis 1,1 [Trost]: "),
               "the imported bookmark is listed", list_entry(hWindow, 2232, 0));
         // Return goes to the verse; Delete (the button) and Undo take the marks and give
         // them back.
