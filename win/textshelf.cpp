@@ -8,6 +8,7 @@
 #include "dialogcommand.h"
 #include "language.h"
 #include "mainwindow.h"
+#include "markswindow.h"
 #include "namedialog.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
@@ -106,6 +107,7 @@ bool relist_texts(HWND hwnd, const std::string& strShowFile, bool blDeselected) 
                     text_words(pText, pText->name()).c_str());
     }
     select_text(hwnd, s.m_iCurrent);
+    refresh_marks_window();  // its rows quote the text shown
     return true;
 }
 

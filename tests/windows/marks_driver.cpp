@@ -134,6 +134,11 @@ int wmain(int argc, wchar_t** argv) {
     check(answer(L"Notiz", 2240, L"Genesis 1,1", 2241, L"Gnade"),
           "Notiz...: its dialog names the verse, OK takes the note");
     SendMessageW(hMain, WM_COMMAND, 2221, 0);  // Gelb
+    SendMessageW(hMain, WM_COMMAND, 2212, 0);
+    check(clipboard_text() ==
+              L"In the beginning God created the heaven and the earth. (Genesis "
+              L"1,1, King James Version)",
+          "Vers mit Angabe kopieren: the verse, its reference and its text", clipboard_text());
     // Etiketten...: a new label, made in its dialog.
     PostMessageW(hMain, WM_COMMAND, 2213, 0);
     HWND hLabels = find_dialog(L"Etiketten");
