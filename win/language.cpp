@@ -124,6 +124,8 @@ const TTranslation kTranslations[] = {
     {L"Die Datei \u201e%1\u201c konnte nicht gel\u00f6scht werden: %2",
      L"The file \u201c%1\u201d could not be deleted: %2"},
     {L"Etiketten...", L"Labels..."},
+    {L"&Kopieren", L"&Copy"},
+    {L"Alles ausw\u00e4hlen", L"Select All"},
     {L"Etikett umbenennen", L"Rename label"},
     {L"Neuer Name:", L"New name:"},
     {L"Das Etikett \u201e%1\u201c gibt es schon. Sollen \u201e%2\u201c und \u201e%1\u201c ein "

@@ -63,6 +63,8 @@
 #define IDM_VERSE_NOTE 2211
 #define IDM_VERSE_COPY 2212
 #define IDM_VERSE_LABELS 2213
+#define IDM_PANE_COPY 2214  // the pane's own Copy and Select All, after the verse's items
+#define IDM_PANE_SELECT_ALL 2215
 #define IDM_VERSE_COLOUR 2220  // + the colour: 2220 "Keine" to 2226 "Violett"
 #define IDD_MARKS 1020
 #define IDD_NOTE 1021

@@ -308,10 +308,16 @@ void open_verse_menu(HWND hEdit, LPARAM lScreen) {
                 reinterpret_cast<UINT_PTR>(hColours), tr(L"Markieren"));
     AppendMenuW(hMenu, uKeyed, IDM_VERSE_NOTE, tr(L"Notiz..."));
     AppendMenuW(hMenu, MF_STRING, IDM_VERSE_COPY, tr(L"Vers mit Angabe kopieren"));
+    DWORD dwStart = 0;
+    DWORD dwEnd = 0;
+    SendMessageW(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
+                 reinterpret_cast<LPARAM>(&dwEnd));
+    AppendMenuW(hMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(hMenu, MF_STRING | (dwEnd > dwStart ? MF_ENABLED : MF_GRAYED), IDM_PANE_COPY,
+                tr(L"&Kopieren"));
+    AppendMenuW(hMenu, MF_STRING, IDM_PANE_SELECT_ALL, tr(L"Alles ausw\u00e4hlen"));
     POINT p = {static_cast<short>(LOWORD(lScreen)), static_cast<short>(HIWORD(lScreen))};
     if (lScreen == -1) {
-        DWORD dwStart = 0;
-        SendMessageW(hEdit, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart), 0);
         p = position_of(hEdit, static_cast<int>(dwStart));
         ClientToScreen(hEdit, &p);
     }
@@ -320,7 +326,11 @@ void open_verse_menu(HWND hEdit, LPARAM lScreen) {
         static_cast<UINT>(TrackPopupMenu(hMenu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, p.x,
                                          p.y, 0, g_oApp.m_hMainWnd, nullptr));
     DestroyMenu(hMenu);
-    if (uId != 0) {
+    if (uId == IDM_PANE_COPY) {
+        SendMessageW(hEdit, WM_COPY, 0, 0);
+    } else if (uId == IDM_PANE_SELECT_ALL) {
+        SendMessageW(hEdit, EM_SETSEL, 0, -1);
+    } else if (uId != 0) {
         verse_command(g_oApp.m_hMainWnd, uId);
     }
     o.iMenuVerse = -1;
