@@ -24,9 +24,12 @@
 #include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
+#include "reader/marksfile.h"
+#include "reader/markslist.h"
 #include "reader/memory.h"
 #include "reader/page.h"
 #include "reader/pageextras.h"
+#include "reader/pageverses.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
@@ -1414,6 +1417,133 @@ TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
     EXPECT_TRUE(o.m_aArguments[0].m_blLibraryMessage);
     EXPECT_EQ(marks(true), nullptr);
     EXPECT_EQ(m_aReports.size(), 1u);
+}
+
+TEST_F(ReaderMarks, ExportAndImportCarryEveryMarkAndDoubleNothing) {
+    qrn::marks::MarksStore* pStore = marks(true);
+    ASSERT_NE(pStore, nullptr);
+    const qrn::marks::VerseKey john{"JHN", 3, 16};
+    ASSERT_TRUE(pStore->set_labels(john, {"Liebe"}));
+    ASSERT_TRUE(pStore->set_highlight({"GEN", 1, 1}, qrn::marks::Colour::Green));
+    ASSERT_TRUE(pStore->set_note(john, "Gnade"));
+    std::string strError;
+    for (const char* cszName : {"marks.json", "marks.csv"}) {
+        ASSERT_TRUE(export_marks(*pStore, m_dir.file(cszName), strError)) << strError;
+    }
+    EXPECT_EQ(qrntest::read_file(m_dir.file("marks.csv")).rfind("book,", 0), 0u);
+    // Written over a directory: refused, the message without the file's name.
+    ASSERT_EQ(::mkdir(m_dir.file("taken").c_str(), 0700), 0);
+    EXPECT_FALSE(export_marks(*pStore, m_dir.file("taken"), strError));
+    EXPECT_EQ(strError.find(m_dir.file("taken")), std::string::npos) << strError;
+
+    // Into another profile's store: everything once, then nothing twice.
+    auto oOther = qrn::marks::MarksStore::open(m_dir.file("other/marks.db"),
+                                               qrn::marks::MarksStore::OnDamage::Refuse);
+    ASSERT_NE(oOther.store, nullptr) << oOther.error;
+    qrn::marks::ImportCounts oCounts;
+    ASSERT_TRUE(import_marks(*oOther.store, m_dir.file("marks.json"), oCounts, strError))
+        << strError;
+    EXPECT_EQ(oCounts.added, 3u);
+    ASSERT_TRUE(import_marks(*oOther.store, m_dir.file("marks.csv"), oCounts, strError))
+        << strError;
+    EXPECT_EQ(oCounts.added + oCounts.changed, 0u);
+    EXPECT_EQ(oCounts.kept, 3u);
+    qrn::marks::MarksSet oMine, oTheirs;
+    ASSERT_TRUE(pStore->read_all(oMine));
+    ASSERT_TRUE(oOther.store->read_all(oTheirs));
+    ASSERT_EQ(oTheirs.verses.size(), 2u);
+    EXPECT_EQ(oTheirs.verses[1].labels, std::vector<std::string>{"Liebe"});
+    EXPECT_EQ(oTheirs.verses[1].note, "Gnade");
+    EXPECT_EQ(oTheirs.verses[0].highlight, qrn::marks::Colour::Green);
+
+    // A faulty file and a missing one import nothing and say why, without the file's name.
+    m_dir.write("faulty.json", "{\"version\": 1, \"verses\": [{\"book\": \"XYZ\"}]}");
+    for (const char* cszName : {"faulty.json", "missing.json"}) {
+        strError.clear();
+        EXPECT_FALSE(import_marks(*oOther.store, m_dir.file(cszName), oCounts, strError));
+        EXPECT_FALSE(strError.empty());
+        EXPECT_NE(strError.rfind(m_dir.file(cszName), 0), 0u) << strError;
+    }
+    ASSERT_TRUE(oOther.store->read_all(oTheirs));
+    EXPECT_EQ(oTheirs.verses.size(), 2u);
+}
+
+TEST(MarksList, TheWindowsFilterByLabelAndByTheNotesWords) {
+    qrn::marks::VerseMarks plain, labelled, noted, coloured;
+    plain.bookmark = true;
+    labelled.bookmark = true;
+    labelled.labels = {"Liebe", "Trost"};
+    noted.note = "Die GNADE und der Friede";
+    coloured.highlight = qrn::marks::Colour::Blue;
+    using TLabels = TMarksFilter::TLabels;
+    struct Case {
+        TLabels labels;
+        const char* label;
+        const char* words;
+        const char* passing;  // of plain, labelled, noted: p, l, n
+    };
+    const Case cases[] = {
+        {TLabels::All, "", "", "pln"},           {TLabels::Unlabelled, "", "", "p"},
+        {TLabels::Label, "Trost", "", "l"},      {TLabels::Label, "trost", "", ""},
+        {TLabels::All, "", "gnade friede", "n"}, {TLabels::All, "", "gnade zorn", ""},
+        {TLabels::Unlabelled, "", "gnade", ""},
+    };
+    for (const Case& c : cases) {
+        TMarksFilter oFilter;
+        oFilter.eLabels = c.labels;
+        oFilter.strLabel = c.label;
+        oFilter.aWords = qrn::marks::search_words(c.words);
+        std::string passing;
+        for (const auto& [m, letter] : {std::pair{&plain, 'p'}, {&labelled, 'l'}, {&noted, 'n'}}) {
+            std::string strFolded;
+            bool blFolded = false;
+            if (passes_filter(oFilter, *m, strFolded, blFolded)) {
+                passing += letter;
+            }
+        }
+        EXPECT_EQ(passing, c.passing) << c.label << " " << c.words;
+    }
+    // A highlight alone is seen on the page, not in the window.
+    EXPECT_TRUE(listed_in_window(plain) && listed_in_window(noted));
+    EXPECT_FALSE(listed_in_window(coloured));
+}
+
+TEST_F(ReaderText, AVerseQuotedAndThePageVersesWhereTheirBlocksBegin) {
+    EXPECT_EQ(plain_verse_text(m_pText.get(), 1), "Vier.");
+    EXPECT_EQ(quoted_verse(m_pText.get(), 2, TReferenceStyle::English),
+              "F\xfcnf sechs. (Buch 2:1, Probe)");
+    EXPECT_EQ(plain_verse_text(m_pText.get(), 3), "");
+    // Each verse that put a character on the page, the last one cut short included.
+    for (const int iSize : {1000, 42}) {
+        TPageText oPage(iSize);
+        std::vector<TPageVerse> aVerses;
+        int iFirstBlockEnd = -7;
+        fill_page(oPage, at(0),
+                  recording_setter(
+                      [this](TPageText& oOn, const TNavigator& oAt) {
+                          return add_verse(oOn, m_pText.get(), oAt, TReferenceStyle::German);
+                      },
+                      aVerses),
+                  iFirstBlockEnd);
+        ASSERT_EQ(aVerses.size(), iSize == 1000 ? 3u : 2u) << oPage.text();
+        EXPECT_EQ(aVerses[0].m_iStart, 0);
+        EXPECT_EQ(aVerses[1].m_iStart, iFirstBlockEnd);
+        for (std::size_t i = 0; i < aVerses.size(); ++i) {
+            EXPECT_EQ(aVerses[i].m_dwAbsVerse, i);
+        }
+        EXPECT_EQ(std::string(oPage.text() + aVerses[1].m_iStart, 8), "Buch 1,2");
+        const struct {
+            int offset, verse;
+        } hits[] = {{-1, -1},
+                    {0, 0},
+                    {iFirstBlockEnd - 1, 0},
+                    {iFirstBlockEnd, 1},
+                    {9999, static_cast<int>(aVerses.size()) - 1}};
+        for (const auto& h : hits) {
+            EXPECT_EQ(verse_at_offset(aVerses, h.offset), h.verse) << h.offset;
+        }
+    }
+    EXPECT_EQ(verse_at_offset({}, 0), -1);
 }
 
 // ---- Texts side by side ------------------------------------------------------------------
