@@ -37,6 +37,7 @@
 #include "qrnimp.h"
 #include "qrntext.h"
 #include "reader/commands.h"
+#include "reader/lexicon.h"
 #include "reader/searchquery.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
@@ -288,6 +289,10 @@ void TMainWindow::create_controls() {
         [this](ulong32 dwVerse) { jump_to(dwVerse); },
         [this](const QString& strNumber) { search_all_places(strNumber); },
         [this](IQuirnTextData* pText) { return text_extras(pText); });
+    TPageExtrasView::of(pPane)->set_lexicon([this](const std::string& strNumber) {
+        return state().m_pStudyShelf ? lexicon_entry(*state().m_pStudyShelf, strNumber)
+                                     : std::string();
+    });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -13,7 +12,6 @@
 #include <QToolTip>
 
 #include "qrnimp.h"
-#include "reader/lexicon.h"
 #include "reader/textcodes.h"
 #include "reader/textlist.h"
 #include "state/readermarks.h"
@@ -30,17 +28,6 @@ QColor red_for(const QPalette& oPalette) {
 }
 
 }  // namespace
-
-QString lexicon_entry(const std::string& strNumber) {
-    // The lexicons lie where the texts do: beside the program and in the user's directory.
-    static TLexiconShelf s_oLexicons;
-    std::vector<std::string> aDirs{
-        QCoreApplication::applicationDirPath().toLocal8Bit().toStdString()};
-    for (const std::string& strDir : user_text_dirs()) {
-        aDirs.push_back(strDir);
-    }
-    return QString::fromStdString(s_oLexicons.entry(strNumber, aDirs));
-}
 
 TPageExtrasView* TPageExtrasView::of(TTextPane* pPane) {
     if (auto* pView = pPane->findChild<TPageExtrasView*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -158,7 +145,8 @@ QString TPageExtrasView::tip_at(int iPosition) const {
     }
     QStringList aLines;
     for (const std::string& strNumber : pWord->aStrongs) {
-        const QString strEntry = lexicon_entry(strNumber);
+        const QString strEntry =
+            m_fnLexicon ? QString::fromStdString(m_fnLexicon(strNumber)) : QString();
         aLines << QString::fromStdString(strNumber) +
                       (strEntry.isEmpty() ? QString() : QStringLiteral(": ") + strEntry);
     }

@@ -22,6 +22,7 @@
 #include "search/searchdialog.h"
 #include "search/searchmodel.h"
 #include "startup.h"
+#include "study/studypane.h"
 #include "state/appstate.h"
 #include "window/mainwindow.h"
 #include "window/pageextrasview.h"
@@ -97,7 +98,8 @@ class TestExtras : public QObject {
         qrn::sources::ReadOptions options;
         options.write_extras = true;
         std::string strError;
-        // A lexicon among the user's texts, which the tool tips of Strong's numbers quote.
+        // A lexicon among the user's texts, which are not listed here: the tool tips quote the
+        // lexicons where the texts are listed from, as the study pane does.
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_crossDir.filePath("data")));
         QVERIFY(QDir(m_crossDir.path()).mkpath("data/quirn"));
         qrn::study::StudyText oLexicon;
@@ -171,7 +173,12 @@ class TestExtras : public QObject {
     void a_word_shows_its_strongs_numbers_and_lists_their_verses() {
         show("GEN", 1, 1);
         TPageExtrasView* pView = TPageExtrasView::of(pane());
-        QCOMPARE(pView->tip_at(position_of("God created") + 1), QString("H430: Elohim: God"));
+        // The bundled Strong's dictionary beside the texts answers, not the user's lexicon.
+        const QString strTip = pView->tip_at(position_of("God created") + 1);
+        QVERIFY2(strTip.startsWith(QString::fromUtf8("H430: \u05D0\u05DC\u05D4\u05D9\u05DD\n")) &&
+                     strTip.contains("Plural of H433"),
+                 qPrintable(strTip));
+        QVERIFY(study_pane(window()) != nullptr);
         QCOMPARE(pView->name_at(position_of("God created") + 1), QString("Strong-Nummer"));
         QMenu* pMenu = pane()->context_menu_at(position_of("God created"), QPoint());
         QAction* pAll = menu_action(pMenu, "Alle Stellen: H430");
