@@ -81,12 +81,37 @@ void TTextExtrasShelf::forget(const char* cszFile) {
     }
 }
 
+void TPageExtras::map_offsets(const std::function<int(int)>& fnMap) {
+    for (TPageRange& r : aHeadings) {
+        r = {fnMap(r.iStart), fnMap(r.iEnd)};
+    }
+    for (TPageNote& n : aNotes) {
+        n.iAt = fnMap(n.iAt);
+    }
+    for (TPageRange& r : aJesus) {
+        r = {fnMap(r.iStart), fnMap(r.iEnd)};
+    }
+    for (TPageWord& w : aWords) {
+        w.oRange = {fnMap(w.oRange.iStart), fnMap(w.oRange.iEnd)};
+    }
+}
+
+void TPageExtras::append(const TPageExtras& o) {
+    aHeadings.insert(aHeadings.end(), o.aHeadings.begin(), o.aHeadings.end());
+    aNotes.insert(aNotes.end(), o.aNotes.begin(), o.aNotes.end());
+    aJesus.insert(aJesus.end(), o.aJesus.begin(), o.aJesus.end());
+    aWords.insert(aWords.end(), o.aWords.begin(), o.aWords.end());
+}
+
 bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
                            TReferenceStyle eStyle, const qrn::extras::VerseExtras& oExtras,
                            TPageExtras& oOut) {
-    if (!add_verse_line(oPage, pText, oAt, eStyle)) {
-        return false;
-    }
+    return add_verse_line(oPage, pText, oAt, eStyle) && add_verse_headings(oPage, oExtras, oOut) &&
+           add_marked_verse_text(oPage, pText, oAt, oExtras, oOut);
+}
+
+bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtras,
+                        TPageExtras& oOut) {
     std::string strLine;
     for (const qrn::extras::Heading& h : oExtras.headings) {
         if (!heading_line(h.text, strLine)) {
@@ -110,6 +135,11 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
         }
         oOut.aHeadings.push_back({iStart, oPage.used() - 2});
     }
+    return true;
+}
+
+bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
+                           const qrn::extras::VerseExtras& oExtras, TPageExtras& oOut) {
     const int iTextStart = oPage.used();
     const bool blWhole = oPage.add_verse_text(pText, oAt);
     const std::string strVerse(oPage.text() + iTextStart,

@@ -5,6 +5,7 @@
 #ifndef QRN_READER_PAGEEXTRAS_H
 #define QRN_READER_PAGEEXTRAS_H
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,6 +49,10 @@ struct TPageExtras {
     // The note whose marker stands at iOffset, the tagged word that holds it; null if none.
     const TPageNote* note_at(int iOffset) const;
     const TPageWord* word_at(int iOffset) const;
+    // Moves every offset to fnMap(offset) (another unit, another origin), keeping the order.
+    void map_offsets(const std::function<int(int)>& fnMap);
+    // Appends what o holds; its offsets follow those held, so the lists stay in page order.
+    void append(const TPageExtras& o);
 };
 
 // The extras of the texts a window shows, opened once per text file when first asked for.
@@ -74,5 +79,12 @@ class TTextExtrasShelf {
 bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
                            TReferenceStyle eStyle, const qrn::extras::VerseExtras& oExtras,
                            TPageExtras& oOut);
+// Its two parts after the verse heading: the verse's headings, each on a line of its own (false
+// when the page is then full), and the verse's text with its markers (false when the verse did
+// not fit whole).
+bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtras,
+                        TPageExtras& oOut);
+bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
+                           const qrn::extras::VerseExtras& oExtras, TPageExtras& oOut);
 
 #endif

@@ -1656,6 +1656,70 @@ TEST_F(ReaderColumns, HeadingsAndCellsSayTheReferencesTheRowDoesNot) {
     forget_numbered_texts();
 }
 
+// A cell's verses with their extras, set as the page sets them: headings on lines of their own
+// (LF) before the verse's reference, markers in the text, every place in UTF-16 code units of
+// the cell; a verse after another that a heading leads starts a line. Without extras in the
+// verses, the cell is as without extras at all.
+TEST_F(ReaderColumns, ACellSetsItsVersesExtrasAsThePageDoes) {
+    show_beside(0, 1);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    qrn::extras::TextExtras oText;
+    oText.verses.resize(3);
+    oText.verses[0].headings.push_back({qrn::extras::Heading::kSection,
+                                        "\xc3\x9c"
+                                        "ber",
+                                        {}});
+    oText.verses[0].notes.push_back({qrn::extras::Note::kFootnote, 2, "eine Note", {}});
+    oText.verses[0].jesus.push_back({0, 2});
+    oText.verses[1].headings.push_back({qrn::extras::Heading::kTitle, "Zwei", {}});
+    oText.verses[1].tags.push_back({1, 1, {"G1"}, ""});
+    const std::string strBytes = qrn::extras::encode(oText);
+    qrn::extras::ExtrasView oView;
+    std::string strError;
+    ASSERT_TRUE(oView.open(strBytes, strError)) << strError;
+    qrn::AlignedRow row;
+    row.cells = {{0, 2}, {0, 1}};
+    const TRowHeadPlace oHead = row_head_place(aColumns, row);
+    std::vector<int> aStarts;
+    TPageExtras oOut;
+    const std::string strCell = cell_text(m_oSession, aColumns[0], row.cells[0], oHead,
+                                          TReferenceStyle::German, 1000, &aStarts, &oView, &oOut);
+    EXPECT_EQ(strCell,
+              "\xc3\x9c"
+              "ber\n[Genesis 1,1] Am Anfang*.\nZwei\n[Genesis 1,2] Und die Erde.");
+    const auto ranges = [](const std::vector<TPageRange>& a) {
+        std::vector<std::pair<int, int>> o;
+        for (const TPageRange& r : a) {
+            o.emplace_back(r.iStart, r.iEnd);
+        }
+        return o;
+    };
+    // "Über" is 4 units; the reference after it 14; the marker after "Am Anfang".
+    EXPECT_EQ(ranges(oOut.aHeadings), (std::vector<std::pair<int, int>>{{0, 4}, {31, 35}}));
+    ASSERT_EQ(oOut.aNotes.size(), 1u);
+    EXPECT_EQ(oOut.aNotes[0].iAt, 28);
+    EXPECT_EQ(ranges(oOut.aJesus), (std::vector<std::pair<int, int>>{{19, 28}}));
+    ASSERT_EQ(oOut.aWords.size(), 1u);
+    EXPECT_EQ(oOut.word_at(55)->aStrongs, std::vector<std::string>{"G1"});  // "die"
+    EXPECT_EQ(aStarts, std::vector<int>{31});
+    // The other text holds none: its cell is the same with the view as without it.
+    const std::string strPlain =
+        cell_text(m_oSession, aColumns[1], row.cells[1], oHead, TReferenceStyle::German, 1000);
+    EXPECT_EQ(cell_text(m_oSession, aColumns[1], row.cells[1], oHead, TReferenceStyle::German, 1000,
+                        nullptr, nullptr, &oOut),
+              strPlain);
+    EXPECT_TRUE(oOut.empty());
+    // Nor does its third verse: the same.
+    row.cells = {{2, 1}, {1, 1}};
+    const TRowHeadPlace oThird = row_head_place(aColumns, row);
+    EXPECT_EQ(cell_text(m_oSession, aColumns[0], row.cells[0], oThird, TReferenceStyle::German,
+                        1000, nullptr, &oView, &oOut),
+              "So wurden.");
+    EXPECT_TRUE(oOut.empty());
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
 // What the copy of a range gives: per row its heading, then a line per text with its name.
 TEST_F(ReaderColumns, ACopiedRangeGivesALinePerTextUnderEachHeading) {
     show_beside(0, 1);

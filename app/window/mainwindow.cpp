@@ -289,10 +289,8 @@ void TMainWindow::create_controls() {
         [this](ulong32 dwVerse) { jump_to(dwVerse); },
         [this](const QString& strNumber) { search_all_places(strNumber); },
         [this](IQuirnTextData* pText) { return text_extras(pText); });
-    TPageExtrasView::of(pPane)->set_lexicon([this](const std::string& strNumber) {
-        return state().m_pStudyShelf ? lexicon_entry(*state().m_pStudyShelf, strNumber)
-                                     : std::string();
-    });
+    TPageExtrasView::of(pPane)->set_lexicon(
+        [this](const std::string& strNumber) { return strongs_entry(strNumber); });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());
@@ -411,6 +409,10 @@ const qrn::extras::ExtrasView* TMainWindow::text_extras(IQuirnTextData* pText) {
     }
     const auto* pData = static_cast<TQuirnTextData*>(pText);
     return m_oExtras.of(pData->file_name(), pText->absolute_vers_count());
+}
+
+std::string TMainWindow::strongs_entry(const std::string& strNumber) const {
+    return state().m_pStudyShelf ? lexicon_entry(*state().m_pStudyShelf, strNumber) : std::string();
 }
 
 void TMainWindow::set_red_letters(bool blRed) {

@@ -117,6 +117,9 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     // holds nothing or it cannot be read.
     const qrn::extras::ExtrasView* text_extras(IQuirnTextData* pText);
     TTextExtrasShelf& extras_shelf() { return m_oExtras; }
+    // The entry of a Strong's number ("H430") in the lexicons of the window's study shelf,
+    // for the tool tips of the page and the columns; "" when none has it.
+    std::string strongs_entry(const std::string& strNumber) const;
     // "Worte Jesu rot": the words of Jesus in red, in texts that mark them (on by default).
     bool red_letters() const { return m_blRedLetters; }
     void set_red_letters(bool blRed);

@@ -35,6 +35,7 @@
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
+#include "window/columnextras.h"
 #include "window/columnslayout.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -105,6 +106,7 @@ class TParallelPane : public QTextEdit {
             blMouse ? cursorForPosition(pEvent->pos()).position() : textCursor().position();
         QMenu* pMenu = createStandardContextMenu(pEvent->pos());
         add_row_actions(*m_pMain->parallel_view(), pMenu, this, iPosition, !blMouse);
+        TColumnExtras::of(this)->add_actions(pMenu, iPosition);
         pMenu->setAttribute(Qt::WA_DeleteOnClose);
         pMenu->popup(pEvent->globalPos());
     }
@@ -422,6 +424,10 @@ void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
     if (choose_parallel_texts(a, aTexts) && v.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
         v.m_pPane = new TParallelPane(hwnd, a.m_hTextEdit->parentWidget());
         v.m_pMarks = new TRowMarks(v.m_pPane->viewport());
+        TColumnExtras::of(v.m_pPane)->set_actions(
+            [hwnd](ulong32 dwVerse) { hwnd->jump_to(dwVerse); },
+            [hwnd](const QString& strNumber) { hwnd->search_all_places(strNumber); },
+            [hwnd](const std::string& strNumber) { return hwnd->strongs_entry(strNumber); });
         v.m_pPane->hide();
     }
     parallel_pane_follow(hwnd);
@@ -473,7 +479,13 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
                                    dwFirst + static_cast<ulong32>(std::max(1, a.m_iLines)));
     std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, dwFirst, dwEnd);
 
-    std::vector<QString> aCells;  // row by row, the reference and then each column's text
+    std::vector<QString> aCells;           // row by row, the reference and then each column's text
+    std::vector<TPageExtras> aCellExtras;  // the same, what each cell holds beside its verses
+    // What each column's text holds beside its verses, when it holds anything.
+    std::vector<const qrn::extras::ExtrasView*> aExtras;
+    for (const TColumnText& o : aColumns) {
+        aExtras.push_back(hwnd->text_extras(text_at(a, o.m_iIndex)));
+    }
     std::vector<qrn::marks::VerseKey> aKeys;  // row by row, the store's key
     std::vector<int> aHeld;                   // and how many verses from it the row holds
     v.m_aRowCells.clear();
@@ -494,17 +506,21 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
         aHeld.push_back(static_cast<int>(std::min<std::uint32_t>(row.key_count, 1u << 10)));
         const TRowHead oHead = row_head(a, aColumns, row);
         aCells.push_back(oHead.strHeading);
+        aCellExtras.emplace_back();
         std::vector<TPageCell> aRowCells(row.cells.size());
         int iRowLines = 1;
         for (std::size_t t = 0; t < aColumns.size(); ++t) {
             const qrn::VerseRun run = row.cells[t];
             TPageCell& oCell = aRowCells[t];
             oCell.llFirst = run.empty() ? -1 : static_cast<long long>(run.first);
-            aCells.push_back(QString::fromStdString(
-                cell_text(a, aColumns[t], run, oHead.oPlace, reference_style(),
-                          static_cast<std::size_t>(iRoom), &oCell.aStarts)));
+            aCellExtras.emplace_back();
+            aCells.push_back(QString::fromStdString(cell_text(
+                a, aColumns[t], run, oHead.oPlace, reference_style(),
+                static_cast<std::size_t>(iRoom), &oCell.aStarts, aExtras[t], &aCellExtras.back())));
+            // A heading in the cell takes a line of its own.
             iRowLines = std::max(
-                iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1);
+                iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1 +
+                               static_cast<int>(aCells.back().count('\n')));
         }
         v.m_aRowCells.push_back(std::move(aRowCells));
         iLines += iRowLines;
@@ -548,17 +564,25 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.
     std::size_t k = 0;
+    TPageExtras oPageExtras;  // in document positions
     for (int r = 0; r < iRowCount; ++r) {
         const int iRow = 1 + 2 * r;
         pTable->mergeCells(iRow, 0, 1, iColumns);
         set_cell(pTable, iRow, 0, aCells[k++]);
         for (int t = 0; t < iColumns; ++t) {
             set_cell(
-                pTable, iRow + 1, t, aCells[k++],
+                pTable, iRow + 1, t, aCells[k],
                 text_right_to_left(text_at(a, aColumns[static_cast<std::size_t>(t)].m_iIndex)));
+            // The cells before this one are filled: its place in the document stays.
+            if (TPageExtras& oCellExtras = aCellExtras[k++]; !oCellExtras.empty()) {
+                const int iFirst = pTable->cellAt(iRow + 1, t).firstPosition();
+                oCellExtras.map_offsets([iFirst](int i) { return iFirst + i; });
+                oPageExtras.append(oCellExtras);
+            }
         }
     }
     c.endEditBlock();
+    TColumnExtras::of(pPane)->set_page(a.m_pText, std::move(oPageExtras), hwnd->red_letters());
     // A screen reader reads the table row by row; its columns are named in the pane's name.
     const QString strColumns =
         TMainWindow::tr("Spalten: %1").arg(aNames.join(QStringLiteral("; ")));

@@ -12,9 +12,11 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "books/canon.h"
+#include "navigat.h"
 #include "gui/guimain.h"
 #include "reader/textcodes.h"
 #include "sources/read.h"
@@ -24,7 +26,9 @@
 #include "startup.h"
 #include "study/studypane.h"
 #include "state/appstate.h"
+#include "window/columnextras.h"
 #include "window/mainwindow.h"
+#include "window/parallelview.h"
 #include "window/pageextrasview.h"
 #include "window/textpane.h"
 
@@ -114,6 +118,11 @@ class TestExtras : public QObject {
         QVERIFY2(qrn::sources::pack_source(
                      strSource, m_crossDir.filePath("cross.qrn").toStdString(), options, strError),
                  strError.c_str());
+        // The same under another name, to stand beside it.
+        options.name = "Kreuz zwei";
+        QVERIFY2(qrn::sources::pack_source(
+                     strSource, m_crossDir.filePath("cross2.qrn").toStdString(), options, strError),
+                 strError.c_str());
     }
     void cleanup() { shut_down(); }
 
@@ -126,6 +135,17 @@ class TestExtras : public QObject {
         QCOMPARE(pane()->document()->firstBlock().text(), QString("Genesis 1,3"));
         QVERIFY(window()->command_action(IDM_BACK)->isEnabled());  // a jump
         QVERIFY(!pView->follow_at(position_of("Three")));
+        // From the column of the text beside it, the shown text goes there too.
+        app().m_pNavigator->set_absolute_vers(0);
+        set_parallel_texts(window(), {1});
+        auto* pColumns = window()->findChild<QTextEdit*>("ParallelPane");
+        TColumnExtras* pExtras = TColumnExtras::of(pColumns);
+        QCOMPARE(pExtras->extras().aNotes.size(), std::size_t(2));  // one in each column
+        const int iBeside = pExtras->extras().aNotes.back().iAt;
+        QCOMPARE(pExtras->tip_at(iBeside), QString("Querverweis: Gen 1:3"));
+        QVERIFY(pExtras->follow_at(iBeside));
+        QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(2));
+        QVERIFY(!pExtras->follow_at(static_cast<int>(pColumns->toPlainText().indexOf("Three"))));
     }
 
     void headings_stand_on_lines_of_their_own() {
