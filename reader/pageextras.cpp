@@ -69,15 +69,38 @@ const qrn::extras::ExtrasView* TTextExtrasShelf::of(const char* cszFile, unsigne
     return it->second ? &it->second->view() : nullptr;
 }
 
+bool TTextExtrasShelf::holds_breaks(const char* cszFile, unsigned long dwVerses) {
+    const qrn::extras::ExtrasView* pView = of(cszFile, dwVerses);
+    if (pView == nullptr) {
+        return false;
+    }
+    const auto it = m_aBreaks.find(cszFile);
+    if (it != m_aBreaks.end()) {
+        return it->second;
+    }
+    bool blBreaks = false;
+    std::string strError;
+    pView->each(
+        [&blBreaks](std::uint32_t, const qrn::extras::VerseExtras& x) {
+            blBreaks = !x.breaks.empty();
+            return !blBreaks;
+        },
+        strError);
+    m_aBreaks.emplace(cszFile, blBreaks);
+    return blBreaks;
+}
+
 void TTextExtrasShelf::hold_none(const char* cszFile) {
     if (cszFile != nullptr) {
         m_aOpen[cszFile].reset();
+        m_aBreaks.erase(cszFile);
     }
 }
 
 void TTextExtrasShelf::forget(const char* cszFile) {
     if (cszFile != nullptr) {
         m_aOpen.erase(cszFile);
+        m_aBreaks.erase(cszFile);
     }
 }
 
@@ -139,45 +162,75 @@ bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtra
 }
 
 bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
-                           const qrn::extras::VerseExtras& oExtras, TPageExtras& oOut) {
+                           const qrn::extras::VerseExtras& oExtras, TPageExtras& oOut,
+                           const std::vector<TTextBreak>* pBreaks, std::size_t* pWords) {
     const int iTextStart = oPage.used();
     const bool blWhole = oPage.add_verse_text(pText, oAt);
     const std::string strVerse(oPage.text() + iTextStart,
                                static_cast<std::size_t>(oPage.used() - iTextStart));
     std::vector<std::string_view> aViews;
     qrn::tokenize(strVerse, aViews);
+    if (pWords != nullptr) {
+        *pWords = aViews.size();
+    }
+    const auto offset_of = [&](std::string_view w) {
+        return static_cast<int>(w.data() - strVerse.data());
+    };
 
-    // The markers go after the words their notes follow, when the verse with them fits.
-    std::vector<int> aMarkerAt;  // offsets in strVerse, in order
+    // What goes into the verse when the verse with it fits: the markers after the words their
+    // notes follow, the line breaks before the words they precede.
+    struct TInsert {
+        int iAt;  // offset in strVerse
+        std::string strText;
+        const qrn::extras::Note* pNote;  // null for a line break
+    };
+    std::vector<TInsert> aInserts;
     for (const qrn::extras::Note& n : oExtras.notes) {
         const std::size_t uAfter = std::min<std::size_t>(n.after, aViews.size());
-        aMarkerAt.push_back(uAfter == 0
-                                ? 0
-                                : static_cast<int>(aViews[uAfter - 1].data() - strVerse.data() +
-                                                   aViews[uAfter - 1].size()));
+        aInserts.push_back(
+            {uAfter == 0
+                 ? 0
+                 : offset_of(aViews[uAfter - 1]) + static_cast<int>(aViews[uAfter - 1].size()),
+             std::string(1, n.kind == qrn::extras::Note::kCrossReference ? kCrossReferenceMarker
+                                                                         : kFootnoteMarker),
+             &n});
     }
-    const bool blMarked =
-        blWhole && !aMarkerAt.empty() && oPage.room() > static_cast<int>(aMarkerAt.size());
+    for (const TTextBreak& b : pBreaks != nullptr ? *pBreaks : std::vector<TTextBreak>()) {
+        if (b.uAfter > 0 && b.uAfter < aViews.size()) {
+            aInserts.push_back({offset_of(aViews[b.uAfter]), b.strText, nullptr});
+        }
+    }
+    std::stable_sort(aInserts.begin(), aInserts.end(),
+                     [](const TInsert& a, const TInsert& b) { return a.iAt < b.iAt; });
+    std::vector<int> aAt;   // the inserts' offsets, in order
+    std::vector<int> aSum;  // the characters inserted up to each, itself included
+    for (const TInsert& i : aInserts) {
+        aAt.push_back(i.iAt);
+        aSum.push_back((aSum.empty() ? 0 : aSum.back()) + static_cast<int>(i.strText.size()));
+    }
+    const bool blMarked = blWhole && !aInserts.empty() && oPage.room() > aSum.back();
+    // A word's start moves past what is inserted at it; its end, only past what comes before.
     const auto shifted = [&](int iOffset, bool blEnd) {
         if (!blMarked) {
             return iOffset;
         }
-        const auto it = blEnd ? std::lower_bound(aMarkerAt.begin(), aMarkerAt.end(), iOffset)
-                              : std::upper_bound(aMarkerAt.begin(), aMarkerAt.end(), iOffset);
-        return iOffset + static_cast<int>(it - aMarkerAt.begin());
+        const auto it = blEnd ? std::lower_bound(aAt.begin(), aAt.end(), iOffset)
+                              : std::upper_bound(aAt.begin(), aAt.end(), iOffset);
+        return iOffset +
+               (it == aAt.begin() ? 0 : aSum[static_cast<std::size_t>(it - aAt.begin()) - 1]);
     };
     if (blMarked) {
         std::string strMarked;
         std::size_t uFrom = 0;
-        for (std::size_t i = 0; i < aMarkerAt.size(); ++i) {
-            const std::size_t uAt = static_cast<std::size_t>(aMarkerAt[i]);
+        for (const TInsert& i : aInserts) {
+            const std::size_t uAt = static_cast<std::size_t>(i.iAt);
             strMarked.append(strVerse, uFrom, uAt - uFrom);
-            strMarked += oExtras.notes[i].kind == qrn::extras::Note::kCrossReference
-                             ? kCrossReferenceMarker
-                             : kFootnoteMarker;
+            strMarked += i.strText;
             uFrom = uAt;
-            oOut.aNotes.push_back(
-                {iTextStart + static_cast<int>(strMarked.size()) - 1, oExtras.notes[i]});
+            if (i.pNote != nullptr) {
+                oOut.aNotes.push_back(
+                    {iTextStart + static_cast<int>(strMarked.size()) - 1, *i.pNote});
+            }
         }
         strMarked.append(strVerse, uFrom, std::string::npos);
         oPage.truncate(iTextStart);
@@ -186,7 +239,7 @@ bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavig
     std::vector<TPageRange> aWords;
     aWords.reserve(aViews.size());
     for (const std::string_view w : aViews) {
-        const int iStart = static_cast<int>(w.data() - strVerse.data());
+        const int iStart = offset_of(w);
         aWords.push_back({iTextStart + shifted(iStart, false),
                           iTextStart + shifted(iStart + static_cast<int>(w.size()), true)});
     }

@@ -62,6 +62,9 @@ class TTextExtrasShelf {
     // cannot be read (said once in error()).
     const qrn::extras::ExtrasView* of(const char* cszFile, unsigned long dwVerses);
     const std::string& error() const { return m_strError; }
+    // Whether the extras of that text break it into paragraphs or poetry lines anywhere;
+    // looked for once per text, until it is forgotten.
+    bool holds_breaks(const char* cszFile, unsigned long dwVerses);
     // Forgets a text's extras (its file was removed or replaced).
     void forget(const char* cszFile);
     // Shows the text at cszFile as one without extras until it is forgotten.
@@ -69,6 +72,7 @@ class TTextExtrasShelf {
 
   private:
     std::map<std::string, std::unique_ptr<qrn::extras::AttachedExtras>> m_aOpen;
+    std::map<std::string, bool> m_aBreaks;  // by file: holds_breaks()
     std::string m_strError;
 };
 
@@ -84,7 +88,16 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
 // not fit whole).
 bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtras,
                         TPageExtras& oOut);
+// With pBreaks, the text is broken where they say, when it fits with its markers and breaks
+// (a break after none or all of its words is the caller's); pWords receives the number of
+// the verse's words.
+struct TTextBreak {
+    std::uint32_t uAfter = 0;  // the break comes before the word that follows this many
+    std::string strText;       // what it puts there: a line break and the next line's indent
+};
 bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
-                           const qrn::extras::VerseExtras& oExtras, TPageExtras& oOut);
+                           const qrn::extras::VerseExtras& oExtras, TPageExtras& oOut,
+                           const std::vector<TTextBreak>* pBreaks = nullptr,
+                           std::size_t* pWords = nullptr);
 
 #endif

@@ -283,6 +283,14 @@ void TMainWindow::create_controls() {
             pRed->setCheckable(true);
             pRed->setChecked(m_blRedLetters);
             connect(pRed, &QAction::toggled, this, [this](bool blOn) { set_red_letters(blOn); });
+            if (text_has_breaks(state().m_pText)) {
+                QAction* pParagraphs = pMenu->addAction(tr("Absätze"));
+                pParagraphs->setObjectName("paragraphs");
+                pParagraphs->setCheckable(true);
+                pParagraphs->setChecked(m_blParagraphs);
+                connect(pParagraphs, &QAction::toggled, this,
+                        [this](bool blOn) { set_paragraphs(blOn); });
+            }
         }
     });
     TPageExtrasView::of(pPane)->set_actions(
@@ -353,6 +361,7 @@ bool TMainWindow::restore(const TWindowSettings& oKept) {
     set_parallel_text_names(this, oKept.m_aParallelTexts);
     restore_study_pane(this, oKept);
     set_red_letters(oKept.m_blRedLetters);
+    set_paragraphs(oKept.m_blParagraphs);
     if (!oKept.m_blHasGeometry) {
         return false;
     }
@@ -373,6 +382,7 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_aParallelTexts = parallel_text_names(this);
     keep_study_pane(this, o);
     o.m_blRedLetters = m_blRedLetters;
+    o.m_blParagraphs = m_blParagraphs;
     return o;
 }
 
@@ -423,6 +433,22 @@ void TMainWindow::set_red_letters(bool blRed) {
     if (state().m_blTextReadable && state().m_pNavigator != nullptr) {
         show_page(this, state().m_pNavigator);
     }
+}
+
+void TMainWindow::set_paragraphs(bool blOn) {
+    if (blOn == m_blParagraphs) {
+        return;
+    }
+    m_blParagraphs = blOn;
+    if (state().m_blTextReadable && state().m_pNavigator != nullptr) {
+        show_page(this, state().m_pNavigator);
+    }
+}
+
+bool TMainWindow::text_has_breaks(IQuirnTextData* pText) {
+    return pText != nullptr &&
+           m_oExtras.holds_breaks(static_cast<TQuirnTextData*>(pText)->file_name(),
+                                  pText->absolute_vers_count());
 }
 
 void TMainWindow::search_all_places(const QString& strNumber) {

@@ -123,6 +123,13 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     // "Worte Jesu rot": the words of Jesus in red, in texts that mark them (on by default).
     bool red_letters() const { return m_blRedLetters; }
     void set_red_letters(bool blRed);
+    // "Absätze": the page in paragraphs and poetry lines (reader/paragraphs.h), in texts that
+    // break into them; off by default.
+    bool paragraphs() const { return m_blParagraphs; }
+    void set_paragraphs(bool blOn);
+    // Whether pText breaks into paragraphs or poetry lines anywhere; its page shows them
+    // with paragraphs() on.
+    bool text_has_breaks(IQuirnTextData* pText);
 
     // Once the window system has put a frame around the shown window: makes the window
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
@@ -155,6 +162,7 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     TSearchDialog* m_pSearch = nullptr;
     TTextExtrasShelf m_oExtras;
     bool m_blRedLetters = true;
+    bool m_blParagraphs = false;
     TMarksWindow* m_pMarks = nullptr;
     TParallelView* m_pParallel = nullptr;  // a child of the window
 };

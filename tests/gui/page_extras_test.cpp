@@ -30,6 +30,8 @@
 #include "window/mainwindow.h"
 #include "window/parallelview.h"
 #include "window/pageextrasview.h"
+#include "window/pageview.h"
+#include "usermarks/pagemarks.h"
 #include "window/textpane.h"
 
 namespace {
@@ -245,11 +247,65 @@ class TestExtras : public QObject {
         QVERIFY(red_at(position_of("Blessed are the poor")));
     }
 
+    // "Absätze": verses run on within a paragraph, each led by its number, a paragraph mark
+    // starts a block, poetry lines stand on lines of their own, indented. The steps by a verse
+    // keep the selection on its characters, and a verse of the page is still found by its
+    // place. Off by default, kept in the settings.
+    void paragraphs_as_a_setting() {
+        show("GEN", 1, 1);
+        const QString strOneByOne = pane()->document()->toPlainText();
+        QMenu* pMenu = pane()->context_menu_at(0, QPoint());
+        QAction* pParagraphs = menu_action(pMenu, QString::fromUtf8("Abs\u00e4tze"));
+        QVERIFY(pParagraphs != nullptr && !pParagraphs->isChecked());
+        pParagraphs->trigger();
+        delete pMenu;
+        QVERIFY(window()->paragraphs());
+        QVERIFY(window()->settings_to_keep().m_blParagraphs);
+        const QTextBlock oFirst = pane()->document()->firstBlock();
+        QCOMPARE(oFirst.text(), QString("Genesis 1,1"));
+        QVERIFY2(oFirst.next().text().startsWith(
+                     "In the beginning God created the heaven and the earth. 2 And the earth "
+                     "was without form"),
+                 qPrintable(oFirst.next().text()));
+        QCOMPARE(oFirst.next().next().text(), QString("Genesis 1,3"));
+        QVERIFY(oFirst.next().next().next().text().startsWith("And God said, Let there be light"));
+        const TPageVerse* pSecond =
+            TPageMarks::of(pane())->verse_at(position_of("2 And the earth"));
+        QVERIFY(pSecond != nullptr);
+        QCOMPARE(pSecond->dwAbsVerse, ulong32(1));
+
+        // A step forward and back keeps "Let there be light" selected, whichever verse leads.
+        const int iLight = position_of("Let there be light");
+        pane()->set_sel(pane()->page_offset(iLight), pane()->page_offset(iLight) + 18);
+        for (const int iDirection : {1, 1, 0, 0}) {
+            int iStart = 0;
+            int iEnd = 0;
+            pane()->get_sel(iStart, iEnd);
+            on_verse_step(window(), iDirection, iStart, iEnd);
+            QCOMPARE(pane()->textCursor().selectedText(), QString("Let there be light"));
+        }
+        QCOMPARE(pane()->document()->firstBlock().text(), QString("Genesis 1,1"));
+
+        // Poetry: each line on its own, indented, led by its number.
+        show("PSA", 23, 1);
+        const QTextBlock oPsalm = pane()->document()->firstBlock().next();
+        QCOMPARE(oPsalm.text(), QString("A Psalm of David."));
+        QVERIFY2(oPsalm.next().text().startsWith("    The LORD is my shepherd"),
+                 qPrintable(oPsalm.next().text()));
+        QVERIFY2(oPsalm.next().next().text().startsWith("    2 He maketh me to lie down"),
+                 qPrintable(oPsalm.next().next().text()));
+
+        window()->set_paragraphs(false);
+        show("GEN", 1, 1);
+        QCOMPARE(pane()->document()->toPlainText(), strOneByOne);
+    }
+
     void a_text_without_extras_offers_none() {
         window()->text_action(2)->trigger();  // the WEB
         QCOMPARE(QString(app().m_pText->name()).left(5), QString("World"));
         QMenu* pMenu = pane()->context_menu_at(0, QPoint());
         QVERIFY(menu_action(pMenu, "Worte Jesu rot") == nullptr);
+        QVERIFY(menu_action(pMenu, QString::fromUtf8("Abs\u00e4tze")) == nullptr);
         delete pMenu;
         QVERIFY(TPageExtrasView::of(pane())->extras().empty());
     }
