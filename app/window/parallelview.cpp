@@ -581,8 +581,9 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
             }
         }
     }
-    c.endEditBlock();
+    // In the same edit, so that the columns are laid out once.
     TColumnExtras::of(pPane)->set_page(a.m_pText, std::move(oPageExtras), hwnd->red_letters());
+    c.endEditBlock();
     // A screen reader reads the table row by row; its columns are named in the pane's name.
     const QString strColumns =
         TMainWindow::tr("Spalten: %1").arg(aNames.join(QStringLiteral("; ")));
