@@ -273,6 +273,13 @@ class TestExtras : public QObject {
             TPageMarks::of(pane())->verse_at(position_of("2 And the earth"));
         QVERIFY(pSecond != nullptr);
         QCOMPARE(pSecond->dwAbsVerse, ulong32(1));
+        // A verse's highlight takes its own lines, not the whole paragraph.
+        const TPageVerse* pFirst = TPageMarks::of(pane())->verse_at(0);
+        QVERIFY(pFirst != nullptr && pFirst->dwAbsVerse == 0);
+        const QRect oFirstRect = TPageMarks::of(pane())->verse_rect(*pFirst);
+        const QRect oSecondRect = TPageMarks::of(pane())->verse_rect(*pSecond);
+        QVERIFY(oFirstRect.top() < oSecondRect.top());
+        QVERIFY(oFirstRect.bottom() < oSecondRect.bottom());
 
         // A step forward and back keeps "Let there be light" selected, whichever verse leads.
         const int iLight = position_of("Let there be light");
