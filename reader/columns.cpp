@@ -59,17 +59,10 @@ int utf16_units(std::string_view strUtf8) {
 }
 
 // The display form in UTF-8 of a cell that holds extras (their places in oIn, in bytes of
-// strCell): a heading's line break CR LF becomes one LF, a cross reference's marker in a
-// UTF-8 text the dagger; the places, and pStarts, go over into UTF-16 code units of the
-// result, into oOut.
+// strCell): a heading's line break CR LF becomes one LF; the places, and pStarts, go over
+// into UTF-16 code units of the result, into oOut.
 std::string marked_cell_display(const std::string& strCell, bool blUtf8, TPageExtras oIn,
                                 std::vector<int>* pStarts, TPageExtras& oOut) {
-    std::vector<bool> aMarker(strCell.size() + 1, false);
-    for (const TPageNote& n : oIn.aNotes) {
-        if (n.iAt >= 0 && static_cast<std::size_t>(n.iAt) < strCell.size()) {
-            aMarker[static_cast<std::size_t>(n.iAt)] = true;
-        }
-    }
     std::vector<int> aUnits(strCell.size() + 1, 0);  // by byte, its unit in the result
     std::string strOut;
     int iUnit = 0;
@@ -89,13 +82,6 @@ std::string marked_cell_display(const std::string& strCell, bool blUtf8, TPageEx
         if (b == '\r' && i + 1 < strCell.size() && strCell[i + 1] == '\n') {
             flush(i);
             uFrom = i + 1;  // the LF alone stays
-            continue;
-        }
-        if (blUtf8 && aMarker[i]) {
-            flush(i);
-            strOut += strCell[i] == kCrossReferenceMarker ? "\u2020" : std::string(1, strCell[i]);
-            uFrom = i + 1;
-            ++iUnit;
             continue;
         }
         if (b == '\n') {
@@ -164,7 +150,8 @@ std::string marked_verse(IQuirnTextData* pText, const TNavigator& oAt,
                          const qrn::extras::VerseExtras& oExtras, const std::string& strReference,
                          std::size_t uRoom, TPageExtras& oOut) {
     TPageText oVerse(static_cast<int>(std::min(uRoom, kMaxCellRoom) + strReference.size() + 1));
-    if (add_verse_headings(oVerse, oExtras, oOut) && oVerse.add(strReference.c_str())) {
+    if (add_verse_headings(oVerse, oExtras, oOut, text_is_utf8(pText)) &&
+        oVerse.add(strReference.c_str())) {
         add_marked_verse_text(oVerse, pText, oAt, oExtras, oOut);
     }
     return oVerse.text();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "charset/cp1252.h"
+#include "reader/widetext.h"
 #include "writer/tokenize.h"
 
 namespace {
@@ -21,9 +22,12 @@ bool words_range(const std::vector<TPageRange>& aWords, std::uint32_t dwFirst,
     return true;
 }
 
-// A heading as one line of the page's characters; false when they cannot hold it.
-bool heading_line(const std::string& strText, std::string& strLine) {
-    if (!qrn::utf8_to_cp1252(strText, strLine)) {
+// A heading as one line of the page's characters (UTF-8 with blUtf8, as a .qrw text's page,
+// else Windows-1252); false when they cannot hold it.
+bool heading_line(const std::string& strText, bool blUtf8, std::string& strLine) {
+    if (blUtf8) {
+        strLine = strText;
+    } else if (!qrn::utf8_to_cp1252(strText, strLine)) {
         return false;
     }
     std::replace_if(
@@ -33,6 +37,24 @@ bool heading_line(const std::string& strText, std::string& strLine) {
 }
 
 }  // namespace
+
+bool TTextExtrasShelf::open_extras(const std::string& strFile, std::uint32_t dwVerses, TOpen& oOpen,
+                                   std::string& strError) {
+    if (!qrn::extras::holds_own_extras(strFile)) {
+        return oOpen.oExtras.open(strFile, dwVerses, strError);
+    }
+    // A .qrw text holds them in a section of its own file.
+    constexpr std::uint64_t kLargest = std::uint64_t(1) << 31;
+    if (oOpen.oText.open(strFile, kLargest, qrn::files::Pages::kWhenRead, strError) !=
+        qrn::files::MappedFile::Opened::kOpen) {
+        return false;
+    }
+    const qrn::QrnView oView = qrn::parse_qrw_layout(oOpen.oText.bytes());
+    if (!oView.opens() || oView.verse_count() != dwVerses) {
+        return true;  // the text itself shows what is wrong with it
+    }
+    return oOpen.oExtras.open(strFile, oView, strError);
+}
 
 const TPageNote* TPageExtras::note_at(int iOffset) const {
     const auto it = std::find_if(aNotes.begin(), aNotes.end(),
@@ -56,17 +78,17 @@ const qrn::extras::ExtrasView* TTextExtrasShelf::of(const char* cszFile, unsigne
     }
     auto it = m_aOpen.find(cszFile);
     if (it == m_aOpen.end()) {
-        auto pOpen = std::make_unique<qrn::extras::AttachedExtras>();
+        auto pOpen = std::make_unique<TOpen>();
         std::string strError;
-        if (!pOpen->open(cszFile, static_cast<std::uint32_t>(dwVerses), strError)) {
+        if (!open_extras(cszFile, static_cast<std::uint32_t>(dwVerses), *pOpen, strError)) {
             m_strError = strError;
             pOpen.reset();
-        } else if (!pOpen->found()) {
+        } else if (!pOpen->oExtras.found()) {
             pOpen.reset();
         }
         it = m_aOpen.emplace(cszFile, std::move(pOpen)).first;
     }
-    return it->second ? &it->second->view() : nullptr;
+    return it->second ? &it->second->oExtras.view() : nullptr;
 }
 
 bool TTextExtrasShelf::holds_breaks(const char* cszFile, unsigned long dwVerses) {
@@ -129,15 +151,16 @@ void TPageExtras::append(const TPageExtras& o) {
 bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavigator& oAt,
                            TReferenceStyle eStyle, const qrn::extras::VerseExtras& oExtras,
                            TPageExtras& oOut) {
-    return add_verse_line(oPage, pText, oAt, eStyle) && add_verse_headings(oPage, oExtras, oOut) &&
+    return add_verse_line(oPage, pText, oAt, eStyle) &&
+           add_verse_headings(oPage, oExtras, oOut, text_is_utf8(pText)) &&
            add_marked_verse_text(oPage, pText, oAt, oExtras, oOut);
 }
 
 bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtras,
-                        TPageExtras& oOut) {
+                        TPageExtras& oOut, bool blUtf8) {
     std::string strLine;
     for (const qrn::extras::Heading& h : oExtras.headings) {
-        if (!heading_line(h.text, strLine)) {
+        if (!heading_line(h.text, blUtf8, strLine)) {
             continue;
         }
         // A heading takes at most half of the room that is left, so that its verse follows
@@ -145,11 +168,16 @@ bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtra
         const std::size_t uMost = static_cast<std::size_t>(std::max(0, oPage.room() / 2 - 3));
         if (strLine.size() > uMost) {
             const std::size_t uBlank = strLine.rfind(' ', uMost);
-            strLine.resize(uBlank == std::string::npos || uBlank == 0 ? uMost : uBlank);
+            std::size_t uCut = uBlank == std::string::npos || uBlank == 0 ? uMost : uBlank;
+            while (blUtf8 && uCut > 0 &&
+                   (static_cast<unsigned char>(strLine[uCut]) & 0xC0) == 0x80) {
+                --uCut;  // not inside a character
+            }
+            strLine.resize(uCut);
             if (strLine.empty()) {
                 continue;
             }
-            strLine += '\x85';
+            strLine += blUtf8 ? "\u2026" : "\x85";
         }
         const int iStart = oPage.used();
         strLine += "\r\n";
@@ -185,14 +213,17 @@ bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavig
         const qrn::extras::Note* pNote;  // null for a line break
     };
     std::vector<TInsert> aInserts;
+    // The marks in the page's characters: a .qrw text's page is UTF-8.
+    const bool blUtf8 = text_is_utf8(pText);
     for (const qrn::extras::Note& n : oExtras.notes) {
         const std::size_t uAfter = std::min<std::size_t>(n.after, aViews.size());
         aInserts.push_back(
             {uAfter == 0
                  ? 0
                  : offset_of(aViews[uAfter - 1]) + static_cast<int>(aViews[uAfter - 1].size()),
-             std::string(1, n.kind == qrn::extras::Note::kCrossReference ? kCrossReferenceMarker
-                                                                         : kFootnoteMarker),
+             n.kind != qrn::extras::Note::kCrossReference ? std::string(1, kFootnoteMarker)
+             : blUtf8                                     ? std::string("\u2020")
+                                                          : std::string(1, kCrossReferenceMarker),
              &n});
     }
     for (const TTextBreak& b : pBreaks != nullptr ? *pBreaks : std::vector<TTextBreak>()) {
@@ -225,12 +256,11 @@ bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavig
         for (const TInsert& i : aInserts) {
             const std::size_t uAt = static_cast<std::size_t>(i.iAt);
             strMarked.append(strVerse, uFrom, uAt - uFrom);
+            if (i.pNote != nullptr) {
+                oOut.aNotes.push_back({iTextStart + static_cast<int>(strMarked.size()), *i.pNote});
+            }
             strMarked += i.strText;
             uFrom = uAt;
-            if (i.pNote != nullptr) {
-                oOut.aNotes.push_back(
-                    {iTextStart + static_cast<int>(strMarked.size()) - 1, *i.pNote});
-            }
         }
         strMarked.append(strVerse, uFrom, std::string::npos);
         oPage.truncate(iTextStart);

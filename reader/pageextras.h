@@ -13,9 +13,12 @@
 
 #include "extras/attached.h"
 #include "extras/extras.h"
+#include "files/read.h"
 #include "reader/page.h"
 
-// The marks of a footnote and of a cross reference on the page (Windows-1252: * and †).
+// The marks of a footnote and of a cross reference on the page (Windows-1252: * and †; on the
+// UTF-8 page of a .qrw text the cross reference's is U+2020). A note's place is its marker's
+// first byte; the marker is one character.
 constexpr char kFootnoteMarker = '*';
 constexpr char kCrossReferenceMarker = '\x86';
 
@@ -71,8 +74,15 @@ class TTextExtrasShelf {
     void hold_none(const char* cszFile);
 
   private:
-    std::map<std::string, std::unique_ptr<qrn::extras::AttachedExtras>> m_aOpen;
+    // By file: a text's extras, and the .qrw text that holds its own, mapped while they are.
+    struct TOpen {
+        qrn::files::MappedFile oText;
+        qrn::extras::AttachedExtras oExtras;
+    };
+    std::map<std::string, std::unique_ptr<TOpen>> m_aOpen;
     std::map<std::string, bool> m_aBreaks;  // by file: holds_breaks()
+    static bool open_extras(const std::string& strFile, std::uint32_t dwVerses, TOpen& oOpen,
+                            std::string& strError);
     std::string m_strError;
 };
 
@@ -84,10 +94,10 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
                            TReferenceStyle eStyle, const qrn::extras::VerseExtras& oExtras,
                            TPageExtras& oOut);
 // Its two parts after the verse heading: the verse's headings, each on a line of its own (false
-// when the page is then full), and the verse's text with its markers (false when the verse did
-// not fit whole).
+// when the page is then full; blUtf8: the page is a .qrw text's, in UTF-8), and the verse's
+// text with its markers (false when the verse did not fit whole).
 bool add_verse_headings(TPageText& oPage, const qrn::extras::VerseExtras& oExtras,
-                        TPageExtras& oOut);
+                        TPageExtras& oOut, bool blUtf8 = false);
 // With pBreaks, the text is broken where they say, when it fits with its markers and breaks
 // (a break after none or all of its words is the caller's); pWords receives the number of
 // the verse's words.

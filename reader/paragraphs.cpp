@@ -4,6 +4,7 @@
 
 #include "navigat.h"
 #include "qrnimp.h"
+#include "reader/widetext.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ void fill_paragraph_page(TPageText& oPage, IQuirnTextData* pText, const TNavigat
         int iFirstPrefix = 0;  // what would lead the verse were it the page's first
         if (oBegins.blBlock) {
             if (!add_verse_line(oPage, pText, oAt, eStyle) ||
-                !add_verse_headings(oPage, x, oExtras) ||
+                !add_verse_headings(oPage, x, oExtras, text_is_utf8(pText)) ||
                 !oPage.add(indent(oBegins.iLevel).c_str())) {
                 break;
             }

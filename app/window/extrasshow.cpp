@@ -51,7 +51,11 @@ void format_extras(QTextDocument* pDoc, const TPageExtras& oExtras, bool blRed,
     oMarker.setFontWeight(QFont::Bold);
     oMarker.setForeground(oPalette.color(QPalette::Link));
     for (const TPageNote& n : oExtras.aNotes) {
-        format(n.iAt, n.iAt + 1, oMarker);
+        // The marker is one character, of one byte or of several.
+        const int iAt = fnPosition(n.iAt);
+        c.setPosition(iAt);
+        c.setPosition(iAt + 1, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(oMarker);
     }
     c.endEditBlock();
 }

@@ -39,6 +39,7 @@
 #include "reader/commands.h"
 #include "reader/lexicon.h"
 #include "reader/searchquery.h"
+#include "reader/widetext.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
 #include "window/textpane.h"
@@ -417,8 +418,8 @@ const qrn::extras::ExtrasView* TMainWindow::text_extras(IQuirnTextData* pText) {
     if (pText == nullptr) {
         return nullptr;
     }
-    const auto* pData = static_cast<TQuirnTextData*>(pText);
-    return m_oExtras.of(pData->file_name(), pText->absolute_vers_count());
+    // A .qrn text is the store's, a .qrw text the core's own (reader/widetext.h).
+    return m_oExtras.of(text_file_name(pText), pText->absolute_vers_count());
 }
 
 std::string TMainWindow::strongs_entry(const std::string& strNumber) const {
@@ -447,8 +448,7 @@ void TMainWindow::set_paragraphs(bool blOn) {
 
 bool TMainWindow::text_has_breaks(IQuirnTextData* pText) {
     return pText != nullptr &&
-           m_oExtras.holds_breaks(static_cast<TQuirnTextData*>(pText)->file_name(),
-                                  pText->absolute_vers_count());
+           m_oExtras.holds_breaks(text_file_name(pText), pText->absolute_vers_count());
 }
 
 void TMainWindow::search_all_places(const QString& strNumber) {

@@ -13,10 +13,12 @@
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextTable>
 #include <QtTest>
 
 #include "books/canon.h"
 #include "navigat.h"
+#include "gui/fixtures.h"
 #include "gui/guimain.h"
 #include "reader/textcodes.h"
 #include "sources/read.h"
@@ -81,7 +83,9 @@ class TestExtras : public QObject {
     void init() {
         clear_ended_message_loop();
         TStartOptions options;
-        options.textDir = QTest::currentTestFunction() == QByteArray("a_cross_reference_goes_there")
+        const QByteArray strTest = QTest::currentTestFunction();
+        options.textDir = strTest == "a_cross_reference_goes_there" ||
+                                  strTest == "a_text_right_to_left_shows_its_extras"
                               ? m_crossDir.path()
                               : QString(QRN_OUT_DIR);
         QCOMPARE(start_up(options), 0);
@@ -91,16 +95,14 @@ class TestExtras : public QObject {
         // A text of three verses whose first points to its third.
         QVERIFY(m_crossDir.isValid());
         const std::string strSource = m_crossDir.filePath("cross.osis").toStdString();
-        QFile oSource(QString::fromStdString(strSource));
-        QVERIFY(oSource.open(QIODevice::WriteOnly));
-        oSource.write(
-            "<osis><osisText><header><work osisWork='x'><title>Kreuz</title></work>"
-            "</header><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
-            "<verse osisID='Gen.1.1'>In the beginning<note type='crossReference'>"
-            "<reference osisRef='Gen.1.3'>Gen 1:3</reference></note>.</verse>"
-            "<verse osisID='Gen.1.2'>Two.</verse><verse osisID='Gen.1.3'>Three."
-            "</verse></chapter></div></osisText></osis>");
-        oSource.close();
+        write_file(QString::fromStdString(strSource),
+
+                   "<osis><osisText><header><work osisWork='x'><title>Kreuz</title></work>"
+                   "</header><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
+                   "<verse osisID='Gen.1.1'>In the beginning<note type='crossReference'>"
+                   "<reference osisRef='Gen.1.3'>Gen 1:3</reference></note>.</verse>"
+                   "<verse osisID='Gen.1.2'>Two.</verse><verse osisID='Gen.1.3'>Three."
+                   "</verse></chapter></div></osisText></osis>");
         qrn::sources::ReadOptions options;
         options.write_extras = true;
         std::string strError;
@@ -113,10 +115,7 @@ class TestExtras : public QObject {
         oLexicon.entries.push_back({"H430", {}, "Elohim: God", {}});
         std::string strBytes;
         QVERIFY(qrn::study::write_study(oLexicon, strBytes, strError));
-        QFile oLexiconFile(m_crossDir.filePath("data/quirn/hebrew.qst"));
-        QVERIFY(oLexiconFile.open(QIODevice::WriteOnly));
-        oLexiconFile.write(strBytes.data(), qint64(strBytes.size()));
-        oLexiconFile.close();
+        write_file(m_crossDir.filePath("data/quirn/hebrew.qst"), strBytes);
         QVERIFY2(qrn::sources::pack_source(
                      strSource, m_crossDir.filePath("cross.qrn").toStdString(), options, strError),
                  strError.c_str());
@@ -124,6 +123,25 @@ class TestExtras : public QObject {
         options.name = "Kreuz zwei";
         QVERIFY2(qrn::sources::pack_source(
                      strSource, m_crossDir.filePath("cross2.qrn").toStdString(), options, strError),
+                 strError.c_str());
+        // A Hebrew text (.qrw, right to left) with a heading, a Strong's number and a cross
+        // reference.
+        const std::string strHebrew = m_crossDir.filePath("hebrew.osis").toStdString();
+        write_file(
+            QString::fromStdString(strHebrew),
+
+            "<osis><osisText><header><work osisWork='h'><title>Ivrit</title></work></header>"
+            "<div type='book' osisID='Gen'><chapter "
+            "osisID='Gen.1'><title>\xd7\x91\xd7\xa8\xd7\x99\xd7\x90\xd7\x94</title>"
+            "<verse osisID='Gen.1.1'><w "
+            "lemma='strong:H7225'>\xd7\x91\xd7\xa8\xd7\x90\xd7\xa9\xd7\x99\xd7\xaa</w> "
+            "\xd7\x91\xd7\xa8\xd7\x90<note type='crossReference'><reference osisRef='Gen.1.3'>Gen "
+            "1:3</reference></note>.</verse><verse osisID='Gen.1.2'>\xd7\x91.</verse>"
+            "<verse osisID='Gen.1.3'>\xd7\x92.</verse></chapter></div></osisText></osis>");
+        options.name.clear();
+        options.form = qrn::sources::ReadOptions::Form::kWide;
+        QVERIFY2(qrn::sources::pack_source(
+                     strHebrew, m_crossDir.filePath("hebrew.qrw").toStdString(), options, strError),
                  strError.c_str());
     }
     void cleanup() { shut_down(); }
@@ -147,7 +165,48 @@ class TestExtras : public QObject {
         QCOMPARE(pExtras->tip_at(iBeside), QString("Querverweis: Gen 1:3"));
         QVERIFY(pExtras->follow_at(iBeside));
         QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(2));
-        QVERIFY(!pExtras->follow_at(static_cast<int>(pColumns->toPlainText().indexOf("Three"))));
+        QVERIFY(!pExtras->follow_at(pColumns->document()->find("Three").selectionStart()));
+    }
+
+    // A .qrw text that runs right to left shows its extras on the page and in its column.
+    void a_text_right_to_left_shows_its_extras() {
+        const QString strHeading = QString::fromUtf8("\xd7\x91\xd7\xa8\xd7\x99\xd7\x90\xd7\x94");
+        const QString strFirst =
+            QString::fromUtf8("\xd7\x91\xd7\xa8\xd7\x90\xd7\xa9\xd7\x99\xd7\xaa");
+        // In a column beside the shown text.
+        set_parallel_texts(window(), {2});
+        auto* pColumns = window()->findChild<QTextEdit*>("ParallelPane");
+        QTextCursor c(pColumns->document());
+        c.movePosition(QTextCursor::NextBlock);
+        QTextTable* pTable = c.currentTable();
+        QVERIFY(pTable != nullptr);
+        const QTextTableCell oCell = pTable->cellAt(2, 1);
+        QTextCursor oIn = oCell.firstCursorPosition();
+        QVERIFY(oIn.blockFormat().alignment() & Qt::AlignRight);
+        oIn.setPosition(oCell.lastPosition(), QTextCursor::KeepAnchor);
+        QCOMPARE(oIn.selectedText().section(QChar::ParagraphSeparator, 0, 0), strHeading);
+        TColumnExtras* pExtras = TColumnExtras::of(pColumns);
+        QCOMPARE(pExtras->tip_at(oCell.firstPosition() + strHeading.size() + 2), QString("H7225"));
+        const int iMarker = pColumns->document()
+                                ->find(QString(QChar(0x2020)), oCell.firstPosition())
+                                .selectionStart();
+        QVERIFY(iMarker > oCell.firstPosition());
+        QCOMPARE(pExtras->tip_at(iMarker), QString("Querverweis: Gen 1:3"));
+        QVERIFY(pExtras->follow_at(iMarker));
+        QCOMPARE(app().m_pNavigator->absolute_vers(), ulong32(2));
+        set_parallel_texts(window(), {});
+        // And as the shown text, on the page.
+        window()->text_action(2)->trigger();
+        show("GEN", 1, 1);
+        const QTextBlock oHeading = pane()->document()->firstBlock().next();
+        QCOMPARE(oHeading.text(), strHeading);
+        QCOMPARE(QTextCursor(oHeading).charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(oHeading.next().text().startsWith(strFirst));
+        TPageExtrasView* pView = TPageExtrasView::of(pane());
+        const int iOnPage = position_of(QString(QChar(0x2020)));
+        QCOMPARE(pView->tip_at(iOnPage), QString("Querverweis: Gen 1:3"));
+        QVERIFY(pView->follow_at(iOnPage));
+        QCOMPARE(pane()->document()->firstBlock().text(), QString("Genesis 1,3"));
     }
 
     void headings_stand_on_lines_of_their_own() {
