@@ -276,22 +276,8 @@ void TMainWindow::create_controls() {
     pPane->set_menu_extension([this, pPane](QMenu* pMenu, int iPosition) {
         add_verse_actions(pMenu, pPane, iPosition);
         TPageExtrasView::of(pPane)->add_actions(pMenu, iPosition);
-        // Offered with a text that holds extras only: a text without them shows as before.
-        if (state().m_blTextReadable && text_extras(state().m_pText) != nullptr) {
-            pMenu->addSeparator();
-            QAction* pRed = pMenu->addAction(tr("Worte Jesu rot"));
-            pRed->setObjectName("redLetters");
-            pRed->setCheckable(true);
-            pRed->setChecked(m_blRedLetters);
-            connect(pRed, &QAction::toggled, this, [this](bool blOn) { set_red_letters(blOn); });
-            if (text_has_breaks(state().m_pText)) {
-                QAction* pParagraphs = pMenu->addAction(tr("Absätze"));
-                pParagraphs->setObjectName("paragraphs");
-                pParagraphs->setCheckable(true);
-                pParagraphs->setChecked(m_blParagraphs);
-                connect(pParagraphs, &QAction::toggled, this,
-                        [this](bool blOn) { set_paragraphs(blOn); });
-            }
+        if (state().m_blTextReadable) {
+            add_page_switches(pMenu, {state().m_pText}, true);
         }
     });
     TPageExtrasView::of(pPane)->set_actions(
@@ -433,6 +419,29 @@ void TMainWindow::set_red_letters(bool blRed) {
     m_blRedLetters = blRed;
     if (state().m_blTextReadable && state().m_pNavigator != nullptr) {
         show_page(this, state().m_pNavigator);
+    }
+}
+
+void TMainWindow::add_page_switches(QMenu* pMenu, const std::vector<IQuirnTextData*>& aTexts,
+                                    bool blParagraphs) {
+    // Offered with a text that holds extras only: a text without them shows as before.
+    if (std::none_of(aTexts.begin(), aTexts.end(),
+                     [this](IQuirnTextData* p) { return text_extras(p) != nullptr; })) {
+        return;
+    }
+    const auto add = [this, pMenu](const QString& strText, const char* cszName, bool blOn,
+                                   void (TMainWindow::*fnSet)(bool)) {
+        QAction* pSwitch = pMenu->addAction(strText);
+        pSwitch->setObjectName(QLatin1String(cszName));
+        pSwitch->setCheckable(true);
+        pSwitch->setChecked(blOn);
+        connect(pSwitch, &QAction::toggled, this,
+                [this, fnSet](bool blNow) { (this->*fnSet)(blNow); });
+    };
+    pMenu->addSeparator();
+    add(tr("Worte Jesu rot"), "redLetters", m_blRedLetters, &TMainWindow::set_red_letters);
+    if (blParagraphs && !aTexts.empty() && text_has_breaks(aTexts.front())) {
+        add(tr("Absätze"), "paragraphs", m_blParagraphs, &TMainWindow::set_paragraphs);
     }
 }
 

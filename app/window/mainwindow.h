@@ -20,6 +20,7 @@
 #include "window/windowstate.h"
 
 class QAction;
+class QMenu;
 class QObject;
 class TNavigator;
 class TSearchDialog;
@@ -127,6 +128,10 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     // break into them; off by default.
     bool paragraphs() const { return m_blParagraphs; }
     void set_paragraphs(bool blOn);
+    // The context menu's switches of the page: "Worte Jesu rot" where one of aTexts holds
+    // extras, and with blParagraphs "Absätze" where the first of them breaks into paragraphs.
+    void add_page_switches(QMenu* pMenu, const std::vector<IQuirnTextData*>& aTexts,
+                           bool blParagraphs);
     // Whether pText breaks into paragraphs or poetry lines anywhere; its page shows them
     // with paragraphs() on.
     bool text_has_breaks(IQuirnTextData* pText);

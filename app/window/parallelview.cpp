@@ -47,6 +47,8 @@ namespace {
 
 void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosition,
                      bool blFirstRowElse);
+// The page's switches for the texts of the columns ("Worte Jesu rot").
+void add_column_switches(TParallelView& v, QMenu* pMenu);
 
 // The columns: a read-only document holding one table. The keys that move the text pane's
 // page by a verse at its edges move this page by a verse at once (it has no caret to move
@@ -107,6 +109,7 @@ class TParallelPane : public QTextEdit {
         QMenu* pMenu = createStandardContextMenu(pEvent->pos());
         add_row_actions(*m_pMain->parallel_view(), pMenu, this, iPosition, !blMouse);
         TColumnExtras::of(this)->add_actions(pMenu, iPosition);
+        add_column_switches(*m_pMain->parallel_view(), pMenu);
         pMenu->setAttribute(Qt::WA_DeleteOnClose);
         pMenu->popup(pEvent->globalPos());
     }
@@ -358,6 +361,15 @@ void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosi
             p->refresh();
         }
     });
+}
+
+void add_column_switches(TParallelView& v, QMenu* pMenu) {
+    // The columns stay verse by verse: "Absätze" is the page's alone.
+    std::vector<IQuirnTextData*> aTexts;
+    for (const int i : v.m_aPageTexts) {
+        aTexts.push_back(text_at(v.m_pMain->state(), i));
+    }
+    v.m_pMain->add_page_switches(pMenu, aTexts, false);
 }
 
 }  // namespace

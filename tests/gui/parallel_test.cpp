@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -294,6 +295,14 @@ class TestParallel : public QObject {
                 return p->text() == QString::fromUtf8("Fu\u00dfnote kopieren");
             }));
             go(verse_of("Matthew", 5, 3));
+            // The columns' menu offers "Worte Jesu rot" but not "Absätze" (rows stay verses).
+            QContextMenuEvent oMenuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QCoreApplication::sendEvent(pPane->viewport(), &oMenuEvent);
+            auto* pColumnsMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(pColumnsMenu != nullptr);
+            QVERIFY(pColumnsMenu->findChild<QAction*>("redLetters") != nullptr);
+            QVERIFY(pColumnsMenu->findChild<QAction*>("paragraphs") == nullptr);
+            pColumnsMenu->close();
             QTextCursor c(pPane->document());
             c.setPosition(position_in(2, k, "Blessed are the poor") + 1);
             QVERIFY(c.charFormat().foreground().color().red() > 150);
