@@ -11,7 +11,8 @@ namespace {
 using qrn::extras::Break;
 
 std::string indent(int iLevel) {
-    return std::string(static_cast<std::size_t>(std::max(0, iLevel) * kIndentBlanks), ' ');
+    return std::string(
+        static_cast<std::size_t>(std::clamp(iLevel, 0, kMostIndents) * kIndentBlanks), ' ');
 }
 
 // How a verse begins: a block of its own, or a poetry line of this indent (0: runs on).

@@ -28,8 +28,9 @@
 class IQuirnTextData;
 class TNavigator;
 
-// The blanks of one step of a poetry line's indent.
+// The blanks of one step of a poetry line's indent, and the most steps a line is indented.
 constexpr int kIndentBlanks = 4;
+constexpr int kMostIndents = 6;
 
 // One verse of a page: its absolute verse and its page offsets [iStart, iEnd), from its
 // heading line or its number (or the indent before it) to the end of its text.
