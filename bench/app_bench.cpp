@@ -324,6 +324,9 @@ void BM_show_page_with_extras(benchmark::State& state) {
     state.counters["headings"] = static_cast<double>(oShown.aHeadings.size());
     state.counters["notes"] = static_cast<double>(oShown.aNotes.size());
     state.counters["red"] = static_cast<double>(oShown.aJesus.size());
+    if (state.range(2) != 1) {
+        state.counters["verses"] = static_cast<double>(page_keys().size());
+    }
     pWindow->set_paragraphs(false);
     set_parallel_texts(pWindow, {});
     pWindow->extras_shelf().forget(cszFile);

@@ -83,8 +83,10 @@ void fill_paragraph_page(TPageText& oPage, IQuirnTextData* pText, const TNavigat
             if (!oPage.add(strNumber.c_str())) {
                 break;
             }
-            iFirstPrefix = static_cast<int>(verse_heading(pText, oAt, eStyle).size()) + 2 +
-                           static_cast<int>(indent(oBegins.iLevel).size());
+            if (aVerses.size() == 1) {  // only the second verse's is asked for
+                iFirstPrefix = static_cast<int>(verse_heading(pText, oAt, eStyle).size()) + 2 +
+                               static_cast<int>(indent(oBegins.iLevel).size());
+            }
         }
         const int iTextStart = oPage.used();
         std::size_t uWords = 0;
