@@ -209,30 +209,33 @@ bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavig
     // notes follow, the line breaks before the words they precede.
     struct TInsert {
         int iAt;  // offset in strVerse
-        std::string strText;
+        std::string_view strText;
         const qrn::extras::Note* pNote;  // null for a line break
     };
+    static constexpr char kFootnote[] = {kFootnoteMarker, '\0'};
+    static constexpr char kCrossReference[] = {kCrossReferenceMarker, '\0'};
     std::vector<TInsert> aInserts;
     // The marks in the page's characters: a .qrw text's page is UTF-8.
     const bool blUtf8 = text_is_utf8(pText);
     for (const qrn::extras::Note& n : oExtras.notes) {
         const std::size_t uAfter = std::min<std::size_t>(n.after, aViews.size());
-        aInserts.push_back(
-            {uAfter == 0
-                 ? 0
-                 : offset_of(aViews[uAfter - 1]) + static_cast<int>(aViews[uAfter - 1].size()),
-             n.kind != qrn::extras::Note::kCrossReference ? std::string(1, kFootnoteMarker)
-             : blUtf8                                     ? std::string("\u2020")
-                                                          : std::string(1, kCrossReferenceMarker),
-             &n});
+        aInserts.push_back({uAfter == 0 ? 0
+                                        : offset_of(aViews[uAfter - 1]) +
+                                              static_cast<int>(aViews[uAfter - 1].size()),
+                            n.kind != qrn::extras::Note::kCrossReference ? kFootnote
+                            : blUtf8                                     ? "\u2020"
+                                                                         : kCrossReference,
+                            &n});
     }
-    for (const TTextBreak& b : pBreaks != nullptr ? *pBreaks : std::vector<TTextBreak>()) {
-        if (b.uAfter > 0 && b.uAfter < aViews.size()) {
-            aInserts.push_back({offset_of(aViews[b.uAfter]), b.strText, nullptr});
+    if (pBreaks != nullptr) {
+        for (const TTextBreak& b : *pBreaks) {
+            if (b.uAfter > 0 && b.uAfter < aViews.size()) {
+                aInserts.push_back({offset_of(aViews[b.uAfter]), b.strText, nullptr});
+            }
         }
+        std::stable_sort(aInserts.begin(), aInserts.end(),
+                         [](const TInsert& a, const TInsert& b) { return a.iAt < b.iAt; });
     }
-    std::stable_sort(aInserts.begin(), aInserts.end(),
-                     [](const TInsert& a, const TInsert& b) { return a.iAt < b.iAt; });
     std::vector<int> aAt;   // the inserts' offsets, in order
     std::vector<int> aSum;  // the characters inserted up to each, itself included
     for (const TInsert& i : aInserts) {
