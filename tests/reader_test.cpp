@@ -30,6 +30,7 @@
 #include "reader/page.h"
 #include "reader/pageextras.h"
 #include "reader/pageverses.h"
+#include "reader/paragraphs.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
@@ -306,6 +307,90 @@ TEST_F(ReaderText, AddVerseWithExtrasSetsHeadingsMarkersAndPlaces) {
     // A heading longer than half the room left is cut after a whole word: its verse follows.
     x.headings[0].text = "Ein langer Titel " + std::string(100000, 'x');
     EXPECT_EQ(set(100), "Buch 1,1\r\nEin langer Titel\x85\r\nEins* zwei drei.\x86");
+}
+
+// "Absätze": the verses of a paragraph run on, each led by its number; a paragraph's or a
+// stanza's end, a heading and a new chapter begin a block with the verse heading; a poetry
+// line stands on its own line, indented, also inside a verse. The first block is what the
+// second verse's text moves by when that verse leads the page.
+TEST_F(ReaderText, ParagraphPagesRunVersesOnAndBreakWhereTheTextDoes) {
+    using qrn::extras::Break;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Break>> breaks;  // of verses 0, 1, 2
+        bool heading_at_second;
+        const char* page;
+        int first_block_end;
+    };
+    const Case cases[] = {
+        {"no breaks",
+         {{}, {}, {}},
+         false,
+         "Buch 1,1\r\nEins zwei drei. 2 Vier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         18},
+        {"a paragraph at the second",
+         {{}, {{Break::kParagraph, 0, 0}}, {}},
+         false,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         27},
+        {"a stanza ends the first",
+         {{{Break::kStanza, 0, 4}}, {}, {}},
+         false,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         27},
+        {"a heading at the second",
+         {{}, {}, {}},
+         true,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nZwei\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         27},
+        {"poetry lines",
+         {{{Break::kLine, 1, 0}, {Break::kLine, 2, 2}}, {{Break::kLine, 1, 0}}, {}},
+         false,
+         "Buch 1,1\r\n    Eins zwei \r\n        drei.\r\n    2 Vier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         33},
+    };
+    for (const Case& c : cases) {
+        std::vector<qrn::extras::VerseExtras> aExtras(3);
+        for (std::size_t v = 0; v < 3; ++v) {
+            aExtras[v].breaks = c.breaks[v];
+        }
+        if (c.heading_at_second) {
+            aExtras[1].headings.push_back({qrn::extras::Heading::kSection, "Zwei", {}});
+        }
+        aExtras[0].jesus.push_back({2, 1});  // "drei"
+        TPageText oPage(1000);
+        std::vector<TPageVerseSpan> aVerses;
+        TPageExtras oExtras;
+        int iFirstBlockEnd = -7;
+        fill_paragraph_page(
+            oPage, m_pText.get(), at(0), TReferenceStyle::German,
+            [&](ulong32 v, qrn::extras::VerseExtras& x) {
+                x = aExtras[v];
+                return !x.empty();
+            },
+            aVerses, oExtras, iFirstBlockEnd);
+        const std::string strPage = oPage.text();
+        EXPECT_EQ(strPage, c.page) << c.what;
+        EXPECT_EQ(iFirstBlockEnd, c.first_block_end) << c.what;
+        ASSERT_EQ(aVerses.size(), 3u) << c.what;
+        for (std::size_t v = 0; v < 3; ++v) {
+            EXPECT_EQ(aVerses[v].dwVerse, v);
+            const std::string strVerse = strPage.substr(
+                std::size_t(aVerses[v].iStart), std::size_t(aVerses[v].iEnd - aVerses[v].iStart));
+            EXPECT_EQ(strVerse.back(), '.') << c.what << " " << v;
+        }
+        ASSERT_EQ(oExtras.aJesus.size(), 1u) << c.what;
+        EXPECT_EQ(strPage.substr(std::size_t(oExtras.aJesus[0].iStart), 4), "drei") << c.what;
+    }
+    // A page that holds one verse leaves the first block as it was.
+    TPageText oSmall(20);
+    std::vector<TPageVerseSpan> aVerses;
+    TPageExtras oExtras;
+    int iFirstBlockEnd = -7;
+    fill_paragraph_page(oSmall, m_pText.get(), at(0), TReferenceStyle::German, nullptr, aVerses,
+                        oExtras, iFirstBlockEnd);
+    EXPECT_EQ(std::string(oSmall.text()), "Buch 1,1\r\nEins");
+    EXPECT_EQ(iFirstBlockEnd, -7);
 }
 
 TEST(Page, ReferencePlaceInBothStyles) {
@@ -712,34 +797,46 @@ TEST(Settings, MergeKeepsWhatTheOtherReaderChanged) {
     }
 }
 
-// "Worte Jesu rot" is on unless the file says "false"; only "off" is written, and a change
-// here wins over the file's.
-TEST(Settings, RedLettersAreOnByDefaultAndMerged) {
-    const auto red = [](const char* cszValue) {
-        std::map<std::string, std::string> keys;
-        if (cszValue != nullptr) {
-            keys["reader/redLetters"] = cszValue;
-        }
-        return read_values(TMapSource(keys)).m_oWindow.m_blRedLetters;
+// "Worte Jesu rot" is on unless the file says "false", "Absätze" off unless it says "true";
+// only the value other than the default is written, and a change wins the merge.
+TEST(Settings, SwitchesOfThePageHaveTheirDefaultsAndMerge) {
+    struct Case {
+        const char* key;
+        bool TWindowValues::*field;
+        bool by_default;
     };
-    EXPECT_TRUE(red(nullptr));
-    EXPECT_TRUE(red("yes"));
-    EXPECT_FALSE(red("false"));
-    TSettingsValues on, off;
-    off.m_oWindow.m_blRedLetters = false;
-    const auto written = [](const TSettingsValues& v) {
-        for (const auto& e : settings_entries(v)) {
-            if (e.first == "reader/redLetters") {
-                return e.second;
+    const Case cases[] = {
+        {"reader/redLetters", &TWindowValues::m_blRedLetters, true},
+        {"reader/paragraphs", &TWindowValues::m_blParagraphs, false},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&c](const char* cszValue) {
+            std::map<std::string, std::string> keys;
+            if (cszValue != nullptr) {
+                keys[c.key] = cszValue;
             }
-        }
-        return std::string("(none)");
-    };
-    EXPECT_EQ(written(on), "(none)");
-    EXPECT_EQ(written(off), "false");
-    EXPECT_FALSE(merge(off, on, on).m_oWindow.m_blRedLetters);  // changed here
-    EXPECT_FALSE(merge(on, on, off).m_oWindow.m_blRedLetters);  // changed there
-    EXPECT_TRUE(merge(on, off, off).m_oWindow.m_blRedLetters);
+            return read_values(TMapSource(keys)).m_oWindow.*c.field;
+        };
+        const char* const cszOther = c.by_default ? "false" : "true";
+        EXPECT_EQ(read(nullptr), c.by_default) << c.key;
+        EXPECT_EQ(read("yes"), c.by_default) << c.key;
+        EXPECT_EQ(read(cszOther), !c.by_default) << c.key;
+        TSettingsValues plain, changed;
+        changed.m_oWindow.*c.field = !c.by_default;
+        const auto written = [&c](const TSettingsValues& v) {
+            for (const auto& e : settings_entries(v)) {
+                if (e.first == c.key) {
+                    return e.second;
+                }
+            }
+            return std::string("(none)");
+        };
+        EXPECT_EQ(written(plain), "(none)") << c.key;
+        EXPECT_EQ(written(changed), cszOther) << c.key;
+        EXPECT_EQ(merge(changed, plain, plain).m_oWindow.*c.field, !c.by_default);  // here
+        EXPECT_EQ(merge(plain, plain, changed).m_oWindow.*c.field, !c.by_default);  // there
+        EXPECT_EQ(merge(plain, changed, changed).m_oWindow.*c.field, c.by_default);
+    }
 }
 
 TEST(Settings, MergeKeepsAtMost4096Positions) {
@@ -1783,6 +1880,70 @@ TEST_F(ReaderColumns, HeadingsAndCellsSayTheReferencesTheRowDoesNot) {
     const std::string strShort = cell_text(m_oSession, aColumns[0], {0, 1}, oHead, de, 5);
     EXPECT_LE(strShort.size(), 5u);
     EXPECT_EQ(std::string("Am Anfang.").rfind(strShort, 0), 0u) << strShort;
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+// A cell's verses with their extras, set as the page sets them: headings on lines of their own
+// (LF) before the verse's reference, markers in the text, every place in UTF-16 code units of
+// the cell; a verse after another that a heading leads starts a line. Without extras in the
+// verses, the cell is as without extras at all.
+TEST_F(ReaderColumns, ACellSetsItsVersesExtrasAsThePageDoes) {
+    show_beside(0, 1);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    qrn::extras::TextExtras oText;
+    oText.verses.resize(3);
+    oText.verses[0].headings.push_back({qrn::extras::Heading::kSection,
+                                        "\xc3\x9c"
+                                        "ber",
+                                        {}});
+    oText.verses[0].notes.push_back({qrn::extras::Note::kFootnote, 2, "eine Note", {}});
+    oText.verses[0].jesus.push_back({0, 2});
+    oText.verses[1].headings.push_back({qrn::extras::Heading::kTitle, "Zwei", {}});
+    oText.verses[1].tags.push_back({1, 1, {"G1"}, ""});
+    const std::string strBytes = qrn::extras::encode(oText);
+    qrn::extras::ExtrasView oView;
+    std::string strError;
+    ASSERT_TRUE(oView.open(strBytes, strError)) << strError;
+    qrn::AlignedRow row;
+    row.cells = {{0, 2}, {0, 1}};
+    const TRowHeadPlace oHead = row_head_place(aColumns, row);
+    std::vector<int> aStarts;
+    TPageExtras oOut;
+    const std::string strCell = cell_text(m_oSession, aColumns[0], row.cells[0], oHead,
+                                          TReferenceStyle::German, 1000, &aStarts, &oView, &oOut);
+    EXPECT_EQ(strCell,
+              "\xc3\x9c"
+              "ber\n[Genesis 1,1] Am Anfang*.\nZwei\n[Genesis 1,2] Und die Erde.");
+    const auto ranges = [](const std::vector<TPageRange>& a) {
+        std::vector<std::pair<int, int>> o;
+        for (const TPageRange& r : a) {
+            o.emplace_back(r.iStart, r.iEnd);
+        }
+        return o;
+    };
+    // "Über" is 4 units; the reference after it 14; the marker after "Am Anfang".
+    EXPECT_EQ(ranges(oOut.aHeadings), (std::vector<std::pair<int, int>>{{0, 4}, {31, 35}}));
+    ASSERT_EQ(oOut.aNotes.size(), 1u);
+    EXPECT_EQ(oOut.aNotes[0].iAt, 28);
+    EXPECT_EQ(ranges(oOut.aJesus), (std::vector<std::pair<int, int>>{{19, 28}}));
+    ASSERT_EQ(oOut.aWords.size(), 1u);
+    EXPECT_EQ(oOut.word_at(55)->aStrongs, std::vector<std::string>{"G1"});  // "die"
+    EXPECT_EQ(aStarts, std::vector<int>{31});
+    // The other text holds none: its cell is the same with the view as without it.
+    const std::string strPlain =
+        cell_text(m_oSession, aColumns[1], row.cells[1], oHead, TReferenceStyle::German, 1000);
+    EXPECT_EQ(cell_text(m_oSession, aColumns[1], row.cells[1], oHead, TReferenceStyle::German, 1000,
+                        nullptr, nullptr, &oOut),
+              strPlain);
+    EXPECT_TRUE(oOut.empty());
+    // Nor does its third verse: the same.
+    row.cells = {{2, 1}, {1, 1}};
+    const TRowHeadPlace oThird = row_head_place(aColumns, row);
+    EXPECT_EQ(cell_text(m_oSession, aColumns[0], row.cells[0], oThird, TReferenceStyle::German,
+                        1000, nullptr, &oView, &oOut),
+              "So wurden.");
+    EXPECT_TRUE(oOut.empty());
     m_oSession.unlock_text();
     forget_numbered_texts();
 }
