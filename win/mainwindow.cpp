@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appstate.h"
+#include "columnsview.h"
 #include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
@@ -10,6 +11,7 @@
 #include "qrnimp.h"
 #include "reader/commands.h"
 #include "resource.h"
+#include "searchdialog.h"
 #include "settings.h"
 #include "wide.h"
 
@@ -43,6 +45,7 @@ void on_create(HWND hwnd) {
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
+    restore_parallel_texts(hwnd);
 }
 
 // R: the window rectangle of hChild in the client coordinates of hwnd.
@@ -62,6 +65,7 @@ void on_size(HWND hwnd, int W, int H) {
     MoveWindow(g_oApp.m_hBookList, 4, r.bottom + 8, T - 8, H - 4 - r.bottom - r.top, TRUE);
     r = client_rect_of(hwnd, g_oApp.m_hBookList);
     MoveWindow(g_oApp.m_hTextEdit, T + 2, 4, 2 * T - 8, r.bottom - 4, TRUE);
+    columns_follow(hwnd);
 
     TEXTMETRICW tm;
     HDC hdc = GetDC(hwnd);
@@ -75,6 +79,10 @@ void on_size(HWND hwnd, int W, int H) {
 }
 
 }  // namespace
+
+void note_jump(HWND hwnd) {
+    write_soon(hwnd);
+}
 
 LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -100,6 +108,7 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             on_verse_step(hwnd, wParam, lParam);
             return 0;
         case WM_INITMENUPOPUP: {
+            parallel_menu_opens(hwnd, reinterpret_cast<HMENU>(wParam));
             // Back and Forward are offered only where they lead somewhere.
             HMENU hMenu = GetMenu(hwnd);
             const TReaderSession& s = g_oApp.m_oSession;
@@ -124,6 +133,7 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             if (!g_oApp.m_oSession.m_blShuttingDown) {
                 KillTimer(hwnd, kWriteTimer);
                 write_settings(g_oApp.m_oSession, hwnd);
+                end_parallel_view();
                 g_oApp.m_oSession.m_blShuttingDown = true;
                 deselect_text(hwnd, g_oApp.m_oSession.m_iCurrent);
                 UnhookWindowsHookEx(g_oApp.m_hHook);
@@ -148,6 +158,9 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             select_text(hwnd, iNew);
             write_soon(hwnd);
         }
+        return;
+    }
+    if (on_parallel_command(hwnd, uId)) {
         return;
     }
     switch (uId) {
@@ -184,6 +197,9 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
         case IDM_EXIT:
             SendMessageW(hwnd, WM_DESTROY, 0, 0);
             break;
+        case IDM_SEARCH:
+            open_search_dialog(hwnd);
+            break;
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE && s.m_blTextReadable) {
                 select_part(
@@ -212,6 +228,7 @@ void select_text(HWND hwnd, int iIndex) {
     s.lock_text(iIndex);
     restore_position(s, iIndex);
     s.check_readable();
+    search_follow_text();
     IQuirnTextData* pText = s.m_pText;
     SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + widen(pText->name())).c_str());
     CheckMenuItem(hMenu, IDM_FIRST_TEXT + iIndex, MF_BYCOMMAND | MF_CHECKED);

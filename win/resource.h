@@ -54,4 +54,20 @@
 #define IDC_INFO_FILE_SIZE 208
 #define IDC_INFO_MEM_SIZE 209
 
+// The search dialog, the parallel view and the keys of the main window.
+#define IDR_KEYS 1  // the accelerators
+#define IDD_SEARCH 1010
+#define IDD_SEARCH_EN 1110
+#define IDM_SEARCH 2101
+#define IDM_PARALLEL_NONE 2110   // "Keine", then one item per text but the shown one
+#define IDM_PARALLEL_FIRST 2120  // IDM_PARALLEL_FIRST + i: text i beside the shown one
+#define IDM_PARALLEL_LAST 2199
+#define IDC_COLUMNS 3101  // the parallel view's pane, in the text pane's place
+#define IDC_SEARCH_INPUT 201
+#define IDC_SEARCH_SCOPE 202
+#define IDC_SEARCH_EXACT 203
+#define IDC_SEARCH_IN_NOTES 204
+#define IDC_SEARCH_COUNT 205
+#define IDC_SEARCH_RESULTS 206
+
 #endif
