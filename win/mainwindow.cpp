@@ -31,6 +31,8 @@ HWND make_child(HWND hwnd, const wchar_t* cszClass, int iId, DWORD dwStyle) {
                            nullptr);
 }
 
+void on_size(HWND hwnd, int W, int H);
+
 void on_create(HWND hwnd) {
     TReaderSession& s = g_oApp.m_oSession;
     HMENU hMenu = GetMenu(hwnd);
@@ -42,6 +44,11 @@ void on_create(HWND hwnd) {
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
+    // Laid out at once, so that the first page is composed before the window is shown: an
+    // overlapped window has its first WM_SIZE only then.
+    RECT rClient;
+    GetClientRect(hwnd, &rClient);
+    on_size(hwnd, rClient.right, rClient.bottom);
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
@@ -58,7 +65,14 @@ RECT client_rect_of(HWND hwnd, HWND hChild) {
     return {aCorners[0].x, aCorners[0].y, aCorners[1].x, aCorners[1].y};
 }
 
+// The client size the children were last laid out for.
+SIZE g_oLaidOut = {-1, -1};
+
 void on_size(HWND hwnd, int W, int H) {
+    if (W == g_oLaidOut.cx && H == g_oLaidOut.cy) {
+        return;  // the first WM_SIZE, after on_create() has laid them out
+    }
+    g_oLaidOut = {W, H};
     const int T = W / 3;
     MoveWindow(g_oApp.m_hPartCombo, 4, 4, T - 8, 80, TRUE);
     RECT r = client_rect_of(hwnd, g_oApp.m_hPartCombo);
