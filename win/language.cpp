@@ -131,6 +131,18 @@ const TTranslation kTranslations[] = {
     {L"Das Etikett \u201e%1\u201c gibt es schon. Sollen \u201e%2\u201c und \u201e%1\u201c ein "
      L"Etikett werden?",
      L"The label \u201c%1\u201d exists already. Make \u201c%2\u201d and \u201c%1\u201d one label?"},
+    {L"Ganze \u00dcbersetzung", L"Whole translation"},
+    {L"Dieser Abschnitt", L"This part"},
+    {L"Dieses Buch", L"This book"},
+    {L"Keine Fundstelle", L"No match"},
+    {L"1 Fundstelle", L"1 match"},
+    {L"%1 Fundstellen", L"%1 matches"},
+    {L"H\u00f6chstens %1 W\u00f6rter", L"At most %1 words"},
+    {L"\u201e%1\u201c: * darf nur am Ende eines Wortes stehen",
+     L"\u201c%1\u201d: * may only end a word"},
+    {L"\u201e%1\u201c enth\u00e4lt weder Buchstaben noch Ziffern",
+     L"\u201c%1\u201d holds no letter or digit"},
+    {L"Gehe zu %1", L"Go to %1"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "language.h"
 #include "mainwindow.h"
 #include "resource.h"
+#include "searchdialog.h"
 #include "settings.h"
 #include "userdata.h"
 
@@ -83,9 +84,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
     ShowWindow(g_oApp.m_hMainWnd, blMaximized ? SW_SHOWMAXIMIZED : iShowCmd);
     UpdateWindow(g_oApp.m_hMainWnd);
 
+    HACCEL hKeys = LoadAcceleratorsW(hInstance, MAKEINTRESOURCEW(IDR_KEYS));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (user_data_dialog_message(&msg)) {
+        if (TranslateAcceleratorW(g_oApp.m_hMainWnd, hKeys, &msg) || search_dialog_message(&msg) ||
+            user_data_dialog_message(&msg)) {
             continue;
         }
         TranslateMessage(&msg);

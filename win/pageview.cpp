@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appstate.h"
+#include "columnsview.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
@@ -11,6 +12,7 @@
 #include "reader/page.h"
 #include "resource.h"
 #include "userdata.h"
+#include "searchdialog.h"
 #include "wide.h"
 
 void show_page(HWND hwnd, TNavigator* nav) {
@@ -32,6 +34,11 @@ void show_page(HWND hwnd, TNavigator* nav) {
         // a part the box does not hold: compose all the same rather than ask again for ever
     }
     SendDlgItemMessageW(hwnd, IDC_BOOKLIST, LB_SETCURSEL, nav->book(), 0);
+    search_follow_position();
+    if (show_columns_page(hwnd, *nav)) {
+        SetScrollPos(hwnd, SB_VERT, static_cast<int>(nav->absolute_vers()), TRUE);
+        return;
+    }
 
     IQuirnTextData* pText = s.m_pText;
     TPageText oPage(static_cast<int>(std::min(llSize, kMaxPageSize)));

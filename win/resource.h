@@ -23,7 +23,7 @@
 #define IDM_DUMMY 104
 #define IDM_ABOUT 105
 #define IDM_CONTENTS 106
-#define IDM_BACK 108     // along the shown text's history of jumps
+#define IDM_BACK 108  // along the shown text's history of jumps
 #define IDM_FORWARD 109
 #define IDM_EXIT 2001
 #define IDM_FIRST_TEXT 120
@@ -94,5 +94,20 @@
 #define IDC_NAME_PROMPT 2248
 #define IDC_MARKS_RENAME 2237
 #define IDC_MARKS_DELETE_LABEL 2238
+// The search dialog, the parallel view and the keys of the main window.
+#define IDR_KEYS 1  // the accelerators
+#define IDD_SEARCH 1010
+#define IDD_SEARCH_EN 1110
+#define IDM_SEARCH 2101
+#define IDM_PARALLEL_NONE 2110   // "Keine", then one item per text but the shown one
+#define IDM_PARALLEL_FIRST 2120  // IDM_PARALLEL_FIRST + i: text i beside the shown one
+#define IDM_PARALLEL_LAST 2199
+#define IDC_COLUMNS 3101  // the parallel view's pane, in the text pane's place
+#define IDC_SEARCH_INPUT 201
+#define IDC_SEARCH_SCOPE 202
+#define IDC_SEARCH_EXACT 203
+#define IDC_SEARCH_IN_NOTES 204
+#define IDC_SEARCH_COUNT 205
+#define IDC_SEARCH_RESULTS 206
 
 #endif

@@ -26,12 +26,13 @@ inline void check(bool blHeld, const char* cszWhat, const std::wstring& strSeen 
     g_iFailed += blHeld ? 0 : 1;
 }
 
-inline int report() {
+// The summary line of the driver cszDriver, and its exit code.
+inline int report(const char* cszDriver = "reader_driver") {
     if (g_iFailed == 0) {
-        std::printf("reader_driver: all checks passed\n");
+        std::printf("%s: all checks passed\n", cszDriver);
         return 0;
     }
-    std::printf("reader_driver: %d checks failed\n", g_iFailed);
+    std::printf("%s: %d checks failed\n", cszDriver, g_iFailed);
     return 1;
 }
 
@@ -148,6 +149,18 @@ struct TReader {
         return dwCode;
     }
 };
+
+// The environment the reader is started in: strAppData as its %APPDATA% (the user's texts
+// of the Wine prefix, which other tests install, stay out of the list), without the
+// settings a last run left there, and the interface's language German or English, as the
+// reader takes it from the environment.
+inline void set_reader_environment(const std::wstring& strAppData, bool blEnglish) {
+    CreateDirectoryW(strAppData.c_str(), nullptr);
+    SetEnvironmentVariableW(L"APPDATA", strAppData.c_str());
+    DeleteFileW((strAppData + L"\\quirn\\quirn32.ini").c_str());
+    SetEnvironmentVariableW(L"LANGUAGE", nullptr);
+    SetEnvironmentVariableW(L"LC_ALL", blEnglish ? L"en_GB.UTF-8" : L"C");
+}
 
 inline std::wstring clipboard_text() {
     std::wstring strText;

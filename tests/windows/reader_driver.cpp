@@ -25,15 +25,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const std::wstring strExe = argv[1];
-    // The user's texts of the Wine prefix (other tests install some) stay out of the list.
-    const std::wstring strAppData = std::wstring(argv[2]) + L"\\appdata";
-    CreateDirectoryW(strAppData.c_str(), nullptr);
-    SetEnvironmentVariableW(L"APPDATA", strAppData.c_str());
-    // Where the last run left off is kept there: this run starts without it.
-    DeleteFileW((strAppData + L"\\quirn\\quirn32.ini").c_str());
-    // The interface's language as the reader takes it from the environment.
-    SetEnvironmentVariableW(L"LANGUAGE", nullptr);
-    SetEnvironmentVariableW(L"LC_ALL", blEnglish ? L"en_GB.UTF-8" : L"C");
+    set_reader_environment(std::wstring(argv[2]) + L"\\appdata", blEnglish);
     TReader oReader;
     check(oReader.start(strExe), "the reader starts");
     HWND hMain = nullptr;
