@@ -63,7 +63,8 @@ const Command kCommands[] = {
      "            code (\"GEN\", \"MAT\"; \"-\" for none), name, chapters and verses\n",
      run_info},
     {"read", "print verses with their references",
-     "qrn read [--plain] [--headings] [--notes] [--strong] TEXT[,TEXT...] RANGE...",
+     "qrn read [--plain] [--headings] [--notes] [--strong] [--morph] [--jesus]\n"
+     "                [--extras LIST] TEXT[,TEXT...] RANGE...",
      "Prints every verse of each RANGE, one per line, preceded by its reference.\n"
      "With several texts (\"kjv,web\") the texts are read side by side, verse by verse,\n"
      "matched by book, chapter and verse, across the English and German numberings:\n"
@@ -81,8 +82,14 @@ const Command kCommands[] = {
      "  --notes      mark the footnotes and cross references in the verse (\"[a]\") and\n"
      "               print them after it, one per line (\"  [a] text\")\n"
      "  --strong     print the Strong's numbers after their words (\"God<H430>\")\n"
-     "The last three read one text; a text that holds none of these prints as\n"
-     "without them.\n",
+     "  --morph      print the morphology codes after their words, after the Strong's\n"
+     "               numbers (\"God<H430>{HNcmpa}\")\n"
+     "  --jesus      put the words of Jesus between guillemets (\"\xC2\xABFollow me\xC2\xBB\")\n"
+     "  --extras LIST  the same as a list of headings, notes, strong, morph and jesus,\n"
+     "               or all (\"--extras=notes,strong\")\n"
+     "A text that holds none of these prints as without them. Side by side, a text's\n"
+     "headings go on lines of their own before its line, its notes after it, both\n"
+     "indented to its verses.\n",
      run_read},
     {"search", "print the verses that contain all the given words",
      "qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain]\n"
