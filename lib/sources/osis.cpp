@@ -9,12 +9,14 @@
 // (<note>, a crossReference one with the targets of its <reference osisRef>), the words of
 // Jesus (<q who="Jesus">, a container or sID/eID milestones), the Strong's numbers and
 // morphology of <w lemma morph>, paragraphs (<p>, <div type="x-p">), poetry lines (<l level>)
-// and the ends of line groups.
+// and the ends of line groups. Malformed markup whose meaning is clear is mended on the way
+// (osismend.h).
 #include <algorithm>
 
 #include "books/canon.h"
 #include "extras/strong.h"
 #include "sources/formats.h"
+#include "sources/osismend.h"
 #include "sources/xml.h"
 
 namespace qrn::sources {
@@ -481,20 +483,23 @@ class OsisHandler : public TextHandler {
 bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
                std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
-    return read_xml(path, budget, handler, builder, error);
+    OsisMender mender(builder);
+    return read_xml(path, budget, handler, builder, error, &mender);
 }
 
 bool read_osis_bytes(std::string_view bytes, TextBuilder& builder, SourceMeta& meta,
                      std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
-    return read_xml_bytes(bytes, handler, builder, error);
+    OsisMender mender(builder);
+    return read_xml_bytes(bytes, handler, builder, error, &mender);
 }
 
 bool read_osis_stream(
     const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
     TextBuilder& builder, SourceMeta& meta, std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
-    return read_xml_stream(produce, handler, builder, error);
+    OsisMender mender(builder);
+    return read_xml_stream(produce, handler, builder, error, &mender);
 }
 
 }  // namespace qrn::sources
