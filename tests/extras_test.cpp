@@ -66,7 +66,9 @@ TEST(Targets, ReferencesAsTextsWriteThem) {
         {"2 Chronicles 36:22,23; Ezra 1:1", "14 36:22-36:22 14 36:23-36:23 15 1:1-1:1", true},
         {"See Job 9:8", "18 9:8-9:8", true},
         {"Deuteronomy 32:43 LXX", "5 32:43-32:43", true},
-        {"2 Kings 6:31\xE2\x80\x93" "7:20", "12 6:31-7:20", true},
+        {"2 Kings 6:31\xE2\x80\x93"
+         "7:20",
+         "12 6:31-7:20", true},
         {"Ps 23", "19 23:0-23:0", true},
         {"Nowhere 1:1; Gen 1:1", "1 1:1-1:1", false},
     };
@@ -307,7 +309,8 @@ TEST(Capture, EveryFormKeepsItsMarksAtTheWritersWords) {
         {"usfx",
          usfx + "<d>A Psalm</d><q level='1'><v id='1'/><wj>Lord,</wj> <w s='H7231'>increased"
                 "</w><f caller='+'><fr>3:1 </fr><ft>Heb. many</ft></f> me!<x caller='-'><xo>3:1"
-                "</xo><xt>Gen 1:1</xt></x></q><s>Heading</s><p><v id='2'/>two<ve/></p></book>"
+                "</xo><xt>Gen 1:1</xt></x></q><s>Heading</s><p sfm='sp'>A speaker, no heading</p>"
+                "<p><v id='2'/>two<ve/></p></book>"
                 "</usfx>",
          {"Lord, increased me!", "two"},
          {"^A Psalm l1@0 [3:Heb. many] [5:x Gen 1:1->1 1:1-1:1] J0+2 w2+1:H7231", "#Heading p@0"}},

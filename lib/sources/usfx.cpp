@@ -130,11 +130,13 @@ class UsfxHandler : public TextHandler {
   private:
     // Headings, notes, the words of Jesus, tagged words and breaks.
     void start_mark(std::string_view name, const Attributes& a, Place place) {
-        if (is_one_of(name, {"s", "ms", "d"})) {
+        // A section's reference range, a speaker's name: no headings, as in USFM.
+        const std::string_view sfm = a.get("sfm");
+        const bool no_heading = is_one_of(sfm, {"sr", "sp", "sts"});
+        if (is_one_of(name, {"s", "ms", "d"}) && !no_heading) {
             m_mark.begin(m_e.depth(), name == "d" ? 1 : 0, place);
-        } else if (is_one_of(name, {"p", "q"}) && is_heading_marker(a.get("sfm"))) {
-            const std::string_view sfm = a.get("sfm");
-            if (sfm[0] == 's' || sfm.substr(0, 2) == "ms" || sfm == "d") {
+        } else if (is_one_of(name, {"p", "q"}) && is_heading_marker(sfm)) {
+            if (!no_heading && (sfm[0] == 's' || sfm.substr(0, 2) == "ms" || sfm == "d")) {
                 m_mark.begin(m_e.depth(), sfm == "d" ? 1 : 0, place);
             }
         } else if (is_one_of(name, {"f", "fe", "ef", "x", "ex"})) {
