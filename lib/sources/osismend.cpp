@@ -80,9 +80,16 @@ void OsisMender::replace_held(const std::string& with, std::string& out) {
     m_held.clear();
 }
 
+Place OsisMender::held_place() {
+    if (m_held_place.column == 0) {
+        m_held_place = here(m_chunk, m_held_index);
+    }
+    return m_held_place;
+}
+
 void OsisMender::note(const std::string& what) {
     if (++m_mends <= kNotedMends && m_places.notes()) {
-        m_places.notes()->push_back(m_places.where(m_held_place) + "mended: " + what);
+        m_places.notes()->push_back(m_places.where(held_place()) + "mended: " + what);
     }
 }
 
@@ -171,9 +178,12 @@ void OsisMender::mend(std::string_view b, std::string& out) {
         emit(b.substr(run, to - run), out);
         run = to;
     };
+    // The column of what is held is counted only when a note needs it.
+    m_chunk = b;
     const auto hold = [&](std::size_t i) {
         pass(i);
-        m_held_place = here(b, i);
+        m_held_place = {m_line, 0};
+        m_held_index = i;
         m_held.assign(1, b[i]);
         run = i + 1;
     };
@@ -332,6 +342,9 @@ void OsisMender::mend(std::string_view b, std::string& out) {
         }
     }
     pass(b.size());
+    if (!m_held.empty()) {
+        held_place();  // while its line's characters before it are at hand
+    }
     here(b, b.size());
     m_in += b.size();
 }

@@ -68,6 +68,7 @@ class OsisMender {
     };
 
     Place here(std::string_view bytes, std::size_t i);
+    Place held_place();
     void emit(std::string_view s, std::string& out);
     void replace_held(const std::string& with, std::string& out);
     void end_tag(std::string& out);
@@ -88,7 +89,9 @@ class OsisMender {
     std::string m_name;  // of the start tag being read
     std::uint32_t m_name_line = 0;
     std::string m_held;  // an end tag or a marker being read, not yet handed on
-    Place m_held_place;
+    Place m_held_place;  // its column 0 until counted (at m_held_index of m_chunk)
+    std::size_t m_held_index = 0;
+    std::string_view m_chunk;  // the bytes being mended
     std::vector<Open> m_open;
     // The place in the source: line, and the characters of the line counted up to m_counted.
     std::uint32_t m_line = 1, m_column = 0;
