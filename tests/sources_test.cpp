@@ -579,6 +579,16 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
         long_verse += "word ";
     }
     const std::string zef = "<XMLBIBLE><BIBLEBOOK bnumber='1'><CHAPTER cnumber='1'>";
+    // A note without its end: where would it end? The place of the end that does not fit.
+    const std::string open_note =
+        "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'><verse "
+        "osisID='Gen.1.1'>one<note>open</verse></chapter></div></osisText></osis>";
+    const std::string open_usfx_note =
+        "<usfx><book id='GEN'><c id='1'/><p><v id='1'/>one<f caller='+'>open<ve/></p></book>"
+        "</usfx>";
+    const auto column_of = [](const std::string& s, const char* end_tag) {
+        return ":1:" + std::to_string(s.find(end_tag) + 3) + ": malformed XML: mismatched tag";
+    };
     const std::string bomb =
         "<?xml version='1.0'?><!DOCTYPE osis [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;"
         "&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]><osis>&c;</osis>";
@@ -589,6 +599,8 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
     } cases[] = {
         {"truncated.xml", zef + "<VERS vnumber='1'>text</VERS>", ":1:"},
         {"malformed.xml", zef + "<VERS vnumber='1'>a</CHAPTER>", ":1:76: malformed XML"},
+        {"opennote.xml", open_note, column_of(open_note, "</verse>")},
+        {"opennote.usfx", open_usfx_note, column_of(open_usfx_note, "</p>")},
         {"noid.usfm", "\\c 1\n\\v 1 text\n", ":1:1: \\c before \\id"},
         {"chapters.usfm", "\\id GEN\n\\c 2\n\\v 1 b\n\\c 1\n\\v 1 a\n",
          ":4:1: chapter 1 follows chapter 2"},

@@ -274,12 +274,9 @@ class OsisHandler : public TextHandler {
         } else if (name == "w" && (m_mark_kind == kHeading || m_mark_kind == kTitle) &&
                    m_heading_word_depth == 0 && m_heading_tags.size() < extras::kMaxItemsPerVerse) {
             // A word of a heading: its places are bytes of the heading's text until its end.
-            bool more = false;
-            m_heading_tags.push_back(
-                {std::uint32_t(m_mark.text.size()), 0,
-                 extras::strongs_of(a.get("lemma"), testament_letter(m_b.book()),
-                                    extras::kMaxStrongsPerTag, more),
-                 std::string(a.get("morph").substr(0, 64))});
+            m_heading_tags.push_back({std::uint32_t(m_mark.text.size()), 0,
+                                      m_b.word_strongs(a.get("lemma"), place),
+                                      std::string(a.get("morph").substr(0, 64))});
             m_heading_word_depth = m_e.depth();
         } else if (name == "note" || name == "title") {
             TextBuilder::append_limited(m_mark.text, " ");
@@ -329,16 +326,8 @@ class OsisHandler : public TextHandler {
         if (lemma.empty() && morph.empty()) {
             return;
         }
-        bool more = false;
-        std::vector<std::string> strongs = extras::strongs_of(lemma, testament_letter(m_b.book()),
-                                                              extras::kMaxStrongsPerTag, more);
-        if (more && m_b.notes()) {
-            m_b.notes()->push_back(m_b.where(place) + "more than " +
-                                   std::to_string(extras::kMaxStrongsPerTag) +
-                                   " Strong's numbers on one word; the rest left out");
-        }
         std::string code(morph.substr(0, 64));
-        m_b.begin_tag(std::move(strongs), std::move(code), place);
+        m_b.begin_tag(m_b.word_strongs(lemma, place), std::move(code), place);
         m_word_depth = m_e.depth();
     }
 
