@@ -513,7 +513,8 @@ TEST(SwordDebian, TheKingJamesModuleIsTheBundledKingJamesVerseForVerse) {
 }
 
 // The OSIS exports of Debian's KJV and WEB, malformed in a few dozen places, pack: the
-// KJV's verse for verse as its module reads, with its footnotes and the words of Jesus.
+// KJV's verse for verse as its module reads, with its footnotes, the words of Jesus, Strong's
+// numbers, psalm titles and paragraphs, from the export and from the module alike.
 TEST(SwordDebian, TheMalformedExportsOfKjvAndWebPack) {
     if (!installed("engKJV2006eb.conf") || !installed("engWEB2015eb.conf") ||
         std::system("command -v mod2osis >/dev/null 2>&1") != 0) {
@@ -549,13 +550,18 @@ TEST(SwordDebian, TheMalformedExportsOfKjvAndWebPack) {
             }
         }
         EXPECT_EQ(differences, 0u);
-        // The export's marks: as many as the issue counts in the module.
-        extras::Counts counts;
-        for (const extras::VerseExtras& v : from_export.extras.verses) {
-            counts.add(v);
+        // The marks, from the export and from the module alike: as many as the module holds.
+        for (const SourceText* text : {&from_export, &from_module}) {
+            extras::Counts counts;
+            for (const extras::VerseExtras& v : text->extras.verses) {
+                counts.add(v);
+            }
+            EXPECT_EQ(counts.footnotes, 6959u);
+            EXPECT_EQ(counts.jesus_verses, 2028u);
+            EXPECT_EQ(counts.strongs, 349308u);
+            EXPECT_EQ(counts.paragraphs, 3596u);
+            EXPECT_EQ(counts.titles, 116u);
         }
-        EXPECT_EQ(counts.footnotes, 6959u);
-        EXPECT_EQ(counts.jesus_verses, 2028u);
     }
 }
 
