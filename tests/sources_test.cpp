@@ -327,7 +327,8 @@ TEST(Markup, MalformedOsisMendedWhereTheMeaningIsClear) {
     r = read(dir.write("open.osis", head + line + tail));
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.error.find("open.osis:2:" + std::to_string(line.find("</verse>") + 3) +
-                           ": malformed XML: mismatched tag"),
+                           ": malformed XML: mismatched tag: </verse> while <note> of line 2 "
+                           "is open"),
               std::string::npos)
         << r.error;
 }

@@ -132,6 +132,12 @@ void OsisMender::end_tag(std::string& out) {
     const std::size_t name_end = m_held.find_first_of(" \t\r>", 2);
     const std::string name = m_held.substr(2, name_end - 2);
     if (!close(name, m_held, m_held, out)) {
+        if (m_misfit.empty() && !m_open.empty()) {
+            m_misfit = m_held + " while <" + m_open.back().name + "> of line " +
+                       std::to_string(m_open.back().line) + " is open";
+            m_misfit_at = m_out;
+            m_misfit_end = m_out + m_held.size();
+        }
         emit(m_held, out);  // for the parser to refuse
         m_held.clear();
     }
@@ -357,6 +363,11 @@ void OsisMender::finish(std::string& out) {
                                     std::to_string(m_mends - kNotedMends) +
                                     " more places like these");
     }
+}
+
+std::string OsisMender::explain(std::uint64_t offset) const {
+    return !m_misfit.empty() && offset >= m_misfit_at && offset < m_misfit_end ? ": " + m_misfit
+                                                                               : "";
 }
 
 Place OsisMender::source_place(Place mended, std::uint64_t offset) {

@@ -41,6 +41,10 @@ class OsisMender {
     // gives for it. Places must be asked for in the document's order.
     Place source_place(Place mended, std::uint64_t offset);
 
+    // For the parser's error at a mended byte offset: what the end tag there does not fit
+    // (": </verse> while <note> of line 3 is open"), or "".
+    std::string explain(std::uint64_t offset) const;
+
   private:
     enum class State {
         kText,
@@ -102,6 +106,9 @@ class OsisMender {
     std::uint32_t m_sum_line = 0;
     std::int64_t m_sum = 0;
     std::uint64_t m_mends = 0;
+    // The first end tag handed on that does not fit the open element, and where it lies.
+    std::string m_misfit;
+    std::uint64_t m_misfit_at = 0, m_misfit_end = 0;
 };
 
 }  // namespace qrn::sources

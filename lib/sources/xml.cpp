@@ -177,6 +177,9 @@ bool read_xml_stream(
             r.failed = true;
             error = places.where(r.place()) +
                     "malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser.get()));
+            if (mender) {
+                error += mender->explain(std::uint64_t(XML_GetCurrentByteIndex(parser.get())));
+            }
         }
         return false;
     };
