@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "sources/xml.h"
 
@@ -49,6 +50,28 @@ const std::array<bool, 256>& text_stops() {
         return t;
     }();
     return stops;
+}
+
+// The first byte that ends a run of plain text in b from i on, or b.size(): eight bytes at a
+// time while none of them is one.
+std::size_t text_end(std::string_view b, std::size_t i) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const auto holds = [](std::uint64_t v, unsigned char c) {
+        const std::uint64_t x = v ^ (kOnes * c);
+        return (x - kOnes) & ~x & kHighs;
+    };
+    for (; i + 8 <= b.size(); i += 8) {
+        std::uint64_t v;
+        std::memcpy(&v, b.data() + i, 8);
+        if (holds(v, '<') | holds(v, '\\') | holds(v, '\n')) {
+            break;
+        }
+    }
+    const auto& stops = text_stops();
+    while (i < b.size() && !stops[static_cast<unsigned char>(b[i])]) {
+        ++i;
+    }
+    return i;
 }
 
 // Characters (as the parser counts columns), not bytes.
@@ -129,8 +152,16 @@ bool OsisMender::close(const std::string& name, const std::string& end,
 }
 
 void OsisMender::end_tag(std::string& out) {
+    m_state = State::kText;
     const std::size_t name_end = m_held.find_first_of(" \t\r>", 2);
-    const std::string name = m_held.substr(2, name_end - 2);
+    const std::string_view written(m_held.data() + 2, name_end - 2);
+    if (!m_open.empty() && m_open.back().name == written) {  // the usual case
+        m_open.pop_back();
+        emit(m_held, out);
+        m_held.clear();
+        return;
+    }
+    const std::string name(written);
     if (!close(name, m_held, m_held, out)) {
         if (m_misfit.empty() && !m_open.empty()) {
             m_misfit = m_held + " while <" + m_open.back().name + "> of line " +
@@ -141,7 +172,6 @@ void OsisMender::end_tag(std::string& out) {
         emit(m_held, out);  // for the parser to refuse
         m_held.clear();
     }
-    m_state = State::kText;
 }
 
 void OsisMender::marker(std::string& out) {
@@ -172,6 +202,50 @@ void OsisMender::marker(std::string& out) {
     m_held.clear();
 }
 
+bool OsisMender::tag_in_place(std::string_view b, std::size_t& i) {
+    // Most tags lie whole in the bytes at hand and need no mending: they are followed where
+    // they lie, without being held.
+    if (i + 1 >= b.size()) {
+        return false;
+    }
+    if (b[i + 1] == '/') {
+        // The end of the open element: "</" its name, white space, ">".
+        if (m_open.empty()) {
+            return false;
+        }
+        const std::string& open = m_open.back().name;
+        std::size_t j = i + 2 + open.size();
+        if (j >= b.size() || b.compare(i + 2, open.size(), open) != 0) {
+            return false;
+        }
+        while (j < b.size() && (b[j] == ' ' || b[j] == '\t' || b[j] == '\r')) {
+            ++j;
+        }
+        if (j == b.size() || b[j] != '>') {
+            return false;
+        }
+        m_open.pop_back();
+        i = j + 1;
+        return true;
+    }
+    if (!is_name_start(static_cast<unsigned char>(b[i + 1]))) {
+        return false;
+    }
+    std::size_t name_end = i + 1;
+    while (name_end < b.size() && is_name_char(static_cast<unsigned char>(b[name_end]))) {
+        ++name_end;
+    }
+    if (name_end == b.size() || name_end - i - 1 > kLongestName) {
+        return false;
+    }
+    m_name.assign(b.data() + i + 1, name_end - i - 1);
+    m_name_line = m_line;
+    m_previous = 0;
+    m_state = State::kTagBody;
+    i = name_end;
+    return true;
+}
+
 void OsisMender::give_up(std::string& out) {
     emit(m_held, out);
     m_held.clear();
@@ -193,7 +267,6 @@ void OsisMender::mend(std::string_view b, std::string& out) {
         m_held.assign(1, b[i]);
         run = i + 1;
     };
-    const auto& stops = text_stops();
     std::size_t i = 0;
     while (i < b.size() && m_state != State::kVerbatim) {
         const char c = b[i];
@@ -213,10 +286,11 @@ void OsisMender::mend(std::string_view b, std::string& out) {
         }
         switch (m_state) {
             case State::kText:
-                while (i < b.size() && !stops[static_cast<unsigned char>(b[i])]) {
-                    ++i;
-                }
+                i = text_end(b, i);
                 if (i < b.size() && b[i] != '\n') {
+                    if (b[i] == '<' && tag_in_place(b, i)) {
+                        break;
+                    }
                     m_state = b[i] == '<' ? State::kLess : State::kMarker;
                     hold(i++);
                 }
@@ -257,6 +331,14 @@ void OsisMender::mend(std::string_view b, std::string& out) {
                 }
                 break;
             case State::kTagBody:
+                // Attributes' names and the blanks between them, at once.
+                if (c != '"' && c != '\'' && c != '>') {
+                    while (i < b.size() && b[i] != '"' && b[i] != '\'' && b[i] != '>' &&
+                           b[i] != '\n') {
+                        m_previous = b[i++];
+                    }
+                    break;
+                }
                 if (c == '"' || c == '\'') {
                     m_quote = c;
                     m_state = State::kQuote;

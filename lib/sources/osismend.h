@@ -40,6 +40,8 @@ class OsisMender {
     // The place in the source of a place the parser gives, with the mended byte offset it
     // gives for it. Places must be asked for in the document's order.
     Place source_place(Place mended, std::uint64_t offset);
+    // Whether a place on that line may have moved (else source_place() gives it back as is).
+    bool moves(std::uint32_t line) const { return !m_edits.empty() || line == m_sum_line; }
 
     // For the parser's error at a mended byte offset: what the end tag there does not fit
     // (": </verse> while <note> of line 3 is open"), or "".
@@ -83,6 +85,9 @@ class OsisMender {
     bool close(const std::string& name, const std::string& end, const std::string& as_written,
                std::string& out);
     void note(const std::string& what);
+    // Follows the tag at b[i] == '<' without holding it, when it lies whole in b and needs
+    // no mending; i then lies past what was followed.
+    bool tag_in_place(std::string_view b, std::size_t& i);
     void give_up(std::string& out);
 
     const TextBuilder& m_places;

@@ -71,8 +71,9 @@ struct Reader {
     Place place() const {
         const Place at{std::uint32_t(XML_GetCurrentLineNumber(parser)),
                        std::uint32_t(XML_GetCurrentColumnNumber(parser) + 1)};
-        return mender ? mender->source_place(at, std::uint64_t(XML_GetCurrentByteIndex(parser)))
-                      : at;
+        return mender && mender->moves(at.line)
+                   ? mender->source_place(at, std::uint64_t(XML_GetCurrentByteIndex(parser)))
+                   : at;
     }
     void stop(const std::string& message) {
         if (!failed) {
