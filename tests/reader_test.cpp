@@ -24,9 +24,12 @@
 #include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
+#include "reader/marksfile.h"
+#include "reader/markslist.h"
 #include "reader/memory.h"
 #include "reader/page.h"
 #include "reader/pageextras.h"
+#include "reader/pageverses.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
@@ -34,6 +37,7 @@
 #include "reader/studyshelf.h"
 #include "reader/textcodes.h"
 #include "reader/usertexts.h"
+#include "books/canon.h"
 #include "extras/codec.h"
 #include "faults.h"
 #include "marks/store.h"
@@ -1415,6 +1419,133 @@ TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
     EXPECT_EQ(m_aReports.size(), 1u);
 }
 
+TEST_F(ReaderMarks, ExportAndImportCarryEveryMarkAndDoubleNothing) {
+    qrn::marks::MarksStore* pStore = marks(true);
+    ASSERT_NE(pStore, nullptr);
+    const qrn::marks::VerseKey john{"JHN", 3, 16};
+    ASSERT_TRUE(pStore->set_labels(john, {"Liebe"}));
+    ASSERT_TRUE(pStore->set_highlight({"GEN", 1, 1}, qrn::marks::Colour::Green));
+    ASSERT_TRUE(pStore->set_note(john, "Gnade"));
+    std::string strError;
+    for (const char* cszName : {"marks.json", "marks.csv"}) {
+        ASSERT_TRUE(export_marks(*pStore, m_dir.file(cszName), strError)) << strError;
+    }
+    EXPECT_EQ(qrntest::read_file(m_dir.file("marks.csv")).rfind("book,", 0), 0u);
+    // Written over a directory: refused, the message without the file's name.
+    ASSERT_EQ(::mkdir(m_dir.file("taken").c_str(), 0700), 0);
+    EXPECT_FALSE(export_marks(*pStore, m_dir.file("taken"), strError));
+    EXPECT_EQ(strError.find(m_dir.file("taken")), std::string::npos) << strError;
+
+    // Into another profile's store: everything once, then nothing twice.
+    auto oOther = qrn::marks::MarksStore::open(m_dir.file("other/marks.db"),
+                                               qrn::marks::MarksStore::OnDamage::Refuse);
+    ASSERT_NE(oOther.store, nullptr) << oOther.error;
+    qrn::marks::ImportCounts oCounts;
+    ASSERT_TRUE(import_marks(*oOther.store, m_dir.file("marks.json"), oCounts, strError))
+        << strError;
+    EXPECT_EQ(oCounts.added, 3u);
+    ASSERT_TRUE(import_marks(*oOther.store, m_dir.file("marks.csv"), oCounts, strError))
+        << strError;
+    EXPECT_EQ(oCounts.added + oCounts.changed, 0u);
+    EXPECT_EQ(oCounts.kept, 3u);
+    qrn::marks::MarksSet oMine, oTheirs;
+    ASSERT_TRUE(pStore->read_all(oMine));
+    ASSERT_TRUE(oOther.store->read_all(oTheirs));
+    ASSERT_EQ(oTheirs.verses.size(), 2u);
+    EXPECT_EQ(oTheirs.verses[1].labels, std::vector<std::string>{"Liebe"});
+    EXPECT_EQ(oTheirs.verses[1].note, "Gnade");
+    EXPECT_EQ(oTheirs.verses[0].highlight, qrn::marks::Colour::Green);
+
+    // A faulty file and a missing one import nothing and say why, without the file's name.
+    m_dir.write("faulty.json", "{\"version\": 1, \"verses\": [{\"book\": \"XYZ\"}]}");
+    for (const char* cszName : {"faulty.json", "missing.json"}) {
+        strError.clear();
+        EXPECT_FALSE(import_marks(*oOther.store, m_dir.file(cszName), oCounts, strError));
+        EXPECT_FALSE(strError.empty());
+        EXPECT_NE(strError.rfind(m_dir.file(cszName), 0), 0u) << strError;
+    }
+    ASSERT_TRUE(oOther.store->read_all(oTheirs));
+    EXPECT_EQ(oTheirs.verses.size(), 2u);
+}
+
+TEST(MarksList, TheWindowsFilterByLabelAndByTheNotesWords) {
+    qrn::marks::VerseMarks plain, labelled, noted, coloured;
+    plain.bookmark = true;
+    labelled.bookmark = true;
+    labelled.labels = {"Liebe", "Trost"};
+    noted.note = "Die GNADE und der Friede";
+    coloured.highlight = qrn::marks::Colour::Blue;
+    using TLabels = TMarksFilter::TLabels;
+    struct Case {
+        TLabels labels;
+        const char* label;
+        const char* words;
+        const char* passing;  // of plain, labelled, noted: p, l, n
+    };
+    const Case cases[] = {
+        {TLabels::All, "", "", "pln"},           {TLabels::Unlabelled, "", "", "p"},
+        {TLabels::Label, "Trost", "", "l"},      {TLabels::Label, "trost", "", ""},
+        {TLabels::All, "", "gnade friede", "n"}, {TLabels::All, "", "gnade zorn", ""},
+        {TLabels::Unlabelled, "", "gnade", ""},
+    };
+    for (const Case& c : cases) {
+        TMarksFilter oFilter;
+        oFilter.eLabels = c.labels;
+        oFilter.strLabel = c.label;
+        oFilter.aWords = qrn::marks::search_words(c.words);
+        std::string passing;
+        for (const auto& [m, letter] : {std::pair{&plain, 'p'}, {&labelled, 'l'}, {&noted, 'n'}}) {
+            std::string strFolded;
+            bool blFolded = false;
+            if (passes_filter(oFilter, *m, strFolded, blFolded)) {
+                passing += letter;
+            }
+        }
+        EXPECT_EQ(passing, c.passing) << c.label << " " << c.words;
+    }
+    // A highlight alone is seen on the page, not in the window.
+    EXPECT_TRUE(listed_in_window(plain) && listed_in_window(noted));
+    EXPECT_FALSE(listed_in_window(coloured));
+}
+
+TEST_F(ReaderText, AVerseQuotedAndThePageVersesWhereTheirBlocksBegin) {
+    EXPECT_EQ(plain_verse_text(m_pText.get(), 1), "Vier.");
+    EXPECT_EQ(quoted_verse(m_pText.get(), 2, TReferenceStyle::English),
+              "F\xfcnf sechs. (Buch 2:1, Probe)");
+    EXPECT_EQ(plain_verse_text(m_pText.get(), 3), "");
+    // Each verse that put a character on the page, the last one cut short included.
+    for (const int iSize : {1000, 42}) {
+        TPageText oPage(iSize);
+        std::vector<TPageVerse> aVerses;
+        int iFirstBlockEnd = -7;
+        fill_page(oPage, at(0),
+                  recording_setter(
+                      [this](TPageText& oOn, const TNavigator& oAt) {
+                          return add_verse(oOn, m_pText.get(), oAt, TReferenceStyle::German);
+                      },
+                      aVerses),
+                  iFirstBlockEnd);
+        ASSERT_EQ(aVerses.size(), iSize == 1000 ? 3u : 2u) << oPage.text();
+        EXPECT_EQ(aVerses[0].m_iStart, 0);
+        EXPECT_EQ(aVerses[1].m_iStart, iFirstBlockEnd);
+        for (std::size_t i = 0; i < aVerses.size(); ++i) {
+            EXPECT_EQ(aVerses[i].m_dwAbsVerse, i);
+        }
+        EXPECT_EQ(std::string(oPage.text() + aVerses[1].m_iStart, 8), "Buch 1,2");
+        const struct {
+            int offset, verse;
+        } hits[] = {{-1, -1},
+                    {0, 0},
+                    {iFirstBlockEnd - 1, 0},
+                    {iFirstBlockEnd, 1},
+                    {9999, static_cast<int>(aVerses.size()) - 1}};
+        for (const auto& h : hits) {
+            EXPECT_EQ(verse_at_offset(aVerses, h.offset), h.verse) << h.offset;
+        }
+    }
+    EXPECT_EQ(verse_at_offset({}, 0), -1);
+}
+
 // ---- Texts side by side ------------------------------------------------------------------
 
 TEST(Columns, AChoiceOfParallelTexts) {
@@ -1872,6 +2003,123 @@ TEST(StudyLinks, ReferencesAndStrongsNumbersInAnEntry) {
                                  : l.m_strStrongs));
         }
         EXPECT_EQ(found, c.links) << c.text;
+    }
+}
+
+// The study texts searched as the search dialog searches them: words and phrases folded as
+// a Bible's, a lexicon's headword found with or without accents and points (its entries
+// first), words joined by punctuation apart, refusals, and the rows that show an entry.
+TEST(StudySearch, EntriesOfLexiconsCommentariesAndTopics) {
+    using qrn::study::Kind;
+    qrntest::TempDir dir;
+    auto write = [&](const std::string& file, const qrn::study::StudyText& text) {
+        std::string bytes, error;
+        ASSERT_TRUE(qrn::study::write_study(text, bytes, error)) << error;
+        dir.write(file, bytes);
+    };
+    qrn::study::StudyText greek{Kind::kLexicon, "Greek", "", {}};
+    greek.entries = {{"G25", {}, "ἀγαπάω agapáō\nto love (in a social sense):--love.", {}},
+                     {"G26", {}, "ἀγάπη agápē\nlove, i.e. affection:--(feast of) charity.", {}},
+                     {"G27", {}, "ἀγαπητός\nbeloved, from ἀγάπη:--dearly, well beloved.", {}}};
+    qrn::study::StudyText hebrew{Kind::kLexicon, "Hebrew", "", {}};
+    hebrew.entries = {{"H430", {}, "אֱלֹהִים\nplural of H433; gods, God", {}},
+                      {"H433", {}, "אֱלוֹהַּ\na deity or the Deity", {}}};
+    qrn::study::StudyText comment{Kind::kCommentary, "Comm", "", {}};
+    const auto uJohn = std::uint16_t(qrn::canonical_index(*qrn::book_by_code("JHN")));
+    comment.entries = {{"", {uJohn, 3, 1, 3, 15}, "Nicodemus comes by night.", {}},
+                       {"", {uJohn, 3, 16, 3, 21}, "God so loved the world; faith,\nhope.", {}}};
+    qrn::study::StudyText topics{Kind::kTopics, "Topics", "", {}};
+    topics.entries = {{"FAITH", {}, "Trust in God.", {{uJohn, 3, 16, 3, 16}}},
+                      {"LOVE", {}, "Of God; see FAITH.", {}}};
+    write("greek.qst", greek);
+    write("hebrew.qst", hebrew);
+    write("comm.qst", comment);
+    write("topics.qst", topics);
+    TStudyShelf shelf({dir.path()});
+    std::map<std::string, std::size_t> files;
+    for (const TStudyText& t : shelf.texts()) {
+        files[t.m_strName] = t.m_uFile;
+    }
+    ASSERT_EQ(files.size(), 4u);
+
+    struct Case {
+        const char* text;
+        std::string typed;
+        bool exact;
+        std::vector<std::string> headings;
+    } const cases[] = {
+        // The headword first, then the entries that only name it; accents ignored or kept.
+        {"Greek", "αγαπη", false, {"G26", "G27"}},
+        {"Greek", "ΑΓΆΠΗ", false, {"G26", "G27"}},
+        {"Greek", "αγαπη", true, {}},
+        {"Greek", "ἀγάπη", true, {"G26", "G27"}},
+        {"Greek", "αγαπ*", false, {"G25", "G26", "G27"}},
+        {"Greek", "g26", false, {"G26"}},
+        // Words joined by punctuation are words apart; a phrase across it.
+        {"Greek", "charity", false, {"G26"}},
+        {"Greek", "\"well beloved\"", false, {"G27"}},
+        {"Greek", "\"beloved well\"", false, {}},
+        {"Greek", "\"dear* well\"", false, {"G27"}},
+        {"Greek", "\"dear* beloved\"", false, {}},
+        {"Greek", "love social", false, {"G25"}},
+        // Hebrew without points finds the pointed headword, and with other points not.
+        {"Hebrew", "אלהים", false, {"H430"}},
+        {"Hebrew", "אלוה", false, {"H433"}},
+        {"Hebrew", "אלהים", true, {}},
+        {"Hebrew", "H433", false, {"H433", "H430"}},
+        // A commentary's entries by their words, in order; a phrase across a line.
+        {"Comm", "god", false, {"John 3:16-21"}},
+        {"Comm", "\"faith hope\"", false, {"John 3:16-21"}},
+        {"Comm", "night", false, {"John 3:1-15"}},
+        // A topic by its name, the topic named first.
+        {"Topics", "faith", false, {"FAITH", "LOVE"}},
+        {"Topics", "god", false, {"FAITH", "LOVE"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> found;
+        std::string error;
+        ASSERT_TRUE(shelf.search(files[c.text], c.typed, c.exact, found, error))
+            << c.typed << ": " << error;
+        std::vector<std::string> headings;
+        for (std::uint32_t i : found) {
+            TStudyRow row;
+            ASSERT_TRUE(shelf.row(files[c.text], i, row));
+            headings.push_back(row.m_strHeading);
+        }
+        EXPECT_EQ(headings, c.headings) << c.text << " " << c.typed << " exact " << c.exact;
+    }
+
+    // A row names where the pane shows it: a commentary's first verse, a key.
+    std::vector<std::uint32_t> found;
+    std::string error;
+    ASSERT_TRUE(shelf.search(files["Comm"], "world", false, found, error));
+    TStudyRow row;
+    ASSERT_TRUE(shelf.row(files["Comm"], found.at(0), row));
+    EXPECT_EQ(row.m_strStart, "God so loved the world; faith,");
+    EXPECT_EQ(row.m_oPlace.m_eKind, Kind::kCommentary);
+    EXPECT_EQ(row.m_oPlace.m_strName, "Comm");
+    EXPECT_EQ(row.m_oPlace.m_oVerse, (qrn::marks::VerseKey{"JHN", 3, 16}));
+    ASSERT_TRUE(shelf.search(files["Topics"], "trust", false, found, error));
+    ASSERT_TRUE(shelf.row(files["Topics"], found.at(0), row));
+    EXPECT_EQ(row.m_oPlace.m_strKey, "FAITH");
+    EXPECT_FALSE(shelf.row(files["Topics"], 2, row));
+
+    // Refused queries, in the Bible search's terms.
+    using Refusal = qrn::WordSearch::Refusal;
+    std::string many_words;
+    for (std::size_t i = 0; i <= qrn::WordSearch::kMaxTerms; ++i) {
+        many_words += "w" + std::to_string(i) + " ";
+    }
+    const std::pair<std::string, Refusal> refused[] = {
+        {"", Refusal::kNoWords},
+        {"a*b", Refusal::kStarInsideWord},
+        {"--", Refusal::kNoLetter},
+        {many_words, Refusal::kTooManyWords},
+    };
+    for (const auto& [typed, why] : refused) {
+        EXPECT_FALSE(shelf.search(files["Greek"], typed, false, found, error)) << typed;
+        EXPECT_EQ(shelf.last_search().refusal(), why) << typed;
+        EXPECT_TRUE(found.empty());
     }
 }
 

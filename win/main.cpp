@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "resource.h"
 #include "settings.h"
+#include "userdata.h"
 
 TAppState g_oApp;
 
@@ -84,9 +85,13 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
 
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (user_data_dialog_message(&msg)) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    end_user_data();
     g_oApp.m_oSession.free_texts();
     return static_cast<int>(msg.wParam);
 }

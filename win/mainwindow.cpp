@@ -11,6 +11,7 @@
 #include "reader/commands.h"
 #include "resource.h"
 #include "settings.h"
+#include "userdata.h"
 #include "wide.h"
 
 namespace {
@@ -40,6 +41,7 @@ void on_create(HWND hwnd) {
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
+    attach_user_marks(g_oApp.m_hTextEdit);
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
@@ -77,6 +79,9 @@ void on_size(HWND hwnd, int W, int H) {
 }  // namespace
 
 LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT lResult = 0; user_data_message(hwnd, message, wParam, lParam, lResult)) {
+        return lResult;
+    }
     switch (message) {
         case WM_CREATE:
             on_create(hwnd);
@@ -148,6 +153,9 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             select_text(hwnd, iNew);
             write_soon(hwnd);
         }
+        return;
+    }
+    if (user_data_command(hwnd, uId)) {
         return;
     }
     switch (uId) {
