@@ -309,7 +309,8 @@ class TestShelf : public QObject {
         add(mods + "spaRV1909eb.conf");
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(app().m_pList->count(), 2);
-        QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn"}));
+        // The module's Strong's numbers lie beside the text.
+        QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn", "spaRV1909eb.qrx"}));
     }
 
     // A lexicon module becomes a study text on the worker thread, as a Bible does, and is
