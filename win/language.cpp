@@ -69,6 +69,15 @@ const TTranslation kTranslations[] = {
      L"The chosen range is too large for the clipboard (more than 64 MiB of text); nothing was "
      L"copied. Please choose a smaller range."},
     {L" Byte", L" bytes"},
+    {L"Fu\u00dfnote", L"Footnote"},
+    {L"Querverweis", L"Cross reference"},
+    {L"Morphologie: %1", L"Morphology: %1"},
+    {L"Kommentar", L"Commentary"},
+    {L"Lexikon", L"Lexicon"},
+    {L"Kein Kommentar installiert.", L"No commentary installed."},
+    {L"Zu diesem Vers hat der Kommentar keinen Eintrag.",
+     L"The commentary has no entry for this verse."},
+    {L"Kein Eintrag \u201e%1\u201c.", L"No entry \u201c%1\u201d."},
 };
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
+#include "pagedirection.h"
+#include "pagenotes.h"
 #include "pageview.h"
 #include "qrnimp.h"
 #include "reader/commands.h"
+#include "reader/widetext.h"
 #include "resource.h"
 #include "settings.h"
-#include "wide.h"
+#include "studypane.h"
+#include "textwide.h"
 
 namespace {
 
@@ -34,12 +38,14 @@ void on_create(HWND hwnd) {
     HMENU hMenu = GetMenu(hwnd);
     for (int i = 0; i < s.m_pList->count(); ++i) {
         InsertMenuW(hMenu, IDM_DUMMY, MF_BYCOMMAND | MF_STRING, IDM_FIRST_TEXT + i,
-                    widen(s.m_pList->data(i)->name()).c_str());
+                    text_wide(s.m_pList->data(i), s.m_pList->data(i)->name()).c_str());
     }
     RemoveMenu(hMenu, IDM_DUMMY, MF_BYCOMMAND);
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
+    attach_page_notes(g_oApp.m_hTextEdit);
+    make_study_pane(hwnd, stored_study_shown());
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
@@ -61,7 +67,8 @@ void on_size(HWND hwnd, int W, int H) {
     RECT r = client_rect_of(hwnd, g_oApp.m_hPartCombo);
     MoveWindow(g_oApp.m_hBookList, 4, r.bottom + 8, T - 8, H - 4 - r.bottom - r.top, TRUE);
     r = client_rect_of(hwnd, g_oApp.m_hBookList);
-    MoveWindow(g_oApp.m_hTextEdit, T + 2, 4, 2 * T - 8, r.bottom - 4, TRUE);
+    MoveWindow(g_oApp.m_hTextEdit, T + 2, 4, place_study_pane(T + 2, 4, 2 * T - 8, r.bottom - 4),
+               r.bottom - 4, TRUE);
 
     TEXTMETRICW tm;
     HDC hdc = GetDC(hwnd);
@@ -200,6 +207,10 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
                 write_soon(hwnd);
             }
             break;
+        case IDM_STUDY:
+        case IDC_STUDY_KEY:
+            study_command(hwnd, uId, uCode);
+            break;
         default:
             break;
     }
@@ -213,15 +224,16 @@ void select_text(HWND hwnd, int iIndex) {
     restore_position(s, iIndex);
     s.check_readable();
     IQuirnTextData* pText = s.m_pText;
-    SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + widen(pText->name())).c_str());
+    SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + text_wide(pText, pText->name())).c_str());
     CheckMenuItem(hMenu, IDM_FIRST_TEXT + iIndex, MF_BYCOMMAND | MF_CHECKED);
+    page_direction_follow(hwnd, text_right_to_left(pText));
     if (!s.m_blTextReadable) {
         return;  // the text did not load: its selectors stay empty, the pane too
     }
     const ulong32 n = pText->part_count();
     for (ulong32 u = 0; u < n; ++u) {
         SendMessageW(hCombo, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(widen(pText->part_name(u)).c_str()));
+                     reinterpret_cast<LPARAM>(text_wide(pText, pText->part_name(u)).c_str()));
     }
     SendMessageW(hCombo, CB_SETCURSEL, s.m_pNavigator->part(), 0);
     SetScrollRange(hwnd, SB_VERT, 0, static_cast<int>(pText->absolute_vers_count() - 1), FALSE);
@@ -243,7 +255,15 @@ void fill_book_list(HWND hwnd, TNavigator* nav) {
     const ulong32 n = pText->book_count(p);
     for (ulong32 u = 0; u < n; ++u) {
         SendMessageW(hList, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(widen(pText->book_name(p, u)).c_str()));
+                     reinterpret_cast<LPARAM>(text_wide(pText, pText->book_name(p, u)).c_str()));
     }
     show_page(hwnd, nav);
+}
+
+void jump_in_window(HWND hwnd, ulong32 dwVerse) {
+    TReaderSession& s = g_oApp.m_oSession;
+    if (!s.m_blShuttingDown && jump_to(s, dwVerse)) {
+        show_page(hwnd, s.m_pNavigator);
+        write_soon(hwnd);
+    }
 }

@@ -23,7 +23,7 @@
 #define IDM_DUMMY 104
 #define IDM_ABOUT 105
 #define IDM_CONTENTS 106
-#define IDM_BACK 108     // along the shown text's history of jumps
+#define IDM_BACK 108  // along the shown text's history of jumps
 #define IDM_FORWARD 109
 #define IDM_EXIT 2001
 #define IDM_FIRST_TEXT 120
@@ -32,6 +32,14 @@
 #define IDC_BOOKLIST 3001
 #define IDC_TEXTEDIT 3002
 #define IDC_PARTCOMBO 3004
+
+// The study pane (win/studypane.h) and its menu item.
+#define IDM_STUDY 2300
+#define IDC_STUDY_COMMENTARY_LABEL 3300
+#define IDC_STUDY_COMMENTARY 3301
+#define IDC_STUDY_LEXICON_LABEL 3302
+#define IDC_STUDY_KEY 3303
+#define IDC_STUDY_LEXICON 3304
 
 #define IDC_HELP_BUTTON 9
 #define IDC_GOTO_PART 201

@@ -9,8 +9,12 @@
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/session.h"
+#include "studypane.h"
 
 namespace {
+
+// The window's values as the file held them at start.
+TWindowValues g_oStored;
 
 // The least of a window's top edge that must lie on the screen for the user to take it.
 constexpr int kReachable = 40;
@@ -42,6 +46,7 @@ void read_settings(TReaderSession& oSession) {
 
 bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized) {
     const TWindowValues o = oSession.m_oSettings.stored_window();
+    g_oStored = o;
     if (!o.m_blHasGeometry) {
         return false;
     }
@@ -85,6 +90,9 @@ void write_settings(TReaderSession& oSession, HWND hwnd) {
         oWindow.m_iHeight = r.bottom - r.top;
         oWindow.m_blMaximized = wp.showCmd == SW_SHOWMAXIMIZED;
     }
+    oWindow.m_blStudyShown = study_pane_shown();
+    oWindow.m_strCommentary = g_oStored.m_strCommentary;
+    oWindow.m_strLexicon = g_oStored.m_strLexicon;
     std::vector<ulong32> aVerses;
     for (int i = 0; i < oSession.m_iNavigatorCount; ++i) {
         aVerses.push_back(oSession.m_pNavigators[i]->absolute_vers());
@@ -94,4 +102,8 @@ void write_settings(TReaderSession& oSession, HWND hwnd) {
     s.lock_for_write();
     s.write(
         current_values(text_names(oSession), oSession.m_iCurrent, s.pending(), aVerses, oWindow));
+}
+
+bool stored_study_shown() {
+    return g_oStored.m_blStudyShown;
 }

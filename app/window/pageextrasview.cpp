@@ -170,19 +170,11 @@ QString TPageExtrasView::tip_at(int iPosition) const {
 
 bool TPageExtrasView::follow_at(int iPosition) {
     const TPageNote* pNote = note_at(iPosition);
-    if (pNote == nullptr || pNote->oNote.targets.empty() || m_pText == nullptr || !m_fnJump) {
+    ulong32 dwVerse = 0;
+    if (pNote == nullptr || !m_fnJump || !note_target_verse(m_pText, pNote->oNote, dwVerse)) {
         return false;
     }
-    const qrn::extras::Target& t = pNote->oNote.targets.front();
-    if (t.book == 0) {
-        return false;
-    }
-    const std::optional<std::uint32_t> oVerse =
-        numbered_text_of(m_pText).locate(t.book - 1, {t.chapter, t.verse == 0 ? 1 : t.verse});
-    if (!oVerse) {
-        return false;
-    }
-    m_fnJump(*oVerse);
+    m_fnJump(dwVerse);
     return true;
 }
 
