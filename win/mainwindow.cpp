@@ -99,10 +99,11 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
                        static_cast<short>(HIWORD(wParam)));
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == g_oApp.m_hTextEdit) {
+            if (reinterpret_cast<HWND>(lParam) == g_oApp.m_hTextEdit ||
+                is_study_entry(reinterpret_cast<HWND>(lParam))) {
                 return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
             }
-            return 0;
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_VERSE_STEP:
             on_verse_step(hwnd, wParam, lParam);
             return 0;

@@ -208,9 +208,13 @@ LRESULT CALLBACK page_notes_proc(HWND hEdit, UINT message, WPARAM wParam, LPARAM
         case WM_MOUSELEAVE:
             hide_tip();
             break;
-        case WM_LBUTTONUP:
+        case WM_LBUTTONUP: {
+            // The pane ends its selection first: a jump then gives it a new page.
+            const LRESULT lResult =
+                CallWindowProcW(g_oNotes.m_pfnEdit, hEdit, message, wParam, lParam);
             follow_click(hEdit, pt);
-            break;
+            return lResult;
+        }
         default:
             break;
     }

@@ -9,6 +9,7 @@
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/session.h"
+#include "reader/widetext.h"
 #include "studypane.h"
 
 namespace {
@@ -23,8 +24,9 @@ constexpr int kReachable = 40;
 std::vector<std::string> text_names(const TReaderSession& o) {
     std::vector<std::string> aNames;
     for (int i = 0; i < o.m_iNavigatorCount; ++i) {
-        const char* cszName = o.m_pList->data(static_cast<unsigned>(i))->name();
-        aNames.push_back(qrn::cp1252_to_utf8(cszName != nullptr ? cszName : ""));
+        const IQuirnTextData* pText = o.m_pList->data(static_cast<unsigned>(i));
+        const std::string strName = pText->name() != nullptr ? pText->name() : "";
+        aNames.push_back(text_is_utf8(pText) ? strName : qrn::cp1252_to_utf8(strName));
     }
     return aNames;
 }

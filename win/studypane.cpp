@@ -223,3 +223,7 @@ void study_command(HWND, unsigned uId, unsigned uCode) {
         show_lexicon();
     }
 }
+
+bool is_study_entry(HWND hWnd) {
+    return hWnd != nullptr && (hWnd == g_oStudy.m_hCommentary || hWnd == g_oStudy.m_hLexicon);
+}

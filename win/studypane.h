@@ -28,6 +28,8 @@ int place_study_pane(int x, int y, int iWidth, int iHeight);
 void study_pane_follow(const TNavigator& oAt);
 // Looks strKey up in the lexicons when the pane is shown.
 void study_look_up(const std::string& strKey);
+// Whether hWnd is one of the pane's entries, which are white as the page is.
+bool is_study_entry(HWND hWnd);
 // The pane's commands: the menu item (IDM_STUDY) and its field's EN_CHANGE.
 void study_command(HWND hwnd, unsigned uId, unsigned uCode);
 

@@ -171,27 +171,29 @@ std::wstring clipboard_text() {
     return strText;
 }
 
+struct TTipSearch {
+    DWORD m_dwProcess;
+    HWND m_hTip;
+};
+
+BOOL CALLBACK find_visible_tip(HWND hWnd, LPARAM lParam) {
+    auto* p = reinterpret_cast<TTipSearch*>(lParam);
+    wchar_t szClass[32] = L"";
+    GetClassNameW(hWnd, szClass, 32);
+    DWORD dwOf = 0;
+    GetWindowThreadProcessId(hWnd, &dwOf);
+    if (dwOf == p->m_dwProcess && lstrcmpiW(szClass, L"tooltips_class32") == 0 &&
+        IsWindowVisible(hWnd)) {
+        p->m_hTip = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The visible tool tip of the process dwProcess, if any.
 HWND visible_tip_of(DWORD dwProcess) {
-    struct TFind {
-        DWORD m_dwProcess;
-        HWND m_hTip;
-    } oFind = {dwProcess, nullptr};
-    EnumWindows(
-        [](HWND hWnd, LPARAM lParam) -> BOOL {
-            auto* p = reinterpret_cast<TFind*>(lParam);
-            wchar_t szClass[32] = L"";
-            GetClassNameW(hWnd, szClass, 32);
-            DWORD dwOf = 0;
-            GetWindowThreadProcessId(hWnd, &dwOf);
-            if (dwOf == p->m_dwProcess && lstrcmpiW(szClass, L"tooltips_class32") == 0 &&
-                IsWindowVisible(hWnd)) {
-                p->m_hTip = hWnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&oFind));
+    TTipSearch oFind = {dwProcess, nullptr};
+    EnumWindows(find_visible_tip, reinterpret_cast<LPARAM>(&oFind));
     return oFind.m_hTip;
 }
 
