@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "appstate.h"
+#include "editpoint.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
@@ -47,30 +48,8 @@ int page_offset(int iUnit) {
 // The pane's character under the point (client coordinates) as a page offset; -1 where the
 // point lies beside the text.
 int offset_at(HWND hEdit, POINT pt) {
-    const LRESULT lAt = SendMessageW(hEdit, EM_CHARFROMPOS, 0, MAKELPARAM(pt.x, pt.y));
-    int iChar = LOWORD(lAt);
-    const LRESULT lPos = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar), 0);
-    // The nearest boundary is given: a point in a character's right half names the next one.
-    if (iChar > 0 && pt.x < static_cast<short>(LOWORD(lPos))) {
-        --iChar;
-    }
-    const LRESULT lStart = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar), 0);
-    const LRESULT lNext = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar + 1), 0);
-    const int x = static_cast<short>(LOWORD(lStart));
-    const int y = static_cast<short>(HIWORD(lStart));
-    const int xNext = static_cast<short>(LOWORD(lNext));
-    const int iWidth = xNext > x && static_cast<short>(HIWORD(lNext)) == y ? xNext - x : 8;
-    TEXTMETRICW tm = {};
-    HDC hdc = GetDC(hEdit);
-    HGDIOBJ hOld =
-        SelectObject(hdc, reinterpret_cast<HGDIOBJ>(SendMessageW(hEdit, WM_GETFONT, 0, 0)));
-    GetTextMetricsW(hdc, &tm);
-    SelectObject(hdc, hOld);
-    ReleaseDC(hEdit, hdc);
-    if (pt.x < x || pt.x >= x + iWidth || pt.y < y || pt.y >= y + tm.tmHeight) {
-        return -1;
-    }
-    return page_offset(iChar);
+    const int iChar = edit_char_at(hEdit, pt);
+    return iChar < 0 ? -1 : page_offset(iChar);
 }
 
 const TPageNote* note_at(int iOffset) {

@@ -33,14 +33,6 @@
 #define IDC_TEXTEDIT 3002
 #define IDC_PARTCOMBO 3004
 
-// The study pane (win/studypane.h) and its menu item.
-#define IDM_STUDY 2300
-#define IDC_STUDY_COMMENTARY_LABEL 3300
-#define IDC_STUDY_COMMENTARY 3301
-#define IDC_STUDY_LEXICON_LABEL 3302
-#define IDC_STUDY_KEY 3303
-#define IDC_STUDY_LEXICON 3304
-
 #define IDC_HELP_BUTTON 9
 #define IDC_GOTO_PART 201
 #define IDC_GOTO_BOOK 202
@@ -61,5 +53,13 @@
 #define IDC_INFO_WORDS 207
 #define IDC_INFO_FILE_SIZE 208
 #define IDC_INFO_MEM_SIZE 209
+
+// The study pane (win/studypane.h) and its menu item.
+#define IDM_STUDY 2300
+#define IDC_STUDY_COMMENTARY_LABEL 3300
+#define IDC_STUDY_COMMENTARY 3301
+#define IDC_STUDY_LEXICON_LABEL 3302
+#define IDC_STUDY_KEY 3303
+#define IDC_STUDY_LEXICON 3304
 
 #endif

@@ -1,11 +1,15 @@
 #include "studypane.h"
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "appstate.h"
+#include "editpoint.h"
 #include "files/lookup.h"
 #include "files/paths.h"
 #include "language.h"
+#include "mainwindow.h"
 #include "navigat.h"
 #include "reader/readermarks.h"
 #include "reader/studyshelf.h"
@@ -19,6 +23,15 @@ constexpr int kLabelHeight = 16;
 constexpr int kKeyHeight = 22;
 constexpr int kGap = 4;
 
+// A link of an entry as the pane shows it: its characters in the entry's box (UTF-16 code
+// units) and where it leads, a verse or a Strong's number.
+struct TPaneLink {
+    int m_iStart = 0;
+    int m_iEnd = 0;
+    qrn::marks::VerseKey m_oVerse;
+    std::string m_strStrongs;
+};
+
 struct TStudyPane {
     std::unique_ptr<TStudyShelf> m_pShelf;
     HWND m_hMain = nullptr;
@@ -30,6 +43,9 @@ struct TStudyPane {
     bool m_blShown = false;
     qrn::marks::VerseKey m_oVerse;  // whose commentary is shown
     bool m_blVerseShown = false;
+    std::vector<TPaneLink> m_aCommentaryLinks;
+    std::vector<TPaneLink> m_aLexiconLinks;
+    WNDPROC m_pfnEntry = nullptr;  // the entry boxes' own window procedure
 };
 
 TStudyPane g_oStudy;
@@ -41,34 +57,64 @@ HWND make_child(const wchar_t* cszClass, const wchar_t* cszText, int iId, DWORD 
                            g_oApp.m_hInstance, nullptr);
 }
 
+LRESULT CALLBACK entry_box_proc(HWND hBox, UINT message, WPARAM wParam, LPARAM lParam);
+
+// A box of an entry: read-only, its links followed with a click.
 HWND make_entry_box(int iId) {
-    return make_child(L"EDIT", L"", iId, WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                      WS_EX_CLIENTEDGE);
+    HWND hBox =
+        make_child(L"EDIT", L"", iId, WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                   WS_EX_CLIENTEDGE);
+    g_oStudy.m_pfnEntry = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hBox, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry_box_proc)));
+    return hBox;
 }
 
-// An entry as the pane shows it: its heading on a line, then its text, lines ending in CR LF.
-std::wstring entry_text(const TStudyEntry& oEntry) {
+// An entry as the pane shows it: its heading on a line, then its text and a topic's verses,
+// lines ending in CR LF; its links, and a topic's verses as links, go into aLinks.
+std::wstring entry_text(const TStudyEntry& oEntry, std::vector<TPaneLink>& aLinks) {
     std::string strText = oEntry.m_strHeading + "\r\n";
-    for (const char c : oEntry.m_strText) {
-        if (c == '\n') {
+    std::vector<std::size_t> aAt(oEntry.m_strText.size() + 1);  // each byte's place in strText
+    for (std::size_t u = 0; u < oEntry.m_strText.size(); ++u) {
+        if (oEntry.m_strText[u] == '\n') {
             strText += '\r';
         }
-        strText += c;
+        aAt[u] = strText.size();
+        strText += oEntry.m_strText[u];
     }
+    aAt.back() = strText.size();
+    std::vector<std::pair<std::size_t, std::size_t>> aVerseLines;
     for (const auto& oVerse : oEntry.m_aVerses) {
-        strText += "\r\n" + oVerse.first;
+        strText += "\r\n";
+        aVerseLines.emplace_back(strText.size(), strText.size() + oVerse.first.size());
+        strText += oVerse.first;
     }
-    return utf8_wide(strText);
+    std::vector<int> aUnits;
+    std::wstring strWide = utf8_wide(strText, &aUnits);
+    aLinks.clear();
+    for (const TStudyLink& oLink : oEntry.m_aLinks) {
+        const std::size_t uEnd =
+            std::min(oLink.m_uStart + oLink.m_uLength, oEntry.m_strText.size());
+        if (oLink.m_uStart < uEnd) {
+            aLinks.push_back({aUnits[aAt[oLink.m_uStart]], aUnits[aAt[uEnd]], oLink.m_oVerse,
+                              oLink.m_strStrongs});
+        }
+    }
+    for (std::size_t i = 0; i < aVerseLines.size(); ++i) {
+        aLinks.push_back({aUnits[aVerseLines[i].first], aUnits[aVerseLines[i].second],
+                          oEntry.m_aVerses[i].second, std::string()});
+    }
+    return strWide;
 }
 
 void show_commentary() {
     TStudyEntry oEntry;
     std::wstring strText;
+    g_oStudy.m_aCommentaryLinks.clear();
     if (g_oStudy.m_pShelf->names(qrn::study::Kind::kCommentary).empty()) {
         strText = tr(L"Kein Kommentar installiert.");
     } else if (g_oStudy.m_blVerseShown &&
                g_oStudy.m_pShelf->commentary_entry(std::string(), g_oStudy.m_oVerse, oEntry)) {
-        strText = entry_text(oEntry);
+        strText = entry_text(oEntry, g_oStudy.m_aCommentaryLinks);
     } else {
         strText = tr(L"Zu diesem Vers hat der Kommentar keinen Eintrag.");
     }
@@ -92,15 +138,55 @@ void show_lexicon() {
                         static_cast<int>(strUtf8.size()), nullptr, nullptr);
     TStudyEntry oEntry;
     std::wstring strText;
+    g_oStudy.m_aLexiconLinks.clear();
     if (strUtf8.empty()) {
         strText.clear();
     } else if (g_oStudy.m_pShelf->keyed_entry(std::string(), strUtf8, oEntry)) {
-        strText = entry_text(oEntry);
+        strText = entry_text(oEntry, g_oStudy.m_aLexiconLinks);
     } else {
         strText = tr(L"Kein Eintrag \u201e%1\u201c.");
         strText.replace(strText.find(L"%1"), 2, strKey);
     }
     SetWindowTextW(g_oStudy.m_hLexicon, strText.c_str());
+}
+
+// A click on a link of an entry: a verse is a jump of the shown text, a Strong's number is
+// looked up.
+void follow_link(HWND hBox, POINT pt) {
+    const std::vector<TPaneLink>& aLinks =
+        hBox == g_oStudy.m_hCommentary ? g_oStudy.m_aCommentaryLinks : g_oStudy.m_aLexiconLinks;
+    const int iChar = edit_char_at(hBox, pt);
+    const auto it = std::find_if(aLinks.begin(), aLinks.end(), [iChar](const TPaneLink& l) {
+        return iChar >= l.m_iStart && iChar < l.m_iEnd;
+    });
+    if (iChar < 0 || it == aLinks.end()) {
+        return;
+    }
+    if (!it->m_strStrongs.empty()) {
+        study_look_up(it->m_strStrongs);
+        return;
+    }
+    TReaderSession& s = g_oApp.m_oSession;
+    ulong32 dwVerse = 0;
+    if (s.m_blTextReadable && find_verse(s.m_pText, it->m_oVerse, dwVerse)) {
+        jump_in_window(g_oStudy.m_hMain, dwVerse);
+    }
+}
+
+LRESULT CALLBACK entry_box_proc(HWND hBox, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT lResult = CallWindowProcW(g_oStudy.m_pfnEntry, hBox, message, wParam, lParam);
+    if (message == WM_LBUTTONUP) {
+        // Copied text is not a jump: only a plain click follows a link.
+        DWORD dwStart = 0;
+        DWORD dwEnd = 0;
+        SendMessageW(hBox, EM_GETSEL, reinterpret_cast<WPARAM>(&dwStart),
+                     reinterpret_cast<LPARAM>(&dwEnd));
+        if (dwStart == dwEnd) {
+            follow_link(hBox,
+                        {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        }
+    }
+    return lResult;
 }
 
 void set_shown(bool blShown) {

@@ -282,6 +282,16 @@ int wide_checks(const std::wstring& strExe, const std::wstring& strWork,
     check(wait_for([&] { return starts_with(text_of(hLexicon), L"G26\r\n"); }) &&
               text_of(hLexicon).find(L"\u1f00\u03b3\u03ac\u03c0\u03b7") != std::wstring::npos,
           "G26 typed: its entry in the Greek lexicon", text_of(hLexicon));
+    // "from G25" in it is a link: a click looks G25 up.
+    const std::wstring strG26 = text_of(hLexicon);
+    POINT ptLink = {};
+    const POINT ptG25 = char_point(hLexicon, static_cast<int>(strG26.find(L"G25")) + 1, ptLink);
+    PostMessageW(hLexicon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptG25.x, ptG25.y));
+    PostMessageW(hLexicon, WM_LBUTTONUP, 0, MAKELPARAM(ptG25.x, ptG25.y));
+    check(strG26.find(L"G25") != std::wstring::npos &&
+              wait_for([&] { return starts_with(text_of(hLexicon), L"G25\r\n"); }) &&
+              text_of(hKey) == L"G25",
+          "a click on its link G25: the entry of G25", text_of(hLexicon));
     SendMessageW(hKey, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"G99999"));
     check(wait_for([&] { return text_of(hLexicon) == L"Kein Eintrag \u201eG99999\u201c."; }),
           "a number no lexicon has: \"Kein Eintrag\"", text_of(hLexicon));
