@@ -7,7 +7,6 @@
 #include "dialogs.h"
 #include "navigat.h"
 #include "pagedirection.h"
-#include "pagenotes.h"
 #include "pageview.h"
 #include "qrnimp.h"
 #include "reader/commands.h"
@@ -44,7 +43,7 @@ void on_create(HWND hwnd) {
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
-    attach_page_notes(g_oApp.m_hTextEdit);
+    page_pane_made(g_oApp.m_hTextEdit);
     make_study_pane(hwnd, stored_study_shown());
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());

@@ -25,8 +25,12 @@ void page_direction_follow(HWND hwnd, bool blRightToLeft) {
         r.right - r.left, r.bottom - r.top, hwnd,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_TEXTEDIT)), g_oApp.m_hInstance, nullptr);
     g_oApp.m_hTextEdit = hEdit;
-    attach_page_notes(hEdit);
+    page_pane_made(hEdit);
     if (blFocused) {
         SetFocus(hEdit);
     }
+}
+
+void page_pane_made(HWND hEdit) {
+    attach_page_notes(hEdit);
 }

@@ -10,5 +10,8 @@
 // alignment is fixed when it is made, so a pane of the other direction is made anew in the
 // old one's place, with its id.
 void page_direction_follow(HWND hwnd, bool blRightToLeft);
+// The page pane hEdit has been made (at start, or anew for the other direction): what watches
+// its input attaches itself here.
+void page_pane_made(HWND hEdit);
 
 #endif
