@@ -189,11 +189,36 @@ LRESULT CALLBACK entry_box_proc(HWND hBox, UINT message, WPARAM wParam, LPARAM l
     return lResult;
 }
 
-void set_shown(bool blShown) {
-    g_oStudy.m_blShown = blShown;
+// The pane's windows, made when it is first shown: a start with the pane hidden makes none.
+void make_windows() {
+    if (g_oStudy.m_hCommentary != nullptr) {
+        return;
+    }
+    g_oStudy.m_hCommentaryLabel =
+        make_child(L"STATIC", tr(L"Kommentar"), IDC_STUDY_COMMENTARY_LABEL, 0);
+    g_oStudy.m_hCommentary = make_entry_box(IDC_STUDY_COMMENTARY);
+    g_oStudy.m_hLexiconLabel = make_child(L"STATIC", tr(L"Lexikon"), IDC_STUDY_LEXICON_LABEL, 0);
+    g_oStudy.m_hKey =
+        make_child(L"EDIT", L"", IDC_STUDY_KEY, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    g_oStudy.m_hLexicon = make_entry_box(IDC_STUDY_LEXICON);
+    HGDIOBJ hFont = GetStockObject(DEFAULT_GUI_FONT);
     for (HWND h : {g_oStudy.m_hCommentaryLabel, g_oStudy.m_hCommentary, g_oStudy.m_hLexiconLabel,
                    g_oStudy.m_hKey, g_oStudy.m_hLexicon}) {
-        ShowWindow(h, blShown ? SW_SHOW : SW_HIDE);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
+    }
+}
+
+// Shows or hides the pane's windows and checks its menu item, without laying the window out.
+void show_windows(bool blShown) {
+    g_oStudy.m_blShown = blShown;
+    if (blShown) {
+        make_windows();
+    }
+    for (HWND h : {g_oStudy.m_hCommentaryLabel, g_oStudy.m_hCommentary, g_oStudy.m_hLexiconLabel,
+                   g_oStudy.m_hKey, g_oStudy.m_hLexicon}) {
+        if (h != nullptr) {
+            ShowWindow(h, blShown ? SW_SHOW : SW_HIDE);
+        }
     }
     CheckMenuItem(GetMenu(g_oStudy.m_hMain), IDM_STUDY,
                   MF_BYCOMMAND | (blShown ? MF_CHECKED : MF_UNCHECKED));
@@ -201,6 +226,10 @@ void set_shown(bool blShown) {
         show_commentary();
         show_lexicon();
     }
+}
+
+void set_shown(bool blShown) {
+    show_windows(blShown);
     // The page gives the pane its room, or takes it back.
     RECT r;
     GetClientRect(g_oStudy.m_hMain, &r);
@@ -230,26 +259,8 @@ void make_study_pane(HWND hwnd, bool blShown) {
         g_oStudy.m_pShelf.reset();
         return;
     }
-    g_oStudy.m_hCommentaryLabel =
-        make_child(L"STATIC", tr(L"Kommentar"), IDC_STUDY_COMMENTARY_LABEL, 0);
-    g_oStudy.m_hCommentary = make_entry_box(IDC_STUDY_COMMENTARY);
-    g_oStudy.m_hLexiconLabel = make_child(L"STATIC", tr(L"Lexikon"), IDC_STUDY_LEXICON_LABEL, 0);
-    g_oStudy.m_hKey =
-        make_child(L"EDIT", L"", IDC_STUDY_KEY, WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
-    g_oStudy.m_hLexicon = make_entry_box(IDC_STUDY_LEXICON);
-    HGDIOBJ hFont = GetStockObject(DEFAULT_GUI_FONT);
-    for (HWND h : {g_oStudy.m_hCommentaryLabel, g_oStudy.m_hCommentary, g_oStudy.m_hLexiconLabel,
-                   g_oStudy.m_hKey, g_oStudy.m_hLexicon}) {
-        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), FALSE);
-    }
     if (blShown) {
-        g_oStudy.m_blShown = true;
-        CheckMenuItem(GetMenu(hwnd), IDM_STUDY, MF_BYCOMMAND | MF_CHECKED);
-        for (HWND h : {g_oStudy.m_hCommentaryLabel, g_oStudy.m_hCommentary,
-                       g_oStudy.m_hLexiconLabel, g_oStudy.m_hKey, g_oStudy.m_hLexicon}) {
-            ShowWindow(h, SW_SHOW);
-        }
-        show_commentary();
+        show_windows(true);
     }
 }
 

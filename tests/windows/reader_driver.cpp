@@ -263,15 +263,13 @@ int wide_checks(const std::wstring& strExe, const std::wstring& strWork,
 
     // The study pane: hidden at first; "Studium" shows it beside the page, and it looks up a
     // number typed into its field.
-    HWND hCommentary = GetDlgItem(hMain, 3301);
-    HWND hKey = GetDlgItem(hMain, 3303);
-    HWND hLexicon = GetDlgItem(hMain, 3304);
-    check(hCommentary != nullptr && hKey != nullptr && hLexicon != nullptr &&
-              !IsWindowVisible(hCommentary),
-          "the study pane is there, hidden");
+    check(GetDlgItem(hMain, 3301) == nullptr, "the study pane: hidden at first, not even made");
     RECT rPageBefore = {};
     GetWindowRect(hEdit, &rPageBefore);
     SendMessageW(hMain, WM_COMMAND, 2300, 0);
+    HWND hCommentary = GetDlgItem(hMain, 3301);
+    HWND hKey = GetDlgItem(hMain, 3303);
+    HWND hLexicon = GetDlgItem(hMain, 3304);
     RECT rPage = {};
     GetWindowRect(hEdit, &rPage);
     check(IsWindowVisible(hCommentary) && IsWindowVisible(hLexicon) &&
