@@ -5,6 +5,7 @@
 
 #include "charset/cp1252.h"
 #include "reader/widetext.h"
+#include "reader/textcodes.h"
 #include "writer/tokenize.h"
 
 namespace {
@@ -288,4 +289,18 @@ bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavig
         }
     }
     return blWhole;
+}
+
+bool note_target_verse(IQuirnTextData* pText, const qrn::extras::Note& oNote, ulong32& dwVerse) {
+    if (pText == nullptr || oNote.targets.empty() || oNote.targets.front().book == 0) {
+        return false;
+    }
+    const qrn::extras::Target& t = oNote.targets.front();
+    const std::optional<std::uint32_t> oVerse =
+        numbered_text_of(pText).locate(t.book - 1, {t.chapter, t.verse == 0 ? 1 : t.verse});
+    if (!oVerse) {
+        return false;
+    }
+    dwVerse = *oVerse;
+    return true;
 }

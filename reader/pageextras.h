@@ -110,4 +110,9 @@ bool add_marked_verse_text(TPageText& oPage, IQuirnTextData* pText, const TNavig
                            const std::vector<TTextBreak>* pBreaks = nullptr,
                            std::size_t* pWords = nullptr);
 
+// The verse of pText that a cross reference leads to: its first target (a chapter alone: its
+// first verse), found by book code, chapter and verse in pText's own numbering. False for a
+// note without targets (a footnote), a target that did not parse and a verse pText lacks.
+bool note_target_verse(IQuirnTextData* pText, const qrn::extras::Note& oNote, ulong32& dwVerse);
+
 #endif

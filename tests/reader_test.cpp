@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "books/canon.h"
 #include "navigat.h"
 #include "qrntext.h"
 #include "reader/columns.h"
@@ -32,6 +33,7 @@
 #include "reader/pageverses.h"
 #include "reader/paragraphs.h"
 #include "reader/readermarks.h"
+#include "reader/textlist.h"
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
 #include "reader/session.h"
@@ -2285,3 +2287,46 @@ TEST(StudySearch, EntriesOfLexiconsCommentariesAndTopics) {
 }
 
 }  // namespace
+
+// A cross reference leads to the verse its first target names in the text's own numbering;
+// a note without a target that parsed, or with one the text lacks, leads nowhere.
+TEST(PageExtras, ACrossReferenceLeadsToItsFirstTarget) {
+    TQuirnDirList list(QRN_OUT_DIR);
+    IQuirnTextData* pKjv = nullptr;
+    for (int i = 0; i < list.count(); ++i) {
+        if (std::string(list.data(static_cast<unsigned>(i))->name()) == "King James Version") {
+            pKjv = list.data(static_cast<unsigned>(i));
+        }
+    }
+    ASSERT_NE(pKjv, nullptr);
+    pKjv->lock();
+    using qrn::extras::Note;
+    struct Case {
+        Note note;
+        bool leads;
+        ulong32 verse;
+    };
+    // A target names its book by canonical index + 1; John 3:16 is the KJV's verse 26136, John
+    // 3:1 its 26121.
+    const auto john =
+        static_cast<std::uint32_t>(qrn::canonical_index(*qrn::book_by_code("JHN")) + 1);
+    const Case cases[] = {
+        {{Note::kCrossReference, 1, "John 3:16", {{john, 3, 16, 3, 16}, {1, 1, 1, 1, 1}}},
+         true,
+         26136},
+        {{Note::kCrossReference, 1, "John 3", {{john, 3, 0, 3, 0}}}, true, 26121},
+        {{Note::kCrossReference, 1, "John 3:99", {{john, 3, 99, 3, 99}}}, false, 0},
+        {{Note::kCrossReference, 1, "Nowhere 1:1", {{0, 1, 1, 1, 1}}}, false, 0},
+        {{Note::kFootnote, 1, "Or, his", {}}, false, 0},
+    };
+    for (const Case& c : cases) {
+        ulong32 dwVerse = 0;
+        EXPECT_EQ(note_target_verse(pKjv, c.note, dwVerse), c.leads) << c.note.text;
+        if (c.leads) {
+            EXPECT_EQ(dwVerse, c.verse) << c.note.text;
+        }
+    }
+    ulong32 dwNone = 0;
+    EXPECT_FALSE(note_target_verse(nullptr, cases[0].note, dwNone));
+    pKjv->unlock();
+}

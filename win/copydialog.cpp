@@ -10,7 +10,7 @@
 #include "navigat.h"
 #include "reader/copyrange.h"
 #include "resource.h"
-#include "wide.h"
+#include "textwide.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void show_position(HWND hWndStatic, TNavigator* pNav) {
     char szName[256] = "";
     pNav->position_name(szName, sizeof szName);
     szName[sizeof szName - 1] = '\0';
-    set_window_text(hWndStatic, szName);
+    set_text_window_text(hWndStatic, pNav->text_data(), szName);
 }
 
 // Lets the user choose one end (the start with blFrom); the other follows when they cross.
@@ -67,10 +67,10 @@ void error_box(HWND hWndParent, const wchar_t* cszText) {
     MessageBoxW(hWndParent, tr(cszText), tr(L"Fehler"), MB_OK | MB_ICONERROR);
 }
 
-// Hands strText (Windows-1252) to the clipboard as text; false when it cannot be opened.
+// Hands strText (a string of pText) to the clipboard as text; false when it cannot be opened.
 // The system offers it in the 8-bit format too.
-bool to_clipboard(HWND hWndParent, const std::string& strText) {
-    const std::wstring strWide = widen(strText);
+bool to_clipboard(HWND hWndParent, const IQuirnTextData* pText, const std::string& strText) {
+    const std::wstring strWide = text_wide(pText, strText);
     const SIZE_T uBytes = (strWide.size() + 1) * sizeof(wchar_t);
     HGLOBAL hBlock = GlobalAlloc(GMEM_MOVEABLE, uBytes);
     void* pBlock = hBlock != nullptr ? GlobalLock(hBlock) : nullptr;
@@ -106,7 +106,8 @@ void copy_to_clipboard(HWND hWndParent, TNavigator* pNav) {
     HCURSOR hCursor = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
     std::string strText;
     const TCopyResult eResult = decode_range(pNav->text_data(), &oFrom, lCount, strText);
-    const bool blOpened = eResult != TCopyResult::Copied || to_clipboard(hWndParent, strText);
+    const bool blOpened =
+        eResult != TCopyResult::Copied || to_clipboard(hWndParent, pNav->text_data(), strText);
     SetCursor(hCursor);
     switch (eResult) {
         case TCopyResult::Copied:

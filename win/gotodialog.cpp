@@ -10,7 +10,7 @@
 #include "pageview.h"
 #include "qrnimp.h"
 #include "resource.h"
-#include "wide.h"
+#include "textwide.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ void fill_list(HWND hList, ulong32 dwCount, int iSelected,
     char szNumber[16];
     SendMessageW(hList, CB_RESETCONTENT, 0, 0);
     for (ulong32 i = 0; i < dwCount; ++i) {
-        SendMessageW(hList, CB_INSERTSTRING, static_cast<WPARAM>(-1),
-                     reinterpret_cast<LPARAM>(widen(fnEntry(g_pGotoNav, i, szNumber)).c_str()));
+        SendMessageW(
+            hList, CB_INSERTSTRING, static_cast<WPARAM>(-1),
+            reinterpret_cast<LPARAM>(
+                text_wide(g_pGotoNav->text_data(), fnEntry(g_pGotoNav, i, szNumber)).c_str()));
     }
     SendMessageW(hList, CB_SETCURSEL, static_cast<WPARAM>(iSelected), 0);
 }

@@ -10,7 +10,7 @@
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "resource.h"
-#include "wide.h"
+#include "textwide.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ void set_number(HWND hDlg, int iId, unsigned long ulValue, const wchar_t* cszUni
 INT_PTR CALLBACK info_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         IQuirnTextData* pText = g_oApp.m_oSession.m_pText;
-        set_window_text(GetDlgItem(hDlg, IDC_INFO_NAME), pText->name());
-        set_window_text(GetDlgItem(hDlg, IDC_INFO_COPYRIGHT), pText->copyright());
+        set_text_window_text(GetDlgItem(hDlg, IDC_INFO_NAME), pText, pText->name());
+        set_text_window_text(GetDlgItem(hDlg, IDC_INFO_COPYRIGHT), pText, pText->copyright());
         set_number(hDlg, IDC_INFO_PARTS, pText->absolute_part_count());
         set_number(hDlg, IDC_INFO_BOOKS, pText->absolute_book_count());
         set_number(hDlg, IDC_INFO_CHAPTERS, pText->absolute_chapter_count());
@@ -40,15 +40,13 @@ INT_PTR CALLBACK info_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
 INT_PTR CALLBACK about_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG) {
         TQuirnList* pList = g_oApp.m_oSession.m_pList;
-        std::string strRights;  // sized to what the texts need, not to 256 bytes each
+        std::wstring strRights;  // sized to what the texts need, not to 256 bytes each
         for (int i = 0; i < pList->count(); ++i) {
             IQuirnTextData* pText = pList->data(static_cast<unsigned>(i));
-            const char* cszName = pText->name();
-            const char* cszCopyright = pText->copyright();
-            strRights.append(cszName != nullptr ? cszName : "").append("\r\n");
-            strRights.append(cszCopyright != nullptr ? cszCopyright : "").append("\r\n\r\n");
+            strRights.append(text_wide(pText, pText->name())).append(L"\r\n");
+            strRights.append(text_wide(pText, pText->copyright())).append(L"\r\n\r\n");
         }
-        set_window_text(GetDlgItem(hDlg, IDC_ABOUT_RIGHTS), strRights.c_str());
+        SetDlgItemTextW(hDlg, IDC_ABOUT_RIGHTS, strRights.c_str());
         return TRUE;
     }
     return message == WM_COMMAND ? dialog_command(hDlg, LOWORD(wParam), TCancel::Ignored) : FALSE;

@@ -143,6 +143,15 @@ const TTranslation kTranslations[] = {
     {L"\u201e%1\u201c enth\u00e4lt weder Buchstaben noch Ziffern",
      L"\u201c%1\u201d holds no letter or digit"},
     {L"Gehe zu %1", L"Go to %1"},
+    {L"Fu\u00dfnote", L"Footnote"},
+    {L"Querverweis", L"Cross reference"},
+    {L"Morphologie: %1", L"Morphology: %1"},
+    {L"Kommentar", L"Commentary"},
+    {L"Lexikon", L"Lexicon"},
+    {L"Kein Kommentar installiert.", L"No commentary installed."},
+    {L"Zu diesem Vers hat der Kommentar keinen Eintrag.",
+     L"The commentary has no entry for this verse."},
+    {L"Kein Eintrag \u201e%1\u201c.", L"No entry \u201c%1\u201d."},
 };
 
 }  // namespace

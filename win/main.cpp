@@ -26,9 +26,10 @@ bool another_instance_runs() {
     return GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-void make_texts(HINSTANCE hInstance) {
+void make_texts() {
     TReaderSession& s = g_oApp.m_oSession;
-    s.m_hInstance = hInstance;
+    // The texts beside the running program, its .qrw texts among them.
+    s.m_hInstance = nullptr;
     switch (s.list_texts()) {
         case TTextsFault::NoList:
             throw new EMiscError(L"Cant create Quirnlist in WinMain()");
@@ -64,7 +65,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
     }
     g_oApp.m_hInstance = hInstance;
     try {
-        make_texts(hInstance);
+        make_texts();
     } catch (EMiscError* pError) {
         delete pError;
         return 1;  // the box has been shown; nothing else is made

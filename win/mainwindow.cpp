@@ -7,14 +7,18 @@
 #include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
+#include "pagedirection.h"
 #include "pageview.h"
 #include "qrnimp.h"
 #include "reader/commands.h"
+#include "reader/widetext.h"
 #include "resource.h"
 #include "searchdialog.h"
 #include "settings.h"
 #include "userdata.h"
 #include "wide.h"
+#include "studypane.h"
+#include "textwide.h"
 
 namespace {
 
@@ -34,23 +38,29 @@ HWND make_child(HWND hwnd, const wchar_t* cszClass, int iId, DWORD dwStyle) {
 
 void on_size(HWND hwnd, int W, int H);
 
+// The client size on_create() laid the children out for, until the first WM_SIZE: that one
+// repeats it when the size is the same. Later ones (the study pane shown) lay out again.
+SIZE g_oLaidOutAtCreate = {-1, -1};
+
 void on_create(HWND hwnd) {
     TReaderSession& s = g_oApp.m_oSession;
     HMENU hMenu = GetMenu(hwnd);
     for (int i = 0; i < s.m_pList->count(); ++i) {
         InsertMenuW(hMenu, IDM_DUMMY, MF_BYCOMMAND | MF_STRING, IDM_FIRST_TEXT + i,
-                    widen(s.m_pList->data(i)->name()).c_str());
+                    text_wide(s.m_pList->data(i), s.m_pList->data(i)->name()).c_str());
     }
     RemoveMenu(hMenu, IDM_DUMMY, MF_BYCOMMAND);
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
-    attach_user_marks(g_oApp.m_hTextEdit);
+    page_pane_made(g_oApp.m_hTextEdit);
+    make_study_pane(hwnd, stored_study_shown());
     // Laid out at once, so that the first page is composed before the window is shown: an
     // overlapped window has its first WM_SIZE only then.
     RECT rClient;
     GetClientRect(hwnd, &rClient);
     on_size(hwnd, rClient.right, rClient.bottom);
+    g_oLaidOutAtCreate = {rClient.right, rClient.bottom};
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
@@ -67,20 +77,19 @@ RECT client_rect_of(HWND hwnd, HWND hChild) {
     return {aCorners[0].x, aCorners[0].y, aCorners[1].x, aCorners[1].y};
 }
 
-// The client size the children were last laid out for.
-SIZE g_oLaidOut = {-1, -1};
-
 void on_size(HWND hwnd, int W, int H) {
-    if (W == g_oLaidOut.cx && H == g_oLaidOut.cy) {
-        return;  // the first WM_SIZE, after on_create() has laid them out
+    const SIZE oAtCreate = g_oLaidOutAtCreate;
+    g_oLaidOutAtCreate = {-1, -1};
+    if (W == oAtCreate.cx && H == oAtCreate.cy) {
+        return;
     }
-    g_oLaidOut = {W, H};
     const int T = W / 3;
     MoveWindow(g_oApp.m_hPartCombo, 4, 4, T - 8, 80, TRUE);
     RECT r = client_rect_of(hwnd, g_oApp.m_hPartCombo);
     MoveWindow(g_oApp.m_hBookList, 4, r.bottom + 8, T - 8, H - 4 - r.bottom - r.top, TRUE);
     r = client_rect_of(hwnd, g_oApp.m_hBookList);
-    MoveWindow(g_oApp.m_hTextEdit, T + 2, 4, 2 * T - 8, r.bottom - 4, TRUE);
+    MoveWindow(g_oApp.m_hTextEdit, T + 2, 4, place_study_pane(T + 2, 4, 2 * T - 8, r.bottom - 4),
+               r.bottom - 4, TRUE);
     columns_follow(hwnd);
 
     TEXTMETRICW tm;
@@ -119,10 +128,11 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
                        static_cast<short>(HIWORD(wParam)));
             return 0;
         case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == g_oApp.m_hTextEdit) {
+            if (reinterpret_cast<HWND>(lParam) == g_oApp.m_hTextEdit ||
+                is_study_entry(reinterpret_cast<HWND>(lParam))) {
                 return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
             }
-            return 0;
+            return DefWindowProcW(hwnd, message, wParam, lParam);
         case WM_VERSE_STEP:
             on_verse_step(hwnd, wParam, lParam);
             return 0;
@@ -235,6 +245,10 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
                 write_soon(hwnd);
             }
             break;
+        case IDM_STUDY:
+        case IDC_STUDY_KEY:
+            study_command(hwnd, uId, uCode);
+            break;
         default:
             break;
     }
@@ -249,15 +263,16 @@ void select_text(HWND hwnd, int iIndex) {
     s.check_readable();
     search_follow_text();
     IQuirnTextData* pText = s.m_pText;
-    SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + widen(pText->name())).c_str());
+    SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + text_wide(pText, pText->name())).c_str());
     CheckMenuItem(hMenu, IDM_FIRST_TEXT + iIndex, MF_BYCOMMAND | MF_CHECKED);
+    page_direction_follow(hwnd, text_right_to_left(pText));
     if (!s.m_blTextReadable) {
         return;  // the text did not load: its selectors stay empty, the pane too
     }
     const ulong32 n = pText->part_count();
     for (ulong32 u = 0; u < n; ++u) {
         SendMessageW(hCombo, CB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(widen(pText->part_name(u)).c_str()));
+                     reinterpret_cast<LPARAM>(text_wide(pText, pText->part_name(u)).c_str()));
     }
     SendMessageW(hCombo, CB_SETCURSEL, s.m_pNavigator->part(), 0);
     SetScrollRange(hwnd, SB_VERT, 0, static_cast<int>(pText->absolute_vers_count() - 1), FALSE);
@@ -279,7 +294,15 @@ void fill_book_list(HWND hwnd, TNavigator* nav) {
     const ulong32 n = pText->book_count(p);
     for (ulong32 u = 0; u < n; ++u) {
         SendMessageW(hList, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(widen(pText->book_name(p, u)).c_str()));
+                     reinterpret_cast<LPARAM>(text_wide(pText, pText->book_name(p, u)).c_str()));
     }
     show_page(hwnd, nav);
+}
+
+void jump_in_window(HWND hwnd, ulong32 dwVerse) {
+    TReaderSession& s = g_oApp.m_oSession;
+    if (!s.m_blShuttingDown && jump_to(s, dwVerse)) {
+        show_page(hwnd, s.m_pNavigator);
+        write_soon(hwnd);
+    }
 }

@@ -3,6 +3,8 @@
 #ifndef QRN_WIN_MAINWINDOW_H
 #define QRN_WIN_MAINWINDOW_H
 
+#include <cstdint>
+
 #include <windows.h>
 
 class TNavigator;
@@ -18,5 +20,7 @@ void deselect_text(HWND hwnd, int iIndex);
 void note_jump(HWND hwnd);
 // Lists the books of nav's part and shows the page.
 void fill_book_list(HWND hwnd, TNavigator* nav);
+// A jump of the shown text to dwVerse (a cross reference followed), kept in its history.
+void jump_in_window(HWND hwnd, std::uint32_t dwVerse);
 
 #endif

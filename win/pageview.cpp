@@ -1,18 +1,24 @@
 #include "pageview.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "appstate.h"
 #include "columnsview.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
+#include "pagenotes.h"
 #include "qrnimp.h"
 #include "reader/commands.h"
 #include "reader/page.h"
+#include "reader/widetext.h"
 #include "resource.h"
 #include "userdata.h"
 #include "searchdialog.h"
+#include "studypane.h"
+#include "textwide.h"
 #include "wide.h"
 
 void show_page(HWND hwnd, TNavigator* nav) {
@@ -44,15 +50,34 @@ void show_page(HWND hwnd, TNavigator* nav) {
     TPageText oPage(static_cast<int>(std::min(llSize, kMaxPageSize)));
     std::vector<TPageVerse>& aVerses = shown_page_verses();
     aVerses.clear();
+    int iFirstBlockEnd = -1;  // a page offset; the pane's offsets count UTF-16 code units
+    begin_page_extras(pText);
     fill_page(oPage, *nav,
               recording_setter(
                   [pText](TPageText& oOn, const TNavigator& oAt) {
-                      return add_verse(oOn, pText, oAt, reference_style());
+                      return add_page_verse(oOn, pText, oAt, reference_style());
                   },
                   aVerses),
-              g_oApp.m_iFirstBlockEnd);
-    SetWindowTextW(hEdit, widen(oPage.text()).c_str());
+              iFirstBlockEnd);
+    std::vector<int> aUnits;
+    const std::wstring strPage =
+        text_is_utf8(pText) ? utf8_wide(oPage.text(), &aUnits) : widen(oPage.text());
+    // Page offsets (bytes) as the pane's UTF-16 offsets.
+    const auto in_pane = [&aUnits](int iOffset) {
+        return aUnits.empty()
+                   ? iOffset
+                   : aUnits[std::min(static_cast<std::size_t>(iOffset), aUnits.size() - 1)];
+    };
+    if (iFirstBlockEnd >= 0) {
+        g_oApp.m_iFirstBlockEnd = in_pane(iFirstBlockEnd);
+    }
+    for (TPageVerse& oVerse : aVerses) {
+        oVerse.m_iStart = in_pane(oVerse.m_iStart);
+    }
+    end_page_extras(std::move(aUnits));
+    SetWindowTextW(hEdit, strPage.c_str());
     page_marks_shown(hEdit);
+    study_pane_follow(*nav);
     SetScrollPos(hwnd, SB_VERT, static_cast<int>(nav->absolute_vers()), TRUE);
     const LRESULT k = SendMessageW(hEdit, EM_LINEINDEX, g_oApp.m_iLines - 1, 0);
     g_oApp.m_iLastVisibleEnd = static_cast<int>(k + SendMessageW(hEdit, EM_LINELENGTH, k, 0));

@@ -109,5 +109,12 @@
 #define IDC_SEARCH_IN_NOTES 204
 #define IDC_SEARCH_COUNT 205
 #define IDC_SEARCH_RESULTS 206
+// The study pane (win/studypane.h) and its menu item.
+#define IDM_STUDY 2300
+#define IDC_STUDY_COMMENTARY_LABEL 3300
+#define IDC_STUDY_COMMENTARY 3301
+#define IDC_STUDY_LEXICON_LABEL 3302
+#define IDC_STUDY_KEY 3303
+#define IDC_STUDY_LEXICON 3304
 
 #endif

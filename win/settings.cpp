@@ -10,11 +10,13 @@
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/session.h"
+#include "reader/widetext.h"
+#include "studypane.h"
 
 namespace {
 
-// The names of the texts kept beside the shown one, as stored_window() read them.
-std::vector<std::string> g_aStoredParallel;
+// The window's values as the file held them at start.
+TWindowValues g_oStored;
 
 // The least of a window's top edge that must lie on the screen for the user to take it.
 constexpr int kReachable = 40;
@@ -23,8 +25,9 @@ constexpr int kReachable = 40;
 std::vector<std::string> text_names(const TReaderSession& o) {
     std::vector<std::string> aNames;
     for (int i = 0; i < o.m_iNavigatorCount; ++i) {
-        const char* cszName = o.m_pList->data(static_cast<unsigned>(i))->name();
-        aNames.push_back(qrn::cp1252_to_utf8(cszName != nullptr ? cszName : ""));
+        const IQuirnTextData* pText = o.m_pList->data(static_cast<unsigned>(i));
+        const std::string strName = pText->name() != nullptr ? pText->name() : "";
+        aNames.push_back(text_is_utf8(pText) ? strName : qrn::cp1252_to_utf8(strName));
     }
     return aNames;
 }
@@ -46,7 +49,7 @@ void read_settings(TReaderSession& oSession) {
 
 bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized) {
     const TWindowValues o = oSession.m_oSettings.stored_window();
-    g_aStoredParallel = o.m_aParallelTexts;
+    g_oStored = o;
     if (!o.m_blHasGeometry) {
         return false;
     }
@@ -66,7 +69,7 @@ bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized) {
 std::vector<int> stored_parallel_texts(const TReaderSession& oSession) {
     const std::vector<std::string> aNames = text_names(oSession);
     std::vector<int> aTexts;
-    for (const std::string& strName : g_aStoredParallel) {
+    for (const std::string& strName : g_oStored.m_aParallelTexts) {
         const auto it = std::find(aNames.begin(), aNames.end(), strName);
         if (it != aNames.end() && it - aNames.begin() != oSession.m_iCurrent) {
             aTexts.push_back(static_cast<int>(it - aNames.begin()));
@@ -106,6 +109,9 @@ void write_settings(TReaderSession& oSession, HWND hwnd) {
     for (const int i : oSession.m_aParallelTexts) {
         oWindow.m_aParallelTexts.push_back(aNames[static_cast<std::size_t>(i)]);
     }
+    oWindow.m_blStudyShown = study_pane_shown();
+    oWindow.m_strCommentary = g_oStored.m_strCommentary;
+    oWindow.m_strLexicon = g_oStored.m_strLexicon;
     std::vector<ulong32> aVerses;
     for (int i = 0; i < oSession.m_iNavigatorCount; ++i) {
         aVerses.push_back(oSession.m_pNavigators[i]->absolute_vers());
@@ -114,4 +120,8 @@ void write_settings(TReaderSession& oSession, HWND hwnd) {
     // lock's path is not needed, only the directory it makes.
     s.lock_for_write();
     s.write(current_values(aNames, oSession.m_iCurrent, s.pending(), aVerses, oWindow));
+}
+
+bool stored_study_shown() {
+    return g_oStored.m_blStudyShown;
 }

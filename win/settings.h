@@ -15,6 +15,8 @@ void read_settings(TReaderSession& oSession);
 // The window's stored place and size (its frame included), when there is one that lies on
 // the screen; false otherwise (it is then placed as without settings).
 bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized);
+// Whether the study pane was shown when the reader last ended (known after stored_window()).
+bool stored_study_shown();
 // Puts text iIndex's navigator on its stored verse, the first time it is shown.
 void restore_position(TReaderSession& oSession, int iIndex);
 // The texts the file keeps beside the shown one (read by stored_window()), as indices of the

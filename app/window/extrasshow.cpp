@@ -88,19 +88,9 @@ QString word_tip(const TPageWord& oWord,
 
 std::optional<ulong32> cross_reference_verse(IQuirnTextData* pText,
                                              const qrn::extras::Note& oNote) {
-    if (oNote.targets.empty() || pText == nullptr) {
-        return std::nullopt;
-    }
-    const qrn::extras::Target& t = oNote.targets.front();
-    if (t.book == 0) {
-        return std::nullopt;
-    }
-    const std::optional<std::uint32_t> oVerse =
-        numbered_text_of(pText).locate(t.book - 1, {t.chapter, t.verse == 0 ? 1 : t.verse});
-    if (!oVerse) {
-        return std::nullopt;
-    }
-    return static_cast<ulong32>(*oVerse);
+    ulong32 dwVerse = 0;
+    return note_target_verse(pText, oNote, dwVerse) ? std::optional<ulong32>(dwVerse)
+                                                    : std::nullopt;
 }
 
 void add_note_actions(QMenu* pMenu, const qrn::extras::Note& oNote) {

@@ -15,12 +15,6 @@ const char* const kColourNames[kColourCount] = {"yellow", "green",  "blue",
 
 }  // namespace
 
-bool valid_key(const VerseKey& key) {
-    const BookInfo* book = book_by_code(key.book);
-    return book && key.book == book->code && key.chapter >= 1 && key.chapter <= kMaxNumber &&
-           key.verse >= 1 && key.verse <= kMaxNumber;
-}
-
 bool canonical_less(const VerseKey& a, const VerseKey& b) {
     if (a.book != b.book) {
         const BookInfo* x = book_by_code(a.book);

@@ -26,7 +26,8 @@ echo "the user's own" >"$marker"
 
 "$wine" "$setup" /S "/D=$(windows_path "$dest")"
 wineserver -w
-for file in quirn32.exe qrn.exe qrn32.dll kjv.qrn rv1909.qrn web.qrw uninstall.exe; do
+for file in quirn32.exe qrn.exe qrn32.dll kjv.qrn rv1909.qrn web.qrw kjv.qrx strongsgreek.qst \
+    strongshebrew.qst uninstall.exe; do
     check "installed $file" test -f "$dest/$file"
 done
 check "Start-menu entries" test -f "$menu/Die Quirn.lnk" -a -f "$menu/Die Quirn entfernen.lnk"

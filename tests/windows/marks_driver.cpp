@@ -284,8 +284,8 @@ int wmain(int argc, wchar_t** argv) {
               wait_for([&] { return starts_with(text_of(hEdit), L"Ruth 1,1\r\nAnd it came"); }),
           "the text, packed again under the name given, is shown at once", text_of(hMain));
     SendMessageW(hMain, WM_COMMAND, 120, 0);
-    SendMessageW(hMain, WM_COMMAND, 122, 0);
-    check(text_of(hMain) == L"Die Quirn - Ruth", "its menu item (the third text) shows it");
+    SendMessageW(hMain, WM_COMMAND, 123, 0);
+    check(text_of(hMain) == L"Die Quirn - Ruth", "its menu item (the fourth, after the WEB) shows it");
     PostMessageW(hMain, WM_COMMAND, 2202, 0);
     HWND hRemove = find_dialog(L"Text entfernen");
     check(hRemove != nullptr && SendDlgItemMessageW(hRemove, 2243, LB_GETCOUNT, 0, 0) == 1 &&

@@ -1,13 +1,15 @@
-// reader_driver QUIRN32_EXE EMPTY_DIR [--first-page|--english]: drives quirn32.exe from outside, as
-// a user would, through its windows alone: finds the main window by its class, reads the pane, the
-// part box and the book list (the W messages: the A ones return one character across processes
-// under Wine), sends keys, scroll actions and menu commands, opens and closes the dialogs, reads
-// the clipboard, starts a second instance and one without texts (a copy in EMPTY_DIR). With
-// --first-page it checks the window and its first page alone, then ends the reader; with
-// --english the same of an English interface, and its go-to dialog. Prints
-// one line per check and, when all held, "reader_driver: all checks passed".
+// reader_driver QUIRN32_EXE EMPTY_DIR [--first-page|--english|--wide FIXTURE]: drives quirn32.exe
+// from outside, as a user would, through its windows alone: finds the main window by its class,
+// reads the pane, the part box and the book list (the W messages: the A ones return one character
+// across processes under Wine), sends keys, scroll actions and menu commands, opens and closes the
+// dialogs, reads the clipboard, starts a second instance and one without texts (a copy in
+// EMPTY_DIR). With --first-page it checks the window and its first page alone, then ends the
+// reader; with --english the same of an English interface, and its go-to dialog; with --wide the
+// texts of every script, the extras in the page and the study pane (wide_checks). Prints one line
+// per check and, when all held, "reader_driver: all checks passed".
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -15,7 +17,236 @@
 
 using namespace driver;
 
+namespace {
+
+struct TTipSearch {
+    DWORD m_dwProcess;
+    HWND m_hTip;
+};
+
+BOOL CALLBACK find_visible_tip(HWND hWnd, LPARAM lParam) {
+    auto* p = reinterpret_cast<TTipSearch*>(lParam);
+    wchar_t szClass[32] = L"";
+    GetClassNameW(hWnd, szClass, 32);
+    DWORD dwOf = 0;
+    GetWindowThreadProcessId(hWnd, &dwOf);
+    if (dwOf == p->m_dwProcess && lstrcmpiW(szClass, L"tooltips_class32") == 0 &&
+        IsWindowVisible(hWnd)) {
+        p->m_hTip = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The visible tool tip of the process dwProcess, if any.
+HWND visible_tip_of(DWORD dwProcess) {
+    TTipSearch oFind = {dwProcess, nullptr};
+    EnumWindows(find_visible_tip, reinterpret_cast<LPARAM>(&oFind));
+    return oFind.m_hTip;
+}
+
+// The client point of the pane hEdit at the middle of its character iChar, and that point on
+// the screen.
+POINT char_point(HWND hEdit, int iChar, POINT& ptScreen) {
+    const LRESULT lPos = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar), 0);
+    const LRESULT lNext = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar + 1), 0);
+    POINT pt = {static_cast<short>(LOWORD(lPos)), static_cast<short>(HIWORD(lPos)) + 5};
+    pt.x += std::max(1L, (static_cast<short>(LOWORD(lNext)) - pt.x) / 2);
+    ptScreen = pt;
+    ClientToScreen(hEdit, &ptScreen);
+    return pt;
+}
+
+// Runs a program to its end (up to a minute); its exit code, or -1.
+DWORD run(const std::wstring& strCommand) {
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    std::wstring strLine = strCommand;
+    if (!CreateProcessW(nullptr, strLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+        return static_cast<DWORD>(-1);
+    }
+    DWORD dwCode = static_cast<DWORD>(-1);
+    if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(pi.hProcess, &dwCode);
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return dwCode;
+}
+
+// --wide: the texts of every script, the extras in the page and the study pane. A Hebrew text
+// of the user's (the fixture, packed by the qrn.exe beside the reader) joins the bundled ones.
+int wide_checks(const std::wstring& strExe, const std::wstring& strWork,
+                const std::wstring& strFixture) {
+    const std::wstring strAppData = strWork + L"\\appdata-wide";
+    CreateDirectoryW(strAppData.c_str(), nullptr);
+    SetEnvironmentVariableW(L"APPDATA", strAppData.c_str());
+    DeleteFileW((strAppData + L"\\quirn\\quirn32.ini").c_str());
+    DeleteFileW((strAppData + L"\\quirn\\ruth-hebrew.qrw").c_str());
+    SetEnvironmentVariableW(L"LANGUAGE", nullptr);
+    SetEnvironmentVariableW(L"LC_ALL", L"C");
+    const std::wstring strQrn = strExe.substr(0, strExe.rfind(L'\\') + 1) + L"qrn.exe";
+    run(L"\"" + strQrn + L"\" pack --install \"" + strFixture + L"\"");
+    check(GetFileAttributesW((strAppData + L"\\quirn\\ruth-hebrew.qrw").c_str()) !=
+              INVALID_FILE_ATTRIBUTES,
+          "qrn.exe packs the Hebrew fixture as a .qrw text of the user's");
+
+    TReader oReader;
+    check(oReader.start(strExe), "the reader starts");
+    HWND hMain = find_reader();
+    check(hMain != nullptr, "a window of the class DieQuirn");
+    if (hMain == nullptr) {
+        oReader.exit_code();
+        return report();
+    }
+    HWND hEdit = GetDlgItem(hMain, 3002);
+    HWND hList = GetDlgItem(hMain, 3001);
+    auto page_starts = [&](const std::wstring& strStart) {
+        return wait_for([&] { return starts_with(text_of(GetDlgItem(hMain, 3002)), strStart); });
+    };
+    check(page_starts(L"Genesis 1,1\r\nIn the beginning God created"), "the KJV at Genesis 1,1",
+          text_of(hEdit));
+
+    // The study pane: hidden at first; "Studium" shows it beside the page, and it looks up a
+    // number typed into its field.
+    check(GetDlgItem(hMain, 3301) == nullptr, "the study pane: hidden at first, not even made");
+    RECT rPageBefore = {};
+    GetWindowRect(hEdit, &rPageBefore);
+    SendMessageW(hMain, WM_COMMAND, 2300, 0);
+    HWND hCommentary = GetDlgItem(hMain, 3301);
+    HWND hKey = GetDlgItem(hMain, 3303);
+    HWND hLexicon = GetDlgItem(hMain, 3304);
+    RECT rPage = {};
+    GetWindowRect(hEdit, &rPage);
+    check(IsWindowVisible(hCommentary) && IsWindowVisible(hLexicon) &&
+              text_of(hCommentary) == L"Kein Kommentar installiert." &&
+              rPage.right - rPage.left < rPageBefore.right - rPageBefore.left,
+          "Studium shows the pane beside a narrower page", text_of(hCommentary));
+    SendMessageW(hKey, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"G26"));
+    check(wait_for([&] { return starts_with(text_of(hLexicon), L"G26\r\n"); }) &&
+              text_of(hLexicon).find(L"\u1f00\u03b3\u03ac\u03c0\u03b7") != std::wstring::npos,
+          "G26 typed: its entry in the Greek lexicon", text_of(hLexicon));
+    // "from G25" in it is a link: a click looks G25 up.
+    const std::wstring strG26 = text_of(hLexicon);
+    POINT ptLink = {};
+    const POINT ptG25 = char_point(hLexicon, static_cast<int>(strG26.find(L"G25")) + 1, ptLink);
+    PostMessageW(hLexicon, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptG25.x, ptG25.y));
+    PostMessageW(hLexicon, WM_LBUTTONUP, 0, MAKELPARAM(ptG25.x, ptG25.y));
+    check(strG26.find(L"G25") != std::wstring::npos &&
+              wait_for([&] { return starts_with(text_of(hLexicon), L"G25\r\n"); }) &&
+              text_of(hKey) == L"G25",
+          "a click on its link G25: the entry of G25", text_of(hLexicon));
+    SendMessageW(hKey, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"G99999"));
+    check(wait_for([&] { return text_of(hLexicon) == L"Kein Eintrag \u201eG99999\u201c."; }),
+          "a number no lexicon has: \"Kein Eintrag\"", text_of(hLexicon));
+
+    // The words' numbers: a click on "God" of Genesis 1:1 looks up H430.
+    hEdit = GetDlgItem(hMain, 3002);
+    const std::wstring strGenesis = text_of(hEdit);
+    POINT ptScreen = {};
+    POINT pt = char_point(hEdit, static_cast<int>(strGenesis.find(L"God")) + 1, ptScreen);
+    PostMessageW(hEdit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    PostMessageW(hEdit, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    check(wait_for([&] { return starts_with(text_of(hLexicon), L"H430\r\n"); }) &&
+              text_of(hKey) == L"H430",
+          "a click on God: the lexicon's entry of H430", text_of(hLexicon));
+
+    // A footnote's marker after Genesis 1:4, its note in a tool tip under the mouse.
+    const std::size_t uMarker = strGenesis.find(L"darkness.*");
+    check(uMarker != std::wstring::npos, "Genesis 1,4 ends in a footnote's marker", strGenesis);
+    pt = char_point(hEdit, static_cast<int>(uMarker + 9), ptScreen);
+    SetCursorPos(ptScreen.x, ptScreen.y);
+    PostMessageW(hEdit, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    DWORD dwReader = 0;
+    GetWindowThreadProcessId(hMain, &dwReader);
+    HWND hTip = nullptr;
+    wait_for([&] { return (hTip = visible_tip_of(dwReader)) != nullptr; });
+    const std::wstring strTip = hTip != nullptr ? text_of(hTip) : L"";
+    check(starts_with(strTip, L"Fu\u00dfnote: ") &&
+              strTip.find(L"between the light and between the darkness") != std::wstring::npos,
+          "the marker's tool tip: the footnote", strTip);
+
+    // Psalm 3: its title on a line of its own between the reference and the verse.
+    SendMessageW(hList, LB_SETCURSEL, 18, 0);
+    SendMessageW(hMain, WM_COMMAND, MAKEWPARAM(3001, LBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(hList));
+    SendMessageW(hMain, WM_VSCROLL, SB_PAGEDOWN, 0);
+    SendMessageW(hMain, WM_VSCROLL, SB_PAGEDOWN, 0);
+    check(page_starts(L"Psalms 3,1\r\nA Psalm of David, when he fled from Absalom his son.\r\n"
+                      L"LORD, how are they increased"),
+          "Psalm 3,1: its title on a line of its own", text_of(GetDlgItem(hMain, 3002)));
+
+    // The WEB (.qrw, beside the program): listed after the .qrn texts, shown, its page read.
+    SendMessageW(hMain, WM_COMMAND, 122, 0);
+    check(wait_for([&] { return text_of(hMain) == L"Die Quirn - World English Bible"; }),
+          "menu item 122: the World English Bible", text_of(hMain));
+    SendMessageW(hMain, WM_VSCROLL, SB_TOP, 0);
+    check(page_starts(L"Genesis 1,1\r\nIn the beginning, God created the heavens and the "
+                      L"earth.\r\nGenesis 1,2\r\n"),
+          "the WEB's first page", text_of(GetDlgItem(hMain, 3002)));
+    hEdit = GetDlgItem(hMain, 3002);
+    check((GetWindowLongW(hEdit, GWL_STYLE) & ES_RIGHT) == 0, "the WEB's page runs left to right");
+
+    // The Hebrew text (the user's): right to left, its letters and points intact.
+    SendMessageW(hMain, WM_COMMAND, 123, 0);
+    check(wait_for([&] { return text_of(hMain) == L"Die Quirn - Westminster Leningrad Codex"; }),
+          "menu item 123: the Hebrew text of the user's", text_of(hMain));
+    const wchar_t* const kRuth11 = L"Ruth 1,1\r\n\u05D5\u05B7\u05D9\u05B0\u05D4\u05B4\u0597\u05D9 ";
+    check(page_starts(kRuth11), "its page: Ruth 1,1 in Hebrew", text_of(GetDlgItem(hMain, 3002)));
+    hEdit = GetDlgItem(hMain, 3002);
+    check((GetWindowLongW(hEdit, GWL_STYLE) & ES_RIGHT) != 0 &&
+              (GetWindowLongW(hEdit, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0 &&
+              (GetWindowLongW(hMain, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) == 0,
+          "its page runs right to left and aligns right; the window does not");
+    PostMessageW(hMain, WM_COMMAND, 101, 0);
+    HWND hCopy = find_dialog(L"In Zwischenablage kopieren:");
+    const std::wstring strFrom = hCopy != nullptr ? text_of(GetDlgItem(hCopy, 201)) : L"";
+    check(strFrom.find(L"Ruth 1,1") != std::wstring::npos, "Kopieren: from Ruth 1,1", strFrom);
+    if (hCopy != nullptr) {
+        press(hCopy, IDOK);
+        gone(hCopy);
+        check(starts_with(clipboard_text(), kRuth11 + 10), "the clipboard holds it in Unicode",
+              clipboard_text());
+    }
+    PostMessageW(hMain, WM_COMMAND, 103, 0);
+    HWND hInfo = find_dialog(L"Informationen...");
+    check(hInfo != nullptr && text_of(GetDlgItem(hInfo, 201)) == L"Westminster Leningrad Codex" &&
+              text_of(GetDlgItem(hInfo, 206)) == L"3",
+          "Info: its name and its three verses");
+    if (hInfo != nullptr) {
+        press(hInfo, IDOK);
+        gone(hInfo);
+    }
+
+    // Ended on the Hebrew text with the pane shown, it starts there again.
+    PostMessageW(hMain, WM_COMMAND, 2001, 0);
+    check(oReader.exit_code() == 0, "Beenden: exit code 0");
+    TReader oAgain;
+    oAgain.start(strExe);
+    HWND hAgain = find_reader();
+    check(hAgain != nullptr && wait_for([&] {
+              return text_of(hAgain) == L"Die Quirn - Westminster Leningrad Codex";
+          }) &&
+              (GetWindowLongW(GetDlgItem(hAgain, 3002), GWL_STYLE) & ES_RIGHT) != 0 &&
+              IsWindowVisible(GetDlgItem(hAgain, 3301)),
+          "started again: the Hebrew text, right to left, the study pane shown");
+    if (hAgain != nullptr) {
+        SendMessageW(hAgain, WM_COMMAND, 2300, 0);
+        check(!IsWindowVisible(GetDlgItem(hAgain, 3301)), "Studium again hides the pane");
+        PostMessageW(hAgain, WM_COMMAND, 2001, 0);
+    }
+    check(oAgain.exit_code() == 0, "ended again with 0");
+    return report();
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 5 && lstrcmpW(argv[3], L"--wide") == 0) {
+        return wide_checks(argv[1], argv[2], argv[4]);
+    }
     const bool blEnglish = argc == 4 && lstrcmpW(argv[3], L"--english") == 0;
     const bool blFirstPageOnly =
         blEnglish || (argc == 4 && lstrcmpW(argv[3], L"--first-page") == 0);
@@ -195,8 +426,9 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring strRights = hAbout != nullptr ? text_of(GetDlgItem(hAbout, 201)) : L"";
     check(starts_with(strRights, L"King James Version\r\nPublic domain") &&
               strRights.find(L"\r\n\r\nReina-Valera 1909\r\n") != std::wstring::npos &&
+              strRights.find(L"\r\n\r\nWorld English Bible\r\n") != std::wstring::npos &&
               strRights.size() >= 4 && strRights.compare(strRights.size() - 4, 4, L"\r\n\r\n") == 0,
-          "About: the rights of the texts (the .qrn ones: the WEB is .qrw)", strRights);
+          "About: the rights of the three texts", strRights);
     if (hAbout != nullptr) {
         press(hAbout, IDOK);
         check(gone(hAbout), "OK closes About");

@@ -172,11 +172,15 @@ int wmain(int argc, wchar_t** argv) {
     TReader oAgain;
     oAgain.start(strExe);
     hMain = find_reader();
-    hColumns = hMain != nullptr ? GetDlgItem(hMain, 3101) : nullptr;
     hEdit = hMain != nullptr ? GetDlgItem(hMain, 3002) : nullptr;
-    check(hColumns != nullptr && IsWindowVisible(hColumns) &&
-              starts_with(text_of(hColumns), ref(L"John", 3, 16) + L"\r\n" + strKjv) &&
-              contains(text_of(hColumns), strRv),
+    // The window is found once its pane is made; the columns follow within its creation.
+    hColumns = nullptr;
+    check(wait_for([&] {
+              hColumns = hMain != nullptr ? GetDlgItem(hMain, 3101) : nullptr;
+              return hColumns != nullptr && IsWindowVisible(hColumns) &&
+                     starts_with(text_of(hColumns), ref(L"John", 3, 16) + L"\r\n" + strKjv) &&
+                     contains(text_of(hColumns), strRv);
+          }),
           "started again: the parallel view as it was left", text_of(hColumns));
     if (hMain != nullptr) {
         SendMessageW(hMain, WM_COMMAND, 2110, 0);

@@ -1,18 +1,60 @@
-// startup_bench RUNS PROGRAM CLASS [PROGRAM CLASS ...]: starts each program in turn, RUNS
-// times, and measures the time from its start until its window of the class CLASS shows text
-// in its EDIT control 3002 (the first page), and the peak working set it reached by then; then
-// closes it and waits for its end. Prints the median time and peak per program and each
-// program's ratios to the last one (the floor), all measured side by side in one run.
+// startup_bench [--appdata=DIR] RUNS PROGRAM CLASS [PROGRAM CLASS ...]: starts each program in
+// turn, RUNS times, and measures the time from its start until its window of the class CLASS
+// shows text in its EDIT control 3002 (the first page), and the peak working set it reached by
+// then; then closes it and waits for its end. Prints the median time and peak per program and
+// each program's ratios to the last one (the floor), all measured side by side in one run.
+// With --appdata the programs' %APPDATA% is DIR, and the reader's settings file there
+// (quirn\quirn32.ini) is put back as it was before each start, so that every start is alike.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The reader's settings file as it was at first, put back before each start.
+class TSettingsKept {
+  public:
+    explicit TSettingsKept(const std::wstring& strAppData)
+        : m_strFile(strAppData + L"\\quirn\\quirn32.ini") {
+        HANDLE h = CreateFileW(m_strFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        m_blThere = h != INVALID_HANDLE_VALUE;
+        char aBuffer[4096];
+        DWORD dwRead = 0;
+        while (m_blThere && ReadFile(h, aBuffer, sizeof aBuffer, &dwRead, nullptr) && dwRead > 0) {
+            m_strBytes.append(aBuffer, dwRead);
+        }
+        if (m_blThere) {
+            CloseHandle(h);
+        }
+    }
+    void put_back() const {
+        DeleteFileW((m_strFile + L".starting").c_str());
+        if (!m_blThere) {
+            DeleteFileW(m_strFile.c_str());
+            return;
+        }
+        HANDLE h =
+            CreateFileW(m_strFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD dwWritten = 0;
+        if (h != INVALID_HANDLE_VALUE) {
+            WriteFile(h, m_strBytes.data(), static_cast<DWORD>(m_strBytes.size()), &dwWritten,
+                      nullptr);
+            CloseHandle(h);
+        }
+    }
+
+  private:
+    std::wstring m_strFile;
+    bool m_blThere = false;
+    std::string m_strBytes;
+};
 
 struct TRun {
     double m_dMilliseconds = -1;
@@ -79,8 +121,20 @@ double median(std::vector<double> aValues) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // The programs' %APPDATA% (where the reader keeps its settings): Wine sets the variable
+    // itself for a program started from outside, so it is handed down from here.
+    const wchar_t* const cszAppData = L"--appdata=";
+    std::vector<TSettingsKept> aKept;  // none without --appdata
+    if (argc > 1 && std::wcsncmp(argv[1], cszAppData, std::wcslen(cszAppData)) == 0) {
+        SetEnvironmentVariableW(L"APPDATA", argv[1] + std::wcslen(cszAppData));
+        aKept.emplace_back(argv[1] + std::wcslen(cszAppData));
+        ++argv;
+        --argc;
+    }
     if (argc < 4 || argc % 2 != 0) {
-        std::fprintf(stderr, "usage: startup_bench RUNS PROGRAM CLASS [PROGRAM CLASS ...]\n");
+        std::fprintf(stderr,
+                     "usage: startup_bench [--appdata=DIR] RUNS PROGRAM CLASS [PROGRAM "
+                     "CLASS ...]\n");
         return 2;
     }
     const int iRuns = std::max(1, _wtoi(argv[1]));
@@ -90,6 +144,9 @@ int wmain(int argc, wchar_t** argv) {
     // Taken in turn, so that whatever the machine does meanwhile falls on every program alike.
     for (int r = 0; r < iRuns; ++r) {
         for (int p = 0; p < iPrograms; ++p) {
+            for (const TSettingsKept& oKept : aKept) {
+                oKept.put_back();
+            }
             const TRun oRun = run_once(argv[2 + 2 * p], argv[3 + 2 * p]);
             if (oRun.m_dMilliseconds < 0) {
                 std::fprintf(stderr, "%ls showed no page\n", argv[2 + 2 * p]);
