@@ -210,9 +210,10 @@ LRESULT CALLBACK page_notes_proc(HWND hEdit, UINT message, WPARAM wParam, LPARAM
 void begin_page_extras(IQuirnTextData* pText) {
     g_oNotes.m_oPage.clear();
     g_oNotes.m_pText = pText;
-    // The page's extras are set in Windows-1252: those of a .qrn text's .qrx file.
+    // A .qrn text's from the .qrx file beside it, a .qrw text's from its own file; the core
+    // sets them in the page's characters.
     g_oNotes.m_pExtras =
-        pText != nullptr && !text_is_utf8(pText)
+        pText != nullptr
             ? g_oNotes.m_oShelf.of(text_file_name(pText), pText->absolute_vers_count())
             : nullptr;
 }

@@ -51,7 +51,10 @@ POINT char_point(HWND hEdit, int iChar, POINT& ptScreen) {
     const LRESULT lPos = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar), 0);
     const LRESULT lNext = SendMessageW(hEdit, EM_POSFROMCHAR, static_cast<WPARAM>(iChar + 1), 0);
     POINT pt = {static_cast<short>(LOWORD(lPos)), static_cast<short>(HIWORD(lPos)) + 5};
-    pt.x += std::max(1L, (static_cast<short>(LOWORD(lNext)) - pt.x) / 2);
+    // Halfway to the next character's origin on the same line, whichever way the line runs.
+    const int xNext = static_cast<short>(LOWORD(lNext));
+    const bool blSameLine = static_cast<short>(HIWORD(lNext)) + 5 == pt.y && xNext != pt.x;
+    pt.x = blSameLine ? (pt.x + xNext) / 2 : pt.x + 1;
     ptScreen = pt;
     ClientToScreen(hEdit, &ptScreen);
     return pt;
@@ -200,6 +203,12 @@ int wide_checks(const std::wstring& strExe, const std::wstring& strWork,
               (GetWindowLongW(hEdit, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0 &&
               (GetWindowLongW(hMain, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) == 0,
           "its page runs right to left and aligns right; the window does not");
+    // Its own extras: the words' Strong's numbers; a click on the first word looks it up.
+    POINT ptHebrew = char_point(hEdit, 11, ptScreen);
+    PostMessageW(hEdit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptHebrew.x, ptHebrew.y));
+    PostMessageW(hEdit, WM_LBUTTONUP, 0, MAKELPARAM(ptHebrew.x, ptHebrew.y));
+    check(wait_for([&] { return text_of(hKey) == L"H1961"; }),
+          "a click on its first word: H1961, from the .qrw text's own extras", text_of(hKey));
     PostMessageW(hMain, WM_COMMAND, 101, 0);
     HWND hCopy = find_dialog(L"In Zwischenablage kopieren:");
     const std::wstring strFrom = hCopy != nullptr ? text_of(GetDlgItem(hCopy, 201)) : L"";
