@@ -163,6 +163,8 @@ class TextBuilder {
     bool m_jesus_open = false;
     std::size_t m_open_tag = SIZE_MAX;
     bool m_any_extras = false;
+    // What the verses hold beside their text, in the order they were first given.
+    extras::TextExtras m_extras;
 };
 
 }  // namespace qrn::sources

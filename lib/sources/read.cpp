@@ -199,33 +199,19 @@ bool read_extras_beside(const std::string& path, SourceText& text, std::vector<s
         error = utf8_for_display(beside) + ": " + (why.empty() ? "too large" : why);
         return false;
     }
-    if (found.verses.size() != text.verses.size()) {
-        error = utf8_for_display(beside) + ": the extras of " +
-                std::to_string(found.verses.size()) + " verses beside a source of " +
-                std::to_string(text.verses.size());
+    if (found.size() != text.verses.size()) {
+        error = utf8_for_display(beside) + ": the extras of " + std::to_string(found.size()) +
+                " verses beside a source of " + std::to_string(text.verses.size());
         return false;
     }
     std::vector<std::string_view> words;
-    for (std::size_t v = 0; v < found.verses.size(); ++v) {
-        const extras::VerseExtras& x = found.verses[v];
-        if (x.empty()) {
+    for (std::size_t v = 0; v < found.size(); ++v) {
+        const std::uint64_t last = found.reach(v);
+        if (last == 0) {
             continue;
         }
         words.clear();
         tokenize(text.verses[v].text, words);
-        std::uint64_t last = 0;
-        for (const extras::Note& n : x.notes) {
-            last = std::max<std::uint64_t>(last, n.after);
-        }
-        for (const extras::Break& b : x.breaks) {
-            last = std::max<std::uint64_t>(last, b.after);
-        }
-        for (const extras::Span& sp : x.jesus) {
-            last = std::max<std::uint64_t>(last, std::uint64_t(sp.first) + sp.count);
-        }
-        for (const extras::Tag& t : x.tags) {
-            last = std::max<std::uint64_t>(last, std::uint64_t(t.first) + t.count);
-        }
         if (last > words.size()) {
             error = utf8_for_display(beside) + ": " + verse_reference(text.verses[v]) +
                     ": marks up to word " + std::to_string(last) + " of a verse of " +
@@ -449,8 +435,8 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     // text keeps it in a section of its own, a .qrn text beside it. An old file beside a .qrn
     // text that now holds none is removed, and so is the old one when the new one cannot be
     // written (the text is then refused).
-    const bool extras = options.write_extras && text.extras.verses.size() == text.verses.size() &&
-                        !text.extras.empty();
+    const bool extras =
+        options.write_extras && text.extras.size() == text.verses.size() && !text.extras.empty();
     std::string bytes;
     std::vector<ExtraSection> sections(extras ? 1 : 0);
     Packed outcome{out_path, false, {}};
@@ -507,10 +493,7 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         return true;
     }
     if (notes) {
-        extras::Counts c;
-        for (const extras::VerseExtras& v : text.extras.verses) {
-            c.add(v);
-        }
+        const extras::Counts c = text.extras.counts();
         const auto n = [](std::uint64_t k) { return std::to_string(k); };
         const std::string where = outcome.wide ? outcome.path + " (section " +
                                                      wide::section_name(wide::kExtrasSection) + ")"
