@@ -103,33 +103,6 @@ std::size_t parse_tag(std::string_view s, std::size_t at, Tag& tag) {
     }
 }
 
-// The length of a tag <w ...>, </w> or <w/> at s[at] == '<' (up to its '>', quotes
-// respected), else 0.
-std::size_t word_tag(std::string_view s, std::size_t at) {
-    std::size_t i = at + 1;
-    if (i < s.size() && s[i] == '/') {
-        ++i;
-    }
-    if (i + 1 >= s.size() || s[i] != 'w' ||
-        (s[i + 1] != ' ' && s[i + 1] != '>' && s[i + 1] != '/')) {
-        return 0;
-    }
-    char quote = 0;
-    for (++i; i < s.size(); ++i) {
-        const char c = s[i];
-        if (quote) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1 - at;
-        } else if (c == '<') {
-            return 0;
-        }
-    }
-    return 0;
-}
-
 // The length of a character or entity reference XML knows at s[at] == '&', else 0.
 std::size_t xml_reference(std::string_view s, std::size_t at) {
     const std::size_t semi = s.find(';', at);
@@ -357,13 +330,6 @@ void osis(std::string_view s, std::string& out, bool& mended) {
         }
         append_text(s.substr(text_start, i - text_start), false, out, mended);
         if (const std::size_t n = skip_special(s, i)) {
-            i += n - 1;
-            text_start = i + 1;
-            continue;
-        }
-        // A word's element (<w lemma="strong:H7225" morph="...">) is unwrapped to its words:
-        // the text keeps no word numbers yet, and it is most of a tagged Bible's markup.
-        if (const std::size_t n = word_tag(s, i)) {
             i += n - 1;
             text_start = i + 1;
             continue;

@@ -1,7 +1,6 @@
 // A module's entry as a well-formed piece of OSIS, for the OSIS reader: OSIS entries as they
-// are, without the milestones of books, chapters and verses (the reader gives those), with
-// the words of <w> elements unwrapped (their numbers are not kept) and with what would not
-// parse mended (an unknown entity, a stray '&', an end tag that closes
+// are, without the milestones of books, chapters and verses (the reader gives those), and
+// with what would not parse mended (an unknown entity, a stray '&', an end tag that closes
 // nothing, an element left open); ThML and GBF entries with their notes, headings and line
 // breaks made OSIS and their other markup dropped; plain text escaped. One line: line breaks
 // become spaces.

@@ -277,7 +277,8 @@ class TestShelf : public QObject {
         add(mods + "spaRV1909eb.conf");
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(app().m_pList->count(), 2);
-        QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn"}));
+        // The Bible with its Strong's numbers beside it.
+        QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn", "spaRV1909eb.qrx"}));
     }
 
     void keeps_positions_and_the_shown_text_when_the_list_changes() {
