@@ -144,6 +144,10 @@ class TextExtras {
     // A list of Strong's numbers of a word, by the numbers of their strings.
     const std::vector<std::uint32_t>& list(std::uint32_t n) const { return m_lists[n]; }
 
+    // Adds other's verses after these, its strings numbered as these; the number of the first
+    // of them.
+    std::size_t append(const TextExtras& other);
+    std::size_t append(TextExtras&& other);
     // Moves verse i to to[i] (dropped when that is verses or more) of a text of `verses`.
     void arrange(const std::vector<std::size_t>& to, std::size_t verses);
 
@@ -169,6 +173,11 @@ class TextExtras {
         }
     };
     std::uint32_t intern(std::string_view s);
+    // The numbers here of other's strings and lists.
+    void number_as_here(const TextExtras& other, std::vector<std::uint32_t>& strings,
+                        std::vector<std::uint32_t>& lists);
+    // A list by the bytes of its strings' numbers.
+    std::uint32_t intern_list(const std::string& key);
     VerseExtras& marks(std::size_t v);
     std::vector<Stored> m_verses;
     std::vector<std::string> m_strings{std::string()};

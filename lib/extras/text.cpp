@@ -15,6 +15,15 @@ std::uint32_t TextExtras::intern(std::string_view s) {
     return it->second;
 }
 
+std::uint32_t TextExtras::intern_list(const std::string& key) {
+    const auto [it, added] = m_list_numbers.try_emplace(key, std::uint32_t(m_lists.size()));
+    if (added) {
+        std::vector<std::uint32_t>& list = m_lists.emplace_back(key.size() / 4);
+        std::memcpy(list.data(), key.data(), key.size());
+    }
+    return it->second;
+}
+
 std::int64_t TextExtras::find(std::string_view s) const {
     const auto it = m_string_numbers.find(std::string(s));
     return it == m_string_numbers.end() ? -1 : std::int64_t(it->second);
@@ -47,12 +56,7 @@ void TextExtras::add(std::size_t v, VerseExtras x) {
             const std::uint32_t n = intern(s);
             key.append(reinterpret_cast<const char*>(&n), sizeof n);
         }
-        const auto [it, added] = m_list_numbers.try_emplace(key, std::uint32_t(m_lists.size()));
-        if (added) {
-            std::vector<std::uint32_t>& list = m_lists.emplace_back(key.size() / 4);
-            std::memcpy(list.data(), key.data(), key.size());
-        }
-        to.tags.push_back({t.first, t.count, it->second, intern(t.morph)});
+        to.tags.push_back({t.first, t.count, intern_list(key), intern(t.morph)});
     }
     x.tags.clear();
     x.tags.shrink_to_fit();
@@ -114,6 +118,52 @@ std::uint64_t TextExtras::reach(std::size_t v) const {
         last = std::max<std::uint64_t>(last, std::uint64_t(t.first) + t.count);
     }
     return last;
+}
+
+void TextExtras::number_as_here(const TextExtras& other, std::vector<std::uint32_t>& strings,
+                                std::vector<std::uint32_t>& lists) {
+    strings.resize(other.m_strings.size());
+    for (std::size_t n = 0; n < strings.size(); ++n) {
+        strings[n] = intern(other.m_strings[n]);
+    }
+    lists.resize(other.m_lists.size());
+    std::string key;
+    for (std::size_t n = 0; n < lists.size(); ++n) {
+        key.clear();
+        for (const std::uint32_t s : other.m_lists[n]) {
+            key.append(reinterpret_cast<const char*>(&strings[s]), sizeof(std::uint32_t));
+        }
+        lists[n] = intern_list(key);
+    }
+}
+
+std::size_t TextExtras::append(const TextExtras& other) {
+    std::vector<std::uint32_t> strings, lists;
+    number_as_here(other, strings, lists);
+    const std::size_t first = m_verses.size();
+    for (const Stored& v : other.m_verses) {
+        Stored& copy = m_verses.emplace_back(v);
+        for (WordTag& t : copy.tags) {
+            t.strongs = lists[t.strongs];
+            t.morph = strings[t.morph];
+        }
+    }
+    return first;
+}
+
+std::size_t TextExtras::append(TextExtras&& other) {
+    std::vector<std::uint32_t> strings, lists;
+    number_as_here(other, strings, lists);
+    const std::size_t first = m_verses.size();
+    for (Stored& v : other.m_verses) {
+        for (WordTag& t : v.tags) {
+            t.strongs = lists[t.strongs];
+            t.morph = strings[t.morph];
+        }
+        m_verses.push_back(std::move(v));
+    }
+    other = TextExtras{};
+    return first;
 }
 
 void TextExtras::arrange(const std::vector<std::size_t>& to, std::size_t verses) {

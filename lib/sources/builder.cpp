@@ -245,6 +245,7 @@ bool TextBuilder::begin_book(const BookInfo& book, Place place, std::string& err
 }
 
 void TextBuilder::offer_book_name(std::string_view name, int rank) {
+    m_bookless_marks |= !m_book;
     if (!m_book || rank >= m_book->name_rank) {
         return;
     }
@@ -757,6 +758,7 @@ void TextBuilder::add_note(extras::Note n, Place place) {
 }
 
 void TextBuilder::add_break(extras::Break::Kind kind, unsigned level) {
+    m_bookless_marks |= !m_book;
     const extras::Break b{kind, std::uint8_t(std::min(level, 63u)), std::uint32_t(m_raw.size())};
     if (m_in_verse && m_markup.marks().breaks.size() < extras::kMaxItemsPerVerse) {
         m_markup.marks().breaks.push_back(b);
@@ -861,6 +863,56 @@ void TextBuilder::drop_targets_to_nowhere(const std::vector<Book*>& books) {
             }
         }
     }
+}
+
+bool TextBuilder::ends_cleanly() const {
+    return !m_in_verse && !m_title_open && m_pending_headings.empty() && m_pending_breaks.empty() &&
+           !m_jesus_open && !m_bookless_marks;
+}
+
+std::vector<const BookInfo*> TextBuilder::books() const {
+    std::vector<const BookInfo*> out;
+    for (const auto& b : m_books) {
+        out.push_back(b->info);
+    }
+    return out;
+}
+
+void TextBuilder::absorb(TextBuilder& other, const std::string& next_file, bool copy) {
+    // As the next document's first book would: the last chapter closed.
+    other.m_file = next_file;
+    other.close_chapter();
+    if (m_notes && other.m_notes) {
+        m_notes->insert(m_notes->end(), std::make_move_iterator(other.m_notes->begin()),
+                        std::make_move_iterator(other.m_notes->end()));
+        other.m_notes->clear();
+    }
+    const std::size_t first_slot =
+        copy ? m_extras.append(other.m_extras) : m_extras.append(std::move(other.m_extras));
+    other.m_extras = extras::TextExtras{};
+    for (auto& b : other.m_books) {
+        for (auto& slot : b->extras) {
+            slot.second += first_slot;
+        }
+        if (copy) {
+            b = std::make_unique<Book>(*b);
+        }
+        m_books.push_back(std::move(b));
+    }
+    other.m_books.clear();
+    m_book = nullptr;
+    m_verse_count += other.m_verse_count;
+    if (m_charset_error.empty()) {
+        m_charset_error = std::move(other.m_charset_error);
+        m_charset_more += other.m_charset_more;
+    } else {
+        m_charset_more += other.m_charset_more + (other.m_charset_error.empty() ? 0 : 1);
+    }
+    if (m_fatal_error.empty()) {
+        m_fatal_error = std::move(other.m_fatal_error);
+    }
+    m_any_extras |= other.m_any_extras;
+    m_file = next_file;
 }
 
 bool TextBuilder::finish(std::string_view language, SourceText& out, std::string& error) {

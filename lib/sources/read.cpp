@@ -8,6 +8,8 @@
 #include "extras/codec.h"
 #include "format/wideformat.h"
 #include "sources/builder.h"
+#include "sources/documents.h"
+#include "files/memory.h"
 #include "sources/formats.h"
 #include "sources/input.h"
 #include "sources/order.h"
@@ -113,6 +115,41 @@ bool read_osis_books(const std::string& path, bool is_zip, std::size_t* budget,
                      TextBuilder& builder, SourceMeta& meta, std::vector<std::string>& notes,
                      std::string& error) {
     std::vector<std::string> skipped;
+    // Side by side first; one by one where that would not read them as one builder does.
+    if (SideBySide::worthwhile() && &notes == builder.notes()) {
+        const std::size_t before = *budget;
+        bool joined = false;
+        {
+            SideBySide books(builder, meta, read_osis_bytes);
+            joined = for_each_member(
+                         path, is_zip, {".xml", ".osis"}, budget,
+                         [&](Member& m) {
+                             const std::string_view head =
+                                 std::string_view(m.bytes).substr(0, 4096);
+                             if (xml_root(head) != "osis") {
+                                 books.add_note(utf8_for_display(m.name) +
+                                                ": not an OSIS document; left out");
+                             } else {
+                                 books.add(m.name, std::move(m.bytes));
+                             }
+                             return true;
+                         },
+                         skipped, error) &&
+                     books.finish(path);
+        }
+        // What the threads freed goes back: the text read is in this thread's heap now.
+        files::release_free_memory();
+        if (joined) {
+            for (const std::string& s : skipped) {
+                notes.push_back(utf8_for_display(s) + ": not an OSIS file; left out");
+            }
+            builder.set_file(path);
+            return true;
+        }
+        *budget = before;
+        skipped.clear();
+        error.clear();
+    }
     const bool ok = for_each_member(
         path, is_zip, {".xml", ".osis"}, budget,
         [&](Member& m) {
