@@ -1,5 +1,5 @@
 // The documents of one text read side by side: the books of a zip archive or directory of OSIS
-// books, the books of a SWORD module. Each is read on a thread of its own into a builder of its
+// books, the books of a SWORD module. Each is read on a thread into a builder of its
 // own, and the builders are joined in order, as if one builder had read the documents one after
 // the other. Where that would not give the same text (a document that fails or ends inside a
 // verse, a book given twice), nothing is joined, and the caller reads them again one by one.

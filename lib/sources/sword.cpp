@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "charset/cp1252.h"
+#include "files/memory.h"
+#include "sources/documents.h"
 #include "sources/formats.h"
 #include "sword/locate.h"
 #include "sword/markup.h"
@@ -73,29 +75,19 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
         }
     };
 
-    // Line 1 opens the document; line 2 + i holds the i-th verse given.
+    // Line 1 opens the document; line 2 + i holds the i-th verse given. `take` is handed the
+    // document in chunks of about kChunk bytes, or (per_book) one document per book, whose
+    // lines and columns are those of the one document: newlines before its first verse, and
+    // blanks where the one document closes the book before.
     auto refs = std::make_shared<std::vector<VerseRef>>();
     const sword::Versification& v11n = module->versification();
-    const auto produce = [&](const std::function<bool(std::string_view)>& parse) {
+    const auto make = [&](bool per_book, const std::function<bool(std::string&)>& take,
+                          const std::function<void(std::string)>& warn_here) {
         std::string doc = "<osis><osisText>";
         std::string entry;
         const BookInfo* open_book = nullptr;
         std::uint32_t open_chapter = 0;
-        const auto flush = [&](bool always) {
-            if (!always && doc.size() < kChunk) {
-                return true;
-            }
-            if (doc.size() > *budget) {
-                error = shown +
-                        ": the module's text is too large (no source may be larger than "
-                        "512 MiB)";
-                return false;
-            }
-            *budget -= doc.size();
-            const bool ok = parse(doc);
-            doc.clear();
-            return ok;
-        };
+        bool after_book = false;
         for (int t = 0; t < 2; ++t) {
             for (const sword::BookLayout& b : v11n.testaments[t].books) {
                 for (std::uint32_t c = 1; c <= b.verses.size(); ++c) {
@@ -116,9 +108,20 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
                                 return static_cast<unsigned char>(ch) >= 0x80;
                             });
                         }
+                        if (per_book && open_book && b.book != open_book) {
+                            doc += "</chapter></div></osisText></osis>";
+                            if (!take(doc)) {
+                                return false;
+                            }
+                            doc = "<osis><osisText>" + std::string(refs->size(), '\n');
+                            open_book = nullptr;
+                            after_book = true;
+                        }
                         doc += '\n';
                         if (b.book != open_book) {
-                            doc += open_book ? "</chapter></div>" : "";
+                            doc += open_book    ? "</chapter></div>"
+                                   : after_book ? std::string(16, ' ')
+                                                : "";
                             doc +=
                                 std::string("<div type=\"book\" osisID=\"") + b.book->osis + "\">";
                             open_book = b.book;
@@ -136,13 +139,13 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
                         sword::append_as_osis(entry, markup, doc, mended);
                         if (mended && !warned_mended) {
                             warned_mended = true;
-                            warn(std::string(b.book->code) + " " + std::to_string(c) + ":" +
-                                 std::to_string(v) +
-                                 ": markup that does not parse, mended (and perhaps more)");
+                            warn_here(std::string(b.book->code) + " " + std::to_string(c) + ":" +
+                                      std::to_string(v) +
+                                      ": markup that does not parse, mended (and perhaps more)");
                         }
                         doc += "</verse>";
                         refs->push_back({b.book, c, v});
-                        if (!flush(false)) {
+                        if (!per_book && doc.size() >= kChunk && !take(doc)) {
                             return false;
                         }
                     }
@@ -151,7 +154,62 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
         }
         doc += open_book ? "</chapter></div>" : "";
         doc += "</osisText></osis>";
-        return flush(true);
+        return take(doc);
+    };
+    // Counts the document's bytes against the budget, but for the newlines and blanks that
+    // keep a book's places those of the one document.
+    const auto spend = [&](std::size_t bytes) {
+        if (bytes > *budget) {
+            error = shown +
+                    ": the module's text is too large (no source may be larger than "
+                    "512 MiB)";
+            return false;
+        }
+        *budget -= bytes;
+        return true;
+    };
+    bool ok = false, joined = false;
+    if (SideBySide::worthwhile()) {
+        const std::size_t before = *budget;
+        {
+            SideBySide books(builder, meta, read_osis_bytes);
+            std::size_t padding = 0;
+            joined = make(
+                         true,
+                         [&](std::string& doc) {
+                             if (!spend(doc.size() - std::min(doc.size(), padding))) {
+                                 return false;
+                             }
+                             books.add(info.name, std::move(doc));
+                             padding = refs->size() + 16;
+                             return true;
+                         },
+                         [&](std::string what) {
+                             books.add_note(shown + ": " + std::string(kWarning) + what);
+                         }) &&
+                     books.finish(info.name);
+        }
+        files::release_free_memory();
+        ok = joined;
+        if (!joined) {
+            *budget = before;
+            refs->clear();
+            error.clear();
+            not_utf8 = utf8_seen = warned_mended = false;
+        }
+    }
+    const auto produce = [&](const std::function<bool(std::string_view)>& parse) {
+        return make(
+            false,
+            [&](std::string& doc) {
+                if (!spend(doc.size())) {
+                    return false;
+                }
+                const bool parsed = parse(doc);
+                doc.clear();
+                return parsed;
+            },
+            warn);
     };
     const std::string prefix = utf8_for_display(info.name) + ":";
     relabel = [refs, prefix](std::string& message) {
@@ -183,7 +241,9 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
         }
         message = prefix.substr(0, prefix.size() - 1) + place + ":" + message.substr(at);
     };
-    const bool ok = read_osis_stream(produce, builder, meta, error);
+    if (!joined) {
+        ok = read_osis_stream(produce, builder, meta, error);
+    }
     if (utf8 && not_utf8) {
         warn("the .conf says UTF-8, but some entries are not; those were read as Latin-1");
     } else if (!utf8 && utf8_seen) {
