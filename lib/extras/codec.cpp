@@ -3,7 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <future>
+#include <thread>
 #include <optional>
 
 #include "extras/strong.h"
@@ -437,6 +440,24 @@ std::string deflated(std::string_view raw) {
     return packed;
 }
 
+// Calls work(0) ... work(n - 1) on a few threads; an exception of one is thrown here.
+void side_by_side(std::size_t n, const std::function<void(std::size_t)>& work) {
+    const std::size_t threads =
+        std::min<std::size_t>({n, 4, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<std::size_t> next{0};
+    std::vector<std::future<void>> running;
+    for (std::size_t t = 0; t < threads; ++t) {
+        running.push_back(std::async(std::launch::async, [&] {
+            for (std::size_t i; (i = next++) < n;) {
+                work(i);
+            }
+        }));
+    }
+    for (std::future<void>& r : running) {
+        r.get();
+    }
+}
+
 // Inflates packed into out, which must come to exactly raw_size bytes (checked to be bounded).
 bool inflated(std::string_view packed, std::uint32_t raw_size, std::string& out) {
     out.resize(raw_size);
@@ -540,7 +561,15 @@ std::string encode(const TextExtras& extras) {
     put(out, packed_tables.size());
     out += packed_tables;
     put(out, kBlockVerses);
-    std::string index, data, raw, records, record, strong_stream, morph_stream;
+    // Each block: its records, then the streams of numbers, which are deflated apart (each
+    // packs better so); the blocks are deflated side by side.
+    struct Block {
+        std::string raw;
+        std::size_t records_size = 0;
+        std::string packed_records, packed_streams;
+    };
+    std::vector<Block> blocks;
+    std::string records, record, strong_stream, morph_stream;
     for (std::size_t first = 0; first < extras.size(); first += kBlockVerses) {
         records.clear();
         strong_stream.clear();
@@ -557,28 +586,38 @@ std::string encode(const TextExtras& extras) {
             put(records, record.size());
             records += record;
         }
+        Block& b = blocks.emplace_back();
         if (!any) {
+            continue;
+        }
+        put(b.raw, records.size());
+        b.raw += records;
+        b.records_size = b.raw.size();
+        put(b.raw, strong_stream.size());
+        b.raw += strong_stream;
+        b.raw += morph_stream;
+    }
+    side_by_side(blocks.size(), [&](std::size_t i) {
+        Block& b = blocks[i];
+        if (!b.raw.empty()) {
+            b.packed_records = deflated(std::string_view(b.raw).substr(0, b.records_size));
+            b.packed_streams = deflated(std::string_view(b.raw).substr(b.records_size));
+        }
+    });
+    std::string index, data;
+    for (const Block& b : blocks) {
+        if (b.raw.empty()) {
             put(index, 0);
             put(index, 0);
             continue;
         }
-        // The records and the streams of numbers are deflated apart: each packs better so.
-        raw.clear();
-        put(raw, records.size());
-        raw += records;
-        const std::size_t records_size = raw.size();
-        put(raw, strong_stream.size());
-        raw += strong_stream;
-        raw += morph_stream;
-        const std::string packed_records = deflated(std::string_view(raw).substr(0, records_size));
-        std::string packed;
-        put(packed, records_size);
-        put(packed, packed_records.size());
-        packed += packed_records;
-        packed += deflated(std::string_view(raw).substr(records_size));
-        put(index, raw.size());
-        put(index, packed.size());
-        data += packed;
+        const std::size_t start = data.size();
+        put(data, b.records_size);
+        put(data, b.packed_records.size());
+        data += b.packed_records;
+        data += b.packed_streams;
+        put(index, b.raw.size());
+        put(index, data.size() - start);
     }
     out += index;
     out += data;

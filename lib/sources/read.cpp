@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <future>
 
 #include "charset/cp1252.h"
 #include "extras/codec.h"
@@ -478,12 +479,30 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     std::vector<ExtraSection> sections(extras ? 1 : 0);
     Packed outcome{out_path, false, {}};
     using Form = ReadOptions::Form;
-    if (extras && !detail::guarded(error, [&] {
+    // The extras are encoded on a thread of their own while the text is laid out, which takes
+    // them once its own sections are made.
+    std::string encode_error;
+    const auto encode = [&] {
+        return detail::guarded(encode_error, [&] {
             sections[0] = {wide::kExtrasSection, extras::encode(text.extras)};
             return true;
-        })) {
-        return false;
+        });
+    };
+    bool encoded = !extras;
+    std::future<bool> encoding;
+    if (extras) {
+        try {
+            encoding = std::async(std::launch::async, encode);
+        } catch (const std::exception&) {
+            encoded = encode();  // no thread to be had
+        }
     }
+    const auto encoded_sections = [&]() -> const std::vector<ExtraSection>& {
+        if (encoding.valid()) {
+            encoded = encoding.get();
+        }
+        return sections;
+    };
     if (options.form != Form::kWide &&
         !detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); })) {
         if (options.form == Form::kQrn) {
@@ -494,14 +513,19 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         outcome.why = error;
         outcome.wide = true;
         std::string wide_error;
-        if (!build_wide(text, bytes, wide_error, stats, sections)) {
+        if (!build_wide_with(text, bytes, wide_error, stats, encoded_sections)) {
             return false;
         }
     } else if (options.form == Form::kWide) {
         outcome.wide = true;
-        if (!build_wide(text, bytes, error, stats, sections)) {
+        if (!build_wide_with(text, bytes, error, stats, encoded_sections)) {
             return false;
         }
+    }
+    encoded_sections();
+    if (!encoded) {
+        error = encode_error;
+        return false;
     }
     if (outcome.wide) {
         outcome.path = wide_path(out_path);

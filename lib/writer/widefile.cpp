@@ -126,7 +126,7 @@ struct Section {
 }  // namespace
 
 static bool build_wide_impl(const SourceText& text, std::string& out, std::string& error,
-                            BuildStats* stats, const std::vector<ExtraSection>& extra) {
+                            BuildStats* stats, const ExtraSections& extra_sections) {
     out.clear();
     const std::vector<SourceVerse>& verses = text.verses;
     // "SOURCE:LINE: REFERENCE: what", of a verse or (null) of the whole text.
@@ -290,7 +290,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             wide::append_count(index, n);
         }
     }
-    for (const ExtraSection& s : extra) {
+    for (const ExtraSection& s : extra_sections()) {
         for (const Section& known : sections) {
             if (known.id == s.id) {
                 error = "section " + wide::section_name(s.id) + " is there already";
@@ -342,13 +342,19 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     return true;
 }
 
-bool build_wide(const SourceText& text, std::string& out, std::string& error, BuildStats* stats,
-                const std::vector<ExtraSection>& extra) {
+bool build_wide_with(const SourceText& text, std::string& out, std::string& error,
+                     BuildStats* stats, const ExtraSections& extra) {
     if (detail::guarded(error, [&] { return build_wide_impl(text, out, error, stats, extra); })) {
         return true;
     }
     out.clear();
     return false;
+}
+
+bool build_wide(const SourceText& text, std::string& out, std::string& error, BuildStats* stats,
+                const std::vector<ExtraSection>& extra) {
+    return build_wide_with(text, out, error, stats,
+                           [&]() -> const std::vector<ExtraSection>& { return extra; });
 }
 
 }  // namespace qrn
