@@ -69,35 +69,6 @@ class TSourceDialog : public QFileDialog {
     QString m_strDirectory;
 };
 
-// A SWORD commentary or lexicon module becomes a study text among the user's texts, shown in
-// the study pane; a study text there of the same file name is replaced only when the user
-// agrees.
-void add_study_module(TMainWindow* pWindow, const std::string& strSource) {
-    std::string strTarget, strName, strError;
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    bool blMade = install_study_module(strSource, false, strTarget, strName, strError);
-    QGuiApplication::restoreOverrideCursor();
-    if (!blMade && strError.empty()) {
-        const QString strQuestion =
-            TTextShelf::tr("Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?")
-                .arg(QFile::decodeName(strTarget.c_str()));
-        if (message_box(pWindow, strQuestion.toUtf8().constData(),
-                        QT_TRANSLATE_NOOP("Message", "Text hinzufügen"),
-                        TReportKind::Question) != TReportAnswer::Yes) {
-            return;
-        }
-        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-        blMade = install_study_module(strSource, true, strTarget, strName, strError);
-        QGuiApplication::restoreOverrideCursor();
-    }
-    if (!blMade) {
-        show_box(pWindow, TTextShelf::tr("Der Studientext konnte nicht hinzugefügt werden:") +
-                              "\n" + library_message(strError));
-        return;
-    }
-    study_texts_added(pWindow);
-}
-
 }  // namespace
 
 TTextShelf::TTextShelf(TMainWindow* pWindow) : QObject(pWindow), m_pWindow(pWindow) {
@@ -158,11 +129,13 @@ void TTextShelf::add(const QString& strSource, bool blAskName) {
     if (busy()) {
         return;
     }
+    m_oJob = TInstallJob();
     if (names_study_module(QFile::encodeName(strSource).toStdString())) {
-        add_study_module(m_pWindow, QFile::encodeName(strSource).toStdString());
+        m_oStudy = TStudyJob();
+        m_oStudy.source = QFile::encodeName(strSource).toStdString();
+        start_study();
         return;
     }
-    m_oJob = TInstallJob();
     m_blAskName = blAskName;
     m_oJob.source = QFile::encodeName(strSource).toStdString();
     if (!plan_install_target(m_oJob)) {
@@ -173,12 +146,65 @@ void TTextShelf::add(const QString& strSource, bool blAskName) {
     start_pack();
 }
 
-void TTextShelf::start_pack() {
+void TTextShelf::start_worker(std::function<void()> fnWork, void (TTextShelf::*pFinish)()) {
     set_actions_enabled(false);
     QGuiApplication::setOverrideCursor(Qt::BusyCursor);
-    m_pWorker = QThread::create([this] { pack_for_install(m_oJob); });
-    connect(m_pWorker, &QThread::finished, this, [this] { finish_add(); });
+    m_pWorker = QThread::create(std::move(fnWork));
+    connect(m_pWorker, &QThread::finished, this, [this, pFinish] { (this->*pFinish)(); });
     m_pWorker->start();
+}
+
+bool TTextShelf::end_worker(void (TTextShelf::*pFinish)()) {
+    // The lists must not change under an open dialog that shows them: try again once the
+    // dialog is closed.
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(200, this, [this, pFinish] { (this->*pFinish)(); });
+        return false;
+    }
+    m_pWorker->wait();
+    delete m_pWorker;
+    m_pWorker = nullptr;
+    QGuiApplication::restoreOverrideCursor();
+    set_actions_enabled(true);
+    return true;
+}
+
+void TTextShelf::start_pack() {
+    start_worker([this] { pack_for_install(m_oJob); }, &TTextShelf::finish_add);
+}
+
+void TTextShelf::start_study() {
+    start_worker(
+        [this] {
+            TStudyJob& j = m_oStudy;
+            j.made = install_study_module(j.source, j.replace, j.target, j.name, j.error);
+        },
+        &TTextShelf::finish_study);
+}
+
+void TTextShelf::finish_study() {
+    if (!end_worker(&TTextShelf::finish_study) || m_pWindow->state().m_blShuttingDown) {
+        return;
+    }
+    // A study text of that file name is replaced only when the user agrees.
+    if (!m_oStudy.made && m_oStudy.error.empty() && !m_oStudy.replace) {
+        const QString strQuestion =
+            tr("Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?")
+                .arg(QFile::decodeName(m_oStudy.target.c_str()));
+        if (message_box(m_pWindow, strQuestion.toUtf8().constData(),
+                        QT_TRANSLATE_NOOP("Message", "Text hinzufügen"),
+                        TReportKind::Question) == TReportAnswer::Yes) {
+            m_oStudy.replace = true;
+            start_study();
+        }
+        return;
+    }
+    if (!m_oStudy.made) {
+        show_box(m_pWindow, tr("Der Studientext konnte nicht hinzugefügt werden:") + "\n" +
+                                library_message(m_oStudy.error));
+        return;
+    }
+    study_texts_added(m_pWindow);
 }
 
 bool TTextShelf::ask_name() {
@@ -204,17 +230,9 @@ bool TTextShelf::ask_name() {
 }
 
 void TTextShelf::finish_add() {
-    // The list of texts must not change under an open dialog that shows it: try again once
-    // the dialog is closed.
-    if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(200, this, [this] { finish_add(); });
+    if (!end_worker(&TTextShelf::finish_add)) {
         return;
     }
-    m_pWorker->wait();
-    delete m_pWorker;
-    m_pWorker = nullptr;
-    QGuiApplication::restoreOverrideCursor();
-    set_actions_enabled(true);
     const TAppState& a = m_pWindow->state();
     if (a.m_blShuttingDown) {
         drop_packed(m_oJob);

@@ -4,6 +4,7 @@
 #ifndef QRN_APP_TEXTSHELF_H
 #define QRN_APP_TEXTSHELF_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,9 @@ class TTextShelf : public QObject {
     // shows the work, and the two menu items are greyed). With blAskName the user then
     // gives the text's name, prefilled with the one the source gives (or the file name);
     // a name changed packs the source again under it. Then the new text is listed and
-    // shown, or a box names what went wrong.
+    // shown, or a box names what went wrong. A SWORD commentary or lexicon module becomes a
+    // study text among the user's texts on the worker thread alike, shown in the study pane;
+    // one there of the same file name is replaced only when the user agrees.
     void add(const QString& strSource, bool blAskName = false);
     bool busy() const { return m_pWorker != nullptr; }
 
@@ -48,8 +51,23 @@ class TTextShelf : public QObject {
     std::vector<int> user_texts() const;
 
   private:
+    // What a study module's install on the worker thread was given and gives back.
+    struct TStudyJob {
+        std::string source;
+        bool replace = false;
+        std::string target, name, error;
+        bool made = false;
+    };
+
+    // Runs fnWork on the worker thread, then pFinish on this one.
+    void start_worker(std::function<void()> fnWork, void (TTextShelf::*pFinish)());
+    // Ends the worker's run for pFinish; false when pFinish is to come again later (a modal
+    // dialog is open).
+    bool end_worker(void (TTextShelf::*pFinish)());
     void start_pack();
     void finish_add();
+    void start_study();
+    void finish_study();
     // Asks for the name of the text just packed; false when the user cancels, or when the
     // source is packed again under the name given.
     bool ask_name();
@@ -58,6 +76,7 @@ class TTextShelf : public QObject {
     TMainWindow* m_pWindow;
     QThread* m_pWorker = nullptr;
     TInstallJob m_oJob;
+    TStudyJob m_oStudy;
     bool m_blAskName = false;
 };
 

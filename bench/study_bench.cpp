@@ -85,6 +85,73 @@ void BM_LexiconEntryAfterHover(benchmark::State& state) {
 }
 BENCHMARK(BM_LexiconEntryAfterHover)->Unit(benchmark::kMicrosecond);
 
+// What the search benchmarks search: 0 the bundled Greek lexicon, 1 the Hebrew, 2 MHCC (a
+// commentary of 5.9 MB, when it is installed). Its directory and the study text's name.
+std::pair<std::string, std::string> searched(int which) {
+    return which == 2 ? std::make_pair(commentary_dir(), std::string("Matthew Henry"))
+                      : std::make_pair(std::string(QRN_OUT_DIR),
+                                       std::string(which == 1 ? "Hebrew" : "Greek"));
+}
+
+// The file of the study text named so (in part) on the shelf.
+std::size_t file_named(TStudyShelf& shelf, const std::string& name) {
+    for (const TStudyText& t : shelf.texts()) {
+        if (t.m_strName.find(name) != std::string::npos) {
+            return t.m_uFile;
+        }
+    }
+    return SIZE_MAX;
+}
+
+// The search dialog's query typed key by key (Greek: a word and a headword without accents;
+// Hebrew: a headword without points; MHCC: two words), against the budget of 20 ms a
+// keystroke: each iteration is one keystroke's search, the text's words folded already.
+void BM_StudySearchKeystroke(benchmark::State& state) {
+    const auto [dir, name] = searched(int(state.range(0)));
+    if (dir.empty()) {
+        state.SkipWithError("sword-comm-mhcc is not installed");
+        return;
+    }
+    TStudyShelf shelf({dir});
+    const std::size_t file = file_named(shelf, name);
+    const std::string typed =
+        state.range(0) == 1   ? "\xD7\x90\xD7\x9C\xD7\x94\xD7\x99\xD7\x9D"          // אלהים
+        : state.range(0) == 0 ? "charity \xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7"  // αγαπη
+                              : "faith hope";
+    std::vector<std::uint32_t> found;
+    std::string error;
+    shelf.search(file, typed, false, found, error);  // folds the text's words once
+    std::size_t length = 0;
+    for (auto _ : state) {
+        // One character more, from the first again at the end.
+        length = length % typed.size() + 1;
+        while (length < typed.size() && (typed[length] & 0xC0) == 0x80) {
+            ++length;
+        }
+        shelf.search(file, typed.substr(0, length), false, found, error);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_StudySearchKeystroke)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The first search of a study text, which folds its words: the first keystroke's, or that
+// after "Akzente beachten" is switched.
+void BM_FirstStudySearch(benchmark::State& state) {
+    const auto [dir, name] = searched(int(state.range(0)));
+    if (dir.empty()) {
+        state.SkipWithError("sword-comm-mhcc is not installed");
+        return;
+    }
+    std::vector<std::uint32_t> found;
+    std::string error;
+    for (auto _ : state) {
+        TStudyShelf shelf({dir});
+        shelf.search(file_named(shelf, name), "love", false, found, error);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_FirstStudySearch)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -74,6 +74,38 @@ inline bool has_magic(std::string_view bytes) {
     return bytes.size() >= kMagicSize && bytes.compare(0, kMagicSize, {kMagic, kMagicSize}) == 0;
 }
 
+// The misc string that names the text's language: "language=" and a language tag ("he",
+// "en-US", "grc"). A file without it says nothing of its language.
+constexpr std::string_view kLanguageKey = "language=";
+// The longest tag stored.
+constexpr std::size_t kMaxLanguageTag = 35;
+
+// Whether tag has the form of a language tag: subtags of ASCII letters and digits joined by
+// hyphens, the first of letters, at most kMaxLanguageTag characters in all.
+inline bool is_language_tag(std::string_view tag) {
+    if (tag.empty() || tag.size() > kMaxLanguageTag) {
+        return false;
+    }
+    bool first = true;
+    std::size_t run = 0;
+    for (const char c : tag) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool digit = c >= '0' && c <= '9';
+        if (c == '-') {
+            if (run == 0) {
+                return false;
+            }
+            first = false;
+            run = 0;
+        } else if (letter || (digit && !first)) {
+            ++run;
+        } else {
+            return false;
+        }
+    }
+    return run > 0;
+}
+
 // ---- Limits ------------------------------------------------------------------------------
 
 constexpr std::uint32_t kFirstTwoByteWord = 192;

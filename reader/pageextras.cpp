@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "charset/cp1252.h"
+#include "reader/widetext.h"
 #include "writer/tokenize.h"
 
 namespace {
@@ -21,9 +22,12 @@ bool words_range(const std::vector<TPageRange>& aWords, std::uint32_t dwFirst,
     return true;
 }
 
-// A heading as one line of the page's characters; false when they cannot hold it.
-bool heading_line(const std::string& strText, std::string& strLine) {
-    if (!qrn::utf8_to_cp1252(strText, strLine)) {
+// A heading as one line of the page's characters (UTF-8 on a page of blUtf8, else
+// Windows-1252); false when they cannot hold it.
+bool heading_line(const std::string& strText, bool blUtf8, std::string& strLine) {
+    if (blUtf8) {
+        strLine = strText;
+    } else if (!qrn::utf8_to_cp1252(strText, strLine)) {
         return false;
     }
     std::replace_if(
@@ -88,8 +92,9 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
         return false;
     }
     std::string strLine;
+    const bool blUtf8 = text_is_utf8(pText);
     for (const qrn::extras::Heading& h : oExtras.headings) {
-        if (!heading_line(h.text, strLine)) {
+        if (!heading_line(h.text, blUtf8, strLine)) {
             continue;
         }
         // A heading takes at most half of the room that is left, so that its verse follows
@@ -97,11 +102,16 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
         const std::size_t uMost = static_cast<std::size_t>(std::max(0, oPage.room() / 2 - 3));
         if (strLine.size() > uMost) {
             const std::size_t uBlank = strLine.rfind(' ', uMost);
-            strLine.resize(uBlank == std::string::npos || uBlank == 0 ? uMost : uBlank);
+            std::size_t uCut = uBlank == std::string::npos || uBlank == 0 ? uMost : uBlank;
+            while (blUtf8 && uCut > 0 &&
+                   (static_cast<unsigned char>(strLine[uCut]) & 0xC0) == 0x80) {
+                --uCut;  // not within a character
+            }
+            strLine.resize(uCut);
             if (strLine.empty()) {
                 continue;
             }
-            strLine += '\x85';
+            strLine += blUtf8 ? "\u2026" : "\x85";
         }
         const int iStart = oPage.used();
         strLine += "\r\n";
@@ -143,7 +153,7 @@ bool add_verse_with_extras(TPageText& oPage, IQuirnTextData* pText, const TNavig
             const std::size_t uAt = static_cast<std::size_t>(aMarkerAt[i]);
             strMarked.append(strVerse, uFrom, uAt - uFrom);
             strMarked += oExtras.notes[i].kind == qrn::extras::Note::kCrossReference
-                             ? kCrossReferenceMarker
+                             ? (blUtf8 ? kUtf8CrossReferenceMarker : kCrossReferenceMarker)
                              : kFootnoteMarker;
             uFrom = uAt;
             oOut.aNotes.push_back(

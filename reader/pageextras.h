@@ -17,6 +17,8 @@
 // The marks of a footnote and of a cross reference on the page (Windows-1252: * and †).
 constexpr char kFootnoteMarker = '*';
 constexpr char kCrossReferenceMarker = '\x86';
+// A page in UTF-8 holds every marker in one byte as well: there the cross reference's is +.
+constexpr char kUtf8CrossReferenceMarker = '+';
 
 // A run of page offsets [iStart, iEnd).
 struct TPageRange {

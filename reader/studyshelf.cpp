@@ -292,3 +292,51 @@ bool TStudyShelf::keyed_entry(const std::string& strName, const std::string& str
     }
     return false;
 }
+
+std::vector<TStudyText> TStudyShelf::texts() {
+    std::vector<TStudyText> aTexts;
+    for (std::size_t u = 0; u < m_aFiles.size(); ++u) {
+        if (const TFile* pFile = open(u)) {
+            aTexts.push_back({u, pFile->m_oView.kind(), pFile->m_oView.name()});
+        }
+    }
+    return aTexts;
+}
+
+bool TStudyShelf::search(std::size_t uFile, const std::string& strTyped, bool blExact,
+                         std::vector<std::uint32_t>& aFound, std::string& strError) {
+    aFound.clear();
+    strError.clear();
+    const TFile* pFile = uFile < m_aFiles.size() ? open(uFile) : nullptr;
+    std::string strRefusal;  // the search's refusal() says it in the front end's words
+    if (!m_oSearch.prepare(qrn::split_query(strTyped),
+                           blExact ? qrn::Marks::kKept : qrn::Marks::kIgnored, strRefusal)) {
+        return false;
+    }
+    return pFile != nullptr && m_oSearch.run(pFile->m_oView, SIZE_MAX, aFound, strError);
+}
+
+bool TStudyShelf::row(std::size_t uFile, std::uint32_t uEntry, TStudyRow& oOut) {
+    const TFile* pFile = uFile < m_aFiles.size() ? open(uFile) : nullptr;
+    if (pFile == nullptr || uEntry >= pFile->m_oView.size()) {
+        return false;
+    }
+    const qrn::study::StudyView& v = pFile->m_oView;
+    std::string strText, strError;
+    if (!v.text(uEntry, strText, strError)) {
+        return false;
+    }
+    oOut.m_oPlace.m_eKind = v.kind();
+    oOut.m_oPlace.m_strName = v.name();
+    if (v.kind() == qrn::study::Kind::kCommentary) {
+        oOut.m_strHeading = span_heading(v.span(uEntry));
+        oOut.m_oPlace.m_oVerse = key_of(v.span(uEntry));
+        oOut.m_oPlace.m_strKey.clear();
+    } else {
+        oOut.m_strHeading = std::string(v.key(uEntry));
+        oOut.m_oPlace.m_strKey = oOut.m_strHeading;
+        oOut.m_oPlace.m_oVerse = {};
+    }
+    oOut.m_strStart = strText.substr(0, strText.find('\n'));
+    return true;
+}

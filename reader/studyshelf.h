@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "marks/marks.h"
+#include "study/search.h"
 #include "study/study.h"
 
 // A link in an entry: a verse (m_oVerse, in the English numbering) or a Strong's number
@@ -45,6 +46,29 @@ bool names_study_module(const std::string& strSource);
 bool install_study_module(const std::string& strSource, bool blReplace, std::string& strTarget,
                           std::string& strName, std::string& strError);
 
+// A study text of the shelf, as the search dialog offers it.
+struct TStudyText {
+    std::size_t m_uFile = 0;  // which of the shelf's files
+    qrn::study::Kind m_eKind = qrn::study::Kind::kLexicon;
+    std::string m_strName;
+};
+
+// Where an entry stands, to show it in the study pane: a commentary's by the first verse of
+// its range (English numbering), a lexicon's or topical index's by its key.
+struct TStudyPlace {
+    qrn::study::Kind m_eKind = qrn::study::Kind::kLexicon;
+    std::string m_strName;  // of the study text
+    std::string m_strKey;
+    qrn::marks::VerseKey m_oVerse;
+};
+
+// An entry a search found, as a row of the search dialog.
+struct TStudyRow {
+    std::string m_strHeading;  // "John 3:16-21", "G26", "FAITH"
+    std::string m_strStart;    // the first line of its text
+    TStudyPlace m_oPlace;
+};
+
 class TStudyShelf {
   public:
     // The study files of aDirs (in order; a file name listed already is left out), not yet
@@ -67,10 +91,24 @@ class TStudyShelf {
     // topical index strName; with strName empty, in the first lexicon that has it.
     bool keyed_entry(const std::string& strName, const std::string& strKey, TStudyEntry& oOut);
 
+    // Every study text that opens, in the order of their files.
+    std::vector<TStudyText> texts();
+    // The entries of the study text uFile (TStudyText::m_uFile) that hold what strTyped names
+    // (words and "phrases" as the search dialog takes them, study/search.h), accents and
+    // points ignored unless blExact. False when the query is refused (oSearch.refusal()
+    // says why) or the text cannot be read (strError).
+    bool search(std::size_t uFile, const std::string& strTyped, bool blExact,
+                std::vector<std::uint32_t>& aFound, std::string& strError);
+    const qrn::study::EntrySearch& last_search() const { return m_oSearch; }
+    // Entry uEntry of the study text uFile as a row; false when it cannot be read.
+    bool row(std::size_t uFile, std::uint32_t uEntry, TStudyRow& oOut);
+
   private:
     struct TFile;
     TFile* open(std::size_t u);
     std::vector<std::unique_ptr<TFile>> m_aFiles;
+    // Keeps the words of the text searched last folded, for the next keystroke.
+    qrn::study::EntrySearch m_oSearch;
 };
 
 #endif

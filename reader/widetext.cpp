@@ -51,6 +51,7 @@ TWideText::TWideText(const std::string& strFile) : m_strFile(strFile) {
     m_strName = std::string(oView.name());
     m_strCopyright = std::string(oView.copyright());
     m_blRightToLeft = oView.right_to_left();
+    m_strLanguage = std::string(oView.language());
 }
 
 TWideText::~TWideText() = default;
@@ -234,6 +235,11 @@ bool text_is_utf8(const IQuirnTextData* pText) {
 bool text_right_to_left(const IQuirnTextData* pText) {
     const auto* pWide = dynamic_cast<const TWideText*>(pText);
     return pWide != nullptr && pWide->right_to_left();
+}
+
+std::string text_language(const IQuirnTextData* pText) {
+    const auto* pWide = dynamic_cast<const TWideText*>(pText);
+    return pWide != nullptr ? pWide->language() : std::string();
 }
 
 const char* text_file_name(const IQuirnTextData* pText) {

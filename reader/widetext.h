@@ -30,6 +30,8 @@ class TWideText : public IQuirnTextData {
     bool opened() const { return m_blOpened; }
     const std::string& file_name() const { return m_strFile; }
     bool right_to_left() const { return m_blRightToLeft; }
+    // The text's language tag ("he"), empty when the file names none.
+    const std::string& language() const { return m_strLanguage; }
 
     void lock() override;
     void unlock() override;
@@ -67,6 +69,7 @@ class TWideText : public IQuirnTextData {
     std::string m_strCopyright;
     bool m_blOpened = false;
     bool m_blRightToLeft = false;
+    std::string m_strLanguage;
     ulong32 m_dwFileSize = 0;
     ulong32 m_dwWordCount = 0;  // running words, once counted
     std::mutex m_oLockCount;    // lock() and unlock() may come from any thread
@@ -80,6 +83,8 @@ class TWideText : public IQuirnTextData {
 bool text_is_utf8(const IQuirnTextData* pText);
 // Whether pText's script runs right to left.
 bool text_right_to_left(const IQuirnTextData* pText);
+// pText's language tag ("he"); empty when it is not known (every .qrn text).
+std::string text_language(const IQuirnTextData* pText);
 // The file pText was opened from; null when there is none.
 const char* text_file_name(const IQuirnTextData* pText);
 

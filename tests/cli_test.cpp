@@ -940,6 +940,13 @@ TEST(Study, BundledLexiconsLookedUpAndSearched) {
          "H430 "},
         {"search --count strongsgreek charity love", 0, ""},
         {"search strongsgreek nosuchwordanywhere", 1, ""},
+        // Only the entries of those headwords; a word of their texts is none.
+        {"search --headwords strongsgreek \xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7 G25", 0,
+         "G25 \xE1\xBC\x80\xCE\xB3\xCE\xB1\xCF\x80\xCE\xAC\xCF\x89 A)GAPA/W agap\xC3\xA1\xC5\x8D "
+         "ag-ap-ah'-o\n"
+         "G26 \xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7 A)GA/PH agáp\xC4\x93 ag-ah'-pay\n"},
+        {"search --headwords strongsgreek love", 1, ""},
+        {"search --headwords kjv love", 2, ""},
     };
     for (const Case& c : cases) {
         const QrnRun r = qrn(c.args);

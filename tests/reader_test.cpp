@@ -34,6 +34,7 @@
 #include "reader/studyshelf.h"
 #include "reader/textcodes.h"
 #include "reader/usertexts.h"
+#include "books/canon.h"
 #include "extras/codec.h"
 #include "faults.h"
 #include "marks/store.h"
@@ -1872,6 +1873,123 @@ TEST(StudyLinks, ReferencesAndStrongsNumbersInAnEntry) {
                                  : l.m_strStrongs));
         }
         EXPECT_EQ(found, c.links) << c.text;
+    }
+}
+
+// The study texts searched as the search dialog searches them: words and phrases folded as
+// a Bible's, a lexicon's headword found with or without accents and points (its entries
+// first), words joined by punctuation apart, refusals, and the rows that show an entry.
+TEST(StudySearch, EntriesOfLexiconsCommentariesAndTopics) {
+    using qrn::study::Kind;
+    qrntest::TempDir dir;
+    auto write = [&](const std::string& file, const qrn::study::StudyText& text) {
+        std::string bytes, error;
+        ASSERT_TRUE(qrn::study::write_study(text, bytes, error)) << error;
+        dir.write(file, bytes);
+    };
+    qrn::study::StudyText greek{Kind::kLexicon, "Greek", "", {}};
+    greek.entries = {{"G25", {}, "ἀγαπάω agapáō\nto love (in a social sense):--love.", {}},
+                     {"G26", {}, "ἀγάπη agápē\nlove, i.e. affection:--(feast of) charity.", {}},
+                     {"G27", {}, "ἀγαπητός\nbeloved, from ἀγάπη:--dearly, well beloved.", {}}};
+    qrn::study::StudyText hebrew{Kind::kLexicon, "Hebrew", "", {}};
+    hebrew.entries = {{"H430", {}, "אֱלֹהִים\nplural of H433; gods, God", {}},
+                      {"H433", {}, "אֱלוֹהַּ\na deity or the Deity", {}}};
+    qrn::study::StudyText comment{Kind::kCommentary, "Comm", "", {}};
+    const auto uJohn = std::uint16_t(qrn::canonical_index(*qrn::book_by_code("JHN")));
+    comment.entries = {{"", {uJohn, 3, 1, 3, 15}, "Nicodemus comes by night.", {}},
+                       {"", {uJohn, 3, 16, 3, 21}, "God so loved the world; faith,\nhope.", {}}};
+    qrn::study::StudyText topics{Kind::kTopics, "Topics", "", {}};
+    topics.entries = {{"FAITH", {}, "Trust in God.", {{uJohn, 3, 16, 3, 16}}},
+                      {"LOVE", {}, "Of God; see FAITH.", {}}};
+    write("greek.qst", greek);
+    write("hebrew.qst", hebrew);
+    write("comm.qst", comment);
+    write("topics.qst", topics);
+    TStudyShelf shelf({dir.path()});
+    std::map<std::string, std::size_t> files;
+    for (const TStudyText& t : shelf.texts()) {
+        files[t.m_strName] = t.m_uFile;
+    }
+    ASSERT_EQ(files.size(), 4u);
+
+    struct Case {
+        const char* text;
+        std::string typed;
+        bool exact;
+        std::vector<std::string> headings;
+    } const cases[] = {
+        // The headword first, then the entries that only name it; accents ignored or kept.
+        {"Greek", "αγαπη", false, {"G26", "G27"}},
+        {"Greek", "ΑΓΆΠΗ", false, {"G26", "G27"}},
+        {"Greek", "αγαπη", true, {}},
+        {"Greek", "ἀγάπη", true, {"G26", "G27"}},
+        {"Greek", "αγαπ*", false, {"G25", "G26", "G27"}},
+        {"Greek", "g26", false, {"G26"}},
+        // Words joined by punctuation are words apart; a phrase across it.
+        {"Greek", "charity", false, {"G26"}},
+        {"Greek", "\"well beloved\"", false, {"G27"}},
+        {"Greek", "\"beloved well\"", false, {}},
+        {"Greek", "\"dear* well\"", false, {"G27"}},
+        {"Greek", "\"dear* beloved\"", false, {}},
+        {"Greek", "love social", false, {"G25"}},
+        // Hebrew without points finds the pointed headword, and with other points not.
+        {"Hebrew", "אלהים", false, {"H430"}},
+        {"Hebrew", "אלוה", false, {"H433"}},
+        {"Hebrew", "אלהים", true, {}},
+        {"Hebrew", "H433", false, {"H433", "H430"}},
+        // A commentary's entries by their words, in order; a phrase across a line.
+        {"Comm", "god", false, {"John 3:16-21"}},
+        {"Comm", "\"faith hope\"", false, {"John 3:16-21"}},
+        {"Comm", "night", false, {"John 3:1-15"}},
+        // A topic by its name, the topic named first.
+        {"Topics", "faith", false, {"FAITH", "LOVE"}},
+        {"Topics", "god", false, {"FAITH", "LOVE"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint32_t> found;
+        std::string error;
+        ASSERT_TRUE(shelf.search(files[c.text], c.typed, c.exact, found, error))
+            << c.typed << ": " << error;
+        std::vector<std::string> headings;
+        for (std::uint32_t i : found) {
+            TStudyRow row;
+            ASSERT_TRUE(shelf.row(files[c.text], i, row));
+            headings.push_back(row.m_strHeading);
+        }
+        EXPECT_EQ(headings, c.headings) << c.text << " " << c.typed << " exact " << c.exact;
+    }
+
+    // A row names where the pane shows it: a commentary's first verse, a key.
+    std::vector<std::uint32_t> found;
+    std::string error;
+    ASSERT_TRUE(shelf.search(files["Comm"], "world", false, found, error));
+    TStudyRow row;
+    ASSERT_TRUE(shelf.row(files["Comm"], found.at(0), row));
+    EXPECT_EQ(row.m_strStart, "God so loved the world; faith,");
+    EXPECT_EQ(row.m_oPlace.m_eKind, Kind::kCommentary);
+    EXPECT_EQ(row.m_oPlace.m_strName, "Comm");
+    EXPECT_EQ(row.m_oPlace.m_oVerse, (qrn::marks::VerseKey{"JHN", 3, 16}));
+    ASSERT_TRUE(shelf.search(files["Topics"], "trust", false, found, error));
+    ASSERT_TRUE(shelf.row(files["Topics"], found.at(0), row));
+    EXPECT_EQ(row.m_oPlace.m_strKey, "FAITH");
+    EXPECT_FALSE(shelf.row(files["Topics"], 2, row));
+
+    // Refused queries, in the Bible search's terms.
+    using Refusal = qrn::WordSearch::Refusal;
+    std::string many_words;
+    for (std::size_t i = 0; i <= qrn::WordSearch::kMaxTerms; ++i) {
+        many_words += "w" + std::to_string(i) + " ";
+    }
+    const std::pair<std::string, Refusal> refused[] = {
+        {"", Refusal::kNoWords},
+        {"a*b", Refusal::kStarInsideWord},
+        {"--", Refusal::kNoLetter},
+        {many_words, Refusal::kTooManyWords},
+    };
+    for (const auto& [typed, why] : refused) {
+        EXPECT_FALSE(shelf.search(files["Greek"], typed, false, found, error)) << typed;
+        EXPECT_EQ(shelf.last_search().refusal(), why) << typed;
+        EXPECT_TRUE(found.empty());
     }
 }
 

@@ -404,6 +404,62 @@ TEST(WideCli, PackChoosesTheFormatAndEveryCommandReadsIt) {
     EXPECT_NE(r.out.find("format:      .qrw version 1"), std::string::npos) << r.out;
 }
 
+// A text's language: from its source into META, through the view and `qrn info`; a file
+// without it, or with a value that is no tag, opens as before and says nothing of it.
+TEST(WideFile, KeepsTheLanguageOfItsSource) {
+    for (const char* tag : {"he", "en-US", "grc", "zh-Hant-TW", "x-niv"}) {
+        EXPECT_TRUE(wide::is_language_tag(tag)) << tag;
+    }
+    for (const char* tag : {"", "he il", "-he", "he-", "he--il", "1he", "hé",
+                            "abcdefghijklmnopqrstuvwxyzabcdefghij"}) {
+        EXPECT_FALSE(wide::is_language_tag(tag)) << tag;
+    }
+    TempDir dir;
+    const std::string osis =
+        dir.write("he.osis.xml",
+                  "<osis xmlns='http://www.bibletechnologies.net/2003/OSIS/namespace'>"
+                  "<osisText osisIDWork='WLC' xml:lang='he'><header><work osisWork='WLC'>"
+                  "<title>Probe</title></work></header><div type='book' osisID='Gen'>"
+                  "<chapter osisID='Gen.1'><verse osisID='Gen.1.1'>בְּרֵאשִׁית בָּרָא</verse>"
+                  "</chapter></div></osisText></osis>");
+    sources::ReadOptions options;
+    options.form = sources::ReadOptions::Form::kWide;
+    std::string error;
+    sources::Packed packed;
+    ASSERT_TRUE(
+        sources::pack_source(osis, dir.file("he.qrn"), options, error, nullptr, nullptr, &packed))
+        << error;
+    const std::string bytes = read_file(packed.path);
+    const QrnView view = parse_qrw(bytes);
+    ASSERT_TRUE(view.sound());
+    EXPECT_EQ(view.language(), "he");
+    EXPECT_EQ(view.misc.back(), "language=he");
+
+    SourceText source = source_of({{"Genesis", 1, 1, "In the beginning."}});
+    EXPECT_TRUE(parse_qrw(build(source)).language().empty());
+    // A value that is no tag is refused by the writer and ignored by the view.
+    source.language = "he il";
+    std::string out;
+    EXPECT_FALSE(build_wide(source, out, error));
+    EXPECT_EQ(error, "mem: the language 'he il' is no language tag");
+    source.language = "en";
+    std::string odd = build(source);
+    odd.replace(odd.find("language=en"), 11, "language=?!");
+    const QrnView odd_view = parse_qrw(odd);
+    EXPECT_TRUE(odd_view.sound());
+    EXPECT_TRUE(odd_view.language().empty());
+
+    if (std::filesystem::exists(qrn())) {
+        ShellRun r = shell(qrn() + " info " + packed.path);
+        EXPECT_NE(r.out.find("\nlanguage:    he\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("extra:"), std::string::npos) << r.out;
+        r = shell(qrn() + " check " + dir.write("odd.qrw", odd));
+        EXPECT_EQ(r.status, 0) << r.err;
+        r = shell(qrn() + " info " + dir.file("odd.qrw"));
+        EXPECT_EQ(r.out.find("language:"), std::string::npos) << r.out;
+    }
+}
+
 // The complete World English Bible: the bundled text with its Greek Esther, whose verses
 // need up to 1,128 bytes of codes, in the Deuterocanon after Judith.
 TEST(WideFile, TheCompleteWorldEnglishBiblePacksWhole) {

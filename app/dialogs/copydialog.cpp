@@ -1,6 +1,7 @@
 // Copy to the clipboard: a small dialog with the two ends of a range (each chosen with the
 // go-to dialog), then the decoded verses of the range as plain text on the clipboard.
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QPushButton>
@@ -22,6 +23,7 @@ enum : int {
     IDC_COPY_FROM_FIND = 202,
     IDC_COPY_TO = 203,
     IDC_COPY_TO_FIND = 204,
+    IDC_COPY_NOTES = 205,
 };
 
 const char kNoMemory[] =
@@ -46,9 +48,10 @@ class TCopyDialog : public TTemplateDialog {
     Q_DECLARE_TR_FUNCTIONS(TCopyDialog)
 
   public:
-    TCopyDialog(QWidget* pParent, TRange* pRange, const TShowPreview& preview)
+    // blNotes: the text has headings or notes, and the dialog offers to copy them.
+    TCopyDialog(QWidget* pParent, TRange* pRange, const TShowPreview& preview, bool blNotes)
         : TTemplateDialog(pParent, "CopyDialog", tr("In Zwischenablage kopieren:"), 49, 53, 207,
-                          122),
+                          blNotes ? 138 : 122),
           m_pRange(pRange),
           m_preview(preview) {
         add_standard_buttons(QRect(152, 8, 50, 14), QRect(152, 28, 50, 14), QRect(152, 48, 50, 14));
@@ -68,6 +71,16 @@ class TCopyDialog : public TTemplateDialog {
         add_icon(QRect(168, 80, 21, 20));
         show_position(static_cast<QLabel*>(item(IDC_COPY_FROM)), pRange->m_pFrom);
         show_position(static_cast<QLabel*>(item(IDC_COPY_TO)), pRange->m_pTo);
+        if (blNotes) {
+            add_check_box(IDC_COPY_NOTES, tr("Überschriften und &Anmerkungen"),
+                          QRect(4, 120, 140, 12), "Anmerkungen");
+        }
+    }
+
+    // Whether the user asked for the headings and notes.
+    bool with_notes() const {
+        const auto* pBox = static_cast<const QCheckBox*>(item(IDC_COPY_NOTES));
+        return pBox != nullptr && pBox->isChecked();
     }
 
   protected:
@@ -169,17 +182,19 @@ int copy_range(QWidget* pParent, TNavigator* pFrom, TNavigator* pTo, const TRang
 }
 
 void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview,
-                       const TRangeText& rangeText) {
+                       const TRangeText& rangeText, const TRangeText& notesText) {
     TNavigator oFrom(*pNav);
     TNavigator oTo(*pNav);
     TRange oRange{&oFrom, &oTo};
     int iResult;
+    bool blNotes = false;
     {
-        TCopyDialog oDialog(pParent, &oRange, preview);
+        TCopyDialog oDialog(pParent, &oRange, preview, static_cast<bool>(notesText));
         iResult = oDialog.exec();
+        blNotes = oDialog.with_notes();
     }
     if (iResult != 1) {
         return;
     }
-    copy_range(pParent, &oFrom, &oTo, rangeText);
+    copy_range(pParent, &oFrom, &oTo, blNotes ? notesText : rangeText);
 }

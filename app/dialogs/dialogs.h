@@ -47,9 +47,10 @@ using TRangeText =
 
 // Copies a range of verses, both ends starting at pNav's position, to the clipboard. The
 // go-to dialogs that choose the ends preview through preview; rangeText, when given, makes
-// the text of the range.
+// the text of the range. notesText, when given (a text with headings or notes), makes it
+// when the user ticks "Überschriften und Anmerkungen", which the dialog shows then alone.
 void copy_to_clipboard(QWidget* pParent, TNavigator* pNav, const TShowPreview& preview,
-                       const TRangeText& rangeText = {});
+                       const TRangeText& rangeText = {}, const TRangeText& notesText = {});
 // Shows pNav's position name in a static text.
 void show_position(QLabel* pStatic, TNavigator* pNav);
 

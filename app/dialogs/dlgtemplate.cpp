@@ -1,6 +1,7 @@
 #include "dialogs/dlgtemplate.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -98,6 +99,13 @@ QPushButton* TTemplateDialog::add_button(int iId, const QString& strText, const 
     pButton->setDefault(blDefault);
     connect(pButton, &QPushButton::clicked, this, [this, iId] { on_command(iId, 0); });
     return pButton;
+}
+
+QCheckBox* TTemplateDialog::add_check_box(int iId, const QString& strText, const QRect& rDlu,
+                                          const char* cszName) {
+    QCheckBox* pBox = new QCheckBox(strText, this);
+    place(pBox, iId, rDlu, cszName);
+    return pBox;
 }
 
 QGroupBox* TTemplateDialog::add_group(const QString& strText, const QRect& rDlu) {

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QRect>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -70,6 +71,8 @@ class TTemplateDialog : public QDialog {
     // OK (the default button), Abbruch and Hilfe, in this order, at their places in dialog
     // units; a null rectangle leaves Abbruch out.
     void add_standard_buttons(const QRect& rOk, const QRect& rCancel, const QRect& rHelp);
+    QCheckBox* add_check_box(int iId, const QString& strText, const QRect& rDlu,
+                             const char* cszName);
     QGroupBox* add_group(const QString& strText, const QRect& rDlu);
     QLabel* add_static(int iId, const QString& strText, const QRect& rDlu, const char* cszName,
                        Qt::Alignment eAlign = Qt::AlignLeft | Qt::AlignTop);

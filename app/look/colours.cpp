@@ -1,5 +1,8 @@
 #include "look/colours.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QWidget>
 
 bool palette_is_dark(const QPalette& pal) {
@@ -23,6 +26,35 @@ QPalette sample_dark_palette() {
     return pal;
 }
 
+namespace {
+
+// The relative luminance of a colour, as the contrast of text to its ground is measured.
+double luminance(const QColor& c) {
+    const auto channel = [](double v) {
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+// Links readable on the palette's ground: a palette's own link colours when they stand out
+// enough from it, else a light blue on a dark ground and a dark one on a light ground.
+void make_links_readable(QPalette& pal) {
+    const QColor ground = pal.color(QPalette::Base);
+    const bool dark = luminance(ground) < 0.18;
+    for (QPalette::ColorRole eRole : {QPalette::Link, QPalette::LinkVisited}) {
+        if (contrast(pal.color(eRole), ground) < kReadableContrast) {
+            pal.setColor(eRole, dark ? QColor(138, 180, 248) : QColor(0, 0, 170));
+        }
+    }
+}
+
+}  // namespace
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& desktop) {
     QPalette client = desktop;
     QPalette pane = desktop;
@@ -31,6 +63,8 @@ void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& 
         pane.setColor(QPalette::Base, Qt::white);
         pane.setColor(QPalette::Text, Qt::black);
     }
+    make_links_readable(client);
+    make_links_readable(pane);
     pClientArea->setPalette(client);
     pPane->setPalette(pane);
 }

@@ -12,7 +12,13 @@ class QWidget;
 // Whether a palette is dark: its window text is lighter than its window.
 bool palette_is_dark(const QPalette& pal);
 
-// Gives the client area and the pane their colours for the desktop palette `desktop`.
+// The contrast of two colours, 1 (alike) to 21 (black on white), as it is measured for
+// text on its ground; kReadableContrast is what text needs at least to be read well.
+double contrast(const QColor& a, const QColor& b);
+constexpr double kReadableContrast = 4.5;
+
+// Gives the client area and the pane their colours for the desktop palette `desktop`, links
+// (in the study pane, the page's note signs) in a colour readable on either.
 void apply_window_colours(QWidget* pClientArea, QWidget* pPane, const QPalette& desktop);
 
 // The background of a verse highlighted in colour iColour (1 yellow, 2 green, 3 blue, 4 pink,

@@ -1,5 +1,7 @@
 #include "search/searchdialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -15,13 +17,15 @@
 #include "reader/session.h"
 #include "reader/widetext.h"
 #include "search/searchmodel.h"
+#include "search/studysearchmodel.h"
 
 TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
                              std::function<void(ulong32)> fnGo)
     : QDialog(pParent),
       m_oSession(oSession),
       m_fnGo(std::move(fnGo)),
-      m_pModel(new TSearchModel(this)) {
+      m_pModel(new TSearchModel(this)),
+      m_pStudyModel(new TStudySearchModel(this)) {
     setObjectName("SearchDialog");
     setWindowTitle(tr("Textsuche"));
     setModal(false);
@@ -30,6 +34,14 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
     m_pInput->setObjectName("SearchInput");
     m_pInput->setClearButtonEnabled(true);
     m_pInput->setPlaceholderText(tr("Wörter, \"Wortfolge\" oder Stelle (John 3,16)"));
+    // Hidden while there are no study texts to offer.
+    m_pSource = new QComboBox(this);
+    m_pSource->setObjectName("SearchSource");
+    m_pSource->addItem(tr("Übersetzung"));
+    m_pSourceLabel = new QLabel(tr("&Durchsuchen:"), this);
+    m_pSourceLabel->setBuddy(m_pSource);
+    m_pSource->setVisible(false);
+    m_pSourceLabel->setVisible(false);
     m_pScope = new QComboBox(this);
     m_pScope->setObjectName("SearchScope");
     m_pScope->addItems({tr("Ganze Übersetzung"), tr("Dieser Abschnitt"), tr("Dieses Buch")});
@@ -54,6 +66,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
     QLabel* pInputLabel = new QLabel(tr("&Suchen nach:"), this);
     pInputLabel->setBuddy(m_pInput);
     pForm->addRow(pInputLabel, m_pInput);
+    pForm->addRow(m_pSourceLabel, m_pSource);
     QLabel* pScopeLabel = new QLabel(tr("Suchen &in:"), this);
     pScopeLabel->setBuddy(m_pScope);
     pForm->addRow(pScopeLabel, m_pScope);
@@ -67,6 +80,7 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
     resize(420, 360);
 
     connect(m_pInput, &QLineEdit::textChanged, this, [this] { search(); });
+    connect(m_pSource, &QComboBox::activated, this, [this] { choose_source(); });
     connect(m_pScope, &QComboBox::activated, this, [this] { search(); });
     connect(m_pExact, &QCheckBox::toggled, this, [this] { search(); });
     connect(m_pInNotes, &QCheckBox::toggled, this, [this] { search(); });
@@ -78,11 +92,73 @@ TSearchDialog::TSearchDialog(QWidget* pParent, const TReaderSession& oSession,
 
 void TSearchDialog::set_text(IQuirnTextData* pText) {
     m_pModel->open(text_file_name(pText));
-    m_pInNotes->setVisible(m_pModel->has_extras());
+    m_pInNotes->setVisible(!searches_study() && m_pModel->has_extras());
+    search();
+}
+
+void TSearchDialog::set_study_texts(const std::vector<std::string>& aDirs,
+                                    std::function<void(const TStudyPlace&)> fnShow) {
+    m_fnShowStudy = std::move(fnShow);
+    const QString strChosen = searches_study() ? m_pSource->currentText() : QString();
+    m_pStudyModel->set_directories(aDirs);
+    m_pSource->clear();
+    m_pSource->addItem(tr("Übersetzung"));
+    for (const TStudyText& oText : m_pStudyModel->texts()) {
+        const QString strName = QString::fromStdString(oText.m_strName);
+        switch (oText.m_eKind) {
+            case qrn::study::Kind::kCommentary:
+                m_pSource->addItem(tr("Kommentar: %1").arg(strName));
+                break;
+            case qrn::study::Kind::kLexicon:
+                m_pSource->addItem(tr("Lexikon: %1").arg(strName));
+                break;
+            case qrn::study::Kind::kTopics:
+                m_pSource->addItem(tr("Themen: %1").arg(strName));
+                break;
+        }
+    }
+    m_pSource->setCurrentIndex(std::max(0, m_pSource->findText(strChosen)));
+    m_pSource->setVisible(m_pSource->count() > 1);
+    m_pSourceLabel->setVisible(m_pSource->count() > 1);
+    choose_source();
+}
+
+bool TSearchDialog::searches_study() const {
+    return m_pSource->currentIndex() > 0;
+}
+
+void TSearchDialog::choose_bible() {
+    if (searches_study()) {
+        m_pSource->setCurrentIndex(0);
+        choose_source();
+    }
+}
+
+void TSearchDialog::choose_source() {
+    const bool blStudy = searches_study();
+    QAbstractItemModel* pRows = blStudy ? static_cast<QAbstractItemModel*>(m_pStudyModel)
+                                        : static_cast<QAbstractItemModel*>(m_pModel);
+    if (m_pResults->model() != pRows) {
+        QItemSelectionModel* pOld = m_pResults->selectionModel();
+        m_pResults->setModel(pRows);
+        delete pOld;
+    }
+    // A study text is searched whole, its notes being its text.
+    m_pScope->setEnabled(!blStudy);
+    m_pInNotes->setVisible(!blStudy && m_pModel->has_extras());
     search();
 }
 
 void TSearchDialog::search() {
+    if (searches_study()) {
+        m_pStudyModel->set_query(m_pSource->currentIndex() - 1, m_pInput->text(),
+                                 m_pExact->isChecked());
+        m_pCount->setText(m_pStudyModel->count_text());
+        if (m_pStudyModel->rowCount() > 0) {
+            m_pResults->setCurrentIndex(m_pStudyModel->index(0));
+        }
+        return;
+    }
     const TNavigator* nav = m_oSession.m_pNavigator;
     const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
     m_dwSearchedPart = nav != nullptr ? static_cast<ulong32>(nav->part()) : 0;
@@ -97,7 +173,7 @@ void TSearchDialog::search() {
 
 void TSearchDialog::follow_position() {
     const TNavigator* nav = m_oSession.m_pNavigator;
-    if (nav == nullptr) {
+    if (nav == nullptr || searches_study()) {
         return;
     }
     const auto eScope = static_cast<TSearchModel::TScope>(m_pScope->currentIndex());
@@ -109,6 +185,13 @@ void TSearchDialog::follow_position() {
 }
 
 void TSearchDialog::go_to_row(int iRow) {
+    TStudyPlace oPlace;
+    if (searches_study()) {
+        if (m_fnShowStudy && m_pStudyModel->place_of_row(iRow, oPlace)) {
+            m_fnShowStudy(oPlace);
+        }
+        return;
+    }
     if (iRow >= 0 && iRow < m_pModel->rowCount() && m_fnGo) {
         m_fnGo(m_pModel->verse_of_row(iRow));
     }

@@ -7,10 +7,16 @@
 // found. The results follow each
 // keystroke; Return or a double-click on a row moves the reader there, and the dialog stays
 // open for the next one. Escape closes it.
+//
+// With study texts beside the program or among the user's, "Durchsuchen" offers them beside
+// the shown Bible: then the rows are the commentary's, lexicon's or topical index's entries
+// that hold the words, and a row is shown in the study pane.
 #ifndef QRN_APP_SEARCH_SEARCHDIALOG_H
 #define QRN_APP_SEARCH_SEARCHDIALOG_H
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -24,7 +30,9 @@ class QLabel;
 class QLineEdit;
 class QListView;
 class TSearchModel;
+class TStudySearchModel;
 struct TReaderSession;
+struct TStudyPlace;
 
 class TSearchDialog : public QDialog {
     Q_DECLARE_TR_FUNCTIONS(TSearchDialog)
@@ -37,6 +45,14 @@ class TSearchDialog : public QDialog {
 
     // Searches pText from now on (the text the main window shows); null: nothing to search.
     void set_text(IQuirnTextData* pText);
+    // Offers the study texts of aDirs beside the Bible (none: the choice is hidden), the one
+    // chosen kept when it is still there; fnShow shows an entry found.
+    void set_study_texts(const std::vector<std::string>& aDirs,
+                         std::function<void(const TStudyPlace&)> fnShow);
+    // Whether a study text is searched rather than the Bible.
+    bool searches_study() const;
+    // Searches the Bible again, not a study text (for the page's "Alle Stellen").
+    void choose_bible();
     // Runs the query again, for the text and the reader's position as they are now.
     void search();
     // Called when the reader has moved: with the scope on the reader's part or book, a move
@@ -46,6 +62,9 @@ class TSearchDialog : public QDialog {
     void go_to_row(int iRow);
 
     TSearchModel* model() const { return m_pModel; }
+    TStudySearchModel* study_model() const { return m_pStudyModel; }
+    // "Durchsuchen": the Bible, then each study text.
+    QComboBox* source() const { return m_pSource; }
     QLineEdit* input() const { return m_pInput; }
     QComboBox* scope() const { return m_pScope; }
     QCheckBox* exact() const { return m_pExact; }
@@ -58,9 +77,15 @@ class TSearchDialog : public QDialog {
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
   private:
+    void choose_source();
+
     const TReaderSession& m_oSession;
     std::function<void(ulong32)> m_fnGo;
+    std::function<void(const TStudyPlace&)> m_fnShowStudy;
     TSearchModel* m_pModel;
+    TStudySearchModel* m_pStudyModel;
+    QComboBox* m_pSource;
+    QLabel* m_pSourceLabel;
     QLineEdit* m_pInput;
     QComboBox* m_pScope;
     QCheckBox* m_pExact;

@@ -34,9 +34,14 @@ void TSearchModel::set_query(const QString& strTyped, TScope eScope, ulong32 dwP
 }
 
 QString TSearchModel::count_text() const {
+    return count_words(m_oQuery.refusal(), QString::fromStdString(m_oQuery.refused_word()),
+                       hit_count());
+}
+
+QString TSearchModel::count_words(qrn::WordSearch::Refusal eRefusal, const QString& strRefused,
+                                  int iHits) {
     using Refusal = qrn::WordSearch::Refusal;
-    const QString strRefused = QString::fromStdString(m_oQuery.refused_word());
-    switch (m_oQuery.refusal()) {
+    switch (eRefusal) {
         case Refusal::kTooManyWords:
             return tr("Höchstens %1 Wörter").arg(qrn::WordSearch::kMaxTerms);
         case Refusal::kStarInsideWord:
@@ -47,13 +52,13 @@ QString TSearchModel::count_text() const {
         case Refusal::kNone:
             break;
     }
-    switch (hit_count()) {
+    switch (iHits) {
         case 0:
             return tr("Keine Fundstelle");
         case 1:
             return tr("1 Fundstelle");
         default:
-            return tr("%1 Fundstellen").arg(hit_count());
+            return tr("%1 Fundstellen").arg(iHits);
     }
 }
 

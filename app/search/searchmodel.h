@@ -46,6 +46,9 @@ class TSearchModel : public QAbstractListModel {
     // "1 Fundstelle", "N Fundstellen" or "Keine Fundstelle"; for a query the search refuses
     // (too many words, a word without letters), why.
     QString count_text() const;
+    // The same words for any search: a refusal, else the count of what was found.
+    static QString count_words(qrn::WordSearch::Refusal eRefusal, const QString& strRefused,
+                               int iHits);
     // The heading the page writes for an absolute verse: "John 3,16".
     QString heading(ulong32 dwVerse) const;
 

@@ -42,6 +42,7 @@ QTextBrowser* make_browser(QWidget* pParent, const QString& strName, const char*
 TStudyPane::TStudyPane(QWidget* pParent, const std::vector<std::string>& aDirs,
                        std::function<void(const qrn::marks::VerseKey&)> fnJump)
     : QWidget(pParent),
+      m_aDirs(aDirs),
       m_pShelf(std::make_unique<TStudyShelf>(aDirs)),
       m_fnJump(std::move(fnJump)) {
     setObjectName(QLatin1String(kPaneName));
@@ -214,6 +215,22 @@ void TStudyPane::follow_link(const QUrl& oUrl) {
     const QStringList aParts = oUrl.path().split('/');
     if (oUrl.scheme() == QLatin1String(kVerseScheme) && aParts.size() == 3 && m_fnJump) {
         m_fnJump({aParts[0].toStdString(), aParts[1].toInt(), aParts[2].toInt()});
+    }
+}
+
+void TStudyPane::show_place(const TStudyPlace& oPlace) {
+    const QString strName = QString::fromStdString(oPlace.m_strName);
+    if (oPlace.m_eKind == qrn::study::Kind::kCommentary) {
+        m_strCommentary = strName;
+        m_oVerse = oPlace.m_oVerse;
+    } else {
+        m_strLexicon = strName;
+        m_pKey->setText(QString::fromStdString(oPlace.m_strKey));
+    }
+    if (m_blFilled) {
+        fill_choices();
+        show_commentary();
+        show_lexicon();
     }
 }
 

@@ -20,6 +20,7 @@ class QTextBrowser;
 class QUrl;
 class TStudyShelf;
 struct TStudyEntry;
+struct TStudyPlace;
 
 class TStudyPane : public QWidget {
     Q_OBJECT
@@ -33,6 +34,7 @@ class TStudyPane : public QWidget {
 
     // Whether any study text lies in the directories.
     bool has_texts() const;
+    const std::vector<std::string>& directories() const { return m_aDirs; }
     // Lists the study texts of the directories again (one has been added).
     void reload();
     // The commentary entry whose range holds oVerse (English numbering); it is shown once
@@ -41,6 +43,10 @@ class TStudyPane : public QWidget {
     // The entry of strKey ("G26", "H430", a word, a topic) in the chosen lexicon, else in
     // the first that has it.
     void show_key(const QString& strKey);
+
+    // Shows an entry a search found: its commentary chosen at its first verse, or its lexicon
+    // or topical index chosen at its key.
+    void show_place(const TStudyPlace& oPlace);
 
     // The names of the commentary and the lexicon chosen; empty: the first there is.
     QString commentary() const;

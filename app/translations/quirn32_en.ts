@@ -296,6 +296,10 @@
         <source>Ende suchen</source>
         <translation>Search for the end</translation>
     </message>
+    <message>
+        <source>Überschriften und &amp;Anmerkungen</source>
+        <translation>Headings and &amp;notes</translation>
+    </message>
 </context>
 <context>
     <name>TGotoDialog</name>
@@ -532,6 +536,14 @@
         <source>Vers mit Anmerkungen kopieren</source>
         <translation>Copy verse with notes</translation>
     </message>
+    <message>
+        <source>Querverweis %1</source>
+        <translation>Cross reference %1</translation>
+    </message>
+    <message>
+        <source>Fußnote %1</source>
+        <translation>Footnote %1</translation>
+    </message>
 </context>
 <context>
     <name>TSearchDialog</name>
@@ -574,6 +586,26 @@
     <message>
         <source>In den &amp;Fußnoten suchen</source>
         <translation>Search the &amp;footnotes</translation>
+    </message>
+    <message>
+        <source>Übersetzung</source>
+        <translation>Translation</translation>
+    </message>
+    <message>
+        <source>&amp;Durchsuchen:</source>
+        <translation>&amp;Look in:</translation>
+    </message>
+    <message>
+        <source>Kommentar: %1</source>
+        <translation>Commentary: %1</translation>
+    </message>
+    <message>
+        <source>Lexikon: %1</source>
+        <translation>Lexicon: %1</translation>
+    </message>
+    <message>
+        <source>Themen: %1</source>
+        <translation>Topics: %1</translation>
     </message>
 </context>
 <context>
@@ -660,6 +692,13 @@
     <message>
         <source>&amp;Studium</source>
         <translation>S&amp;tudy</translation>
+    </message>
+</context>
+<context>
+    <name>TStudySearchModel</name>
+    <message>
+        <source>Der Studientext kann nicht gelesen werden: %1</source>
+        <translation>The study text cannot be read: %1</translation>
     </message>
 </context>
 <context>

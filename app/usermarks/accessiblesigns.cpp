@@ -20,19 +20,38 @@ const TPageMarks* marks_of(const QWidget* pViewport) {
     return pPane != nullptr && pPane->viewport() == pViewport ? TPageMarks::find(pPane) : nullptr;
 }
 
-// The signs pViewport shows: the page's, or the parallel view's rows'.
-std::vector<TShownSign> signs_in(const QWidget* pViewport) {
-    if (const TPageMarks* pMarks = marks_of(pViewport)) {
-        return pMarks->shown_signs();
-    }
-    const TRowMarks* pRows = TRowMarks::find(pViewport);
-    return pRows != nullptr ? pRows->shown_signs() : std::vector<TShownSign>{};
+// The further sources of items, in the order they were added.
+std::vector<TViewportItems>& item_sources() {
+    static std::vector<TViewportItems> s_aSources;
+    return s_aSources;
 }
 
-// One sign: the iIndex-th of those the viewport shows now. It stands for no object of its
+// What pViewport shows: the signs of the page's marks, or of the parallel view's rows', then
+// the items of every further source.
+std::vector<TViewportItem> signs_in(const QWidget* pViewport) {
+    std::vector<TShownSign> aSigns;
+    if (const TPageMarks* pMarks = marks_of(pViewport)) {
+        aSigns = pMarks->shown_signs();
+    } else if (const TRowMarks* pRows = TRowMarks::find(pViewport)) {
+        aSigns = pRows->shown_signs();
+    }
+    std::vector<TViewportItem> aItems;
+    for (TShownSign& oSign : aSigns) {
+        aItems.push_back(
+            {QAccessible::Graphic, oSign.rect, oSign.name, oSign.about, oSign.tool_tip(), {}});
+    }
+    for (const TViewportItems& fnItems : item_sources()) {
+        for (TViewportItem& oItem : fnItems(pViewport)) {
+            aItems.push_back(std::move(oItem));
+        }
+    }
+    return aItems;
+}
+
+// One item: the iIndex-th of those the viewport shows now. It stands for no object of its
 // own, so it is registered with QAccessible, which gives it the id a screen reader names it
-// by; the viewport's interface deletes it when it goes.
-class TSignInterface : public QAccessibleInterface {
+// by; the viewport's interface deletes it when it goes. An item that can be pressed says so.
+class TSignInterface : public QAccessibleInterface, public QAccessibleActionInterface {
   public:
     TSignInterface(QWidget* pViewport, int iIndex) : m_pViewport(pViewport), m_iIndex(iIndex) {}
 
@@ -50,30 +69,33 @@ class TSignInterface : public QAccessibleInterface {
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text eText) const override {
-        TShownSign oSign;
-        if (!shown(&oSign)) {
+        TViewportItem oItem;
+        if (!shown(&oItem)) {
             return {};
         }
         switch (eText) {
             case QAccessible::Name:
-                return oSign.name;
+                return oItem.strName;
             case QAccessible::Description:
-                return oSign.about;
+                return oItem.strDescription;
             case QAccessible::Help:
-                return oSign.tool_tip();
+                return oItem.strHelp;
             default:
                 return {};
         }
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override {
-        TShownSign oSign;
-        if (!shown(&oSign)) {
+        TViewportItem oItem;
+        if (!shown(&oItem)) {
             return {};
         }
-        return QRect(m_pViewport->mapToGlobal(oSign.rect.topLeft()), oSign.rect.size());
+        return QRect(m_pViewport->mapToGlobal(oItem.oRect.topLeft()), oItem.oRect.size());
     }
-    QAccessible::Role role() const override { return QAccessible::Graphic; }
+    QAccessible::Role role() const override {
+        TViewportItem oItem;
+        return shown(&oItem) ? oItem.eRole : QAccessible::Graphic;
+    }
     QAccessible::State state() const override {
         QAccessible::State oState;
         if (!isValid()) {
@@ -81,19 +103,36 @@ class TSignInterface : public QAccessibleInterface {
         }
         return oState;
     }
+    void* interface_cast(QAccessible::InterfaceType eType) override {
+        return eType == QAccessible::ActionInterface
+                   ? static_cast<QAccessibleActionInterface*>(this)
+                   : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        TViewportItem oItem;
+        return shown(&oItem) && oItem.fnPress ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& strAction) override {
+        TViewportItem oItem;
+        if (strAction == pressAction() && shown(&oItem) && oItem.fnPress) {
+            oItem.fnPress();
+        }
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
   private:
-    // Whether the viewport shows its sign iIndex now; pSign (if given) gets it.
-    bool shown(TShownSign* pSign) const {
+    // Whether the viewport shows its item iIndex now; pItem (if given) gets it.
+    bool shown(TViewportItem* pItem) const {
         if (!m_pViewport) {
             return false;
         }
-        std::vector<TShownSign> aSigns = signs_in(m_pViewport);
-        if (m_iIndex >= static_cast<int>(aSigns.size())) {
+        std::vector<TViewportItem> aItems = signs_in(m_pViewport);
+        if (m_iIndex >= static_cast<int>(aItems.size())) {
             return false;
         }
-        if (pSign != nullptr) {
-            *pSign = std::move(aSigns[static_cast<std::size_t>(m_iIndex)]);
+        if (pItem != nullptr) {
+            *pItem = std::move(aItems[static_cast<std::size_t>(m_iIndex)]);
         }
         return true;
     }
@@ -140,9 +179,9 @@ class TAccessibleViewport : public QAccessibleWidget {
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
-        const std::vector<TShownSign> aSigns = signs_in(widget());
-        for (std::size_t u = 0; u < aSigns.size(); ++u) {
-            if (aSigns[u].rect.contains(at)) {
+        const std::vector<TViewportItem> aItems = signs_in(widget());
+        for (std::size_t u = 0; u < aItems.size(); ++u) {
+            if (aItems[u].oRect.contains(at)) {
                 return child(QAccessibleWidget::childCount() + static_cast<int>(u));
             }
         }
@@ -177,6 +216,11 @@ void install_accessible_signs() {
         return true;
     }();
     (void)blInstalled;
+}
+
+void add_viewport_items(TViewportItems fnItems) {
+    install_accessible_signs();
+    item_sources().push_back(std::move(fnItems));
 }
 
 void announce_signs_changed(QWidget* pViewport) {

@@ -20,6 +20,7 @@
 
 #include "usermarks/accessiblesigns.h"
 #include "window/accessiblecombo.h"
+#include "window/accessiblemarkers.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/textstring.h"
@@ -37,7 +38,9 @@
 #include "qrnimp.h"
 #include "qrntext.h"
 #include "reader/commands.h"
+#include "reader/notescopy.h"
 #include "reader/searchquery.h"
+#include "reader/widetext.h"
 #include "search/searchdialog.h"
 #include "state/readersettings.h"
 #include "window/textpane.h"
@@ -134,6 +137,7 @@ TMainWindow::TMainWindow(std::unique_ptr<TAppState> pState)
     setWindowIcon(app_icon());
     install_accessible_combo_boxes();
     install_accessible_signs();
+    install_accessible_markers();
     create_menu();
     create_controls();
     create_type_size_keys();
@@ -404,8 +408,8 @@ const qrn::extras::ExtrasView* TMainWindow::text_extras(IQuirnTextData* pText) {
     if (pText == nullptr) {
         return nullptr;
     }
-    const auto* pData = static_cast<TQuirnTextData*>(pText);
-    return m_oExtras.of(pData->file_name(), pText->absolute_vers_count());
+    // A .qrn text's file or a .qrw text's: each holds its own extras or has them beside it.
+    return m_oExtras.of(text_file_name(pText), pText->absolute_vers_count());
 }
 
 void TMainWindow::set_red_letters(bool blRed) {
@@ -420,6 +424,7 @@ void TMainWindow::set_red_letters(bool blRed) {
 
 void TMainWindow::search_all_places(const QString& strNumber) {
     open_search_dialog();
+    m_pSearch->choose_bible();
     m_pSearch->scope()->setCurrentIndex(kWholeText);
     m_pSearch->input()->setText(strNumber);
     m_pSearch->search();
@@ -438,6 +443,7 @@ void TMainWindow::open_search_dialog() {
     if (m_pSearch == nullptr) {
         m_pSearch = new TSearchDialog(this, state(), [this](ulong32 dwVerse) { jump_to(dwVerse); });
         m_pSearch->set_text(state().m_blTextReadable ? state().m_pText : nullptr);
+        offer_study_texts(this);
     }
     m_pSearch->show();
     m_pSearch->raise();
@@ -563,6 +569,30 @@ void on_size(TMainWindow* hwnd, int W, int H) {
     show_page(hwnd, a.m_pNavigator);
 }
 
+namespace {
+
+// What the copy dialog copies when asked for headings and notes, of a shown text that holds
+// extras.
+TRangeText notes_range_text(TMainWindow* hwnd) {
+    IQuirnTextData* pText = hwnd->state().m_pText;
+    if (hwnd->text_extras(pText) == nullptr) {
+        return {};
+    }
+    return [hwnd, pText](const TNavigator* pFrom, const TNavigator* pTo, QString& strText) {
+        const qrn::extras::ExtrasView* pExtras = hwnd->text_extras(pText);
+        if (pExtras == nullptr) {
+            return TCopyResult::Unreadable;
+        }
+        std::string strCopy;
+        const TCopyResult eResult = range_with_notes(
+            pText, *pExtras, pFrom, pTo->absolute_vers() - pFrom->absolute_vers() + 1, strCopy);
+        strText = QString::fromStdString(strCopy);
+        return eResult;
+    };
+}
+
+}  // namespace
+
 void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned uCode) {
     TAppState& a = hwnd->state();
     if (a.m_blShuttingDown) {
@@ -581,7 +611,10 @@ void on_command(TMainWindow* hwnd, unsigned uId, QObject* /*pControl*/, unsigned
     switch (uId) {
         case IDM_COPY:
             if (a.m_blTextReadable) {
-                copy_to_clipboard(hwnd, nav, page_preview(hwnd), parallel_range_text(hwnd));
+                // Texts side by side copy as their columns show them, without the option.
+                const TRangeText parallel = parallel_range_text(hwnd);
+                copy_to_clipboard(hwnd, nav, page_preview(hwnd), parallel,
+                                  parallel ? TRangeText() : notes_range_text(hwnd));
                 show_page(a.m_hMainWnd, nav);
             }
             break;

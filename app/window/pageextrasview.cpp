@@ -14,11 +14,13 @@
 
 #include "qrnimp.h"
 #include "reader/lexicon.h"
+#include "reader/notescopy.h"
 #include "reader/textcodes.h"
 #include "reader/textlist.h"
 #include "state/readermarks.h"
 #include "usermarks/pagemarks.h"
 #include "state/charset1252.h"
+#include "state/language.h"
 #include "window/textpane.h"
 
 namespace {
@@ -70,25 +72,9 @@ void TPageExtrasView::set_actions(
 QString TPageExtrasView::verse_with_notes(ulong32 dwVerse) const {
     const qrn::extras::ExtrasView* pExtras =
         m_fnExtrasOf && m_pText != nullptr ? m_fnExtrasOf(m_pText) : nullptr;
-    qrn::extras::VerseExtras x;
-    std::string strError;
-    if (pExtras == nullptr || !pExtras->verse(dwVerse, x, strError) ||
-        (x.headings.empty() && x.notes.empty())) {
-        return {};
-    }
-    QStringList aLines;
-    for (const qrn::extras::Heading& h : x.headings) {
-        aLines << QString::fromStdString(h.text);
-    }
-    aLines << QStringLiteral("%1 (%2, %3)")
-                  .arg(verse_text(m_pText, dwVerse), verse_heading(m_pText, dwVerse),
-                       from_cp1252(m_pText->name()));
-    for (const qrn::extras::Note& n : x.notes) {
-        aLines << QString::fromUtf8(n.kind == qrn::extras::Note::kCrossReference ? "\u2020 "
-                                                                                 : "* ") +
-                      QString::fromStdString(n.text);
-    }
-    return aLines.join('\n');
+    return pExtras == nullptr ? QString()
+                              : QString::fromStdString(::verse_with_notes(
+                                    m_pText, *pExtras, dwVerse, reference_style()));
 }
 
 void TPageExtrasView::set_page(IQuirnTextData* pText, TPageExtras oExtras, bool blRed) {

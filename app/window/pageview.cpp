@@ -47,6 +47,20 @@ bool selectors_follow(TMainWindow* hwnd, TNavigator* nav) {
     return true;
 }
 
+// The lines of a page that follow the interface: each verse's reference line and the
+// headings, at their document positions.
+std::vector<int> interface_lines(const TTextPane& oPane, const std::vector<TPageVerse>& aVerses,
+                                 const TPageExtras& oExtras) {
+    std::vector<int> aLines;
+    for (const TPageVerse& v : aVerses) {
+        aLines.push_back(v.iStart);
+    }
+    for (const TPageRange& h : oExtras.aHeadings) {
+        aLines.push_back(oPane.doc_position(h.iStart));
+    }
+    return aLines;
+}
+
 }  // namespace
 
 void show_page(TMainWindow* hwnd, TNavigator* nav) {
@@ -109,9 +123,13 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
             a.m_iFirstBlockEnd);
         pPane->set_page_text(oPage.text(), text_is_utf8(pText));
         pPane->set_text_direction(text_right_to_left(pText));
+        pPane->set_text_language(text_language(pText));
         for (TPageVerse& v : aVerses) {
             v.iStart = pPane->doc_position(v.iStart);
             v.iEnd = pPane->doc_position(v.iEnd);
+        }
+        if (text_right_to_left(pText)) {
+            pPane->set_interface_lines(interface_lines(*pPane, aVerses, oExtras));
         }
         TPageMarks::of(pPane)->set_page(pText, std::move(aVerses));
         TPageExtrasView::of(pPane)->set_page(pText, std::move(oExtras), hwnd->red_letters());

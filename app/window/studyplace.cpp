@@ -8,8 +8,10 @@
 
 #include "navigat.h"
 #include "reader/readermarks.h"
+#include "reader/studyshelf.h"
 #include "reader/textlist.h"
 #include "state/readersettings.h"
+#include "search/searchdialog.h"
 #include "study/studypane.h"
 #include "window/mainwindow.h"
 #include "window/textpane.h"
@@ -35,6 +37,21 @@ void set_shown(TMainWindow* hwnd, bool blShown) {
         pAction->setChecked(blShown);
     }
     lay_out_again(hwnd);
+}
+
+void show_study_place(TMainWindow* hwnd, const TStudyPlace& oPlace) {
+    TStudyPane* pPane = study_pane(hwnd);
+    if (pPane == nullptr) {
+        return;
+    }
+    pPane->show_place(oPlace);
+    set_shown(hwnd, true);
+    TAppState& a = hwnd->state();
+    ulong32 dwVerse = 0;
+    if (oPlace.m_eKind == qrn::study::Kind::kCommentary && a.m_blTextReadable &&
+        a.m_pText != nullptr && find_verse(a.m_pText, oPlace.m_oVerse, dwVerse)) {
+        hwnd->jump_to(dwVerse);
+    }
 }
 
 }  // namespace
@@ -106,6 +123,17 @@ void study_texts_added(TMainWindow* hwnd) {
         make_study_pane(hwnd);
     }
     set_shown(hwnd, true);
+    offer_study_texts(hwnd);
+}
+
+void offer_study_texts(TMainWindow* hwnd) {
+    TSearchDialog* pSearch = hwnd->search_dialog();
+    if (pSearch == nullptr) {
+        return;
+    }
+    const TStudyPane* pPane = study_pane(hwnd);
+    pSearch->set_study_texts(pPane != nullptr ? pPane->directories() : std::vector<std::string>(),
+                             [hwnd](const TStudyPlace& oPlace) { show_study_place(hwnd, oPlace); });
 }
 
 void restore_study_pane(TMainWindow* hwnd, const TWindowSettings& oKept) {

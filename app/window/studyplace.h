@@ -20,6 +20,10 @@ void study_pane_follow(TMainWindow* hwnd, const TNavigator& oAt);
 // A study text has been added among the user's texts: the pane lists them again (made now
 // if it was not) and is shown.
 void study_texts_added(TMainWindow* hwnd);
+// Offers the study texts to the window's search dialog, when it has one, to be searched and
+// their entries found shown in the pane (opened if it was not); a commentary's entry moves
+// the page to its first verse when the shown text has it.
+void offer_study_texts(TMainWindow* hwnd);
 void restore_study_pane(TMainWindow* hwnd, const TWindowSettings& oKept);
 void keep_study_pane(const TMainWindow* hwnd, TWindowSettings& oKeep);
 

@@ -5,6 +5,8 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
@@ -26,6 +28,11 @@ TTextPane::TTextPane(QWidget* parent) : QPlainTextEdit(parent) {
     // Qt would otherwise lay out the page from its end to size a scroll range nobody uses.
     setCenterOnScroll(true);
     m_aBlockStart.push_back(0);
+    // The plain layout lays out a block anew (with the document's one text option) after a
+    // change or a resize, and says so.
+    QAbstractTextDocumentLayout* pLayout = document()->documentLayout();
+    connect(pLayout, &QAbstractTextDocumentLayout::update, this, [this] { direct_blocks(); });
+    connect(pLayout, &QAbstractTextDocumentLayout::updateBlock, this, [this] { direct_blocks(); });
 }
 
 namespace {
@@ -86,6 +93,7 @@ void TTextPane::set_page_text(const char* cszPage, bool blUtf8) {
     }
     text.truncate(n);
     m_iPageLength = static_cast<int>(uLength);
+    m_aInterfaceBlocks.clear();
     setPlainText(text);
     verticalScrollBar()->setValue(0);
 }
@@ -122,11 +130,14 @@ void TTextPane::set_utf8_page(const char* cszPage, std::size_t uLength) {
     }
     m_aDocPos[uLength] = static_cast<int>(text.size());
     m_iPageLength = static_cast<int>(uLength);
+    m_aInterfaceBlocks.clear();
     setPlainText(text);
     verticalScrollBar()->setValue(0);
 }
 
 void TTextPane::set_text_direction(bool blRightToLeft) {
+    m_blRightToLeft = blRightToLeft;
+    m_aInterfaceBlocks.clear();
     // Each block runs in the direction of its first strong character (Qt's default for the
     // document); the plain text layout aligns every block alike, so a page of a text that
     // runs right to left aligns right as a whole.
@@ -137,12 +148,90 @@ void TTextPane::set_text_direction(bool blRightToLeft) {
         oOption.setTextDirection(Qt::LayoutDirectionAuto);
         document()->setDefaultTextOption(oOption);
     }
+    direct_blocks();
+}
+
+void TTextPane::set_interface_lines(const std::vector<int>& aPositions) {
+    m_aInterfaceBlocks.clear();
+    if (!m_blRightToLeft) {
+        return;
+    }
+    for (const int iPosition : aPositions) {
+        m_aInterfaceBlocks.push_back(document()->findBlock(iPosition).blockNumber());
+    }
+    std::sort(m_aInterfaceBlocks.begin(), m_aInterfaceBlocks.end());
+    direct_blocks();
+}
+
+void TTextPane::direct_blocks() {
+    if (!m_blRightToLeft) {
+        return;
+    }
+    const Qt::LayoutDirection eInterface = QGuiApplication::layoutDirection();
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const bool blInterface = std::binary_search(m_aInterfaceBlocks.begin(),
+                                                    m_aInterfaceBlocks.end(), b.blockNumber());
+        const Qt::LayoutDirection eDirection = blInterface ? eInterface : Qt::RightToLeft;
+        const Qt::Alignment eAlign =
+            (eDirection == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+        QTextLayout* pLayout = laid_out(b);
+        QTextOption oOption = pLayout->textOption();
+        if (pLayout->lineCount() == 0 ||
+            (oOption.textDirection() == eDirection && oOption.alignment() == eAlign)) {
+            continue;
+        }
+        // The same lines at the same places: only the direction and the alignment change,
+        // so the block keeps the height the document's layout gave it.
+        std::vector<QPointF> aAt;
+        const qreal dWidth = pLayout->lineAt(0).width();
+        for (int i = 0; i < pLayout->lineCount(); ++i) {
+            aAt.push_back(pLayout->lineAt(i).position());
+        }
+        const QTextOption oLaidOut = oOption;
+        oOption.setTextDirection(eDirection);
+        oOption.setAlignment(eAlign);
+        const auto lay_out = [&](const QTextOption& o) {
+            pLayout->setTextOption(o);
+            pLayout->beginLayout();
+            for (std::size_t i = 0;; ++i) {
+                QTextLine line = pLayout->createLine();
+                if (!line.isValid()) {
+                    break;
+                }
+                line.setLineWidth(dWidth);
+                line.setPosition(i < aAt.size() ? aAt[i] : aAt.back());
+            }
+            pLayout->endLayout();
+        };
+        lay_out(oOption);
+        if (pLayout->lineCount() != static_cast<int>(aAt.size())) {
+            lay_out(oLaidOut);  // the lines the block's height was made for
+        }
+    }
+}
+
+void TTextPane::set_text_language(const std::string& strTag) {
+    // Qt of this generation hands a widget's locale to no screen reader: the page's text
+    // attributes name no language. The locale is what the widget can carry; a newer Qt
+    // reports it through the accessible text's attributes.
+    if (strTag.empty() && !testAttribute(Qt::WA_SetLocale)) {
+        return;  // the interface's, as before
+    }
+    const QLocale oLocale(QString::fromStdString(strTag));
+    if (strTag.empty() || oLocale.language() == QLocale::C) {
+        if (testAttribute(Qt::WA_SetLocale)) {
+            unsetLocale();
+        }
+    } else if (locale() != oLocale) {
+        setLocale(oLocale);
+    }
 }
 
 void TTextPane::set_notice(const QString& text) {
     m_aDocPos.clear();
     m_aBlockStart.assign(1, 0);
     m_iPageLength = static_cast<int>(text.size());
+    m_aInterfaceBlocks.clear();
     setPlainText(text);
 }
 

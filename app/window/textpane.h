@@ -5,6 +5,7 @@
 #define QRN_APP_WINDOW_TEXTPANE_H
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QPlainTextEdit>
@@ -20,6 +21,14 @@ class TTextPane : public QPlainTextEdit {
     // Aligns the page right for a text whose script runs right to left (each line runs in
     // the direction of its own script), else left.
     void set_text_direction(bool blRightToLeft);
+    // On a page that runs right to left, the lines that start at the document positions
+    // given (its reference lines and headings) run and align as the interface does, the
+    // others right to left and aligned right. A page that runs left to right is left as it
+    // is. A new page forgets them.
+    void set_interface_lines(const std::vector<int>& aPositions);
+    // Gives the pane the locale of the page's language (a tag such as "he"), so that what
+    // reads the page aloud may read it in that language; an empty tag leaves the interface's.
+    void set_text_language(const std::string& strTag);
     int page_length() const { return m_iPageLength; }
     // Replaces the text with a one-line notice (no page).
     void set_notice(const QString& text);
@@ -60,6 +69,12 @@ class TTextPane : public QPlainTextEdit {
     // Lays out a block if it is not yet and returns its layout.
     class QTextLayout* laid_out(const class QTextBlock& block);
     void set_utf8_page(const char* cszPage, std::size_t uLength);
+    // Lays out each block of a right-to-left page in its direction (see
+    // set_interface_lines()), again whenever the document's layout has laid it out anew.
+    void direct_blocks();
+
+    bool m_blRightToLeft = false;
+    std::vector<int> m_aInterfaceBlocks;  // block numbers, in order
 
     std::vector<int> m_aBlockStart;  // page offset of the first character of each block
     std::vector<int> m_aDocPos;      // of a UTF-8 page: the document position of each byte

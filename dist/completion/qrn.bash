@@ -25,7 +25,7 @@ _qrn() {
         list) options="--names --sword --help" ;;
         info) options="--books --help" ;;
         read) options="--plain --headings --notes --strong --help" ;;
-        search) options="--count --max --book --exact --headings --notes --plain --help" ;;
+        search) options="--count --max --book --exact --headings --notes --plain --headwords --help" ;;
         pack)
             options="--verbose --install --format --name --copyright --language --versification --wide --help"
             ;;

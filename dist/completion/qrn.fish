@@ -51,6 +51,7 @@ complete -c qrn -n "__fish_seen_subcommand_from search" -s c -l count -d 'print 
 complete -c qrn -n "__fish_seen_subcommand_from search" -s m -l max -x -d 'stop after N verses'
 complete -c qrn -n "__fish_seen_subcommand_from search" -s b -l book -x -d 'search one book only'
 complete -c qrn -n "__fish_seen_subcommand_from search" -s e -l exact -d 'match accents as typed'
+complete -c qrn -n "__fish_seen_subcommand_from search" -l headwords -d 'only the entries of these headwords (a study text)'
 complete -c qrn -n "__fish_seen_subcommand_from read search" -l headings -d 'the headings: printed before their verses, searched too'
 complete -c qrn -n "__fish_seen_subcommand_from read search" -l notes -d 'the notes: printed after the verse, searched instead'
 complete -c qrn -n "__fish_seen_subcommand_from read" -l strong -d "print the Strong's numbers after their words"

@@ -9,6 +9,27 @@ bool AttachedExtras::open(const std::string& qrn_path, std::uint32_t verse_count
                           std::string& error) {
     m_found = false;
     m_in_section = false;
+    if (holds_own_extras(qrn_path)) {
+        // A .qrw text holds them in a section of its own file, which is mapped and kept (its
+        // pages read as the section is).
+        std::string why;
+        if (m_file.open(qrn_path, std::uint64_t(1) << 32, files::Pages::kWhenRead, why) !=
+            files::MappedFile::Opened::kOpen) {
+            error = why.empty() ? qrn_path + ": too large for a text" : why;
+            return false;
+        }
+        const QrnView text = parse_text_layout(m_file.bytes());
+        if (!text.opens() || !text.wide) {
+            error = qrn_path + ": no text of the .qrw format";
+            return false;
+        }
+        if (text.verse_count() != verse_count) {
+            error = qrn_path + ": a text of " + std::to_string(text.verse_count()) +
+                    " verses, not " + std::to_string(verse_count);
+            return false;
+        }
+        return open(qrn_path, text, error);
+    }
     m_path = extras_path(qrn_path);
     if (files::presence(m_path) == files::Presence::kAbsent) {
         return true;

@@ -14,9 +14,10 @@ namespace qrn::extras {
 
 class AttachedExtras {
   public:
-    // Opens the extras beside the text at qrn_path, if there are any (found() tells). False
-    // with one line "PATH: ..." when they are there but cannot be read, are damaged, or are
-    // not those of a text of verse_count verses.
+    // Opens the extras beside the text at qrn_path, if there are any (found() tells); those
+    // in the section of a .qrw text's own file, which is mapped for them. False with one line
+    // "PATH: ..." when they are there but cannot be read, are damaged, or are not those of a
+    // text of verse_count verses.
     bool open(const std::string& qrn_path, std::uint32_t verse_count, std::string& error);
     // The extras of the text at path, open as text: its section for a .qrw text, else the
     // file beside it as above. text's bytes must outlive this.

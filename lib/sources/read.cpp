@@ -264,6 +264,7 @@ bool read_extras_beside(const std::string& path, SourceText& text, std::vector<s
 
 bool read_text_impl(const std::string& path, const ReadOptions& options, SourceText& text,
                     std::vector<std::string>& notes, std::string& error) {
+    error.clear();  // a message left from before would read as one of this source's
     Format format;
     if (options.format) {
         format = *options.format;
@@ -358,6 +359,16 @@ bool read_text_impl(const std::string& path, const ReadOptions& options, SourceT
            "from the file name", text.name);
     choose("copyright", options.copyright, meta.copyright, meta.copyright_place, "",
            "none in the source (see --copyright)", text.copyright);
+    // The language: given, else the source's, kept when it has the form of a tag.
+    std::string tag = options.language.empty() ? meta.language : options.language;
+    std::replace(tag.begin(), tag.end(), '_', '-');  // "zh_CN", as locales write it
+    if (wide::is_language_tag(tag)) {
+        text.language = tag;
+        notes.push_back("language '" + tag +
+                        "': " + (options.language.empty() ? "from " + shown : "from --language"));
+    } else if (!tag.empty()) {
+        notes.push_back("language '" + utf8_for_display(tag) + "' left out: no language tag");
+    }
     // A name or copyright given or found elsewhere is not on a line of the source.
     if (!options.name.empty() || format != Format::Tsv) {
         text.name_line = 0;

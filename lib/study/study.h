@@ -55,6 +55,7 @@ class StudyView {
     const std::string& name() const { return m_name; }
     const std::string& copyright() const { return m_copyright; }
     std::uint32_t size() const { return m_count; }
+    std::string_view bytes() const { return m_bytes; }
 
     std::string_view key(std::uint32_t i) const;
     Span span(std::uint32_t i) const;

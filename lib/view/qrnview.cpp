@@ -374,6 +374,17 @@ bool QrnView::right_to_left() const {
     return false;
 }
 
+std::string_view QrnView::language() const {
+    for (std::size_t i = 2; wide && i < misc.size(); ++i) {
+        const std::string_view s = misc[i];
+        if (s.substr(0, wide::kLanguageKey.size()) == wide::kLanguageKey) {
+            const std::string_view tag = s.substr(wide::kLanguageKey.size());
+            return wide::is_language_tag(tag) ? tag : std::string_view();
+        }
+    }
+    return {};
+}
+
 QrnView parse_text(std::string_view bytes, std::size_t max_findings, Codes codes) {
     return wide::has_magic(bytes) ? parse_qrw(bytes, max_findings, codes)
                                   : parse_qrn(bytes, max_findings, codes);

@@ -173,6 +173,9 @@ struct QrnView {
     bool find_section(std::uint32_t id, std::string_view& out) const;
     // Whether the text runs right to left (a .qrw file that says "direction=rtl").
     bool right_to_left() const;
+    // The text's language tag (a .qrw file's "language=he"); empty when the file names none
+    // or names it in no form of a tag.
+    std::string_view language() const;
 
     // The item containing an absolute verse / chapter / book, of views that open. A verse
     // before the first chapter (a first index entry above 0) counts to the first chapter.

@@ -252,55 +252,72 @@ std::vector<std::string> wide_terms(const std::string& typed) {
 
 }  // namespace
 
-bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& phrases,
-                         std::string& error, Letters letters) {
-    // Every word of every phrase is a term of its own, a bit of the masks; a phrase of
-    // several words is then checked for its order in the verses that hold all terms.
-    std::vector<std::string> terms;
-    m_phrases.clear();
-    m_refusal = Refusal::kNone;
-    m_refused.clear();
+bool split_terms(const std::vector<std::string>& phrases, TermParts parts, QueryTerms& out) {
+    // Every word of every phrase is a term of its own; a phrase of several words is then
+    // checked for its order.
+    out = QueryTerms();
+    std::vector<std::string>& terms = out.terms;
     for (const std::string& phrase : phrases) {
         const std::size_t first = terms.size();
         std::size_t at = 0;
         while (at < phrase.size()) {
             const std::size_t blank = std::min(phrase.find(' ', at), phrase.size());
-            if (blank > at && !view.wide) {
+            if (blank > at && parts == nullptr) {
                 terms.push_back(phrase.substr(at, blank - at));
             } else if (blank > at) {
                 const std::string word = phrase.substr(at, blank - at);
                 if (word.find('*') < word.size() - 1) {
-                    error = "'" + word + "': '*' may only end a word";
-                    m_refusal = Refusal::kStarInsideWord;
-                    m_refused = word;
+                    out.error = "'" + word + "': '*' may only end a word";
+                    out.refusal = WordSearch::Refusal::kStarInsideWord;
+                    out.refused = word;
                     return false;
                 }
-                const std::vector<std::string> parts = wide_terms(word);
-                if (parts.empty()) {
-                    error = "'" + word + "' holds no letter or digit";
-                    m_refusal = Refusal::kNoLetter;
-                    m_refused = word;
+                const std::vector<std::string> found = parts(word);
+                if (found.empty()) {
+                    out.error = "'" + word + "' holds no letter or digit";
+                    out.refusal = WordSearch::Refusal::kNoLetter;
+                    out.refused = word;
                     return false;
                 }
-                terms.insert(terms.end(), parts.begin(), parts.end());
+                terms.insert(terms.end(), found.begin(), found.end());
             }
             at = blank + 1;
         }
         if (terms.size() == first) {
-            error = "'" + phrase + "' holds no word";
-            m_refusal = Refusal::kNoWords;
+            out.error = "'" + phrase + "' holds no word";
+            out.refusal = WordSearch::Refusal::kNoWords;
             return false;
         }
-        if (terms.size() - first > 1 && terms.size() <= kMaxTerms) {
-            m_phrases.push_back(
-                Phrase{static_cast<unsigned>(first), static_cast<unsigned>(terms.size() - first)});
+        if (terms.size() - first > 1 && terms.size() <= WordSearch::kMaxTerms) {
+            out.phrases.emplace_back(first, terms.size() - first);
         }
     }
-    if (terms.empty() || terms.size() > kMaxTerms) {
-        error = terms.empty() ? "no words to search for"
-                              : "at most " + std::to_string(kMaxTerms) + " words";
-        m_refusal = terms.empty() ? Refusal::kNoWords : Refusal::kTooManyWords;
+    if (terms.empty() || terms.size() > WordSearch::kMaxTerms) {
+        out.error = terms.empty() ? "no words to search for"
+                                  : "at most " + std::to_string(WordSearch::kMaxTerms) + " words";
+        out.refusal =
+            terms.empty() ? WordSearch::Refusal::kNoWords : WordSearch::Refusal::kTooManyWords;
         return false;
+    }
+    return true;
+}
+
+bool WordSearch::prepare(const QrnView& view, const std::vector<std::string>& phrases,
+                         std::string& error, Letters letters) {
+    // Every term is a bit of the masks.
+    m_phrases.clear();
+    m_refusal = Refusal::kNone;
+    m_refused.clear();
+    QueryTerms query;
+    if (!split_terms(phrases, view.wide ? wide_terms : nullptr, query)) {
+        error = query.error;
+        m_refusal = query.refusal;
+        m_refused = query.refused;
+        return false;
+    }
+    const std::vector<std::string>& terms = query.terms;
+    for (const auto& [first, length] : query.phrases) {
+        m_phrases.push_back(Phrase{static_cast<unsigned>(first), static_cast<unsigned>(length)});
     }
     const ByteTables& tables = byte_tables();
     const FoldTable& table = letters == Letters::kExact ? tables.exact : tables.loose;

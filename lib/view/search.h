@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/qrnview.h"
@@ -111,6 +112,21 @@ class WordSearch {
 // The phrases of a query as a user types it: words separated by blanks, and phrases of
 // several words in double quotes ("so loved" god → {"so loved", "god"}).
 std::vector<std::string> split_query(const std::string& typed);
+
+// The terms of a query's phrases, as WordSearch::prepare() reads them: each word of a phrase
+// (words are separated by blanks) is split into the terms `parts` gives it (a prefix's last
+// one ending in '*'; none for a word without a letter or digit, which is refused, as is a '*'
+// before a word's end); without `parts` each word is one term as typed, checked later. At
+// most WordSearch::kMaxTerms terms in all.
+struct QueryTerms {
+    std::vector<std::string> terms;
+    std::vector<std::pair<std::size_t, std::size_t>> phrases;  // first and count, of 2 or more
+    WordSearch::Refusal refusal = WordSearch::Refusal::kNone;
+    std::string refused;  // the word refused, UTF-8
+    std::string error;    // one line
+};
+using TermParts = std::vector<std::string> (*)(const std::string& word);
+bool split_terms(const std::vector<std::string>& phrases, TermParts parts, QueryTerms& out);
 
 }  // namespace qrn
 

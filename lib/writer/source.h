@@ -56,6 +56,9 @@ struct SourceText {
     bool composed = false;
     // What the text holds beside its verses, one entry per verse; empty when it holds none.
     extras::TextExtras extras;
+    // The text's language as a tag ("he", "en-US"), which a .qrw file stores; empty when it
+    // is not known.
+    std::string language;
 };
 
 // How the verses of a chapter must follow each other: 1, 2, 3 ... (Strict), or in any order

@@ -248,6 +248,13 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         misc.push_back(std::string(kNumberingKey) + numbering_name(*text.numbering));
     }
     misc.push_back(rtl > ltr ? "direction=rtl" : "direction=ltr");
+    if (!text.language.empty()) {
+        if (!wide::is_language_tag(text.language)) {
+            return fail(nullptr, "the language '" + utf8_for_display(text.language) +
+                                     "' is no language tag");
+        }
+        misc.push_back(std::string(wide::kLanguageKey) + text.language);
+    }
 
     std::vector<Section> sections;
     sections.push_back({wide::kMetaSection, {}});

@@ -16,6 +16,7 @@
 
 #include "books/canon.h"
 #include "gui/guimain.h"
+#include "gui/shownpage.h"
 #include "reader/textcodes.h"
 #include "sources/read.h"
 #include "study/study.h"
@@ -28,26 +29,6 @@
 #include "window/textpane.h"
 
 namespace {
-
-TAppState& app() {
-    return running_window()->state();
-}
-TMainWindow* window() {
-    return app().m_hMainWnd;
-}
-TTextPane* pane() {
-    return window()->findChild<TTextPane*>("TextEdit");
-}
-
-// Shows a verse of the KJV ("PSA", 3, 1).
-void show(const char* cszBook, std::uint32_t dwChapter, std::uint32_t dwVerse) {
-    const auto oVerse =
-        numbered_text_of(app().m_pText)
-            .locate(static_cast<std::uint32_t>(qrn::book_by_code(cszBook) - qrn::canon_begin()),
-                    {dwChapter, dwVerse});
-    QVERIFY(oVerse.has_value());
-    window()->jump_to(*oVerse);
-}
 
 // The document position of the first sText on the page.
 int position_of(const QString& sText) {
@@ -83,19 +64,6 @@ class TestExtras : public QObject {
     void initTestCase() {
         // A text of three verses whose first points to its third.
         QVERIFY(m_crossDir.isValid());
-        const std::string strSource = m_crossDir.filePath("cross.osis").toStdString();
-        QFile oSource(QString::fromStdString(strSource));
-        QVERIFY(oSource.open(QIODevice::WriteOnly));
-        oSource.write(
-            "<osis><osisText><header><work osisWork='x'><title>Kreuz</title></work>"
-            "</header><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
-            "<verse osisID='Gen.1.1'>In the beginning<note type='crossReference'>"
-            "<reference osisRef='Gen.1.3'>Gen 1:3</reference></note>.</verse>"
-            "<verse osisID='Gen.1.2'>Two.</verse><verse osisID='Gen.1.3'>Three."
-            "</verse></chapter></div></osisText></osis>");
-        oSource.close();
-        qrn::sources::ReadOptions options;
-        options.write_extras = true;
         std::string strError;
         // A lexicon among the user's texts, which the tool tips of Strong's numbers quote.
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_crossDir.filePath("data")));
@@ -109,8 +77,7 @@ class TestExtras : public QObject {
         QVERIFY(oLexiconFile.open(QIODevice::WriteOnly));
         oLexiconFile.write(strBytes.data(), qint64(strBytes.size()));
         oLexiconFile.close();
-        QVERIFY2(qrn::sources::pack_source(
-                     strSource, m_crossDir.filePath("cross.qrn").toStdString(), options, strError),
+        QVERIFY2(pack_osis(m_crossDir.path(), "cross", kCrossReferenceOsis, strError),
                  strError.c_str());
     }
     void cleanup() { shut_down(); }

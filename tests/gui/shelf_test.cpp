@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTemporaryDir>
 #include <QToolTip>
 #include <QWindow>
@@ -36,6 +38,7 @@
 #include "state/appstate.h"
 #include "reader/textcodes.h"
 #include "study/studypane.h"
+#include "search/searchdialog.h"
 #include "textshelf.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -72,6 +75,35 @@ void write_text(const QString& path, const std::string& text) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+// A SWORD lexicon module in the RawLD layout under root (mods.d/NAME.conf and its data):
+// each record its key, CR LF and its text; its .conf's path.
+QString write_lexicon_module(const QString& root, const std::string& name,
+                             const std::vector<std::pair<std::string, std::string>>& entries) {
+    const QString dir = root + "/modules/lexdict/" + QString::fromStdString(name);
+    QDir().mkpath(dir);
+    QDir().mkpath(root + "/mods.d");
+    std::string idx, dat;
+    const auto le = [](std::uint32_t v, int width) {
+        std::string out;
+        for (int i = 0; i < width; ++i) {
+            out += char((v >> (8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    for (const auto& [key, text] : entries) {
+        const std::string record = key + "\r\n" + text;
+        idx += le(std::uint32_t(dat.size()), 4) + le(std::uint32_t(record.size()), 2);
+        dat += record;
+    }
+    write_text(dir + "/dict.idx", idx);
+    write_text(dir + "/dict.dat", dat);
+    const QString conf = root + "/mods.d/" + QString::fromStdString(name) + ".conf";
+    write_text(conf, "[" + name + "]\nDataPath=./modules/lexdict/" + name +
+                         "/dict\nModDrv=RawLD\nEncoding=UTF-8\nDescription=" + name +
+                         " Dictionary\n");
+    return conf;
 }
 
 // Hands the next modal dialog of type D to answer, once; without one for ten seconds it gives
@@ -279,6 +311,55 @@ class TestShelf : public QObject {
         QCOMPARE(app().m_pList->count(), 2);
         // The Bible with its Strong's numbers beside it.
         QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn", "spaRV1909eb.qrx"}));
+    }
+
+    // A lexicon module becomes a study text on the worker thread, as a Bible does, and is
+    // shown in the study pane when it is done; the same again is asked first, and replaces
+    // it on the worker too.
+    void adds_a_lexicon_module_on_the_worker_thread() {
+        const QString conf =
+            write_lexicon_module(m_dir.filePath("sword"), "Words",
+                                 {{"FAITH", "Trust; see John 3:16."}, {"LOVE", "Charity."}});
+        QVERIFY(study_pane(app().m_hMainWnd) == nullptr);
+        // The search dialog, open meanwhile, offers it once it is there.
+        app().m_hMainWnd->open_search_dialog();
+        QComboBox* source = app().m_hMainWnd->search_dialog()->source();
+        QVERIFY(source->isHidden());
+        shelf()->add(conf);
+        QVERIFY(shelf()->busy());
+        QVERIFY(!app().m_hMainWnd->command_action(IDM_ADD_TEXT)->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!shelf()->busy(), 20000);
+        QVERIFY(app().m_hMainWnd->command_action(IDM_ADD_TEXT)->isEnabled());
+        QCOMPARE(m_boxes, std::vector<QString>());
+        QCOMPARE(user_files(), QStringList({"Words.qst"}));
+        TStudyPane* pane = study_pane(app().m_hMainWnd);
+        QVERIFY(pane != nullptr && pane->isVisible());
+        QVERIFY(source->isVisible());
+        QCOMPARE(source->itemText(1), QString("Lexikon: Words Dictionary"));
+        pane->show_key("faith");
+        QVERIFY(pane->findChild<QTextBrowser*>("studyLexicon")->toPlainText().contains("Trust"));
+
+        // Again: asked first; "No" keeps the file, "Yes" replaces it, on the worker again.
+        const QDateTime made = QFileInfo(m_userDir + "/Words.qst").lastModified();
+        m_iAnswer = TReportAnswer::No;
+        add(conf);
+        QCOMPARE(m_boxes.size(), std::size_t(1));
+        QVERIFY2(m_boxes[0].contains("Words.qst"), qPrintable(m_boxes[0]));
+        QCOMPARE(QFileInfo(m_userDir + "/Words.qst").lastModified(), made);
+        write_lexicon_module(m_dir.filePath("sword"), "Words", {{"HOPE", "Expectation."}});
+        m_iAnswer = TReportAnswer::Yes;
+        shelf()->add(conf);
+        QTRY_VERIFY_WITH_TIMEOUT(!shelf()->busy(), 20000);
+        QCOMPARE(m_boxes.size(), std::size_t(2));
+        pane->show_key("hope");
+        QVERIFY(pane->findChild<QTextBrowser*>("studyLexicon")->toPlainText().contains("Expect"));
+
+        // A module that does not read: after the question, a box names it.
+        write_text(m_dir.filePath("sword/modules/lexdict/Words/dict.idx"), "\x05");
+        add(conf);
+        QTRY_VERIFY_WITH_TIMEOUT(!shelf()->busy(), 20000);
+        QCOMPARE(m_boxes.size(), std::size_t(4));
+        QVERIFY2(m_boxes.back().contains("Studientext konnte nicht"), qPrintable(m_boxes.back()));
     }
 
     void keeps_positions_and_the_shown_text_when_the_list_changes() {

@@ -4,22 +4,33 @@
 #include <string>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontInfo>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QtTest>
 
+#include "look/colours.h"
 #include "navigat.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "startup.h"
 #include "state/appstate.h"
 #include "study/study.h"
+#include "search/searchdialog.h"
+#include "search/searchmodel.h"
+#include "search/studysearchmodel.h"
 #include "study/studypane.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
 #include "window/textpane.h"
+#include "gui/accessibility.h"
 #include "gui/fixtures.h"
 #include "gui/guimain.h"
 
@@ -54,6 +65,16 @@ qrn::study::StudyText lexicon() {
     o.kind = qrn::study::Kind::kLexicon;
     o.name = "Strong Greek";
     o.entries = {{"G25", {}, "to love", {}}, {"G26", {}, "love, from G25", {}}};
+    return o;
+}
+
+// A lexicon whose headwords are written with accents.
+qrn::study::StudyText greek_lexicon() {
+    qrn::study::StudyText o;
+    o.kind = qrn::study::Kind::kLexicon;
+    o.name = "Greek";
+    o.entries = {{"G25", {}, "\xE1\xBC\x80\xCE\xB3\xCE\xB1\xCF\x80\xCE\xAC\xCF\x89 to love", {}},
+                 {"G26", {}, "\xE1\xBC\x80\xCE\xB3\xCE\xAC\xCF\x80\xCE\xB7 love, from G25", {}}};
     return o;
 }
 
@@ -152,6 +173,120 @@ class TestStudy : public QObject {
         QVERIFY(lexicon_text().startsWith("G25\nto love"));
         show_strongs_entry(app().m_hMainWnd, "G9999");
         QVERIFY(lexicon_text().contains("Kein Eintrag"));
+    }
+
+    // The search dialog offers the study texts beside the Bible: a lexicon's headword found
+    // without its accents, a commentary's entry by its words; Return shows the entry in the
+    // pane, opened for it, and a commentary's moves the page to its verse.
+    void search_dialog_finds_study_entries() {
+        write_file(m_texts.filePath("comm.qst"), study_file(commentary("Comm", "First.")));
+        write_file(m_texts.filePath("lex.qst"), study_file(greek_lexicon()));
+        start();
+        QVERIFY(pane()->isHidden());
+        app().m_hMainWnd->open_search_dialog();
+        TSearchDialog* pSearch = app().m_hMainWnd->search_dialog();
+        QComboBox* pSource = pSearch->source();
+        QVERIFY(pSource->isVisible());
+        QStringList aSources;
+        for (int i = 0; i < pSource->count(); ++i) {
+            aSources << pSource->itemText(i);
+        }
+        QCOMPARE(aSources, QStringList({"Übersetzung", "Kommentar: Comm", "Lexikon: Greek"}));
+        // Named for a screen reader, in the order of the form.
+        QCOMPARE(tab_stops(pSearch), QStringList({"SearchInput: EditableText 'Suchen nach:'",
+                                                  "SearchSource: ComboBox 'Durchsuchen:'",
+                                                  "SearchScope: ComboBox 'Suchen in:'",
+                                                  "SearchExact: CheckBox 'Akzente beachten'",
+                                                  "SearchResults: List 'Fundstellen'"}));
+
+        pSource->setCurrentIndex(2);
+        emit pSource->activated(2);
+        QVERIFY(!pSearch->scope()->isEnabled());
+        QVERIFY(pSearch->results()->model() ==
+                static_cast<QAbstractItemModel*>(pSearch->study_model()));
+        pSearch->input()->setText(QString::fromUtf8("\xCE\xB1\xCE\xB3\xCE\xB1\xCF\x80\xCE\xB7"));
+        QCOMPARE(pSearch->count()->text(), QString("1 Fundstelle"));
+        pSearch->exact()->setChecked(true);
+        QCOMPARE(pSearch->count()->text(), QString("Keine Fundstelle"));
+        pSearch->exact()->setChecked(false);
+        pSearch->input()->setText("love");
+        QCOMPARE(pSearch->count()->text(), QString("2 Fundstellen"));
+        QVERIFY(pSearch->study_model()->index(1).data().toString().startsWith(
+            QString::fromUtf8("G26  \xE1\xBC\x80\xCE\xB3\xCE\xAC")));
+        pSearch->results()->setCurrentIndex(pSearch->study_model()->index(1));
+        QTest::keyClick(pSearch->input(), Qt::Key_Return);
+        QVERIFY(pane()->isVisible());
+        QVERIFY(pane_action()->isChecked());
+        QVERIFY2(lexicon_text().startsWith("G26\n"), qPrintable(lexicon_text()));
+        pSearch->input()->setText("a*b");
+        QVERIFY(pSearch->count()->text().contains("am Ende eines Wortes"));
+
+        pSource->setCurrentIndex(1);
+        emit pSource->activated(1);
+        pSearch->input()->setText("nations");
+        QCOMPARE(pSearch->study_model()->rowCount(), 1);
+        QCOMPARE(pSearch->study_model()->index(0).data().toString(),
+                 QString("Joel 3:1-21  First. The nations judged."));
+        pSearch->go_to_row(0);
+        QCOMPARE(app().m_pNavigator->absolute_vers(), deu_joel(4, 1));
+        QVERIFY(commentary_text().contains("The nations judged."));
+
+        // The page's "Alle Stellen" searches the Bible, not the study text chosen.
+        app().m_hMainWnd->search_all_places("G26");
+        QCOMPARE(pSource->currentIndex(), 0);
+        QVERIFY(pSearch->scope()->isEnabled());
+        QVERIFY(pSearch->results()->model() == static_cast<QAbstractItemModel*>(pSearch->model()));
+    }
+
+    // Without study texts the dialog offers the Bible alone, as before.
+    void search_dialog_without_study_texts() {
+        start();
+        app().m_hMainWnd->open_search_dialog();
+        QVERIFY(app().m_hMainWnd->search_dialog()->source()->isHidden());
+    }
+
+    // What a screen reader names in the pane; its type follows the page's size; its text and
+    // links stay readable in a dark palette as in a light one.
+    void pane_is_named_sized_and_readable() {
+        write_file(m_texts.filePath("comm.qst"), study_file(commentary("Comm", "First.")));
+        write_file(m_texts.filePath("lex.qst"), study_file(lexicon()));
+        start();
+        pane_action()->trigger();
+        go(deu_joel(3, 1));
+        QStringList aNames;
+        for (const char* cszName : {"studyCommentaries", "studyCommentary", "studyLexicons",
+                                    "studyKey", "studyLexicon"}) {
+            aNames << accessible_entry(pane()->findChild<QWidget*>(cszName));
+        }
+        QCOMPARE(aNames, QStringList({"studyCommentaries: ComboBox 'Kommentar'",
+                                      "studyCommentary: StaticText 'Kommentar zum Vers'",
+                                      "studyLexicons: ComboBox 'Lexikon'",
+                                      "studyKey: EditableText 'Nachschlagen'",
+                                      "studyLexicon: StaticText 'Lexikoneintrag'"}));
+        QCOMPARE(accessible_entry(pane()), QString("studyPane: Client 'Studium'"));
+
+        TMainWindow* w = app().m_hMainWnd;
+        auto* pBrowser = pane()->findChild<QTextBrowser*>("studyCommentary");
+        for (int iPoints : {w->normal_text_point_size() + 10, 6, w->normal_text_point_size()}) {
+            w->set_text_point_size(iPoints);
+            QCOMPARE(QFontInfo(pBrowser->font()).pointSize(),
+                     QFontInfo(app().m_hTextEdit->font()).pointSize());
+            QCOMPARE(pBrowser->document()->defaultFont().pointSize(),
+                     app().m_hTextEdit->font().pointSize());
+        }
+
+        const QPalette desktop = QApplication::palette();
+        for (const QPalette& oPalette : {desktop, sample_dark_palette()}) {
+            QApplication::setPalette(oPalette);
+            QTRY_COMPARE(pBrowser->palette().color(QPalette::Base), oPalette.color(QPalette::Base));
+            const QPalette& p = pBrowser->palette();
+            QVERIFY(contrast(p.color(QPalette::Text), p.color(QPalette::Base)) >=
+                    kReadableContrast);
+            QVERIFY2(
+                contrast(p.color(QPalette::Link), p.color(QPalette::Base)) >= kReadableContrast,
+                qPrintable(p.color(QPalette::Link).name()));
+        }
+        QApplication::setPalette(desktop);
     }
 
     // The pane shown and the commentary chosen come back at the next start.

@@ -86,7 +86,8 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
     for (std::size_t i = 2; i < v.misc.size(); ++i) {
         if (v.misc[i].substr(0, kBookCodesKey.size()) != kBookCodesKey &&
             v.misc[i].substr(0, kNumberingKey.size()) != kNumberingKey &&
-            !(v.wide && v.misc[i].substr(0, 10) == "direction=")) {
+            !(v.wide && (v.misc[i].substr(0, 10) == "direction=" ||
+                         v.misc[i].substr(0, wide::kLanguageKey.size()) == wide::kLanguageKey))) {
             field("extra:", shown(v.misc[i]));
         }
     }
@@ -98,6 +99,9 @@ int run_info(const Command& self, const std::vector<std::string>& args) {
         field("format:",
               ".qrw version " + std::to_string(wide::kVersion) + ", sections" + sections);
         field("direction:", v.right_to_left() ? "right to left" : "left to right");
+        if (!v.language().empty()) {
+            field("language:", std::string(v.language()));
+        }
     }
     std::vector<std::string> stored;
     const bool has_codes = stored_book_codes(v.misc, v.book_count(), stored);

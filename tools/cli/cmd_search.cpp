@@ -1,5 +1,5 @@
-// qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain] TEXT
-//            WORD...
+// qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain]
+//            [--headwords] TEXT WORD...
 #include <algorithm>
 #include <cstdio>
 
@@ -28,7 +28,7 @@ bool parse_count(const std::string& s, std::size_t& n) {
 
 int run_search(const Command& self, const std::vector<std::string>& args) {
     bool count_only = false, plain = false, have_max = false, have_book = false, exact = false,
-         in_notes = false, in_headings = false;
+         in_notes = false, in_headings = false, headwords = false;
     std::string max_text, book_name;
     Options options;
     options.flag("count", 'c', count_only)
@@ -37,7 +37,8 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
         .flag("exact", 'e', exact)
         .flag("headings", 0, in_headings)
         .flag("notes", 0, in_notes)
-        .flag("plain", 0, plain);
+        .flag("plain", 0, plain)
+        .flag("headwords", 0, headwords);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
@@ -52,7 +53,10 @@ int run_search(const Command& self, const std::vector<std::string>& args) {
     if (names_study(operands[0])) {
         return search_study(self, operands[0],
                             std::vector<std::string>(operands.begin() + 1, operands.end()), exact,
-                            count_only, max);
+                            count_only, max, headwords);
+    }
+    if (headwords) {
+        return usage_error(self, "--headwords searches a lexicon or topical index");
     }
     OpenText text;
     std::string error;

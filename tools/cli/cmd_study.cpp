@@ -2,7 +2,6 @@
 // study texts (.qst) that lie beside the program or in the user's texts directory; and
 // qrn pack of a SWORD commentary or lexicon, which writes one.
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "books/canon.h"
@@ -16,6 +15,7 @@
 #include "studypack.h"
 #include "study/from_files.h"
 #include "study/from_sword.h"
+#include "study/search.h"
 #include "sword/locate.h"
 #include "textdirs/textdirs.h"
 #include "textfind.h"
@@ -186,26 +186,6 @@ int run_keyed(const Command& self, const std::vector<std::string>& args, study::
     return kExitNotFound;
 }
 
-// The words of a text, folded: split at white space and ASCII punctuation but apostrophes.
-std::vector<std::string> folded_words(std::string_view text, Marks marks) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        const unsigned char c = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
-        const bool apart = c < 0x80 && !std::isalnum(c) && c != '\'';
-        if (apart) {
-            if (i > start) {
-                std::string w = fold_wide(text.substr(start, i - start), marks);
-                if (!w.empty()) {
-                    words.push_back(std::move(w));
-                }
-            }
-            start = i + 1;
-        }
-    }
-    return words;
-}
-
 }  // namespace
 
 bool names_study(const std::string& what) {
@@ -222,27 +202,28 @@ bool names_study(const std::string& what) {
 
 int search_study(const Command& self, const std::string& what,
                  const std::vector<std::string>& words, bool exact, bool count_only,
-                 std::size_t max) {
+                 std::size_t max, bool headwords) {
     Study s;
     std::string error;
     if (!find_study(what, s, error)) {
         return input_error(self, error);
     }
-    const Marks marks = exact ? Marks::kKept : Marks::kIgnored;
-    // Each word of the query, folded; a trailing '*' matches the words it begins.
-    std::vector<std::pair<std::string, bool>> wanted;
-    for (const std::string& w : words) {
-        const bool prefix = !w.empty() && w.back() == '*';
-        std::string folded = fold_wide(prefix ? w.substr(0, w.size() - 1) : w, marks);
-        if (folded.empty()) {
-            return usage_error(self, "'" + w + "' holds no letter or digit");
-        }
-        wanted.emplace_back(std::move(folded), prefix);
+    study::EntrySearch search;
+    if (!search.prepare(words, exact ? Marks::kKept : Marks::kIgnored, error)) {
+        return usage_error(self, error);
+    }
+    if (headwords && s.view.kind() == study::Kind::kCommentary) {
+        return usage_error(self, s.path + ": a commentary has no headwords");
+    }
+    std::vector<std::uint32_t> found;
+    if (!(headwords ? search.run_headwords(s.view, max, found, error)
+                    : search.run(s.view, max, found, error))) {
+        return input_error(self, s.path + ": " + error);
     }
     Output out;
-    std::size_t found = 0;
     std::string text;
-    for (std::uint32_t i = 0; i < s.view.size() && found < max && !out.stopped(); ++i) {
+    for (std::size_t k = 0; k < found.size() && !count_only && !out.stopped(); ++k) {
+        const std::uint32_t i = found[k];
         if (!s.view.text(i, text, error)) {
             out.finish(self, kExitError);
             return input_error(self, s.path + ": " + error);
@@ -250,26 +231,13 @@ int search_study(const Command& self, const std::string& what,
         const std::string heading = s.view.kind() == study::Kind::kCommentary
                                         ? span_text(s.view.span(i))
                                         : std::string(s.view.key(i));
-        // The key is searched with the text: a headword is found as any word.
-        const std::vector<std::string> have = folded_words(heading + "\n" + text, marks);
-        const bool all = std::all_of(wanted.begin(), wanted.end(), [&](const auto& w) {
-            return std::any_of(have.begin(), have.end(), [&](const std::string& h) {
-                return w.second ? h.compare(0, w.first.size(), w.first) == 0 : h == w.first;
-            });
-        });
-        if (!all) {
-            continue;
-        }
-        ++found;
-        if (!count_only) {
-            out.append(utf8_for_display(heading) + " " +
-                       utf8_for_display(text.substr(0, text.find('\n'))) + "\n");
-        }
+        out.append(utf8_for_display(heading) + " " +
+                   utf8_for_display(text.substr(0, text.find('\n'))) + "\n");
     }
     if (count_only) {
-        out.append(std::to_string(found) + "\n");
+        out.append(std::to_string(found.size()) + "\n");
     }
-    return out.finish(self, found == 0 ? kExitNotFound : kExitOk);
+    return out.finish(self, found.empty() ? kExitNotFound : kExitOk);
 }
 
 int run_lex(const Command& self, const std::vector<std::string>& args) {

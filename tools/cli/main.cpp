@@ -86,7 +86,7 @@ const Command kCommands[] = {
      run_read},
     {"search", "print the verses that contain all the given words",
      "qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain]\n"
-     "                  TEXT WORD...",
+     "                  [--headwords] TEXT WORD...",
      "Prints, with their references, the verses of TEXT that contain every WORD.\n"
      "Words match whole words of the text, ignoring case, accents (\"corazon\" finds\n"
      "\"corazón\") and the punctuation around them; a WORD ending in '*' matches every\n"
@@ -95,6 +95,11 @@ const Command kCommands[] = {
      "words in that order, with nothing but punctuation between them.\n"
      "In a text that holds Strong's numbers, WORDs that are all Strong's numbers (\"H430\",\n"
      "\"G26\", \"strong:H0430\") find the verses that have words with all of them.\n"
+     "A study text (TEXT a .qst file or the name of an installed one, such as strongsgreek)\n"
+     "is searched alike, entry by entry, Hebrew points, Greek accents and breathings\n"
+     "ignored unless --exact; a lexicon's entries whose headword (its key or the first word\n"
+     "of its text) is the WORD come first. Each is printed as its key or verses and its\n"
+     "first line.\n"
      "Exits with 1 when no verse matches.\n"
      "\n"
      "  -c, --count       print the number of matching verses instead\n"
@@ -105,6 +110,8 @@ const Command kCommands[] = {
      "                    whose headings hold them all is found\n"
      "      --notes       find the WORDs in the footnotes and cross references instead\n"
      "      --plain       print the text of the verses alone, without references\n"
+     "      --headwords   in a lexicon or topical index, only the entries whose headword\n"
+     "                    is one of the WORDs\n"
      "\n" QRN_TEXT_HELP "\n" QRN_BOOK_HELP,
      run_search},
     {"pack",

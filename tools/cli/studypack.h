@@ -20,11 +20,11 @@ bool pack_study(const Command& self, const std::string& source, const std::strin
 // Whether what names a study text (a .qst path, or the name or file name of an installed one).
 bool names_study(const std::string& what);
 // qrn search in a study text: the entries (key or verses, and the first line of the text)
-// that hold every word, case ignored and accents and points too unless exact, a word ending
-// in '*' matching the words it begins; the key counts as a word of its entry.
+// that hold every word (study/search.h), a lexicon's of that headword first; with
+// headwords, only the entries whose headword is one of the words.
 int search_study(const Command& self, const std::string& what,
                  const std::vector<std::string>& words, bool exact, bool count_only,
-                 std::size_t max);
+                 std::size_t max, bool headwords = false);
 
 }  // namespace qrn::cli
 

@@ -1,0 +1,12 @@
+// The markers of notes and cross references on the page, as a screen reader finds them: each
+// a child of the page's viewport (beside the marks' signs, usermarks/accessiblesigns.h), a
+// note ("Fußnote a") or a link ("Querverweis b"), lettered in its verse as `qrn read --notes`
+// letters them, its description the note's text; pressing a cross reference goes there.
+#ifndef QRN_APP_WINDOW_ACCESSIBLEMARKERS_H
+#define QRN_APP_WINDOW_ACCESSIBLEMARKERS_H
+
+// Installs them (once; again does nothing), before the viewport's interface is first asked
+// for.
+void install_accessible_markers();
+
+#endif
