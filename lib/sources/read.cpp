@@ -477,6 +477,8 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     if (!read_text(path, options, text, notes ? *notes : kept_notes, error)) {
         return false;
     }
+    // What reading freed, given back before the text is laid out.
+    files::release_free_memory();
     if (options.numbering) {
         text.numbering = options.numbering;
     }

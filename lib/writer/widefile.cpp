@@ -159,9 +159,10 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     std::vector<std::string> parts, books;
     std::vector<std::uint32_t> part_books, book_chapters, chapter_verses, verse_words;
     std::vector<std::size_t> book_first;
-    // Each word once, in order of first use; the map's keys point into these strings, which a
-    // deque never moves.
-    std::deque<std::string> id_words;
+    // Each word once, in order of first use: in the verse text where it stands as it is
+    // written, else in a string of its own (which a deque never moves).
+    std::vector<std::string_view> id_words;
+    std::deque<std::string> own_words;
     std::unordered_map<std::string_view, std::uint32_t> ids;
     ids.reserve(1 << 16);
     std::vector<std::uint32_t> uses, first_verse, id_codes;
@@ -195,12 +196,16 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             ++book_chapters.back();
         }
         ++chapter_verses.back();
-        if (!compose(v.text, composed, text.composed)) {
+        // Text in NFC already is taken where it is, and its words point into it.
+        const bool as_it_is = text.composed || std::all_of(v.text.begin(), v.text.end(),
+                                                           [](char c) { return (c & 0x80) == 0; });
+        if (!as_it_is && !compose(v.text, composed, false)) {
             return fail(&v, "invalid UTF-8");
         }
-        count_direction(composed, rtl, ltr);
+        const std::string_view verse_text = as_it_is ? std::string_view(v.text) : composed;
+        count_direction(verse_text, rtl, ltr);
         words.clear();
-        tokenize_wide(composed, words);
+        tokenize_wide(verse_text, words);
         for (std::string_view w : words) {
             const std::int32_t c = find_control(w);
             if (c >= 0) {
@@ -209,7 +214,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             }
             auto it = ids.find(w);
             if (it == ids.end()) {
-                id_words.emplace_back(w);
+                id_words.push_back(as_it_is ? w : std::string_view(own_words.emplace_back(w)));
                 it = ids.emplace(id_words.back(), std::uint32_t(id_words.size() - 1)).first;
                 uses.push_back(0);
                 first_verse.push_back(std::uint32_t(i));
@@ -219,6 +224,8 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         }
         verse_words.push_back(std::uint32_t(words.size()));
     }
+    // What is done with goes at once, so that what follows takes its memory.
+    decltype(ids)().swap(ids);
     const std::size_t word_count = id_words.size();
     if (word_count == 0) {
         return fail(nullptr, "the text has no words; every verse is empty");
@@ -261,11 +268,18 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     put_strings(sections.back().bytes, misc);
 
     std::string words_bytes;
+    std::size_t words_size = word_count;
+    for (const std::string_view w : id_words) {
+        words_size += w.size();
+    }
+    words_bytes.reserve(words_size);
     for (std::uint32_t n = 0; n < word_count; ++n) {
-        const std::string& w = id_words[order[n]];
+        const std::string_view w = id_words[order[n]];
         words_bytes += w;
         words_bytes += char(wide_spacing(w));
     }
+    std::vector<std::string_view>().swap(id_words);
+    std::deque<std::string>().swap(own_words);
     sections.push_back({wide::kWordsSection, {}});  // filled when the others are known
 
     sections.push_back({wide::kTextSection, {}});
@@ -282,6 +296,8 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         verse_bytes[v] = std::uint32_t(codes.size() - begin);
         longest = std::max(longest, verse_bytes[v]);
     }
+    const std::size_t running_words = id_codes.size();
+    std::vector<std::uint32_t>().swap(id_codes);
 
     sections.push_back({wide::kIndexSection, {}});
     std::string& index = sections.back().bytes;
@@ -342,7 +358,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         stats->chapters = std::uint32_t(chapter_verses.size());
         stats->verses = std::uint32_t(verse_words.size());
         stats->distinct_words = std::uint32_t(word_count);
-        stats->running_words = std::uint32_t(id_codes.size());
+        stats->running_words = std::uint32_t(running_words);
         stats->longest_verse = longest;
         stats->file_size = out.size();
     }
