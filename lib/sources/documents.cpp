@@ -7,7 +7,7 @@ namespace {
 
 // The most threads a text is read on (more gain little: the documents are made or unpacked
 // and joined on one), and documents in memory (read or waiting) per thread.
-constexpr unsigned kMaxThreads = 4;
+constexpr unsigned kMaxThreads = 6;
 constexpr std::size_t kDocumentsPerThread = 2;
 
 unsigned thread_count() {

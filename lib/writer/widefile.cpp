@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <numeric>
 #include <unordered_map>
 
@@ -100,18 +101,27 @@ constexpr int kWordsLevel = 5;
 // file (`rest` bytes besides the words) a tenth smaller or more: inflating them costs a text
 // as large as the KJV, whose words deflate by a twentieth of its file, a third of its time
 // to open.
-void put_words(std::string& out, std::uint32_t count, const std::string& words,
-               std::uint64_t rest) {
-    format::append_u32(out, count);
+// The dictionary deflated, or empty when deflate fails.
+std::string deflated_words(const std::string& words) {
     uLongf size = compressBound(uLong(words.size()));
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
                   reinterpret_cast<const Bytef*>(words.data()), uLong(words.size()),
-                  kWordsLevel) == Z_OK &&
-        10 * (words.size() - std::min<std::uint64_t>(words.size(), size + 4)) >=
+                  kWordsLevel) != Z_OK) {
+        return {};
+    }
+    packed.resize(size);
+    return packed;
+}
+
+void put_words(std::string& out, std::uint32_t count, const std::string& words,
+               const std::string& packed, std::uint64_t rest) {
+    format::append_u32(out, count);
+    if (!packed.empty() &&
+        10 * (words.size() - std::min<std::uint64_t>(words.size(), packed.size() + 4)) >=
             words.size() + rest) {
         format::append_u32(out, std::uint32_t(words.size()));
-        out.append(packed.data(), size);
+        out += packed;
     } else {
         format::append_u32(out, 0);
         out += words;
@@ -280,6 +290,13 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     }
     std::vector<std::string_view>().swap(id_words);
     std::deque<std::string>().swap(own_words);
+    // Deflated meanwhile (on a thread of its own when one is to be had).
+    std::future<std::string> packing;
+    try {
+        packing = std::async(std::launch::async, deflated_words, std::cref(words_bytes));
+    } catch (const std::exception&) {
+        packing = std::async(std::launch::deferred, deflated_words, std::cref(words_bytes));
+    }
     sections.push_back({wide::kWordsSection, {}});  // filled when the others are known
 
     sections.push_back({wide::kTextSection, {}});
@@ -326,7 +343,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     for (const Section& s : sections) {
         rest += s.bytes.size();
     }
-    put_words(sections[1].bytes, std::uint32_t(word_count), words_bytes, rest);
+    put_words(sections[1].bytes, std::uint32_t(word_count), words_bytes, packing.get(), rest);
 
     std::uint64_t size = wide::kHeaderSize + wide::kEntrySize * sections.size();
     for (const Section& s : sections) {
