@@ -6,7 +6,7 @@ namespace qrn::sources {
 namespace {
 
 // The most threads a text is read on (more gain little: the documents are made or unpacked
-// and joined on one), and documents in memory (read or waiting) per thread.
+// on one), and the documents in memory (waiting, read or being joined) per thread.
 constexpr unsigned kMaxThreads = 6;
 constexpr std::size_t kDocumentsPerThread = 2;
 
@@ -39,6 +39,7 @@ SideBySide::SideBySide(TextBuilder& into, SourceMeta& meta, Read read)
     for (unsigned i = 0; i < thread_count(); ++i) {
         m_threads.emplace_back([this] { work(); });
     }
+    m_joiner = std::thread([this] { join(); });
 }
 
 SideBySide::~SideBySide() {
@@ -50,6 +51,9 @@ SideBySide::~SideBySide() {
     m_changed.notify_all();
     for (std::thread& t : m_threads) {
         t.join();
+    }
+    if (m_joiner.joinable()) {
+        m_joiner.join();
     }
 }
 
@@ -76,7 +80,6 @@ void SideBySide::work() {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             d->read = true;
-            --m_unread;
         }
         m_changed.notify_all();
     }
@@ -90,16 +93,16 @@ void SideBySide::add(std::string file, std::string bytes) {
     // itself so far (a name given before is not taken from a document).
     d->meta = m_meta;
     d->meta.language_set = false;
-    join_read(false, {});
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_unread < kDocumentsPerThread * m_threads.size(); });
-        ++m_unread;
+        m_changed.wait(lock, [&] {
+            return m_stopping ||
+                   m_documents.size() - m_next < kDocumentsPerThread * m_threads.size();
+        });
         m_waiting.push_back(d.get());
         m_documents.push_back(std::move(d));
     }
     m_changed.notify_all();
-    join_read(false, {});
 }
 
 void SideBySide::add_note(std::string note) {
@@ -107,71 +110,92 @@ void SideBySide::add_note(std::string note) {
     d->is_note = true;
     d->read = true;
     d->notes.push_back(std::move(note));
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_documents.push_back(std::move(d));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_documents.push_back(std::move(d));
+    }
+    m_changed.notify_all();
 }
 
-void SideBySide::join_read(bool final, const std::string& next_file) {
-    for (; m_next < m_documents.size(); ++m_next) {
-        Document& d = *m_documents[m_next];
+void SideBySide::join() {
+    for (;;) {
+        Document* d = nullptr;
+        const std::string* next = nullptr;
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (!d.read) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            // The next document once it is read and the file after it is known.
+            const auto ready = [&] {
+                if (m_next == m_documents.size() || !m_documents[m_next]->read) {
+                    return false;
+                }
+                d = m_documents[m_next].get();
+                next = m_final ? &m_next_file : nullptr;
+                for (std::size_t k = m_next + 1; k < m_documents.size(); ++k) {
+                    if (!m_documents[k]->is_note) {
+                        next = &m_documents[k]->file;
+                        break;
+                    }
+                }
+                return d->is_note || next != nullptr;
+            };
+            m_changed.wait(lock, [&] {
+                return m_stopping || ready() || (m_final && m_next == m_documents.size());
+            });
+            if (m_stopping || m_next == m_documents.size()) {
                 return;
             }
         }
-        if (d.is_note) {
-            m_joined_notes.push_back(std::move(d.notes.front()));
-            continue;
-        }
-        // The file of the next document read into a builder, else next_file.
-        const std::string* next = final ? &next_file : nullptr;
-        for (std::size_t k = m_next + 1; k < m_documents.size(); ++k) {
-            if (!m_documents[k]->is_note) {
-                next = &m_documents[k]->file;
-                break;
-            }
-        }
-        if (!next) {
-            return;
-        }
-        TextBuilder& b = *d.builder;
-        bool joinable =
-            !m_failed && d.ok && b.ends_cleanly() &&
-            m_into.verse_count() + m_joined.verse_count() + b.verse_count() <= kMaxVerses;
-        for (const BookInfo* book : joinable ? b.books() : std::vector<const BookInfo*>{}) {
-            joinable = joinable && std::find(m_books.begin(), m_books.end(), book) == m_books.end();
-            m_books.push_back(book);
-        }
-        if (joinable) {
-            m_joined.absorb(b, *next, true);
-            if (m_joined_meta.name.empty() && !d.meta.name.empty()) {
-                m_joined_meta.name = d.meta.name;
-                m_joined_meta.name_place = d.meta.name_place;
-            }
-            if (m_joined_meta.copyright.empty() && !d.meta.copyright.empty()) {
-                m_joined_meta.copyright = d.meta.copyright;
-                m_joined_meta.copyright_place = d.meta.copyright_place;
-            }
-            if (d.meta.language_set) {
-                m_joined_meta.language = d.meta.language;
-                m_joined_meta.language_set = true;
-            }
-        } else if (!m_failed) {
+        join_one(*d, d->is_note ? m_next_file : *next);
+        {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_failed = true;
+            ++m_next;
         }
-        d.builder.reset();
-        d.notes = {};
+        m_changed.notify_all();
     }
+}
+
+void SideBySide::join_one(Document& d, const std::string& next) {
+    if (d.is_note) {
+        m_joined_notes.push_back(std::move(d.notes.front()));
+        return;
+    }
+    TextBuilder& b = *d.builder;
+    bool joinable = !m_failed && d.ok && b.ends_cleanly() &&
+                    m_into.verse_count() + m_joined.verse_count() + b.verse_count() <= kMaxVerses;
+    for (const BookInfo* book : joinable ? b.books() : std::vector<const BookInfo*>{}) {
+        joinable = joinable && std::find(m_books.begin(), m_books.end(), book) == m_books.end();
+        m_books.push_back(book);
+    }
+    if (joinable) {
+        m_joined.absorb(b, next, true);
+        if (m_joined_meta.name.empty() && !d.meta.name.empty()) {
+            m_joined_meta.name = d.meta.name;
+            m_joined_meta.name_place = d.meta.name_place;
+        }
+        if (m_joined_meta.copyright.empty() && !d.meta.copyright.empty()) {
+            m_joined_meta.copyright = d.meta.copyright;
+            m_joined_meta.copyright_place = d.meta.copyright_place;
+        }
+        if (d.meta.language_set) {
+            m_joined_meta.language = d.meta.language;
+            m_joined_meta.language_set = true;
+        }
+    } else if (!m_failed) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_failed = true;
+    }
+    d.builder.reset();
+    d.notes = {};
 }
 
 bool SideBySide::finish(const std::string& next_file) {
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_unread == 0; });
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_final = true;
+        m_next_file = next_file;
     }
-    join_read(true, next_file);
+    m_changed.notify_all();
+    m_joiner.join();
     if (m_failed) {
         return false;
     }

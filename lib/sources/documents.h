@@ -45,10 +45,12 @@ class SideBySide {
 
   private:
     struct Document;
+    // A reading thread: reads the documents waiting.
     void work();
-    // Joins the documents read, in order, into m_joined (a document once the file of the one
-    // after it is known, or with final).
-    void join_read(bool final, const std::string& next_file);
+    // The joining thread: joins the documents read, in order, into m_joined, each once the
+    // file of the one after it is known (or the last, once finish() gives next_file).
+    void join();
+    void join_one(Document& d, const std::string& next);
 
     TextBuilder& m_into;
     SourceMeta& m_meta;
@@ -60,13 +62,15 @@ class SideBySide {
     std::vector<const BookInfo*> m_books;
     bool m_failed = false;
     std::size_t m_next = 0;  // the first document not joined
+    bool m_final = false;    // every document added; the last is followed by m_next_file
+    std::string m_next_file;
     std::vector<std::unique_ptr<Document>> m_documents;
     std::deque<Document*> m_waiting;
-    std::size_t m_unread = 0;  // added, not read yet
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
+    std::thread m_joiner;
 };
 
 }  // namespace qrn::sources
