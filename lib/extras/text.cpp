@@ -19,7 +19,9 @@ std::uint32_t TextExtras::intern_list(const std::string& key) {
     const auto [it, added] = m_list_numbers.try_emplace(key, std::uint32_t(m_lists.size()));
     if (added) {
         std::vector<std::uint32_t>& list = m_lists.emplace_back(key.size() / 4);
-        std::memcpy(list.data(), key.data(), key.size());
+        if (!key.empty()) {
+            std::memcpy(list.data(), key.data(), key.size());
+        }
     }
     return it->second;
 }
