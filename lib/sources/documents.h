@@ -1,8 +1,9 @@
 // The documents of one text read side by side: the books of a zip archive or directory of OSIS
-// books, the books of a SWORD module. Each is read on a thread into a builder of its
-// own, and the builders are joined in order, as if one builder had read the documents one after
-// the other. Where that would not give the same text (a document that fails or ends inside a
-// verse, a book given twice), nothing is joined, and the caller reads them again one by one.
+// books, the books of a SWORD module. Each is read on one of a few threads into a builder of
+// its own, and the builders are joined in order on another, as if one builder had read the
+// documents one after the other, while the caller makes or unpacks the next. Where that would
+// not give the same text (a document that fails or ends inside a verse, a book given twice),
+// nothing is joined, and the caller reads them again one by one.
 #ifndef QRN_SOURCES_DOCUMENTS_H
 #define QRN_SOURCES_DOCUMENTS_H
 
@@ -34,7 +35,7 @@ class SideBySide {
     SideBySide(const SideBySide&) = delete;
     SideBySide& operator=(const SideBySide&) = delete;
 
-    // A document named file in messages; waits while enough of them are being read.
+    // A document named file in messages; waits while enough of them are in memory.
     void add(std::string file, std::string bytes);
     // A note that stands between the documents' notes, in their order.
     void add_note(std::string note);
