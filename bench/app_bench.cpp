@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include "state/appstate.h"
 #include "dialogs/dialogs.h"
@@ -28,6 +29,7 @@
 #include "usermarks/pagemarks.h"
 #include "usermarks/markswindow.h"
 #include "usermarks/rowmarks.h"
+#include "window/columnextras.h"
 #include "window/pageextrasview.h"
 #include "window/textpane.h"
 #include "study/from_sword.h"
@@ -290,7 +292,9 @@ BENCHMARK(BM_show_marked_page)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Composing two pages of the KJV over and over, with what the text holds beside its verses
 // (first argument 1) and with it held back (0): Psalms 3 and 4, their titles and notes
 // (second argument 0), and Matthew 5, its words of Jesus in red and notes (1). The two pages
-// of a pair lie in one block of the extras, as pages turned one after another do.
+// of a pair lie in one block of the extras, as pages turned one after another do. The third
+// argument is the view: the page (0), the KJV in columns beside the WEB and the Reina-Valera
+// (1), the page with "Absätze" on (2).
 void BM_show_page_with_extras(benchmark::State& state) {
     select_kjv();
     TMainWindow* pWindow = app().m_hMainWnd;
@@ -299,26 +303,46 @@ void BM_show_page_with_extras(benchmark::State& state) {
     if (state.range(0) == 0) {
         pWindow->extras_shelf().hold_none(cszFile);
     }
+    if (state.range(2) == 1) {
+        set_parallel_texts(pWindow,
+                           {text_named("World English Bible"), text_named("Reina-Valera 1909")});
+    }
+    pWindow->set_paragraphs(state.range(2) == 2);
     TNavigator* nav = app().m_pNavigator;
     const ulong32 aStarts[2][2] = {{13958, 13966}, {23235, 23237}};  // Ps 3:1, 4:1; Mt 5:1, 5:3
     const ulong32* pStarts = aStarts[state.range(1)];
-    TPageExtras oShown;
     std::size_t i = 0;
     for (auto _ : state) {
         nav->set_absolute_vers(pStarts[i++ % 2]);
         show_page(pWindow, nav);
     }
-    oShown = TPageExtrasView::of(app().m_hTextEdit)->extras();
+    const TPageExtras& oShown =
+        state.range(2) == 1 ? TColumnExtras::of(static_cast<QTextEdit*>(
+                                                    parallel_page_widget(pWindow)->parentWidget()))
+                                  ->extras()
+                            : TPageExtrasView::of(app().m_hTextEdit)->extras();
     state.counters["headings"] = static_cast<double>(oShown.aHeadings.size());
     state.counters["notes"] = static_cast<double>(oShown.aNotes.size());
     state.counters["red"] = static_cast<double>(oShown.aJesus.size());
+    if (state.range(2) != 1) {
+        state.counters["verses"] = static_cast<double>(page_keys().size());
+    }
+    pWindow->set_paragraphs(false);
+    set_parallel_texts(pWindow, {});
     pWindow->extras_shelf().forget(cszFile);
 }
 BENCHMARK(BM_show_page_with_extras)
-    ->Args({0, 0})
-    ->Args({1, 0})
-    ->Args({0, 1})
-    ->Args({1, 1})
+    ->ArgNames({"extras", "pages", "view"})
+    ->Args({0, 0, 0})
+    ->Args({1, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 0, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 1, 1})
+    ->Args({1, 0, 2})
+    ->Args({1, 1, 2})
     ->Unit(benchmark::kMicrosecond);
 
 // From a hover over a word of the page to its tool tip's text: the word under the point,

@@ -7,7 +7,7 @@
 #   data/make-kjv-extras.sh [BUILD_DIR]        (default build; needs BUILD_DIR/bin/qrn)
 #
 # The module's OSIS export is not well-formed in 51 places, where USFM's \nd ... \+nd* (the
-# divine name) was left in the markup: those are turned into <divineName>. Its verse text
+# divine name) was left in the markup: qrn pack reads those as <divineName>. Its verse text
 # carries the pilcrows of the printed KJV, which the bundled text (data/kjv.tsv.gz) does not:
 # they are dropped, the paragraphs being marked apart. The script then packs the export and
 # checks that its verse text equals that of data/kjv.tsv.gz verse for verse, so that the
@@ -23,8 +23,7 @@ trap 'rm -rf "$work"' EXIT
 module=$(grep -l '^Abbreviation=KJV$' /usr/share/sword/mods.d/*.conf | head -n1)
 module=$(sed -n 's/^\[\(.*\)\]$/\1/p' "$module" | head -n1)
 mod2osis "$module" 2>/dev/null >"$work/kjv.osis"
-sed -e 's/\\nd /<divineName>/g' -e 's/\\+nd\*/<\/divineName>/g' -e 's/¶ \?//g' \
-    "$work/kjv.osis" >"$work/kjv-fixed.osis"
+sed -e 's/¶ \?//g' "$work/kjv.osis" >"$work/kjv-fixed.osis"
 "$qrn" pack "$work/kjv-fixed.osis" "$work/module.qrn"
 cp "$here/kjv.tsv.gz" "$work/bundled.tsv.gz"  # without the kjv.qrx of an earlier run
 "$qrn" pack "$work/bundled.tsv.gz" "$work/bundled.qrn"

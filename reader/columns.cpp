@@ -11,6 +11,7 @@
 #include "navigat.h"
 #include "qrnimp.h"
 #include "reader/page.h"
+#include "reader/pageextras.h"
 #include "reader/session.h"
 #include "reader/textcodes.h"
 
@@ -57,6 +58,56 @@ int utf16_units(std::string_view strUtf8) {
     return n;
 }
 
+// The display form in UTF-8 of a cell that holds extras (their places in oIn, in bytes of
+// strCell): a heading's line break CR LF becomes one LF; the places, and pStarts, go over
+// into UTF-16 code units of the result, into oOut.
+std::string marked_cell_display(const std::string& strCell, bool blUtf8, TPageExtras oIn,
+                                std::vector<int>* pStarts, TPageExtras& oOut) {
+    std::vector<int> aUnits(strCell.size() + 1, 0);  // by byte, its unit in the result
+    std::string strOut;
+    int iUnit = 0;
+    std::size_t uFrom = 0;  // the bytes not yet given over
+    const auto flush = [&](std::size_t uTo) {
+        if (uTo > uFrom) {
+            strOut +=
+                blUtf8
+                    ? strCell.substr(uFrom, uTo - uFrom)
+                    : qrn::cp1252_to_display(std::string_view(strCell).substr(uFrom, uTo - uFrom));
+        }
+        uFrom = uTo;
+    };
+    for (std::size_t i = 0; i < strCell.size(); ++i) {
+        aUnits[i] = iUnit;
+        const unsigned char b = static_cast<unsigned char>(strCell[i]);
+        if (b == '\r' && i + 1 < strCell.size() && strCell[i + 1] == '\n') {
+            flush(i);
+            uFrom = i + 1;  // the LF alone stays
+            continue;
+        }
+        if (b == '\n') {
+            flush(i);
+            strOut += '\n';
+            uFrom = i + 1;
+            ++iUnit;
+            continue;
+        }
+        iUnit += !blUtf8 ? 1 : (b & 0xC0) == 0x80 ? 0 : b >= 0xF0 ? 2 : 1;
+    }
+    flush(strCell.size());
+    aUnits[strCell.size()] = iUnit;
+    const auto unit = [&aUnits](int i) {
+        return aUnits[static_cast<std::size_t>(std::clamp<int>(i, 0, int(aUnits.size()) - 1))];
+    };
+    oIn.map_offsets(unit);
+    oOut = std::move(oIn);
+    if (pStarts != nullptr) {
+        for (int& iStart : *pStarts) {
+            iStart = unit(iStart);
+        }
+    }
+    return strOut;
+}
+
 // The text whose strings a row's heading is in.
 const IQuirnTextData* heading_text(const TReaderSession& o,
                                    const std::vector<TColumnText>& aColumns,
@@ -92,15 +143,54 @@ std::string heading_1252(const TReaderSession& o, const std::vector<TColumnText>
     return strHeading;
 }
 
+// A verse of a cell with its extras: its headings on lines of their own, strReference, then
+// its text with its markers, as the page sets them; the places go into oOut, in bytes of the
+// string returned.
+std::string marked_verse(IQuirnTextData* pText, const TNavigator& oAt,
+                         const qrn::extras::VerseExtras& oExtras, const std::string& strReference,
+                         std::size_t uRoom, TPageExtras& oOut) {
+    TPageText oVerse(static_cast<int>(std::min(uRoom, kMaxCellRoom) + strReference.size() + 1));
+    if (add_verse_headings(oVerse, oExtras, oOut, text_is_utf8(pText)) &&
+        oVerse.add(strReference.c_str())) {
+        add_marked_verse_text(oVerse, pText, oAt, oExtras, oOut);
+    }
+    return oVerse.text();
+}
+
 std::string cell_1252(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
                       const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
-                      std::vector<int>* pStarts) {
+                      std::vector<int>* pStarts, const qrn::extras::ExtrasView* pExtras = nullptr,
+                      TPageExtras* pOut = nullptr) {
     IQuirnTextData* pText = text_at(o, oText.m_iIndex);
     TNavigator& oAt = *oText.m_pAt;
     std::vector<char> aBuffer(std::min(uRoom, kMaxCellRoom) + 1, '\0');
     std::string strCell;
+    qrn::extras::VerseExtras oExtras;
+    std::string strError;
     for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
         const bool blHas = v < pText->absolute_vers_count() && oAt.set_absolute_vers(v);
+        if (blHas && pExtras != nullptr && pOut != nullptr &&
+            pExtras->verse(v, oExtras, strError) && !oExtras.empty()) {
+            // A verse after another starts a line of its own when a heading leads it.
+            if (!strCell.empty()) {
+                strCell += oExtras.headings.empty() ? " " : "\r\n";
+            }
+            if (pStarts != nullptr && v != run.first) {
+                pStarts->push_back(static_cast<int>(strCell.size()));
+            }
+            const std::string strReference =
+                verse_says_reference(run.count, oHead, oAt.chapter(), oAt.vers())
+                    ? '[' + verse_heading(pText, oAt, eStyle) + "] "
+                    : std::string();
+            TPageExtras oVerse;
+            const std::string strVerse =
+                marked_verse(pText, oAt, oExtras, strReference, uRoom, oVerse);
+            const int iShift = static_cast<int>(strCell.size());
+            oVerse.map_offsets([iShift](int i) { return i + iShift; });
+            pOut->append(oVerse);
+            strCell += strVerse;
+            continue;
+        }
         if (blHas) {
             aBuffer[0] = '\0';
             pText->fill_buffer(static_cast<ulong32>(aBuffer.size()), aBuffer.data(), &oAt, 1);
@@ -204,16 +294,25 @@ std::string row_heading(const TReaderSession& o, const std::vector<TColumnText>&
 
 std::string cell_text(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
                       const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
-                      std::vector<int>* pStarts) {
+                      std::vector<int>* pStarts, const qrn::extras::ExtrasView* pExtras,
+                      TPageExtras* pExtrasOut) {
     const IQuirnTextData* pText = text_at(o, oText.m_iIndex);
-    const std::string strCell = cell_1252(o, oText, run, oHead, eStyle, uRoom, pStarts);
-    if (pStarts != nullptr && text_is_utf8(pText)) {
-        for (int& iStart : *pStarts) {
-            iStart =
-                utf16_units(std::string_view(strCell).substr(0, static_cast<std::size_t>(iStart)));
+    TPageExtras oExtras;
+    const std::string strCell = cell_1252(o, oText, run, oHead, eStyle, uRoom, pStarts, pExtras,
+                                          pExtrasOut != nullptr ? &oExtras : nullptr);
+    if (oExtras.empty()) {
+        if (pExtrasOut != nullptr) {
+            pExtrasOut->clear();
         }
+        if (pStarts != nullptr && text_is_utf8(pText)) {
+            for (int& iStart : *pStarts) {
+                iStart = utf16_units(
+                    std::string_view(strCell).substr(0, static_cast<std::size_t>(iStart)));
+            }
+        }
+        return display_utf8(pText, strCell);
     }
-    return display_utf8(pText, strCell);
+    return marked_cell_display(strCell, text_is_utf8(pText), oExtras, pStarts, *pExtrasOut);
 }
 
 TCopyResult parallel_range_text(const TReaderSession& o, const std::vector<int>& aParallel,

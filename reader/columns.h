@@ -11,6 +11,7 @@
 
 #include "QRNDLL.h"
 #include "reader/copyrange.h"
+#include "reader/pageextras.h"
 #include "reader/referenceplace.h"
 #include "versify/align.h"
 
@@ -68,10 +69,16 @@ std::string row_heading(const TReaderSession& o, const std::vector<TColumnText>&
 // The text of one cell (UTF-8): the verses of run in column oText, at most uRoom characters of
 // each, each preceded by its own reference in brackets where the row's heading does not say it
 // ("[Offenbarung 12,18] ..."). With pStarts, where each verse after the first starts in the
-// cell's text, counted in UTF-16 code units as the window counts them.
+// cell's text, counted in UTF-16 code units as the window counts them. With pExtras (the
+// extras of the column's text) and pExtrasOut, a verse that holds extras is set as the page
+// sets it: its headings on lines of their own (LF), its markers in its text; their places go
+// into pExtrasOut, in UTF-16 code units from the cell's start. A cell none of whose verses
+// holds any is the same as without them.
 std::string cell_text(const TReaderSession& o, TColumnText& oText, qrn::VerseRun run,
                       const TRowHeadPlace& oHead, TReferenceStyle eStyle, std::size_t uRoom,
-                      std::vector<int>* pStarts = nullptr);
+                      std::vector<int>* pStarts = nullptr,
+                      const qrn::extras::ExtrasView* pExtras = nullptr,
+                      TPageExtras* pExtrasOut = nullptr);
 // What a copy of the verses [dwFrom, dwTo] of the shown text gives with the parallel texts
 // aParallel beside it (UTF-8): per row its heading on a line, then a line per text, its name,
 // a colon and the cell ("KJV: In the beginning..."); lines end in LF. TooLarge, with

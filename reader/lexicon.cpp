@@ -2,18 +2,10 @@
 
 #include "reader/studyshelf.h"
 
-TLexiconShelf::TLexiconShelf() = default;
-TLexiconShelf::~TLexiconShelf() = default;
-
-std::string TLexiconShelf::entry(const std::string& strNumber,
-                                 const std::vector<std::string>& aDirs) {
-    if (!m_pShelf || aDirs != m_aDirs) {
-        m_aDirs = aDirs;
-        m_pShelf = std::make_unique<TStudyShelf>(aDirs);
-    }
+std::string lexicon_entry(TStudyShelf& oShelf, const std::string& strNumber) {
     // The study pane's look-up: the first lexicon that has the number, in any of its forms.
     TStudyEntry oEntry;
-    if (strNumber.size() < 2 || !m_pShelf->keyed_entry(std::string(), strNumber, oEntry)) {
+    if (strNumber.size() < 2 || !oShelf.keyed_entry(std::string(), strNumber, oEntry)) {
         return {};
     }
     return oEntry.m_strText;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "files/lookup.h"
 
 namespace {
 
@@ -23,6 +23,7 @@ const char* const kKeyWidth = "window/width";
 const char* const kKeyHeight = "window/height";
 const char* const kKeyMaximized = "window/maximized";
 const char* const kKeyRedLetters = "reader/redLetters";
+const char* const kKeyParagraphs = "reader/paragraphs";
 // Positions are numbered groups "positions/<n>" of "text" (the name) and "verse" (the
 // absolute verse number), as names may hold any character.
 const char* const kGroupPositions = "positions";
@@ -110,6 +111,8 @@ void read_window(const TSettingsSource& oFile, TWindowValues& o) {
         o.m_blHasGeometry && oFile.text(kKeyMaximized, strMaximized) && strMaximized == "true";
     std::string strRed;
     o.m_blRedLetters = !oFile.text(kKeyRedLetters, strRed) || strRed != "false";
+    std::string strParagraphs;
+    o.m_blParagraphs = oFile.text(kKeyParagraphs, strParagraphs) && strParagraphs == "true";
     for (int i = 1; i <= kMaxParallelKept; ++i) {
         std::string strName;
         if (oFile.text(parallel_key(i), strName) && !strName.empty() &&
@@ -206,6 +209,10 @@ std::vector<std::pair<std::string, std::string>> settings_entries(const TSetting
     if (!w.m_blRedLetters) {
         aEntries.emplace_back(kKeyRedLetters, "false");
     }
+    // Off by default: written only when it is on.
+    if (w.m_blParagraphs) {
+        aEntries.emplace_back(kKeyParagraphs, "true");
+    }
     for (int i = 0; i < std::min(kMaxParallelKept, int(w.m_aParallelTexts.size())); ++i) {
         aEntries.emplace_back(parallel_key(i + 1), w.m_aParallelTexts[static_cast<std::size_t>(i)]);
     }
@@ -251,6 +258,9 @@ TSettingsValues merge(const TSettingsValues& oMine, const TSettingsValues& oBase
     m.m_oWindow.m_blRedLetters = oMine.m_oWindow.m_blRedLetters != oBase.m_oWindow.m_blRedLetters
                                      ? oMine.m_oWindow.m_blRedLetters
                                      : oTheirs.m_oWindow.m_blRedLetters;
+    m.m_oWindow.m_blParagraphs = oMine.m_oWindow.m_blParagraphs != oBase.m_oWindow.m_blParagraphs
+                                     ? oMine.m_oWindow.m_blParagraphs
+                                     : oTheirs.m_oWindow.m_blParagraphs;
     m.m_oWindow.m_aParallelTexts =
         oMine.m_oWindow.m_aParallelTexts != oBase.m_oWindow.m_aParallelTexts
             ? oMine.m_oWindow.m_aParallelTexts
@@ -348,8 +358,7 @@ std::string start_marker(const std::string& strFile) {
 }
 
 bool start_marker_found(const std::string& strFile) {
-    std::error_code ec;
-    return std::filesystem::exists(start_marker(strFile), ec);
+    return qrn::files::kind(start_marker(strFile)) != qrn::files::Kind::kNone;
 }
 
 bool make_start_marker(const std::string& strFile) {
@@ -364,8 +373,7 @@ bool make_start_marker(const std::string& strFile) {
 
 void remove_start_marker(const std::string& strFile) {
     const std::string strMarker = start_marker(strFile);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(strMarker, ec))) {
+    if (qrn::files::kind(strMarker) != qrn::files::Kind::kDirectory) {
         std::remove(strMarker.c_str());
     }
 }

@@ -40,7 +40,8 @@ struct TWindowValues {
     bool m_blStudyShown = false;
     std::string m_strCommentary;
     std::string m_strLexicon;
-    bool m_blRedLetters = true;  // the words of Jesus in red, in texts that mark them
+    bool m_blRedLetters = true;   // the words of Jesus in red, in texts that mark them
+    bool m_blParagraphs = false;  // "Absätze": paragraphs and poetry lines where the text has them
 };
 
 // The values of a settings file, each checked as it was read. Names are UTF-8.

@@ -193,9 +193,14 @@ struct TStudyShelf::TFile {
     qrn::study::StudyView m_oView;
 };
 
-TStudyShelf::TStudyShelf(const std::vector<std::string>& aDirs) {
+TStudyShelf::TStudyShelf(const std::vector<std::string>& aDirs) : m_aDirs(aDirs) {
+    reload();
+}
+
+void TStudyShelf::reload() {
+    m_aFiles.clear();
     std::vector<std::string> aSeen;
-    for (const std::string& strDir : aDirs) {
+    for (const std::string& strDir : m_aDirs) {
         for (const std::string& strFile : qrn::files::files_in(strDir, ".qst")) {
             if (std::find(aSeen.begin(), aSeen.end(), strFile) != aSeen.end()) {
                 continue;

@@ -75,6 +75,10 @@ class TStudyShelf {
     // opened. A missing directory adds nothing.
     explicit TStudyShelf(const std::vector<std::string>& aDirs);
     ~TStudyShelf();
+    // Lists the study files of the same directories again (one has been added or removed);
+    // what was open is closed.
+    void reload();
+    const std::vector<std::string>& directories() const { return m_aDirs; }
     TStudyShelf(const TStudyShelf&) = delete;
     TStudyShelf& operator=(const TStudyShelf&) = delete;
 
@@ -106,6 +110,7 @@ class TStudyShelf {
   private:
     struct TFile;
     TFile* open(std::size_t u);
+    std::vector<std::string> m_aDirs;
     std::vector<std::unique_ptr<TFile>> m_aFiles;
     // Keeps the words of the text searched last folded, for the next keystroke.
     qrn::study::EntrySearch m_oSearch;

@@ -912,15 +912,105 @@ TEST(Extras, ReadPrintsHeadingsNotesAndStrongsNumbersOnRequest) {
          "against me.\n"},
         {"read --notes --strong web 'Gen 1:1'",
          "Genesis 1:1 In the beginning, God created the heavens and the earth.\n"},
+        // The words of Jesus between guillemets, closing after the verse's last word; the
+        // list names what the options name.
+        {"read --jesus --notes kjv 'Mat 5:2-3'",
+         "Matthew 5:2 And he opened his mouth, and taught them, saying,\n"
+         "Matthew 5:3 \xC2\xAB"
+         "Blessed are the poor in spirit: for theirs is the kingdom of "
+         "heaven.\xC2\xBB\n"},
+        {"read --extras=jesus,strong --plain kjv 'John 11:35' 'Mat 5:3'",
+         "Jesus<G2424> wept<G1145>.\n"
+         "\xC2\xAB"
+         "Blessed<G3107> are the poor<G4434> in spirit<G4151>: for<G3754> theirs<G846> "
+         "is<G2076> the kingdom<G932> of heaven<G3772>.\xC2\xBB\n"},
+        // Side by side: a text's headings before its line and its notes after it, indented
+        // to the verses; a text without them reads as without the options.
+        {"read --extras all kjv,web 'Ps 3:1' 'Gen 1:5'",
+         "Psalms 3:1\n"
+         "       A Psalm<H4210> of David<H1732>, when he fled<H1272> from<H6440> Absalom<H53> "
+         "his son<H1121>.\n"
+         "  kjv  LORD<H3068>, how are they increased<H7231> that trouble<H6862> me! many<H7227> "
+         "are they that rise up<H6965> against me.\n"
+         "  web  Yahweh, how my adversaries have increased! Many are those who rise up against "
+         "me.\n"
+         "Genesis 1:5\n"
+         "  kjv  And God<H430> called<H7121> the light<H216> Day<H3117>, and the "
+         "darkness<H2822> he called<H7121> Night<H3915>. And the evening<H6153> and the "
+         "morning<H1242> were the first<H259> day<H3117>.[a]\n"
+         "         [a] And the evening\xE2\x80\xA6: Heb. And the evening was, and the morning "
+         "was etc.\n"
+         "  web  God called the light \xE2\x80\x9C"
+         "day\xE2\x80\x9D, and the darkness he called "
+         "\xE2\x80\x9Cnight\xE2\x80\x9D. There was evening and there was morning, the first "
+         "day.\n"},
+        {"read --jesus --plain web,kjv 'John 11:35'", "  web  Jesus wept.\n  kjv  Jesus wept.\n"},
     };
     for (const Case& c : cases) {
         const QrnRun r = qrn(c.args);
         EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
         EXPECT_EQ(r.out, c.out) << c.args;
     }
-    const QrnRun r = qrn("read --notes kjv,web 'Gen 1:1'");
+    const QrnRun r = qrn("read --extras=notes,colour kjv 'Gen 1:1'");
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("read one text"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("'colour' is none of headings"), std::string::npos) << r.err;
+}
+
+// Morphology codes after their words, after the Strong's numbers, from a text whose words
+// are split into morphemes as the Hebrew Bible's OSIS writes them; the same from the .qrw
+// text it packs into and from a .qrn text with its .qrx beside it.
+TEST(Extras, ReadPrintsMorphologyOfQrwAndQrnTexts) {
+    qrntest::TempDir dir;
+    const std::string osis =
+        "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>"
+        "<verse osisID='Gen.1.1'><w lemma='b/7225' morph='HR/Ncfsa'>%s</w> "
+        "<w lemma='1254 a' morph='HVqp3ms'>%s</w> <w lemma='430' morph='HNcmpa'>%s</w>"
+        "<seg type='x-sof-pasuq'>:</seg></verse></chapter></div></osisText></osis>";
+    const auto fill = [&](const char* a, const char* b, const char* c) {
+        std::string s = osis;
+        for (const char* w : {a, b, c}) {
+            s.replace(s.find("%s"), 2, w);
+        }
+        return s;
+    };
+    // Genesis 1:1's first words in Hebrew, and in a Latin transliteration.
+    const std::string hebrew = fill(
+        "\xD7\x91\xD6\xBC\xD6\xB0/\xD7\xA8\xD6\xB5\xD7\x90\xD7\xA9\xD7\x81\xD6\xB4\xD7\x99\xD7\xAA",
+        "\xD7\x91\xD6\xBC\xD6\xB8\xD7\xA8\xD6\xB8\xD7\x90",
+        "\xD7\x90\xD6\xB1\xD7\x9C\xD6\xB9\xD7\x94\xD6\xB4\xD7\x99\xD7\x9D");
+    const std::string latin = fill("be/reshit", "bara", "elohim");
+    const std::string wide = dir.file("wlc.qrw"), narrow = dir.file("latin.qrn");
+    ASSERT_EQ(qrn("pack " + dir.write("wlc.osis", hebrew) + " " + dir.file("wlc.qrn")).status, 0);
+    ASSERT_EQ(qrn("pack " + dir.write("latin.osis", latin) + " " + narrow).status, 0);
+    // The Hebrew words as the text reads them back, without the morphemes' '/'.
+    std::vector<std::string> w;
+    {
+        std::istringstream words(qrn("read --plain " + wide + " 'Gen 1:1'").out);
+        for (std::string word; words >> word;) {
+            w.push_back(word);
+        }
+    }
+    ASSERT_EQ(w.size(), 3u);
+    ASSERT_EQ(w[0].find('/'), std::string::npos) << w[0];
+    w[2].pop_back();  // the ':'
+    struct Case {
+        std::string args, out;
+    } const cases[] = {
+        {"read --morph " + narrow + " 'Gen 1:1'",
+         "Genesis 1:1 bereshit{HR/Ncfsa} bara{HVqp3ms} elohim{HNcmpa}:\n"},
+        {"read --extras=strong,morph --plain " + narrow + " 'Gen 1:1'",
+         "bereshit<H7225>{HR/Ncfsa} bara<H1254a>{HVqp3ms} elohim<H430>{HNcmpa}:\n"},
+        {"read --strong --morph --plain " + narrow + "," + wide + " 'Gen 1:1'",
+         "  latin  bereshit<H7225>{HR/Ncfsa} bara<H1254a>{HVqp3ms} elohim<H430>{HNcmpa}:\n"
+         "  wlc    " +
+             w[0] + "<H7225>{HR/Ncfsa} " + w[1] + "<H1254a>{HVqp3ms} " + w[2] +
+             "<H430>{HNcmpa}:\n"},
+    };
+    for (const Case& c : cases) {
+        const QrnRun r = qrn(c.args);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, c.out) << c.args;
+    }
 }
 
 // The bundled Strong's dictionaries: an entry by number, and entries searched by their words

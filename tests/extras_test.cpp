@@ -337,7 +337,8 @@ TEST(Capture, EveryFormKeepsItsMarksAtTheWritersWords) {
         {"usfx",
          usfx + "<d>A Psalm</d><q level='1'><v id='1'/><wj>Lord,</wj> <w s='H7231'>increased"
                 "</w><f caller='+'><fr>3:1 </fr><ft>Heb. many</ft></f> me!<x caller='-'><xo>3:1"
-                "</xo><xt>Gen 1:1</xt></x></q><s>Heading</s><p><v id='2'/>two<ve/></p></book>"
+                "</xo><xt>Gen 1:1</xt></x></q><s>Heading</s><p sfm='sp'>A speaker, no heading</p>"
+                "<p><v id='2'/>two<ve/></p></book>"
                 "</usfx>",
          {"Lord, increased me!", "two"},
          {"^A Psalm l1@0 [3:Heb. many] [5:x Gen 1:1->1 1:1-1:1] J0+2 w2+1:H7231", "#Heading p@0"}},
@@ -404,6 +405,12 @@ TEST(Capture, BadMarkupIsBoundedAndSaid) {
     const std::string huge(1 << 20, 'x');
     const std::string osis =
         "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>";
+    const std::string usfx = "<usfx><book id='GEN'><c id='1'/>";
+    const std::string usfx_end = "<ve/></book></usfx>";
+    const std::string zef = "<XMLBIBLE><BIBLEBOOK bnumber='1'><CHAPTER cnumber='1'>";
+    const std::string zef_end = "</VERS></CHAPTER></BIBLEBOOK></XMLBIBLE>";
+    const std::string sixteen = "w0+1:H1,H2,H3,H4,H5,H6,H7,H8,H9,H10,H11,H12,H13,H14,H15,H16";
+    const std::string cut_heading = "#" + std::string(16384, 'x');
     struct Case {
         const char* format;
         std::string source;
@@ -412,6 +419,26 @@ TEST(Capture, BadMarkupIsBoundedAndSaid) {
         const char* text = "one";  // the verse text, as without the marks
     };
     const Case cases[] = {
+        {"usfm", "\\id GEN\n\\c 1\n\\v 1 \\w one|strong=\"" + many + "\"\\w*\n",
+         "more than 16 Strong's numbers", sixteen},
+        {"usfm", "\\id GEN\n\\c 1\n\\s " + huge + "\n\\v 1 one\n",
+         "a heading longer than 16384 bytes", cut_heading},
+        {"usfx", usfx + "<v id='1'/>one<f caller='+'>a<f caller='+'>b</f>c</f>" + usfx_end,
+         "inside a note or heading", "[1:abc]"},
+        {"usfx", usfx + "<v id='1'/>one<x caller='-'><xt>Nowhere 99:1</xt></x>" + usfx_end,
+         "kept as text", "[1:x Nowhere 99:1]"},
+        {"usfx", usfx + "<v id='1'/><w s='" + many + "'>one</w>" + usfx_end,
+         "more than 16 Strong's numbers", sixteen},
+        {"usfx", usfx + "<s>" + huge + "</s><v id='1'/>one" + usfx_end,
+         "a heading longer than 16384 bytes", cut_heading},
+        {"zefania", zef + "<VERS vnumber='1'>one<NOTE>a<NOTE>b</NOTE>c</NOTE>" + zef_end,
+         "inside a note", "[1:a bc]"},
+        {"zefania", zef + "<VERS vnumber='1'>one<XREF mscope='99;1;1'/>" + zef_end, "kept as text",
+         "[1:x 99;1;1]"},
+        {"zefania", zef + "<VERS vnumber='1'><gr str='" + many + "'>one</gr>" + zef_end,
+         "more than 16 Strong's numbers", sixteen},
+        {"zefania", zef + "<CAPTION>" + huge + "</CAPTION><VERS vnumber='1'>one" + zef_end,
+         "a heading longer than 16384 bytes", cut_heading},
         {"usfm", "\\id GEN\n\\c 1\n\\v 1 one\\f + \\ft open\n\\v 2 two\n",
          "a note \\f without its closing marker", "[1:open]"},
         {"usfm", "\\id GEN\n\\c 1\n\\v 1 one\\x - \\xt Nowhere 99:1\\x*\n", "kept as text",

@@ -24,9 +24,13 @@
 #include "reader/commands.h"
 #include "reader/copyrange.h"
 #include "reader/history.h"
+#include "reader/marksfile.h"
+#include "reader/markslist.h"
 #include "reader/memory.h"
 #include "reader/page.h"
 #include "reader/pageextras.h"
+#include "reader/pageverses.h"
+#include "reader/paragraphs.h"
 #include "reader/readermarks.h"
 #include "reader/readersettings.h"
 #include "reader/searchquery.h"
@@ -303,6 +307,90 @@ TEST_F(ReaderText, AddVerseWithExtrasSetsHeadingsMarkersAndPlaces) {
     // A heading longer than half the room left is cut after a whole word: its verse follows.
     x.headings[0].text = "Ein langer Titel " + std::string(100000, 'x');
     EXPECT_EQ(set(100), "Buch 1,1\r\nEin langer Titel\x85\r\nEins* zwei drei.\x86");
+}
+
+// "Absätze": the verses of a paragraph run on, each led by its number; a paragraph's or a
+// stanza's end, a heading and a new chapter begin a block with the verse heading; a poetry
+// line stands on its own line, indented, also inside a verse. The first block is what the
+// second verse's text moves by when that verse leads the page.
+TEST_F(ReaderText, ParagraphPagesRunVersesOnAndBreakWhereTheTextDoes) {
+    using qrn::extras::Break;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<Break>> breaks;  // of verses 0, 1, 2
+        bool heading_at_second;
+        const char* page;
+        int first_block_end;
+    };
+    const Case cases[] = {
+        {"no breaks",
+         {{}, {}, {}},
+         false,
+         "Buch 1,1\r\nEins zwei drei. 2 Vier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         18},
+        {"a paragraph at the second",
+         {{}, {{Break::kParagraph, 0, 0}}, {}},
+         false,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         27},
+        {"a stanza ends the first",
+         {{{Break::kStanza, 0, 4}}, {}, {}},
+         false,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         27},
+        {"a heading at the second",
+         {{}, {}, {}},
+         true,
+         "Buch 1,1\r\nEins zwei drei.\r\nBuch 1,2\r\nZwei\r\nVier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         27},
+        {"poetry lines",
+         {{{Break::kLine, 1, 0}, {Break::kLine, 2, 2}}, {{Break::kLine, 1, 0}}, {}},
+         false,
+         "Buch 1,1\r\n    Eins zwei \r\n        drei.\r\n    2 Vier.\r\nBuch 2,1\r\nF\xfcnf sechs.",
+         33},
+    };
+    for (const Case& c : cases) {
+        std::vector<qrn::extras::VerseExtras> aExtras(3);
+        for (std::size_t v = 0; v < 3; ++v) {
+            aExtras[v].breaks = c.breaks[v];
+        }
+        if (c.heading_at_second) {
+            aExtras[1].headings.push_back({qrn::extras::Heading::kSection, "Zwei", {}});
+        }
+        aExtras[0].jesus.push_back({2, 1});  // "drei"
+        TPageText oPage(1000);
+        std::vector<TPageVerseSpan> aVerses;
+        TPageExtras oExtras;
+        int iFirstBlockEnd = -7;
+        fill_paragraph_page(
+            oPage, m_pText.get(), at(0), TReferenceStyle::German,
+            [&](ulong32 v, qrn::extras::VerseExtras& x) {
+                x = aExtras[v];
+                return !x.empty();
+            },
+            aVerses, oExtras, iFirstBlockEnd);
+        const std::string strPage = oPage.text();
+        EXPECT_EQ(strPage, c.page) << c.what;
+        EXPECT_EQ(iFirstBlockEnd, c.first_block_end) << c.what;
+        ASSERT_EQ(aVerses.size(), 3u) << c.what;
+        for (std::size_t v = 0; v < 3; ++v) {
+            EXPECT_EQ(aVerses[v].dwVerse, v);
+            const std::string strVerse = strPage.substr(
+                std::size_t(aVerses[v].iStart), std::size_t(aVerses[v].iEnd - aVerses[v].iStart));
+            EXPECT_EQ(strVerse.back(), '.') << c.what << " " << v;
+        }
+        ASSERT_EQ(oExtras.aJesus.size(), 1u) << c.what;
+        EXPECT_EQ(strPage.substr(std::size_t(oExtras.aJesus[0].iStart), 4), "drei") << c.what;
+    }
+    // A page that holds one verse leaves the first block as it was.
+    TPageText oSmall(20);
+    std::vector<TPageVerseSpan> aVerses;
+    TPageExtras oExtras;
+    int iFirstBlockEnd = -7;
+    fill_paragraph_page(oSmall, m_pText.get(), at(0), TReferenceStyle::German, nullptr, aVerses,
+                        oExtras, iFirstBlockEnd);
+    EXPECT_EQ(std::string(oSmall.text()), "Buch 1,1\r\nEins");
+    EXPECT_EQ(iFirstBlockEnd, -7);
 }
 
 TEST(Page, ReferencePlaceInBothStyles) {
@@ -709,34 +797,46 @@ TEST(Settings, MergeKeepsWhatTheOtherReaderChanged) {
     }
 }
 
-// "Worte Jesu rot" is on unless the file says "false"; only "off" is written, and a change
-// here wins over the file's.
-TEST(Settings, RedLettersAreOnByDefaultAndMerged) {
-    const auto red = [](const char* cszValue) {
-        std::map<std::string, std::string> keys;
-        if (cszValue != nullptr) {
-            keys["reader/redLetters"] = cszValue;
-        }
-        return read_values(TMapSource(keys)).m_oWindow.m_blRedLetters;
+// "Worte Jesu rot" is on unless the file says "false", "Absätze" off unless it says "true";
+// only the value other than the default is written, and a change wins the merge.
+TEST(Settings, SwitchesOfThePageHaveTheirDefaultsAndMerge) {
+    struct Case {
+        const char* key;
+        bool TWindowValues::*field;
+        bool by_default;
     };
-    EXPECT_TRUE(red(nullptr));
-    EXPECT_TRUE(red("yes"));
-    EXPECT_FALSE(red("false"));
-    TSettingsValues on, off;
-    off.m_oWindow.m_blRedLetters = false;
-    const auto written = [](const TSettingsValues& v) {
-        for (const auto& e : settings_entries(v)) {
-            if (e.first == "reader/redLetters") {
-                return e.second;
+    const Case cases[] = {
+        {"reader/redLetters", &TWindowValues::m_blRedLetters, true},
+        {"reader/paragraphs", &TWindowValues::m_blParagraphs, false},
+    };
+    for (const Case& c : cases) {
+        const auto read = [&c](const char* cszValue) {
+            std::map<std::string, std::string> keys;
+            if (cszValue != nullptr) {
+                keys[c.key] = cszValue;
             }
-        }
-        return std::string("(none)");
-    };
-    EXPECT_EQ(written(on), "(none)");
-    EXPECT_EQ(written(off), "false");
-    EXPECT_FALSE(merge(off, on, on).m_oWindow.m_blRedLetters);  // changed here
-    EXPECT_FALSE(merge(on, on, off).m_oWindow.m_blRedLetters);  // changed there
-    EXPECT_TRUE(merge(on, off, off).m_oWindow.m_blRedLetters);
+            return read_values(TMapSource(keys)).m_oWindow.*c.field;
+        };
+        const char* const cszOther = c.by_default ? "false" : "true";
+        EXPECT_EQ(read(nullptr), c.by_default) << c.key;
+        EXPECT_EQ(read("yes"), c.by_default) << c.key;
+        EXPECT_EQ(read(cszOther), !c.by_default) << c.key;
+        TSettingsValues plain, changed;
+        changed.m_oWindow.*c.field = !c.by_default;
+        const auto written = [&c](const TSettingsValues& v) {
+            for (const auto& e : settings_entries(v)) {
+                if (e.first == c.key) {
+                    return e.second;
+                }
+            }
+            return std::string("(none)");
+        };
+        EXPECT_EQ(written(plain), "(none)") << c.key;
+        EXPECT_EQ(written(changed), cszOther) << c.key;
+        EXPECT_EQ(merge(changed, plain, plain).m_oWindow.*c.field, !c.by_default);  // here
+        EXPECT_EQ(merge(plain, plain, changed).m_oWindow.*c.field, !c.by_default);  // there
+        EXPECT_EQ(merge(plain, changed, changed).m_oWindow.*c.field, c.by_default);
+    }
 }
 
 TEST(Settings, MergeKeepsAtMost4096Positions) {
@@ -1416,6 +1516,133 @@ TEST_F(ReaderMarks, AStoreThatCannotBeMadeIsReportedAndStaysAway) {
     EXPECT_EQ(m_aReports.size(), 1u);
 }
 
+TEST_F(ReaderMarks, ExportAndImportCarryEveryMarkAndDoubleNothing) {
+    qrn::marks::MarksStore* pStore = marks(true);
+    ASSERT_NE(pStore, nullptr);
+    const qrn::marks::VerseKey john{"JHN", 3, 16};
+    ASSERT_TRUE(pStore->set_labels(john, {"Liebe"}));
+    ASSERT_TRUE(pStore->set_highlight({"GEN", 1, 1}, qrn::marks::Colour::Green));
+    ASSERT_TRUE(pStore->set_note(john, "Gnade"));
+    std::string strError;
+    for (const char* cszName : {"marks.json", "marks.csv"}) {
+        ASSERT_TRUE(export_marks(*pStore, m_dir.file(cszName), strError)) << strError;
+    }
+    EXPECT_EQ(qrntest::read_file(m_dir.file("marks.csv")).rfind("book,", 0), 0u);
+    // Written over a directory: refused, the message without the file's name.
+    ASSERT_EQ(::mkdir(m_dir.file("taken").c_str(), 0700), 0);
+    EXPECT_FALSE(export_marks(*pStore, m_dir.file("taken"), strError));
+    EXPECT_EQ(strError.find(m_dir.file("taken")), std::string::npos) << strError;
+
+    // Into another profile's store: everything once, then nothing twice.
+    auto oOther = qrn::marks::MarksStore::open(m_dir.file("other/marks.db"),
+                                               qrn::marks::MarksStore::OnDamage::Refuse);
+    ASSERT_NE(oOther.store, nullptr) << oOther.error;
+    qrn::marks::ImportCounts oCounts;
+    ASSERT_TRUE(import_marks(*oOther.store, m_dir.file("marks.json"), oCounts, strError))
+        << strError;
+    EXPECT_EQ(oCounts.added, 3u);
+    ASSERT_TRUE(import_marks(*oOther.store, m_dir.file("marks.csv"), oCounts, strError))
+        << strError;
+    EXPECT_EQ(oCounts.added + oCounts.changed, 0u);
+    EXPECT_EQ(oCounts.kept, 3u);
+    qrn::marks::MarksSet oMine, oTheirs;
+    ASSERT_TRUE(pStore->read_all(oMine));
+    ASSERT_TRUE(oOther.store->read_all(oTheirs));
+    ASSERT_EQ(oTheirs.verses.size(), 2u);
+    EXPECT_EQ(oTheirs.verses[1].labels, std::vector<std::string>{"Liebe"});
+    EXPECT_EQ(oTheirs.verses[1].note, "Gnade");
+    EXPECT_EQ(oTheirs.verses[0].highlight, qrn::marks::Colour::Green);
+
+    // A faulty file and a missing one import nothing and say why, without the file's name.
+    m_dir.write("faulty.json", "{\"version\": 1, \"verses\": [{\"book\": \"XYZ\"}]}");
+    for (const char* cszName : {"faulty.json", "missing.json"}) {
+        strError.clear();
+        EXPECT_FALSE(import_marks(*oOther.store, m_dir.file(cszName), oCounts, strError));
+        EXPECT_FALSE(strError.empty());
+        EXPECT_NE(strError.rfind(m_dir.file(cszName), 0), 0u) << strError;
+    }
+    ASSERT_TRUE(oOther.store->read_all(oTheirs));
+    EXPECT_EQ(oTheirs.verses.size(), 2u);
+}
+
+TEST(MarksList, TheWindowsFilterByLabelAndByTheNotesWords) {
+    qrn::marks::VerseMarks plain, labelled, noted, coloured;
+    plain.bookmark = true;
+    labelled.bookmark = true;
+    labelled.labels = {"Liebe", "Trost"};
+    noted.note = "Die GNADE und der Friede";
+    coloured.highlight = qrn::marks::Colour::Blue;
+    using TLabels = TMarksFilter::TLabels;
+    struct Case {
+        TLabels labels;
+        const char* label;
+        const char* words;
+        const char* passing;  // of plain, labelled, noted: p, l, n
+    };
+    const Case cases[] = {
+        {TLabels::All, "", "", "pln"},           {TLabels::Unlabelled, "", "", "p"},
+        {TLabels::Label, "Trost", "", "l"},      {TLabels::Label, "trost", "", ""},
+        {TLabels::All, "", "gnade friede", "n"}, {TLabels::All, "", "gnade zorn", ""},
+        {TLabels::Unlabelled, "", "gnade", ""},
+    };
+    for (const Case& c : cases) {
+        TMarksFilter oFilter;
+        oFilter.eLabels = c.labels;
+        oFilter.strLabel = c.label;
+        oFilter.aWords = qrn::marks::search_words(c.words);
+        std::string passing;
+        for (const auto& [m, letter] : {std::pair{&plain, 'p'}, {&labelled, 'l'}, {&noted, 'n'}}) {
+            std::string strFolded;
+            bool blFolded = false;
+            if (passes_filter(oFilter, *m, strFolded, blFolded)) {
+                passing += letter;
+            }
+        }
+        EXPECT_EQ(passing, c.passing) << c.label << " " << c.words;
+    }
+    // A highlight alone is seen on the page, not in the window.
+    EXPECT_TRUE(listed_in_window(plain) && listed_in_window(noted));
+    EXPECT_FALSE(listed_in_window(coloured));
+}
+
+TEST_F(ReaderText, AVerseQuotedAndThePageVersesWhereTheirBlocksBegin) {
+    EXPECT_EQ(plain_verse_text(m_pText.get(), 1), "Vier.");
+    EXPECT_EQ(quoted_verse(m_pText.get(), 2, TReferenceStyle::English),
+              "F\xfcnf sechs. (Buch 2:1, Probe)");
+    EXPECT_EQ(plain_verse_text(m_pText.get(), 3), "");
+    // Each verse that put a character on the page, the last one cut short included.
+    for (const int iSize : {1000, 42}) {
+        TPageText oPage(iSize);
+        std::vector<TPageVerse> aVerses;
+        int iFirstBlockEnd = -7;
+        fill_page(oPage, at(0),
+                  recording_setter(
+                      [this](TPageText& oOn, const TNavigator& oAt) {
+                          return add_verse(oOn, m_pText.get(), oAt, TReferenceStyle::German);
+                      },
+                      aVerses),
+                  iFirstBlockEnd);
+        ASSERT_EQ(aVerses.size(), iSize == 1000 ? 3u : 2u) << oPage.text();
+        EXPECT_EQ(aVerses[0].m_iStart, 0);
+        EXPECT_EQ(aVerses[1].m_iStart, iFirstBlockEnd);
+        for (std::size_t i = 0; i < aVerses.size(); ++i) {
+            EXPECT_EQ(aVerses[i].m_dwAbsVerse, i);
+        }
+        EXPECT_EQ(std::string(oPage.text() + aVerses[1].m_iStart, 8), "Buch 1,2");
+        const struct {
+            int offset, verse;
+        } hits[] = {{-1, -1},
+                    {0, 0},
+                    {iFirstBlockEnd - 1, 0},
+                    {iFirstBlockEnd, 1},
+                    {9999, static_cast<int>(aVerses.size()) - 1}};
+        for (const auto& h : hits) {
+            EXPECT_EQ(verse_at_offset(aVerses, h.offset), h.verse) << h.offset;
+        }
+    }
+    EXPECT_EQ(verse_at_offset({}, 0), -1);
+}
+
 // ---- Texts side by side ------------------------------------------------------------------
 
 TEST(Columns, AChoiceOfParallelTexts) {
@@ -1653,6 +1880,73 @@ TEST_F(ReaderColumns, HeadingsAndCellsSayTheReferencesTheRowDoesNot) {
     const std::string strShort = cell_text(m_oSession, aColumns[0], {0, 1}, oHead, de, 5);
     EXPECT_LE(strShort.size(), 5u);
     EXPECT_EQ(std::string("Am Anfang.").rfind(strShort, 0), 0u) << strShort;
+    m_oSession.unlock_text();
+    forget_numbered_texts();
+}
+
+// A cell's verses with their extras, set as the page sets them: headings on lines of their own
+// (LF) before the verse's reference, markers in the text, every place in UTF-16 code units of
+// the cell; a verse after another that a heading leads starts a line. Without extras in the
+// verses, the cell is as without extras at all.
+TEST_F(ReaderColumns, ACellSetsItsVersesExtrasAsThePageDoes) {
+    show_beside(0, 1);
+    std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
+    qrn::extras::TextExtras oText;
+    oText.resize(3);
+    qrn::extras::VerseExtras oFirst, oSecond;
+    oFirst.headings.push_back({qrn::extras::Heading::kSection,
+                               "\xc3\x9c"
+                               "ber",
+                               {}});
+    oFirst.notes.push_back({qrn::extras::Note::kFootnote, 2, "eine Note", {}});
+    oFirst.jesus.push_back({0, 2});
+    oSecond.headings.push_back({qrn::extras::Heading::kTitle, "Zwei", {}});
+    oSecond.tags.push_back({1, 1, {"G1"}, ""});
+    oText.add(0, oFirst);
+    oText.add(1, oSecond);
+    const std::string strBytes = qrn::extras::encode(oText);
+    qrn::extras::ExtrasView oView;
+    std::string strError;
+    ASSERT_TRUE(oView.open(strBytes, strError)) << strError;
+    qrn::AlignedRow row;
+    row.cells = {{0, 2}, {0, 1}};
+    const TRowHeadPlace oHead = row_head_place(aColumns, row);
+    std::vector<int> aStarts;
+    TPageExtras oOut;
+    const std::string strCell = cell_text(m_oSession, aColumns[0], row.cells[0], oHead,
+                                          TReferenceStyle::German, 1000, &aStarts, &oView, &oOut);
+    EXPECT_EQ(strCell,
+              "\xc3\x9c"
+              "ber\n[Genesis 1,1] Am Anfang*.\nZwei\n[Genesis 1,2] Und die Erde.");
+    const auto ranges = [](const std::vector<TPageRange>& a) {
+        std::vector<std::pair<int, int>> o;
+        for (const TPageRange& r : a) {
+            o.emplace_back(r.iStart, r.iEnd);
+        }
+        return o;
+    };
+    // "Über" is 4 units; the reference after it 14; the marker after "Am Anfang".
+    EXPECT_EQ(ranges(oOut.aHeadings), (std::vector<std::pair<int, int>>{{0, 4}, {31, 35}}));
+    ASSERT_EQ(oOut.aNotes.size(), 1u);
+    EXPECT_EQ(oOut.aNotes[0].iAt, 28);
+    EXPECT_EQ(ranges(oOut.aJesus), (std::vector<std::pair<int, int>>{{19, 28}}));
+    ASSERT_EQ(oOut.aWords.size(), 1u);
+    EXPECT_EQ(oOut.word_at(55)->aStrongs, std::vector<std::string>{"G1"});  // "die"
+    EXPECT_EQ(aStarts, std::vector<int>{31});
+    // The other text holds none: its cell is the same with the view as without it.
+    const std::string strPlain =
+        cell_text(m_oSession, aColumns[1], row.cells[1], oHead, TReferenceStyle::German, 1000);
+    EXPECT_EQ(cell_text(m_oSession, aColumns[1], row.cells[1], oHead, TReferenceStyle::German, 1000,
+                        nullptr, nullptr, &oOut),
+              strPlain);
+    EXPECT_TRUE(oOut.empty());
+    // Nor does its third verse: the same.
+    row.cells = {{2, 1}, {1, 1}};
+    const TRowHeadPlace oThird = row_head_place(aColumns, row);
+    EXPECT_EQ(cell_text(m_oSession, aColumns[0], row.cells[0], oThird, TReferenceStyle::German,
+                        1000, nullptr, &oView, &oOut),
+              "So wurden.");
+    EXPECT_TRUE(oOut.empty());
     m_oSession.unlock_text();
     forget_numbered_texts();
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "sources/builder.h"
+#include "sources/osismend.h"
 #include "sources/read.h"
 #include "testutil.h"
 
@@ -257,6 +259,116 @@ TEST(Markup, KeepsVerseTextAndDropsTheRest) {
                                                "</BIBLEBOOK></XMLBIBLE>"));
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.text.book_codes, (std::vector<std::string>{"GEN", "SNG"}));
+}
+
+// Malformed OSIS as SWORD's export writes it, mended where the meaning is clear: elements
+// that run across verses closed at the verse's end and their stray ends left out, USFM's
+// character markers left in the text read as elements; -v names each place. Where the
+// meaning is not clear the error names the source's place, mends before it on its line
+// counted out.
+TEST(Markup, MalformedOsisMendedWhereTheMeaningIsClear) {
+    const std::string head =
+        "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'>\n";
+    const std::string tail = "\n</chapter></div></osisText></osis>";
+    struct Case {
+        std::string body;  // from line 2 on
+        std::vector<std::string> verses;
+        std::vector<std::string> said;  // in the notes, after "source.osis:"
+    } const cases[] = {
+        {"<verse osisID='Gen.1.1'>a<list> <item>b</item>\n<item>c</item></verse>\n"
+         "<verse osisID='Gen.1.2'><item>d</item></list></verse>",
+         {"1:1 a b c", "1:2 d"},
+         {"3:15: mended: <list> of line 2 left open at </verse>: closed there",
+          "4:39: mended: </list> closes no <list> open: left out"}},
+        {"<verse osisID='Gen.1.1'>a <list><item>b</verse><verse osisID='Gen.1.2'>c</item>"
+         "</list> d</verse>",
+         {"1:1 a b", "1:2 c d"},
+         {"2:40: mended: <item> of line 2 left open at </verse>: closed there",
+          "2:40: mended: <list> of line 2 left open at </verse>: closed there",
+          "2:73: mended: </item> closes no <item> open: left out",
+          "2:80: mended: </list> closes no <list> open: left out"}},
+        {"<verse osisID='Gen.1.1'>the <divineName>LORD</divineName><note>the "
+         "<divineName>LORD\\+nd*: or, JEHOVAH</note></verse>\n"
+         "<verse osisID='Gen.1.2'>the \\nd <w lemma='strong:H3068'>LORD</w></divineName> and "
+         "\\nd LORD\\+nd*, \\wj Follow me\\wj*; one\\+nd* two</verse>",
+         {"1:1 the LORD", "1:2 the LORD and LORD, Follow me; one two"},
+         {"2:84: mended: \\+nd* read as </divineName>",
+          "3:29: mended: USFM's \\nd in the text read as <divineName>",
+          "3:91: mended: \\+nd* read as </divineName>",
+          "3:120: mended: \\+nd* closes no <divineName> open: left out"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const Result r = read(dir.write("source.osis", head + c.body + tail));
+        ASSERT_TRUE(r.ok) << c.body << "\n" << r.error;
+        EXPECT_EQ(all_verses(r.text), c.verses) << c.body;
+        for (const std::string& said : c.said) {
+            EXPECT_TRUE(has_note(r.notes, "source.osis:" + said)) << said;
+        }
+    }
+    // What the marks of the mended markup give: the note's text, the words of Jesus, the
+    // Strong's number.
+    TempDir dir;
+    Result r = read(dir.write("source.osis", head + cases[2].body + tail));
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.text.extras.size(), 2u);
+    ASSERT_EQ(r.text.extras.verse(0).notes.size(), 1u);
+    EXPECT_EQ(r.text.extras.verse(0).notes[0].text, "the LORD: or, JEHOVAH");
+    const extras::VerseExtras second = r.text.extras.verse(1);
+    ASSERT_EQ(second.jesus.size(), 1u);
+    EXPECT_EQ(second.jesus[0].first, 5u);  // "the LORD and LORD , Follow me"
+    EXPECT_EQ(second.jesus[0].count, 2u);
+    ASSERT_EQ(second.tags.size(), 1u);
+    EXPECT_EQ(second.tags[0].strongs, std::vector<std::string>{"H3068"});
+
+    // A note that runs into the next verse: where would it end? The column is the source's,
+    // though the marker before it on the line was mended into a longer tag.
+    const std::string line = "<verse osisID='Gen.1.1'>\\nd x\\+nd* <note>n</verse>";
+    r = read(dir.write("open.osis", head + line + tail));
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("open.osis:2:" + std::to_string(line.find("</verse>") + 3) +
+                           ": malformed XML: mismatched tag: </verse> while <note> of line 2 "
+                           "is open"),
+              std::string::npos)
+        << r.error;
+}
+
+// The mended bytes and the places given back are the same however the document comes in
+// pieces.
+TEST(Markup, OsisMendedAlikeInAnyPieces) {
+    const std::string doc =
+        "<?xml version='1.0'?><!-- a <list> in a comment --><osis a='</item>'>\n"
+        "<v><list x=\"y>z\"><item>\\nd a\\+nd*</v><![CDATA[</list>]]>\n"
+        "<v></item></list>b\\wj c\\wj*\\x d</v><?pi </item> ?></osis>";
+    TextBuilder places(nullptr);
+    std::string whole;
+    {
+        OsisMender mender(places);
+        mender.mend(doc, whole);
+        mender.finish(whole);
+    }
+    EXPECT_EQ(whole,
+              "<?xml version='1.0'?><!-- a <list> in a comment --><osis a='</item>'>\n"
+              "<v><list x=\"y>z\"><item><divineName>a</divineName></item></list></v>"
+              "<![CDATA[</list>]]>\n"
+              "<v>b<q who=\"Jesus\">c</q>\\x d</v><?pi </item> ?></osis>");
+    for (std::size_t cut = 0; cut <= doc.size(); ++cut) {
+        OsisMender mender(places);
+        std::string pieces;
+        mender.mend(doc.substr(0, cut), pieces);
+        mender.mend(doc.substr(cut), pieces);
+        mender.finish(pieces);
+        ASSERT_EQ(pieces, whole) << "cut at " << cut;
+    }
+    // The place of "b" on line 3: after two end tags left out.
+    OsisMender mender(places);
+    std::string out;
+    mender.mend(doc, out);
+    const std::size_t b = out.find("b<q");
+    const std::size_t line_start = out.rfind('\n', b) + 1;
+    const Place source = mender.source_place({3, std::uint32_t(b - line_start + 1)}, b);
+    EXPECT_EQ(source.line, 3u);
+    EXPECT_EQ(source.column, 18u);  // "<v></item></list>b"
 }
 
 // A verse or chapter missing in the source stays, empty; -v says so.
@@ -533,6 +645,16 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
         long_verse += "word ";
     }
     const std::string zef = "<XMLBIBLE><BIBLEBOOK bnumber='1'><CHAPTER cnumber='1'>";
+    // A note without its end: where would it end? The place of the end that does not fit.
+    const std::string open_note =
+        "<osis><osisText><div type='book' osisID='Gen'><chapter osisID='Gen.1'><verse "
+        "osisID='Gen.1.1'>one<note>open</verse></chapter></div></osisText></osis>";
+    const std::string open_usfx_note =
+        "<usfx><book id='GEN'><c id='1'/><p><v id='1'/>one<f caller='+'>open<ve/></p></book>"
+        "</usfx>";
+    const auto column_of = [](const std::string& s, const char* end_tag) {
+        return ":1:" + std::to_string(s.find(end_tag) + 3) + ": malformed XML: mismatched tag";
+    };
     const std::string bomb =
         "<?xml version='1.0'?><!DOCTYPE osis [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;&a;"
         "&a;&a;&a;&a;&a;&a;'><!ENTITY c '&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;'>]><osis>&c;</osis>";
@@ -543,6 +665,8 @@ TEST(BadInput, OneLineNamingThePlaceAndNothingWritten) {
     } cases[] = {
         {"truncated.xml", zef + "<VERS vnumber='1'>text</VERS>", ":1:"},
         {"malformed.xml", zef + "<VERS vnumber='1'>a</CHAPTER>", ":1:76: malformed XML"},
+        {"opennote.xml", open_note, column_of(open_note, "</verse>")},
+        {"opennote.usfx", open_usfx_note, column_of(open_usfx_note, "</p>")},
         {"noid.usfm", "\\c 1\n\\v 1 text\n", ":1:1: \\c before \\id"},
         {"chapters.usfm", "\\id GEN\n\\c 2\n\\v 1 b\n\\c 1\n\\v 1 a\n",
          ":4:1: chapter 1 follows chapter 2"},

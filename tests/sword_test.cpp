@@ -489,10 +489,10 @@ TEST(SwordDebian, TheKingJamesModuleIsTheBundledKingJamesVerseForVerse) {
     ASSERT_TRUE(read("/usr/share/sword/mods.d/engKJV2006eb.conf", module, notes, error)) << error;
     ASSERT_TRUE(read(QRN_DATA "/kjv.tsv.gz", bundled, notes, error)) << error;
     ASSERT_EQ(module.verses.size(), bundled.verses.size());
-    // The module marks paragraphs with a pilcrow and has USFM's "\nd " (the divine name)
-    // left in a few verses; the bundled text has neither. Every other difference counts.
+    // The module marks paragraphs with a pilcrow, the bundled text does not (USFM's "\nd "
+    // left in a few verses is read as the divine name). Every other difference counts.
     const auto plain = [](std::string s) {
-        for (const char* mark : {"\xC2\xB6 ", " \xC2\xB6", "\\nd "}) {
+        for (const char* mark : {"\xC2\xB6 ", " \xC2\xB6"}) {
             for (std::size_t at; (at = s.find(mark)) != std::string::npos;) {
                 s.erase(at, std::strlen(mark));
             }
@@ -537,6 +537,56 @@ TEST(SwordDebian, TheKingJamesModuleIsTheBundledKingJamesVerseForVerse) {
     };
     for (std::size_t v = 0; v < module.verses.size(); v += 97) {
         EXPECT_EQ(numbers(module.extras.verse(v)), numbers(expected.verse(v))) << v;
+    }
+}
+
+// The OSIS exports of Debian's KJV and WEB, malformed in a few dozen places, pack: the
+// KJV's verse for verse as its module reads, with its footnotes, the words of Jesus, Strong's
+// numbers, psalm titles and paragraphs, from the export and from the module alike.
+TEST(SwordDebian, TheMalformedExportsOfKjvAndWebPack) {
+    if (!installed("engKJV2006eb.conf") || !installed("engWEB2015eb.conf") ||
+        std::system("command -v mod2osis >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "sword-text-kjv, sword-text-web or libsword-utils is not installed";
+    }
+    qrntest::TempDir dir;
+    for (const char* name : {"engKJV2006eb", "engWEB2015eb"}) {
+        const std::string exported = dir.file(std::string(name) + ".osis");
+        ASSERT_EQ(std::system(
+                      ("mod2osis " + std::string(name) + " >" + exported + " 2>/dev/null").c_str()),
+                  0);
+        SourceText from_export, from_module;
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_TRUE(read(exported, from_export, notes, error)) << error;
+        EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) {
+            return n.find(": mended: ") != std::string::npos;
+        }));
+        if (std::string(name) != "engKJV2006eb") {
+            continue;  // the WEB's export leaves out some of its Greek Esther
+        }
+        ASSERT_TRUE(read("/usr/share/sword/mods.d/" + std::string(name) + ".conf", from_module,
+                         notes, error))
+            << error;
+        ASSERT_EQ(from_export.verses.size(), from_module.verses.size());
+        std::size_t differences = 0;
+        for (std::size_t i = 0; i < from_export.verses.size(); ++i) {
+            const SourceVerse& e = from_export.verses[i];
+            if (e.text != from_module.verses[i].text && ++differences <= 5) {
+                ADD_FAILURE() << e.book << " " << e.chapter << ":" << e.verse
+                              << "\n  export: " << e.text
+                              << "\n  module: " << from_module.verses[i].text;
+            }
+        }
+        EXPECT_EQ(differences, 0u);
+        // The marks, from the export and from the module alike: as many as the module holds.
+        for (const SourceText* text : {&from_export, &from_module}) {
+            const extras::Counts counts = text->extras.counts();
+            EXPECT_EQ(counts.footnotes, 6959u);
+            EXPECT_EQ(counts.jesus_verses, 2028u);
+            EXPECT_EQ(counts.strongs, 349308u);
+            EXPECT_EQ(counts.paragraphs, 3596u);
+            EXPECT_EQ(counts.titles, 116u);
+        }
     }
 }
 

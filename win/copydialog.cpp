@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appstate.h"
+#include "dialogcommand.h"
 #include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
@@ -57,17 +58,8 @@ INT_PTR CALLBACK copy_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
         case IDC_COPY_TO_FIND:
             choose_end(hDlg, false);
             return TRUE;
-        case IDOK:
-            EndDialog(hDlg, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(hDlg, 0);
-            return TRUE;
-        case IDC_HELP_BUTTON:
-            help_box(hDlg);
-            return TRUE;
         default:
-            return FALSE;
+            return dialog_command(hDlg, LOWORD(wParam));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "appstate.h"
+#include "dialogcommand.h"
 #include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
@@ -114,25 +115,12 @@ INT_PTR CALLBACK goto_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM lP
         case IDC_GOTO_PREVIEW:
             show_page(g_oApp.m_hMainWnd, nav);
             return TRUE;
-        case IDOK:
-            EndDialog(hDlg, 1);
-            return TRUE;
-        case IDCANCEL:
-            EndDialog(hDlg, 0);
-            return TRUE;
-        case IDC_HELP_BUTTON:
-            help_box(hDlg);
-            return TRUE;
         default:
-            return FALSE;
+            return dialog_command(hDlg, iId);
     }
 }
 
 }  // namespace
-
-void help_box(HWND hDlg) {
-    MessageBoxW(hDlg, L"Comes later...", L"Help", MB_OK);
-}
 
 int goto_dialog(HWND hWndParent, TNavigator* pNav, const wchar_t* cszCaption) {
     TNavigator oCopy(*pNav);

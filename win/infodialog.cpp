@@ -4,6 +4,7 @@
 #include <string>
 
 #include "appstate.h"
+#include "dialogcommand.h"
 #include "language.h"
 #include "dialogs.h"
 #include "qrnimp.h"
@@ -12,19 +13,6 @@
 #include "wide.h"
 
 namespace {
-
-// OK closes, Hilfe shows its box; Escape and the close box (IDCANCEL) leave the dialog open.
-INT_PTR show_dialog_command(HWND hDlg, int iId) {
-    if (iId == IDOK) {
-        EndDialog(hDlg, 1);
-        return TRUE;
-    }
-    if (iId == IDC_HELP_BUTTON) {
-        help_box(hDlg);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 void set_number(HWND hDlg, int iId, unsigned long ulValue, const wchar_t* cszUnit = L"") {
     wchar_t szNumber[256];
@@ -46,7 +34,7 @@ INT_PTR CALLBACK info_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
         set_number(hDlg, IDC_INFO_MEM_SIZE, pText->mem_size(), tr(L" Byte"));
         return TRUE;
     }
-    return message == WM_COMMAND ? show_dialog_command(hDlg, LOWORD(wParam)) : FALSE;
+    return message == WM_COMMAND ? dialog_command(hDlg, LOWORD(wParam), TCancel::Ignored) : FALSE;
 }
 
 INT_PTR CALLBACK about_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) {
@@ -63,7 +51,7 @@ INT_PTR CALLBACK about_dlg_proc(HWND hDlg, UINT message, WPARAM wParam, LPARAM) 
         set_window_text(GetDlgItem(hDlg, IDC_ABOUT_RIGHTS), strRights.c_str());
         return TRUE;
     }
-    return message == WM_COMMAND ? show_dialog_command(hDlg, LOWORD(wParam)) : FALSE;
+    return message == WM_COMMAND ? dialog_command(hDlg, LOWORD(wParam), TCancel::Ignored) : FALSE;
 }
 
 }  // namespace

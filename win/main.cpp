@@ -7,7 +7,9 @@
 #include "language.h"
 #include "mainwindow.h"
 #include "resource.h"
+#include "searchdialog.h"
 #include "settings.h"
+#include "userdata.h"
 
 TAppState g_oApp;
 
@@ -82,11 +84,17 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int iShowCmd) {
     ShowWindow(g_oApp.m_hMainWnd, blMaximized ? SW_SHOWMAXIMIZED : iShowCmd);
     UpdateWindow(g_oApp.m_hMainWnd);
 
+    HACCEL hKeys = LoadAcceleratorsW(hInstance, MAKEINTRESOURCEW(IDR_KEYS));
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (TranslateAcceleratorW(g_oApp.m_hMainWnd, hKeys, &msg) || search_dialog_message(&msg) ||
+            user_data_dialog_message(&msg)) {
+            continue;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+    end_user_data();
     g_oApp.m_oSession.free_texts();
     return static_cast<int>(msg.wParam);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "appstate.h"
+#include "columnsview.h"
 #include "language.h"
 #include "dialogs.h"
 #include "navigat.h"
@@ -10,7 +11,9 @@
 #include "qrnimp.h"
 #include "reader/commands.h"
 #include "resource.h"
+#include "searchdialog.h"
 #include "settings.h"
+#include "userdata.h"
 #include "wide.h"
 
 namespace {
@@ -29,6 +32,8 @@ HWND make_child(HWND hwnd, const wchar_t* cszClass, int iId, DWORD dwStyle) {
                            nullptr);
 }
 
+void on_size(HWND hwnd, int W, int H);
+
 void on_create(HWND hwnd) {
     TReaderSession& s = g_oApp.m_oSession;
     HMENU hMenu = GetMenu(hwnd);
@@ -40,9 +45,16 @@ void on_create(HWND hwnd) {
     g_oApp.m_hPartCombo = make_child(hwnd, L"COMBOBOX", IDC_PARTCOMBO, 0x50010003);
     g_oApp.m_hBookList = make_child(hwnd, L"LISTBOX", IDC_BOOKLIST, 0x50A00001);
     g_oApp.m_hTextEdit = make_child(hwnd, L"EDIT", IDC_TEXTEDIT, 0x50800804);
+    attach_user_marks(g_oApp.m_hTextEdit);
+    // Laid out at once, so that the first page is composed before the window is shown: an
+    // overlapped window has its first WM_SIZE only then.
+    RECT rClient;
+    GetClientRect(hwnd, &rClient);
+    on_size(hwnd, rClient.right, rClient.bottom);
     g_oApp.m_hHook =
         SetWindowsHookExW(WH_GETMESSAGE, key_hook_proc, g_oApp.m_hInstance, GetCurrentThreadId());
     select_text(hwnd, s.m_iCurrent);
+    restore_parallel_texts(hwnd);
 }
 
 // R: the window rectangle of hChild in the client coordinates of hwnd.
@@ -55,13 +67,21 @@ RECT client_rect_of(HWND hwnd, HWND hChild) {
     return {aCorners[0].x, aCorners[0].y, aCorners[1].x, aCorners[1].y};
 }
 
+// The client size the children were last laid out for.
+SIZE g_oLaidOut = {-1, -1};
+
 void on_size(HWND hwnd, int W, int H) {
+    if (W == g_oLaidOut.cx && H == g_oLaidOut.cy) {
+        return;  // the first WM_SIZE, after on_create() has laid them out
+    }
+    g_oLaidOut = {W, H};
     const int T = W / 3;
     MoveWindow(g_oApp.m_hPartCombo, 4, 4, T - 8, 80, TRUE);
     RECT r = client_rect_of(hwnd, g_oApp.m_hPartCombo);
     MoveWindow(g_oApp.m_hBookList, 4, r.bottom + 8, T - 8, H - 4 - r.bottom - r.top, TRUE);
     r = client_rect_of(hwnd, g_oApp.m_hBookList);
     MoveWindow(g_oApp.m_hTextEdit, T + 2, 4, 2 * T - 8, r.bottom - 4, TRUE);
+    columns_follow(hwnd);
 
     TEXTMETRICW tm;
     HDC hdc = GetDC(hwnd);
@@ -76,7 +96,14 @@ void on_size(HWND hwnd, int W, int H) {
 
 }  // namespace
 
+void note_jump(HWND hwnd) {
+    write_soon(hwnd);
+}
+
 LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (LRESULT lResult = 0; user_data_message(hwnd, message, wParam, lParam, lResult)) {
+        return lResult;
+    }
     switch (message) {
         case WM_CREATE:
             on_create(hwnd);
@@ -100,6 +127,7 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             on_verse_step(hwnd, wParam, lParam);
             return 0;
         case WM_INITMENUPOPUP: {
+            parallel_menu_opens(hwnd, reinterpret_cast<HMENU>(wParam));
             // Back and Forward are offered only where they lead somewhere.
             HMENU hMenu = GetMenu(hwnd);
             const TReaderSession& s = g_oApp.m_oSession;
@@ -124,6 +152,7 @@ LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             if (!g_oApp.m_oSession.m_blShuttingDown) {
                 KillTimer(hwnd, kWriteTimer);
                 write_settings(g_oApp.m_oSession, hwnd);
+                end_parallel_view();
                 g_oApp.m_oSession.m_blShuttingDown = true;
                 deselect_text(hwnd, g_oApp.m_oSession.m_iCurrent);
                 UnhookWindowsHookEx(g_oApp.m_hHook);
@@ -148,6 +177,9 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
             select_text(hwnd, iNew);
             write_soon(hwnd);
         }
+        return;
+    }
+    if (user_data_command(hwnd, uId) || on_parallel_command(hwnd, uId)) {
         return;
     }
     switch (uId) {
@@ -184,6 +216,9 @@ void on_command(HWND hwnd, unsigned uId, HWND, unsigned uCode) {
         case IDM_EXIT:
             SendMessageW(hwnd, WM_DESTROY, 0, 0);
             break;
+        case IDM_SEARCH:
+            open_search_dialog(hwnd);
+            break;
         case IDC_PARTCOMBO:
             if (uCode == CBN_SELCHANGE && s.m_blTextReadable) {
                 select_part(
@@ -212,6 +247,7 @@ void select_text(HWND hwnd, int iIndex) {
     s.lock_text(iIndex);
     restore_position(s, iIndex);
     s.check_readable();
+    search_follow_text();
     IQuirnTextData* pText = s.m_pText;
     SetWindowTextW(hwnd, (tr(L"Die Quirn - ") + widen(pText->name())).c_str());
     CheckMenuItem(hMenu, IDM_FIRST_TEXT + iIndex, MF_BYCOMMAND | MF_CHECKED);

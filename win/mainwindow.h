@@ -14,6 +14,8 @@ void on_command(HWND hwnd, unsigned uId, HWND hControl, unsigned uCode);
 void select_text(HWND hwnd, int iIndex);
 // Gives up the shown text iIndex: unchecks it, unlocks it, empties the selectors.
 void deselect_text(HWND hwnd, int iIndex);
+// Keeps the place on disk soon after a jump (two seconds: paging writes nothing).
+void note_jump(HWND hwnd);
 // Lists the books of nav's part and shows the page.
 void fill_book_list(HWND hwnd, TNavigator* nav);
 

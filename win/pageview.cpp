@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "appstate.h"
+#include "columnsview.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "navigat.h"
@@ -10,6 +11,8 @@
 #include "reader/commands.h"
 #include "reader/page.h"
 #include "resource.h"
+#include "userdata.h"
+#include "searchdialog.h"
 #include "wide.h"
 
 void show_page(HWND hwnd, TNavigator* nav) {
@@ -31,16 +34,25 @@ void show_page(HWND hwnd, TNavigator* nav) {
         // a part the box does not hold: compose all the same rather than ask again for ever
     }
     SendDlgItemMessageW(hwnd, IDC_BOOKLIST, LB_SETCURSEL, nav->book(), 0);
+    search_follow_position();
+    if (show_columns_page(hwnd, *nav)) {
+        SetScrollPos(hwnd, SB_VERT, static_cast<int>(nav->absolute_vers()), TRUE);
+        return;
+    }
 
     IQuirnTextData* pText = s.m_pText;
     TPageText oPage(static_cast<int>(std::min(llSize, kMaxPageSize)));
-    fill_page(
-        oPage, *nav,
-        [pText](TPageText& oOn, const TNavigator& oAt) {
-            return add_verse(oOn, pText, oAt, reference_style());
-        },
-        g_oApp.m_iFirstBlockEnd);
+    std::vector<TPageVerse>& aVerses = shown_page_verses();
+    aVerses.clear();
+    fill_page(oPage, *nav,
+              recording_setter(
+                  [pText](TPageText& oOn, const TNavigator& oAt) {
+                      return add_verse(oOn, pText, oAt, reference_style());
+                  },
+                  aVerses),
+              g_oApp.m_iFirstBlockEnd);
     SetWindowTextW(hEdit, widen(oPage.text()).c_str());
+    page_marks_shown(hEdit);
     SetScrollPos(hwnd, SB_VERT, static_cast<int>(nav->absolute_vers()), TRUE);
     const LRESULT k = SendMessageW(hEdit, EM_LINEINDEX, g_oApp.m_iLines - 1, 0);
     g_oApp.m_iLastVisibleEnd = static_cast<int>(k + SendMessageW(hEdit, EM_LINELENGTH, k, 0));

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "reader/session.h"
 
 namespace {
+
+// The names of the texts kept beside the shown one, as stored_window() read them.
+std::vector<std::string> g_aStoredParallel;
 
 // The least of a window's top edge that must lie on the screen for the user to take it.
 constexpr int kReachable = 40;
@@ -42,6 +46,7 @@ void read_settings(TReaderSession& oSession) {
 
 bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized) {
     const TWindowValues o = oSession.m_oSettings.stored_window();
+    g_aStoredParallel = o.m_aParallelTexts;
     if (!o.m_blHasGeometry) {
         return false;
     }
@@ -56,6 +61,18 @@ bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized) {
     }
     blMaximized = o.m_blMaximized;
     return true;
+}
+
+std::vector<int> stored_parallel_texts(const TReaderSession& oSession) {
+    const std::vector<std::string> aNames = text_names(oSession);
+    std::vector<int> aTexts;
+    for (const std::string& strName : g_aStoredParallel) {
+        const auto it = std::find(aNames.begin(), aNames.end(), strName);
+        if (it != aNames.end() && it - aNames.begin() != oSession.m_iCurrent) {
+            aTexts.push_back(static_cast<int>(it - aNames.begin()));
+        }
+    }
+    return aTexts;
 }
 
 void restore_position(TReaderSession& oSession, int iIndex) {
@@ -85,6 +102,10 @@ void write_settings(TReaderSession& oSession, HWND hwnd) {
         oWindow.m_iHeight = r.bottom - r.top;
         oWindow.m_blMaximized = wp.showCmd == SW_SHOWMAXIMIZED;
     }
+    const std::vector<std::string> aNames = text_names(oSession);
+    for (const int i : oSession.m_aParallelTexts) {
+        oWindow.m_aParallelTexts.push_back(aNames[static_cast<std::size_t>(i)]);
+    }
     std::vector<ulong32> aVerses;
     for (int i = 0; i < oSession.m_iNavigatorCount; ++i) {
         aVerses.push_back(oSession.m_pNavigators[i]->absolute_vers());
@@ -92,6 +113,5 @@ void write_settings(TReaderSession& oSession, HWND hwnd) {
     // One instance runs per user (the reader's mutex), so no other writes meanwhile; the
     // lock's path is not needed, only the directory it makes.
     s.lock_for_write();
-    s.write(
-        current_values(text_names(oSession), oSession.m_iCurrent, s.pending(), aVerses, oWindow));
+    s.write(current_values(aNames, oSession.m_iCurrent, s.pending(), aVerses, oWindow));
 }

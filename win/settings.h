@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 struct TReaderSession;
 
 // Reads the file for the listed texts: the stored shown text becomes the one to show.
@@ -15,6 +17,9 @@ void read_settings(TReaderSession& oSession);
 bool stored_window(TReaderSession& oSession, RECT& rWindow, bool& blMaximized);
 // Puts text iIndex's navigator on its stored verse, the first time it is shown.
 void restore_position(TReaderSession& oSession, int iIndex);
+// The texts the file keeps beside the shown one (read by stored_window()), as indices of the
+// listed texts; names no listed text has any more are skipped.
+std::vector<int> stored_parallel_texts(const TReaderSession& oSession);
 // Writes the shown text, the texts' verses and hwnd's place and size.
 void write_settings(TReaderSession& oSession, HWND hwnd);
 

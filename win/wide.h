@@ -15,4 +15,8 @@ std::wstring widen(std::string_view strText);
 // Sets the text of a window (a control, a dialog item) from Windows-1252.
 void set_window_text(HWND hWnd, const char* cszText);
 
+// UTF-8 (of a .qrw text, of the reader's core) as the wide functions take it, and back.
+std::wstring from_utf8(std::string_view strText);
+std::string to_utf8(std::wstring_view strText);
+
 #endif

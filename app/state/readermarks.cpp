@@ -5,12 +5,12 @@
 #include <QApplication>
 
 #include "marks/store.h"
-#include "navigat.h"
 #include "qrntext.h"
 #include "state/appstate.h"
 #include "state/charset1252.h"
 #include "state/textstring.h"
 #include "state/librarymessage.h"
+#include "reader/markslist.h"
 #include "reader/page.h"
 #include "state/language.h"
 
@@ -23,14 +23,7 @@ MarksStore* reader_marks(bool blCreate) {
 }
 
 QString verse_text(IQuirnTextData* pText, ulong32 dwAbsVerse) {
-    TNavigator oAt(pText);
-    if (pText == nullptr || !oAt.set_absolute_vers(dwAbsVerse)) {
-        return {};
-    }
-    std::vector<char> aBuffer(64 * 1024, '\0');
-    pText->fill_buffer(static_cast<ulong32>(aBuffer.size() - 1), aBuffer.data(), &oAt, 1);
-    aBuffer.back() = '\0';
-    return text_string(pText, aBuffer.data()).trimmed();
+    return text_string(pText, plain_verse_text(pText, dwAbsVerse).c_str()).trimmed();
 }
 
 QString verse_heading(IQuirnTextData* pText, ulong32 dwAbsVerse) {

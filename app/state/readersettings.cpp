@@ -66,6 +66,7 @@ TWindowSettings window_settings(const TWindowValues& v) {
     o.m_rGeometry = v.m_blHasGeometry ? QRect(v.m_iX, v.m_iY, v.m_iWidth, v.m_iHeight) : QRect();
     o.m_blMaximized = v.m_blMaximized;
     o.m_blRedLetters = v.m_blRedLetters;
+    o.m_blParagraphs = v.m_blParagraphs;
     o.m_aParallelTexts = qt_names(v.m_aParallelTexts);
     o.m_blStudyShown = v.m_blStudyShown;
     o.m_strCommentary = QString::fromStdString(v.m_strCommentary);
@@ -83,6 +84,7 @@ TWindowValues window_values(const TWindowSettings& o) {
     v.m_iHeight = o.m_rGeometry.height();
     v.m_blMaximized = o.m_blMaximized;
     v.m_blRedLetters = o.m_blRedLetters;
+    v.m_blParagraphs = o.m_blParagraphs;
     v.m_aParallelTexts = std_names(o.m_aParallelTexts);
     v.m_blStudyShown = o.m_blStudyShown;
     v.m_strCommentary = o.m_strCommentary.toStdString();

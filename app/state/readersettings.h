@@ -39,7 +39,8 @@ struct TWindowSettings {
     bool m_blHasGeometry = false;
     QRect m_rGeometry;
     bool m_blMaximized = false;
-    bool m_blRedLetters = true;  // "Worte Jesu rot"
+    bool m_blRedLetters = true;   // "Worte Jesu rot"
+    bool m_blParagraphs = false;  // "Absätze"
     // The window's state as Qt saves it (tool bars, docks) is not kept: the window has
     // neither, and Qt follows bent state bytes into memory it does not own.
     QStringList m_aParallelTexts;  // the names of the texts shown beside the shown one

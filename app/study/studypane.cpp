@@ -39,12 +39,9 @@ QTextBrowser* make_browser(QWidget* pParent, const QString& strName, const char*
 
 }  // namespace
 
-TStudyPane::TStudyPane(QWidget* pParent, const std::vector<std::string>& aDirs,
+TStudyPane::TStudyPane(QWidget* pParent, TStudyShelf& oShelf,
                        std::function<void(const qrn::marks::VerseKey&)> fnJump)
-    : QWidget(pParent),
-      m_aDirs(aDirs),
-      m_pShelf(std::make_unique<TStudyShelf>(aDirs)),
-      m_fnJump(std::move(fnJump)) {
+    : QWidget(pParent), m_oShelf(oShelf), m_fnJump(std::move(fnJump)) {
     setObjectName(QLatin1String(kPaneName));
     setAccessibleName(tr("Studium"));
     auto* pLayout = new QVBoxLayout(this);
@@ -91,11 +88,15 @@ TStudyPane::TStudyPane(QWidget* pParent, const std::vector<std::string>& aDirs,
 TStudyPane::~TStudyPane() = default;
 
 bool TStudyPane::has_texts() const {
-    return !m_pShelf->empty();
+    return !m_oShelf.empty();
+}
+
+const std::vector<std::string>& TStudyPane::directories() const {
+    return m_oShelf.directories();
 }
 
 void TStudyPane::reload() {
-    m_pShelf = std::make_unique<TStudyShelf>(m_aDirs);
+    m_oShelf.reload();
     m_blFilled = false;
     if (isVisible()) {
         fill_choices();
@@ -125,8 +126,8 @@ void TStudyPane::fill_choices() {
         pBox->setCurrentIndex(i >= 0 ? i : 0);
         pBox->setEnabled(pBox->count() > 0);
     };
-    fill(m_pCommentaries, m_pShelf->names(qrn::study::Kind::kCommentary), m_strCommentary);
-    fill(m_pLexicons, m_pShelf->names(qrn::study::Kind::kLexicon), m_strLexicon);
+    fill(m_pCommentaries, m_oShelf.names(qrn::study::Kind::kCommentary), m_strCommentary);
+    fill(m_pLexicons, m_oShelf.names(qrn::study::Kind::kLexicon), m_strLexicon);
 }
 
 QString TStudyPane::entry_html(const TStudyEntry& oEntry) const {
@@ -175,8 +176,8 @@ void TStudyPane::show_commentary() {
     TStudyEntry oEntry;
     if (m_pCommentaries->count() == 0) {
         m_pCommentary->setPlainText(tr("Kein Kommentar installiert."));
-    } else if (m_pShelf->commentary_entry(m_pCommentaries->currentText().toStdString(), m_oVerse,
-                                          oEntry)) {
+    } else if (m_oShelf.commentary_entry(m_pCommentaries->currentText().toStdString(), m_oVerse,
+                                         oEntry)) {
         m_pCommentary->setHtml(entry_html(oEntry));
     } else {
         m_pCommentary->setPlainText(tr("Zu diesem Vers hat der Kommentar keinen Eintrag."));
@@ -198,9 +199,9 @@ void TStudyPane::show_lexicon() {
     TStudyEntry oEntry;
     if (strKey.isEmpty()) {
         m_pLexicon->clear();
-    } else if (m_pShelf->keyed_entry(m_pLexicons->currentText().toStdString(), strKey.toStdString(),
-                                     oEntry) ||
-               m_pShelf->keyed_entry(std::string(), strKey.toStdString(), oEntry)) {
+    } else if (m_oShelf.keyed_entry(m_pLexicons->currentText().toStdString(), strKey.toStdString(),
+                                    oEntry) ||
+               m_oShelf.keyed_entry(std::string(), strKey.toStdString(), oEntry)) {
         m_pLexicon->setHtml(entry_html(oEntry));
     } else {
         m_pLexicon->setPlainText(tr("Kein Eintrag „%1“.").arg(strKey));

@@ -26,16 +26,18 @@ class TStudyPane : public QWidget {
     Q_OBJECT
 
   public:
-    // The pane over the study texts of aDirs (not opened until the pane is shown); fnJump
-    // moves the page to a verse a link names (English numbering). Hidden.
-    TStudyPane(QWidget* pParent, const std::vector<std::string>& aDirs,
+    // The pane over the study texts of oShelf, which its window owns and keeps for the
+    // pane's life (not opened until the pane is shown); fnJump moves the page to a verse a
+    // link names (English numbering). Hidden.
+    TStudyPane(QWidget* pParent, TStudyShelf& oShelf,
                std::function<void(const qrn::marks::VerseKey&)> fnJump);
     ~TStudyPane() override;
 
     // Whether any study text lies in the directories.
     bool has_texts() const;
-    const std::vector<std::string>& directories() const { return m_aDirs; }
-    // Lists the study texts of the directories again (one has been added).
+    // The directories the shelf lists its study texts from.
+    const std::vector<std::string>& directories() const;
+    // Lists the shelf's study texts again (one has been added).
     void reload();
     // The commentary entry whose range holds oVerse (English numbering); it is shown once
     // the pane is (the latest verse counts).
@@ -63,8 +65,7 @@ class TStudyPane : public QWidget {
     void follow_link(const QUrl& oUrl);
     QString entry_html(const TStudyEntry& oEntry) const;
 
-    std::vector<std::string> m_aDirs;
-    std::unique_ptr<TStudyShelf> m_pShelf;
+    TStudyShelf& m_oShelf;
     std::function<void(const qrn::marks::VerseKey&)> m_fnJump;
     QComboBox* m_pCommentaries = nullptr;
     QTextBrowser* m_pCommentary = nullptr;

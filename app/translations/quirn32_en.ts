@@ -501,6 +501,10 @@
         <source>Worte Jesu rot</source>
         <translation>Words of Jesus in red</translation>
     </message>
+    <message>
+        <source>Absätze</source>
+        <translation>Paragraphs</translation>
+    </message>
 </context>
 <context>
     <name>TPageExtrasView</name>

@@ -1,7 +1,5 @@
 #include "usermarks/marksmodel.h"
 
-#include <algorithm>
-
 #include <QSize>
 
 #include "marks/store.h"
@@ -17,7 +15,7 @@ bool TMarksModel::reload(qrn::marks::MarksStore* pStore) {
     qrn::marks::MarksSet set;
     const bool blRead = pStore == nullptr || pStore->read_all(set);
     for (VerseMarks& m : set.verses) {
-        if (m.bookmark || !m.note.empty()) {  // a highlight alone is seen on the page
+        if (listed_in_window(m)) {
             m_aAll.push_back(TEntry{std::move(m), {}, {}, false});
         }
     }
@@ -35,6 +33,11 @@ void TMarksModel::set_filter(int iLabel, const std::string& strLabel, const QStr
     m_iLabel = iLabel;
     m_strLabel = strLabel;
     m_aWords = std::move(aWords);
+    m_oFilter.eLabels = m_iLabel == 0   ? TMarksFilter::TLabels::All
+                        : m_iLabel == 1 ? TMarksFilter::TLabels::Unlabelled
+                                        : TMarksFilter::TLabels::Label;
+    m_oFilter.strLabel = m_strLabel;
+    m_oFilter.aWords = m_aWords;
     apply_filter();
     endResetModel();
 }
@@ -45,24 +48,7 @@ void TMarksModel::set_row_heights(int iOneLine, int iTwoLines) {
 }
 
 bool TMarksModel::passes(const TEntry& e) const {
-    const VerseMarks& m = e.marks;
-    if (m_iLabel == 1 && !(m.bookmark && m.labels.empty())) {
-        return false;
-    }
-    if (m_iLabel > 1 && std::find(m.labels.begin(), m.labels.end(), m_strLabel) == m.labels.end()) {
-        return false;
-    }
-    if (m_aWords.empty()) {
-        return true;
-    }
-    if (m.note.empty()) {
-        return false;
-    }
-    if (!e.blFolded) {
-        e.folded = qrn::marks::fold_case(m.note);
-        e.blFolded = true;
-    }
-    return qrn::marks::has_words(e.folded, m_aWords);
+    return passes_filter(m_oFilter, e.marks, e.folded, e.blFolded);
 }
 
 void TMarksModel::apply_filter() {

@@ -13,6 +13,7 @@
 #include <QAbstractListModel>
 
 #include "marks/marks.h"
+#include "reader/markslist.h"
 
 namespace qrn::marks {
 class MarksStore;
@@ -54,6 +55,7 @@ class TMarksModel : public QAbstractListModel {
     int m_iLabel = 0;
     std::string m_strLabel;
     std::vector<std::string> m_aWords;  // case folded
+    TMarksFilter m_oFilter;             // the three above
     int m_iOneLine = 0;
     int m_iTwoLines = 0;
 };

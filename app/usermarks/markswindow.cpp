@@ -19,9 +19,9 @@
 #include <QStyleOptionViewItem>
 #include <QVBoxLayout>
 
-#include "files/replace.h"
 #include "marks/exchange.h"
 #include "marks/store.h"
+#include "reader/marksfile.h"
 #include "reader/session.h"
 #include "state/appstate.h"
 #include "state/librarymessage.h"
@@ -360,26 +360,12 @@ void TMarksWindow::delete_label() {
 
 bool TMarksWindow::export_to(const QString& path) {
     MarksStore* pStore = reader_marks(true);
-    qrn::marks::MarksSet set;
     if (pStore == nullptr) {
         return false;
     }
-    const std::string strPath = QFile::encodeName(path).toStdString();
+    // The box names the file itself: the message is left with what went wrong.
     std::string error;
-    if (!pStore->read_all(set)) {
-        error = pStore->error();
-    } else {
-        const std::string bytes = qrn::marks::is_csv_name(strPath) ? qrn::marks::write_csv(set)
-                                                                   : qrn::marks::write_json(set);
-        // Whole or not at all, and as private as the marks unless the file it replaces was not.
-        // The box names the file itself: the message is left with what went wrong.
-        const std::string strPlace = strPath + ": cannot be written: ";
-        if (!qrn::files::replace_file(strPath, bytes, qrn::files::NewMode::Private, error) &&
-            error.rfind(strPlace, 0) == 0) {
-            error.erase(0, strPlace.size());
-        }
-    }
-    if (!error.empty()) {
+    if (!export_marks(*pStore, QFile::encodeName(path).toStdString(), error)) {
         message_box_shown(this,
                           QCoreApplication::translate("Marks", "%1 ließ sich nicht schreiben: %2")
                               .arg(path, library_message(error)),

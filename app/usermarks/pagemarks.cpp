@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -162,6 +163,16 @@ QRect TPageMarks::verse_rect(const TPageVerse& oVerse) const {
     const int iBottom = last.layout() != nullptr
                             ? end.top() + static_cast<int>(last.layout()->boundingRect().height())
                             : end.bottom();
+    if (first.position() != oVerse.iStart || last.position() + last.length() - 1 != oVerse.iEnd) {
+        // A verse that shares its blocks with others (the page in paragraphs): the lines from
+        // its start to its end.
+        QTextCursor c(m_pPane->document());
+        c.setPosition(oVerse.iStart);
+        const int iLineTop = m_pPane->cursorRect(c).top();
+        c.setPosition(oVerse.iEnd);
+        return QRect(0, iLineTop, m_pPane->viewport()->width(),
+                     m_pPane->cursorRect(c).bottom() + 1 - iLineTop);
+    }
     return QRect(0, iTop, m_pPane->viewport()->width(), iBottom - iTop);
 }
 

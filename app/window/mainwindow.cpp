@@ -39,6 +39,7 @@
 #include "qrntext.h"
 #include "reader/commands.h"
 #include "reader/notescopy.h"
+#include "reader/lexicon.h"
 #include "reader/searchquery.h"
 #include "reader/widetext.h"
 #include "search/searchdialog.h"
@@ -278,20 +279,16 @@ void TMainWindow::create_controls() {
     pPane->set_menu_extension([this, pPane](QMenu* pMenu, int iPosition) {
         add_verse_actions(pMenu, pPane, iPosition);
         TPageExtrasView::of(pPane)->add_actions(pMenu, iPosition);
-        // Offered with a text that holds extras only: a text without them shows as before.
-        if (state().m_blTextReadable && text_extras(state().m_pText) != nullptr) {
-            pMenu->addSeparator();
-            QAction* pRed = pMenu->addAction(tr("Worte Jesu rot"));
-            pRed->setObjectName("redLetters");
-            pRed->setCheckable(true);
-            pRed->setChecked(m_blRedLetters);
-            connect(pRed, &QAction::toggled, this, [this](bool blOn) { set_red_letters(blOn); });
+        if (state().m_blTextReadable) {
+            add_page_switches(pMenu, {state().m_pText}, true);
         }
     });
     TPageExtrasView::of(pPane)->set_actions(
         [this](ulong32 dwVerse) { jump_to(dwVerse); },
         [this](const QString& strNumber) { search_all_places(strNumber); },
         [this](IQuirnTextData* pText) { return text_extras(pText); });
+    TPageExtrasView::of(pPane)->set_lexicon(
+        [this](const std::string& strNumber) { return strongs_entry(strNumber); });
 
     TVerseScrollBar* pBar = new TVerseScrollBar(this, pClient);
     apply_window_colours(pClient, pPane, QApplication::palette());
@@ -354,6 +351,7 @@ bool TMainWindow::restore(const TWindowSettings& oKept) {
     set_parallel_text_names(this, oKept.m_aParallelTexts);
     restore_study_pane(this, oKept);
     set_red_letters(oKept.m_blRedLetters);
+    set_paragraphs(oKept.m_blParagraphs);
     if (!oKept.m_blHasGeometry) {
         return false;
     }
@@ -374,6 +372,7 @@ TWindowSettings TMainWindow::settings_to_keep() const {
     o.m_aParallelTexts = parallel_text_names(this);
     keep_study_pane(this, o);
     o.m_blRedLetters = m_blRedLetters;
+    o.m_blParagraphs = m_blParagraphs;
     return o;
 }
 
@@ -408,8 +407,12 @@ const qrn::extras::ExtrasView* TMainWindow::text_extras(IQuirnTextData* pText) {
     if (pText == nullptr) {
         return nullptr;
     }
-    // A .qrn text's file or a .qrw text's: each holds its own extras or has them beside it.
+    // A .qrn text is the store's, a .qrw text the core's own (reader/widetext.h).
     return m_oExtras.of(text_file_name(pText), pText->absolute_vers_count());
+}
+
+std::string TMainWindow::strongs_entry(const std::string& strNumber) const {
+    return state().m_pStudyShelf ? lexicon_entry(*state().m_pStudyShelf, strNumber) : std::string();
 }
 
 void TMainWindow::set_red_letters(bool blRed) {
@@ -420,6 +423,44 @@ void TMainWindow::set_red_letters(bool blRed) {
     if (state().m_blTextReadable && state().m_pNavigator != nullptr) {
         show_page(this, state().m_pNavigator);
     }
+}
+
+void TMainWindow::add_page_switches(QMenu* pMenu, const std::vector<IQuirnTextData*>& aTexts,
+                                    bool blParagraphs) {
+    // Offered with a text that holds extras only: a text without them shows as before.
+    if (std::none_of(aTexts.begin(), aTexts.end(),
+                     [this](IQuirnTextData* p) { return text_extras(p) != nullptr; })) {
+        return;
+    }
+    const auto add = [this, pMenu](const QString& strText, const char* cszName, bool blOn,
+                                   void (TMainWindow::*fnSet)(bool)) {
+        QAction* pSwitch = pMenu->addAction(strText);
+        pSwitch->setObjectName(QLatin1String(cszName));
+        pSwitch->setCheckable(true);
+        pSwitch->setChecked(blOn);
+        connect(pSwitch, &QAction::toggled, this,
+                [this, fnSet](bool blNow) { (this->*fnSet)(blNow); });
+    };
+    pMenu->addSeparator();
+    add(tr("Worte Jesu rot"), "redLetters", m_blRedLetters, &TMainWindow::set_red_letters);
+    if (blParagraphs && !aTexts.empty() && text_has_breaks(aTexts.front())) {
+        add(tr("Absätze"), "paragraphs", m_blParagraphs, &TMainWindow::set_paragraphs);
+    }
+}
+
+void TMainWindow::set_paragraphs(bool blOn) {
+    if (blOn == m_blParagraphs) {
+        return;
+    }
+    m_blParagraphs = blOn;
+    if (state().m_blTextReadable && state().m_pNavigator != nullptr) {
+        show_page(this, state().m_pNavigator);
+    }
+}
+
+bool TMainWindow::text_has_breaks(IQuirnTextData* pText) {
+    return pText != nullptr &&
+           m_oExtras.holds_breaks(text_file_name(pText), pText->absolute_vers_count());
 }
 
 void TMainWindow::search_all_places(const QString& strNumber) {

@@ -20,6 +20,7 @@
 #include "window/windowstate.h"
 
 class QAction;
+class QMenu;
 class QObject;
 class TNavigator;
 class TSearchDialog;
@@ -117,9 +118,23 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     // holds nothing or it cannot be read.
     const qrn::extras::ExtrasView* text_extras(IQuirnTextData* pText);
     TTextExtrasShelf& extras_shelf() { return m_oExtras; }
+    // The entry of a Strong's number ("H430") in the lexicons of the window's study shelf,
+    // for the tool tips of the page and the columns; "" when none has it.
+    std::string strongs_entry(const std::string& strNumber) const;
     // "Worte Jesu rot": the words of Jesus in red, in texts that mark them (on by default).
     bool red_letters() const { return m_blRedLetters; }
     void set_red_letters(bool blRed);
+    // "Absätze": the page in paragraphs and poetry lines (reader/paragraphs.h), in texts that
+    // break into them; off by default.
+    bool paragraphs() const { return m_blParagraphs; }
+    void set_paragraphs(bool blOn);
+    // The context menu's switches of the page: "Worte Jesu rot" where one of aTexts holds
+    // extras, and with blParagraphs "Absätze" where the first of them breaks into paragraphs.
+    void add_page_switches(QMenu* pMenu, const std::vector<IQuirnTextData*>& aTexts,
+                           bool blParagraphs);
+    // Whether pText breaks into paragraphs or poetry lines anywhere; its page shows them
+    // with paragraphs() on.
+    bool text_has_breaks(IQuirnTextData* pText);
 
     // Once the window system has put a frame around the shown window: makes the window
     // 600 x 400 with its frame and centres the frame on the screen. Without a frame (no
@@ -152,6 +167,7 @@ class TMainWindow : private TWindowStateHolder, public QMainWindow {
     TSearchDialog* m_pSearch = nullptr;
     TTextExtrasShelf m_oExtras;
     bool m_blRedLetters = true;
+    bool m_blParagraphs = false;
     TMarksWindow* m_pMarks = nullptr;
     TParallelView* m_pParallel = nullptr;  // a child of the window
 };

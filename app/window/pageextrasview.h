@@ -21,10 +21,6 @@ class QMenu;
 class QPlainTextEdit;
 class TTextPane;
 
-// The entry of a Strong's number in an installed lexicon, as plain text; empty when none has
-// it. The one place the tool tips ask, so that a study pane can answer later.
-QString lexicon_entry(const std::string& strNumber);
-
 class TPageExtrasView : public QObject {
     Q_OBJECT
   public:
@@ -36,6 +32,12 @@ class TPageExtrasView : public QObject {
     void set_actions(std::function<void(ulong32)> fnJump,
                      std::function<void(const QString&)> fnAllPlaces,
                      std::function<const qrn::extras::ExtrasView*(IQuirnTextData*)> fnExtrasOf);
+
+    // Where the tool tips of Strong's numbers find their entries (plain UTF-8, "" for none):
+    // the window's study shelf, which the study pane reads too.
+    void set_lexicon(std::function<std::string(const std::string&)> fnEntry) {
+        m_fnLexicon = std::move(fnEntry);
+    }
 
     // "Vers mit Anmerkungen kopieren": the verse dwVerse of the shown text as "Vers mit Angabe
     // kopieren" copies it, its headings on lines before it and its notes on lines after it;
@@ -71,6 +73,7 @@ class TPageExtrasView : public QObject {
     std::function<void(ulong32)> m_fnJump;
     std::function<void(const QString&)> m_fnAllPlaces;
     std::function<const qrn::extras::ExtrasView*(IQuirnTextData*)> m_fnExtrasOf;
+    std::function<std::string(const std::string&)> m_fnLexicon;
 };
 
 #endif

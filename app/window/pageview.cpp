@@ -17,6 +17,7 @@
 #include "reader/commands.h"
 #include "reader/page.h"
 #include "reader/pageextras.h"
+#include "reader/paragraphs.h"
 #include "search/searchdialog.h"
 #include "window/pageextrasview.h"
 #include "window/textpane.h"
@@ -104,23 +105,37 @@ void show_page(TMainWindow* hwnd, TNavigator* nav) {
         TPageExtras oExtras;
         qrn::extras::VerseExtras oVerseExtras;
         std::string strError;
-        fill_page(
-            oPage, *nav,
-            [&](TPageText& oOn, const TNavigator& oAt) {
-                const int iStart = oOn.used();
-                const bool blWhole =
-                    pExtras != nullptr &&
-                            pExtras->verse(static_cast<std::uint32_t>(oAt.absolute_vers()),
-                                           oVerseExtras, strError) &&
-                            !oVerseExtras.empty()
-                        ? add_verse_with_extras(oOn, pText, oAt, eStyle, oVerseExtras, oExtras)
-                        : add_verse(oOn, pText, oAt, eStyle);
-                if (oOn.used() > iStart) {
-                    aVerses.push_back({oAt.absolute_vers(), iStart, oOn.used()});
-                }
-                return blWhole;
-            },
-            a.m_iFirstBlockEnd);
+        if (hwnd->paragraphs() && pExtras != nullptr && hwnd->text_has_breaks(pText)) {
+            std::vector<TPageVerseSpan> aSpans;
+            fill_paragraph_page(
+                oPage, pText, *nav, eStyle,
+                [&](ulong32 dwVerse, qrn::extras::VerseExtras& x) {
+                    return pExtras->verse(static_cast<std::uint32_t>(dwVerse), x, strError) &&
+                           !x.empty();
+                },
+                aSpans, oExtras, a.m_iFirstBlockEnd);
+            for (const TPageVerseSpan& o : aSpans) {
+                aVerses.push_back({o.dwVerse, o.iStart, o.iEnd});
+            }
+        } else {
+            fill_page(
+                oPage, *nav,
+                [&](TPageText& oOn, const TNavigator& oAt) {
+                    const int iStart = oOn.used();
+                    const bool blWhole =
+                        pExtras != nullptr &&
+                                pExtras->verse(static_cast<std::uint32_t>(oAt.absolute_vers()),
+                                               oVerseExtras, strError) &&
+                                !oVerseExtras.empty()
+                            ? add_verse_with_extras(oOn, pText, oAt, eStyle, oVerseExtras, oExtras)
+                            : add_verse(oOn, pText, oAt, eStyle);
+                    if (oOn.used() > iStart) {
+                        aVerses.push_back({oAt.absolute_vers(), iStart, oOn.used()});
+                    }
+                    return blWhole;
+                },
+                a.m_iFirstBlockEnd);
+        }
         pPane->set_page_text(oPage.text(), text_is_utf8(pText));
         pPane->set_text_direction(text_right_to_left(pText));
         pPane->set_text_language(text_language(pText));

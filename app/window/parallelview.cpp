@@ -35,6 +35,7 @@
 #include "usermarks/rowmarks.h"
 #include "usermarks/versemenu.h"
 #include "versify/align.h"
+#include "window/columnextras.h"
 #include "window/columnslayout.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
@@ -46,6 +47,8 @@ namespace {
 
 void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosition,
                      bool blFirstRowElse);
+// The page's switches for the texts of the columns ("Worte Jesu rot").
+void add_column_switches(TParallelView& v, QMenu* pMenu);
 
 // The columns: a read-only document holding one table. The keys that move the text pane's
 // page by a verse at its edges move this page by a verse at once (it has no caret to move
@@ -105,6 +108,8 @@ class TParallelPane : public QTextEdit {
             blMouse ? cursorForPosition(pEvent->pos()).position() : textCursor().position();
         QMenu* pMenu = createStandardContextMenu(pEvent->pos());
         add_row_actions(*m_pMain->parallel_view(), pMenu, this, iPosition, !blMouse);
+        TColumnExtras::of(this)->add_actions(pMenu, iPosition);
+        add_column_switches(*m_pMain->parallel_view(), pMenu);
         pMenu->setAttribute(Qt::WA_DeleteOnClose);
         pMenu->popup(pEvent->globalPos());
     }
@@ -358,6 +363,15 @@ void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosi
     });
 }
 
+void add_column_switches(TParallelView& v, QMenu* pMenu) {
+    // The columns stay verse by verse: "Absätze" is the page's alone.
+    std::vector<IQuirnTextData*> aTexts;
+    for (const int i : v.m_aPageTexts) {
+        aTexts.push_back(text_at(v.m_pMain->state(), i));
+    }
+    v.m_pMain->add_page_switches(pMenu, aTexts, false);
+}
+
 }  // namespace
 
 TParallelView* make_parallel_view(TMainWindow* hwnd) {
@@ -422,6 +436,10 @@ void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
     if (choose_parallel_texts(a, aTexts) && v.m_pPane == nullptr && a.m_hTextEdit != nullptr) {
         v.m_pPane = new TParallelPane(hwnd, a.m_hTextEdit->parentWidget());
         v.m_pMarks = new TRowMarks(v.m_pPane->viewport());
+        TColumnExtras::of(v.m_pPane)->set_actions(
+            [hwnd](ulong32 dwVerse) { hwnd->jump_to(dwVerse); },
+            [hwnd](const QString& strNumber) { hwnd->search_all_places(strNumber); },
+            [hwnd](const std::string& strNumber) { return hwnd->strongs_entry(strNumber); });
         v.m_pPane->hide();
     }
     parallel_pane_follow(hwnd);
@@ -473,7 +491,13 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
                                    dwFirst + static_cast<ulong32>(std::max(1, a.m_iLines)));
     std::vector<qrn::AlignedRow> aRows = rows_of(aColumns, dwFirst, dwEnd);
 
-    std::vector<QString> aCells;  // row by row, the reference and then each column's text
+    std::vector<QString> aCells;           // row by row, the reference and then each column's text
+    std::vector<TPageExtras> aCellExtras;  // the same, what each cell holds beside its verses
+    // What each column's text holds beside its verses, when it holds anything.
+    std::vector<const qrn::extras::ExtrasView*> aExtras;
+    for (const TColumnText& o : aColumns) {
+        aExtras.push_back(hwnd->text_extras(text_at(a, o.m_iIndex)));
+    }
     std::vector<qrn::marks::VerseKey> aKeys;  // row by row, the store's key
     std::vector<int> aHeld;                   // and how many verses from it the row holds
     v.m_aRowCells.clear();
@@ -494,17 +518,21 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
         aHeld.push_back(static_cast<int>(std::min<std::uint32_t>(row.key_count, 1u << 10)));
         const TRowHead oHead = row_head(a, aColumns, row);
         aCells.push_back(oHead.strHeading);
+        aCellExtras.emplace_back();
         std::vector<TPageCell> aRowCells(row.cells.size());
         int iRowLines = 1;
         for (std::size_t t = 0; t < aColumns.size(); ++t) {
             const qrn::VerseRun run = row.cells[t];
             TPageCell& oCell = aRowCells[t];
             oCell.llFirst = run.empty() ? -1 : static_cast<long long>(run.first);
-            aCells.push_back(QString::fromStdString(
-                cell_text(a, aColumns[t], run, oHead.oPlace, reference_style(),
-                          static_cast<std::size_t>(iRoom), &oCell.aStarts)));
+            aCellExtras.emplace_back();
+            aCells.push_back(QString::fromStdString(cell_text(
+                a, aColumns[t], run, oHead.oPlace, reference_style(),
+                static_cast<std::size_t>(iRoom), &oCell.aStarts, aExtras[t], &aCellExtras.back())));
+            // A heading in the cell takes a line of its own.
             iRowLines = std::max(
-                iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1);
+                iRowLines, 1 + (static_cast<int>(aCells.back().size()) - 1) / iColumnChars + 1 +
+                               static_cast<int>(aCells.back().count('\n')));
         }
         v.m_aRowCells.push_back(std::move(aRowCells));
         iLines += iRowLines;
@@ -548,16 +576,25 @@ bool show_parallel_page(TMainWindow* hwnd, const TNavigator& oAt) {
     // Each verse: its reference across all columns, then the texts side by side, so that
     // every column's verse starts on the same line.
     std::size_t k = 0;
+    TPageExtras oPageExtras;  // in document positions
     for (int r = 0; r < iRowCount; ++r) {
         const int iRow = 1 + 2 * r;
         pTable->mergeCells(iRow, 0, 1, iColumns);
         set_cell(pTable, iRow, 0, aCells[k++]);
         for (int t = 0; t < iColumns; ++t) {
             set_cell(
-                pTable, iRow + 1, t, aCells[k++],
+                pTable, iRow + 1, t, aCells[k],
                 text_right_to_left(text_at(a, aColumns[static_cast<std::size_t>(t)].m_iIndex)));
+            // The cells before this one are filled: its place in the document stays.
+            if (TPageExtras& oCellExtras = aCellExtras[k++]; !oCellExtras.empty()) {
+                const int iFirst = pTable->cellAt(iRow + 1, t).firstPosition();
+                oCellExtras.map_offsets([iFirst](int i) { return iFirst + i; });
+                oPageExtras.append(oCellExtras);
+            }
         }
     }
+    // In the same edit, so that the columns are laid out once.
+    TColumnExtras::of(pPane)->set_page(a.m_pText, std::move(oPageExtras), hwnd->red_letters());
     c.endEditBlock();
     // A screen reader reads the table row by row; its columns are named in the pane's name.
     const QString strColumns =

@@ -59,7 +59,7 @@ void show_study_place(TMainWindow* hwnd, const TStudyPlace& oPlace) {
 void make_study_pane(TMainWindow* hwnd) {
     // Where the texts are listed from (TReaderSession::m_strTextDir): the directory given,
     // else the program's; then the user's texts directory when its texts are listed.
-    const TAppState& a = hwnd->state();
+    TAppState& a = hwnd->state();
     std::vector<std::string> aDirs{
         a.m_strTextDir.empty()
             ? QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString()
@@ -69,8 +69,9 @@ void make_study_pane(TMainWindow* hwnd) {
             aDirs.push_back(strDir);
         }
     }
-    auto* pPane =
-        new TStudyPane(hwnd->centralWidget(), aDirs, [hwnd](const qrn::marks::VerseKey& oKey) {
+    a.m_pStudyShelf = std::make_unique<TStudyShelf>(aDirs);
+    auto* pPane = new TStudyPane(
+        hwnd->centralWidget(), *a.m_pStudyShelf, [hwnd](const qrn::marks::VerseKey& oKey) {
             TAppState& a = hwnd->state();
             ulong32 dwVerse = 0;
             if (a.m_pText != nullptr && find_verse(a.m_pText, oKey, dwVerse)) {
@@ -120,7 +121,7 @@ void study_texts_added(TMainWindow* hwnd) {
     if (TStudyPane* pPane = study_pane(hwnd)) {
         pPane->reload();
     } else {
-        make_study_pane(hwnd);
+        make_study_pane(hwnd);  // a new shelf, of the directories as they are now
     }
     set_shown(hwnd, true);
     offer_study_texts(hwnd);

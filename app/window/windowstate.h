@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "reader/session.h"
+#include "reader/studyshelf.h"
 #include "state/readersettings.h"
 
 class TMainWindow;
@@ -31,6 +32,9 @@ struct TAppState : TReaderSession {
     int m_iFirstBlockEnd = 0;            // page offset where the second verse block begins
     int m_iPrevFirstBlockEnd = 0;        // m_iFirstBlockEnd of the page shown before
     std::unique_ptr<TSettingsWriter> m_pSettingsWriter;  // once the window is up
+    // The study texts where the texts are listed from, which the study pane shows and the
+    // page's tool tips quote; made with the window.
+    std::unique_ptr<TStudyShelf> m_pStudyShelf;
 };
 
 #endif

@@ -27,13 +27,8 @@ else()
     file(COPY ${QRN_WINDOWS_RUNTIME_DLLS} DESTINATION ${CMAKE_BINARY_DIR}/tests)
 endif()
 
-# The Wine prefix is made here, once, before anything runs in it: programs started together
-# on a prefix that does not exist yet each begin to make it, and fail. Mono and Gecko, which
-# nothing here needs, are not offered for download.
-if(CMAKE_CROSSCOMPILING_EMULATOR AND NOT EXISTS ${QRN_WINEPREFIX}/system.reg)
-    message(STATUS "Making the Wine prefix ${QRN_WINEPREFIX}")
-    execute_process(COMMAND env -u WINEPATH WINEPREFIX=${QRN_WINEPREFIX} WINEDEBUG=-all
-                            WINEDLLOVERRIDES=mscoree,mshtml= /usr/lib/wine/wine64 wineboot -i
-                    OUTPUT_QUIET ERROR_QUIET)
-    execute_process(COMMAND env WINEPREFIX=${QRN_WINEPREFIX} wineserver -w)
+# The Wine prefix is made here, once, before anything runs in it (wineprefix.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/wineprefix.cmake)
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    qrn_make_wine_prefix(${QRN_WINEPREFIX})
 endif()

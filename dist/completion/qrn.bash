@@ -24,7 +24,7 @@ _qrn() {
     case $command in
         list) options="--names --sword --help" ;;
         info) options="--books --help" ;;
-        read) options="--plain --headings --notes --strong --help" ;;
+        read) options="--plain --headings --notes --strong --morph --jesus --extras --help" ;;
         search) options="--count --max --book --exact --headings --notes --plain --headwords --help" ;;
         pack)
             options="--verbose --install --format --name --copyright --language --versification --wide --help"

@@ -55,6 +55,9 @@ complete -c qrn -n "__fish_seen_subcommand_from search" -l headwords -d 'only th
 complete -c qrn -n "__fish_seen_subcommand_from read search" -l headings -d 'the headings: printed before their verses, searched too'
 complete -c qrn -n "__fish_seen_subcommand_from read search" -l notes -d 'the notes: printed after the verse, searched instead'
 complete -c qrn -n "__fish_seen_subcommand_from read" -l strong -d "print the Strong's numbers after their words"
+complete -c qrn -n "__fish_seen_subcommand_from read" -l morph -d 'print the morphology codes after their words'
+complete -c qrn -n "__fish_seen_subcommand_from read" -l jesus -d 'put the words of Jesus between guillemets'
+complete -c qrn -n "__fish_seen_subcommand_from read" -l extras -x -a 'headings notes strong morph jesus all' -d 'print what the list names'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -s v -l verbose -d 'print a summary of the packed text'
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l install -d "pack into the user's texts directory"
 complete -c qrn -n "__fish_seen_subcommand_from pack" -l format -x -a 'tsv usfm osis zefania usfx sword' -d 'read the source as this form'

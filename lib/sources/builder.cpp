@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "charset/cp1252.h"
+#include "extras/strong.h"
 #include "sources/order.h"
 #include "writer/tokenize.h"
 
@@ -736,6 +737,17 @@ void TextBuilder::add_heading(extras::Heading::Kind kind, std::string_view text,
         resolve_tags(text, tags);
         headings.push_back({kind, std::move(plain), std::move(tags)});
     }
+}
+
+std::vector<std::string> TextBuilder::word_strongs(std::string_view attribute, Place place) {
+    bool more = false;
+    std::vector<std::string> numbers =
+        extras::strongs_of(attribute, testament_letter(book()), extras::kMaxStrongsPerTag, more);
+    if (more) {
+        note(place, "more than " + std::to_string(extras::kMaxStrongsPerTag) +
+                        " Strong's numbers on one word; the rest left out");
+    }
+    return numbers;
 }
 
 void TextBuilder::add_note(extras::Note n, Place place) {

@@ -129,6 +129,9 @@ class TextBuilder {
 
     // A text for a note or heading: characters of the source's text up to the limit.
     static void append_limited(std::string& to, std::string_view text);
+    // The Strong's numbers of a word's attribute in the current book (extras/strong.h); more
+    // than extras::kMaxStrongsPerTag are left out (-v says so).
+    std::vector<std::string> word_strongs(std::string_view attribute, Place place);
 
     // The text, for a source in language (a tag such as "de" or "eng"; "" for English).
     // Fails on a source without verses, invalid UTF-8 and a verse too long to keep; a text

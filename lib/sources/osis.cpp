@@ -9,12 +9,14 @@
 // (<note>, a crossReference one with the targets of its <reference osisRef>), the words of
 // Jesus (<q who="Jesus">, a container or sID/eID milestones), the Strong's numbers and
 // morphology of <w lemma morph>, paragraphs (<p>, <div type="x-p">), poetry lines (<l level>)
-// and the ends of line groups.
+// and the ends of line groups. Malformed markup whose meaning is clear is mended on the way
+// (osismend.h).
 #include <algorithm>
 
 #include "books/canon.h"
 #include "extras/strong.h"
 #include "sources/formats.h"
+#include "sources/osismend.h"
 #include "sources/xml.h"
 
 namespace qrn::sources {
@@ -273,12 +275,9 @@ class OsisHandler : public TextHandler {
         } else if (name == "w" && (m_mark_kind == kHeading || m_mark_kind == kTitle) &&
                    m_heading_word_depth == 0 && m_heading_tags.size() < extras::kMaxItemsPerVerse) {
             // A word of a heading: its places are bytes of the heading's text until its end.
-            bool more = false;
-            m_heading_tags.push_back(
-                {std::uint32_t(m_mark.text.size()), 0,
-                 extras::strongs_of(a.get("lemma"), testament_letter(m_b.book()),
-                                    extras::kMaxStrongsPerTag, more),
-                 std::string(a.get("morph").substr(0, 64))});
+            m_heading_tags.push_back({std::uint32_t(m_mark.text.size()), 0,
+                                      m_b.word_strongs(a.get("lemma"), place),
+                                      std::string(a.get("morph").substr(0, 64))});
             m_heading_word_depth = m_e.depth();
         } else if (name == "note" || name == "title") {
             TextBuilder::append_limited(m_mark.text, " ");
@@ -328,16 +327,8 @@ class OsisHandler : public TextHandler {
         if (lemma.empty() && morph.empty()) {
             return;
         }
-        bool more = false;
-        std::vector<std::string> strongs = extras::strongs_of(lemma, testament_letter(m_b.book()),
-                                                              extras::kMaxStrongsPerTag, more);
-        if (more && m_b.notes()) {
-            m_b.notes()->push_back(m_b.where(place) + "more than " +
-                                   std::to_string(extras::kMaxStrongsPerTag) +
-                                   " Strong's numbers on one word; the rest left out");
-        }
         std::string code(morph.substr(0, 64));
-        m_b.begin_tag(std::move(strongs), std::move(code), place);
+        m_b.begin_tag(m_b.word_strongs(lemma, place), std::move(code), place);
         m_word_depth = m_e.depth();
     }
 
@@ -482,20 +473,23 @@ class OsisHandler : public TextHandler {
 bool read_osis(const std::string& path, std::size_t* budget, TextBuilder& builder, SourceMeta& meta,
                std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
-    return read_xml(path, budget, handler, builder, error);
+    OsisMender mender(builder);
+    return read_xml(path, budget, handler, builder, error, &mender);
 }
 
 bool read_osis_bytes(std::string_view bytes, TextBuilder& builder, SourceMeta& meta,
                      std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
-    return read_xml_bytes(bytes, handler, builder, error);
+    OsisMender mender(builder);
+    return read_xml_bytes(bytes, handler, builder, error, &mender);
 }
 
 bool read_osis_stream(
     const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
     TextBuilder& builder, SourceMeta& meta, std::string& error) {
     OsisHandler handler(builder, meta, builder.notes());
-    return read_xml_stream(produce, handler, builder, error);
+    OsisMender mender(builder);
+    return read_xml_stream(produce, handler, builder, error, &mender);
 }
 
 }  // namespace qrn::sources

@@ -4,12 +4,14 @@
 // that its markup is kept or left out as in any OSIS file. Headings of books and chapters
 // (verse 0) are left out, as the OSIS reader leaves headings out.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "charset/cp1252.h"
 #include "files/memory.h"
 #include "sources/documents.h"
 #include "sources/formats.h"
+#include "sources/osismend.h"
 #include "sword/locate.h"
 #include "sword/markup.h"
 #include "sword/module.h"
@@ -32,6 +34,54 @@ std::string one_line(std::string s) {
         }
     }
     return s;
+}
+
+// The notes [from, end) of the books of `name` read apart, each with a mender of its own, made
+// those of one mender of the whole: its first kNotedMends mends, then one line of how many more.
+void join_mend_notes(std::vector<std::string>& notes, std::size_t from, const std::string& name) {
+    const std::string place = name + ":", more_head = name + ": mended ",
+                      more_tail = " more places like these";
+    const auto digits = [](const std::string& s, std::size_t& at) {
+        const std::size_t begin = at;
+        while (at < s.size() && s[at] >= '0' && s[at] <= '9') {
+            ++at;
+        }
+        return at > begin;
+    };
+    // "NAME:LINE[:COLUMN]: mended: what"
+    const auto is_mend = [&](const std::string& n) {
+        std::size_t at = place.size();
+        if (n.compare(0, place.size(), place) != 0 || !digits(n, at)) {
+            return false;
+        }
+        if (n.compare(at, 1, ":") == 0 && at + 1 < n.size() && n[at + 1] != ' ') {
+            ++at;
+            digits(n, at);
+        }
+        return n.compare(at, 10, ": mended: ") == 0;
+    };
+    std::uint64_t noted = 0, more = 0;
+    std::size_t to = from;
+    for (std::size_t i = from; i < notes.size(); ++i) {
+        std::string& n = notes[i];
+        bool keep = true;
+        if (n.size() > more_head.size() + more_tail.size() &&
+            n.compare(0, more_head.size(), more_head) == 0 &&
+            n.compare(n.size() - more_tail.size(), more_tail.size(), more_tail) == 0) {
+            more += std::strtoull(n.c_str() + more_head.size(), nullptr, 10);
+            keep = false;
+        } else if (is_mend(n)) {
+            keep = ++noted <= kNotedMends;
+            more += keep ? 0 : 1;
+        }
+        if (keep && to++ != i) {
+            notes[to - 1] = std::move(n);
+        }
+    }
+    notes.resize(to);
+    if (more > 0) {
+        notes.push_back(more_head + std::to_string(more) + more_tail);
+    }
 }
 
 }  // namespace
@@ -171,6 +221,7 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
     bool ok = false, joined = false;
     if (SideBySide::worthwhile()) {
         const std::size_t before = *budget;
+        const std::size_t first_note = notes ? notes->size() : 0;
         {
             SideBySide books(builder, meta, read_osis_bytes);
             std::size_t padding = 0;
@@ -190,6 +241,9 @@ bool read_sword(const std::string& what, std::size_t* budget, TextBuilder& build
                      books.finish(info.name);
         }
         files::release_free_memory();
+        if (joined && notes) {
+            join_mend_notes(*notes, first_note, shown);
+        }
         ok = joined;
         if (!joined) {
             *budget = before;

@@ -139,6 +139,7 @@ class UsfmReader {
     extras::Heading::Kind m_heading_kind = extras::Heading::kSection;
     std::string m_heading_text;
     Place m_heading_place;
+    Place m_word_place;      // of the \w being read
     bool m_in_word = false;  // in \w: its attributes after '|' are gathered
     std::string m_attributes;
 };
@@ -216,9 +217,7 @@ void UsfmReader::word_attributes() {
     if (strong.empty()) {
         strong = attribute(m_attributes, "lemma");
     }
-    bool more = false;
-    std::vector<std::string> numbers =
-        extras::strongs_of(strong, testament_letter(m_b.book()), extras::kMaxStrongsPerTag, more);
+    std::vector<std::string> numbers = m_b.word_strongs(strong, m_word_place);
     std::string morph(attribute(m_attributes, "x-morph").substr(0, 64));
     m_b.set_tag(std::move(numbers), std::move(morph));
     m_b.end_tag();
@@ -378,6 +377,7 @@ bool UsfmReader::marker(std::string_view name, bool closing, std::size_t at, std
             m_b.begin_jesus();
         } else if (name == "w" && !m_skip_paragraph) {
             m_in_word = true;
+            m_word_place = place;
             m_attributes.clear();
             m_b.begin_tag({}, {}, place);
         }

@@ -43,6 +43,9 @@ class UsfxHandler : public TextHandler {
                 m_mark.label(m_e.depth());
             } else if (name == "xt") {
                 m_in_targets = true;
+            } else if (is_one_of(name, {"f", "fe", "ef", "x", "ex"}) && m_b.notes()) {
+                m_b.notes()->push_back(m_b.where(place) + "a <" + std::string(name) +
+                                       "> inside a note or heading; its text joins the outer one");
             }
         }
         if (m_e.skipping()) {
@@ -130,11 +133,13 @@ class UsfxHandler : public TextHandler {
   private:
     // Headings, notes, the words of Jesus, tagged words and breaks.
     void start_mark(std::string_view name, const Attributes& a, Place place) {
-        if (is_one_of(name, {"s", "ms", "d"})) {
+        // A section's reference range, a speaker's name: no headings, as in USFM.
+        const std::string_view sfm = a.get("sfm");
+        const bool no_heading = is_one_of(sfm, {"sr", "sp", "sts"});
+        if (is_one_of(name, {"s", "ms", "d"}) && !no_heading) {
             m_mark.begin(m_e.depth(), name == "d" ? 1 : 0, place);
-        } else if (is_one_of(name, {"p", "q"}) && is_heading_marker(a.get("sfm"))) {
-            const std::string_view sfm = a.get("sfm");
-            if (sfm[0] == 's' || sfm.substr(0, 2) == "ms" || sfm == "d") {
+        } else if (is_one_of(name, {"p", "q"}) && is_heading_marker(sfm)) {
+            if (!no_heading && (sfm[0] == 's' || sfm.substr(0, 2) == "ms" || sfm == "d")) {
                 m_mark.begin(m_e.depth(), sfm == "d" ? 1 : 0, place);
             }
         } else if (is_one_of(name, {"f", "fe", "ef", "x", "ex"})) {
@@ -148,10 +153,7 @@ class UsfxHandler : public TextHandler {
             strong = strong.empty() ? a.get("lemma") : strong;
             std::string_view morph = a.get("m");
             morph = morph.empty() ? a.get("x-morph") : morph;
-            bool more = false;
-            m_b.begin_tag(extras::strongs_of(strong, testament_letter(m_b.book()),
-                                             extras::kMaxStrongsPerTag, more),
-                          std::string(morph.substr(0, 64)), place);
+            m_b.begin_tag(m_b.word_strongs(strong, place), std::string(morph.substr(0, 64)), place);
             m_word_depth = m_e.depth();
         } else if (name == "p") {
             m_b.add_break(extras::Break::kParagraph);

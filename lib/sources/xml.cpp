@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "sources/input.h"
+#include "sources/osismend.h"
 
 namespace qrn::sources {
 
@@ -63,12 +64,16 @@ struct Reader {
     XmlHandler& handler;
     const TextBuilder& places;
     std::string& error;
+    OsisMender* mender;
     int depth = 0;
     bool failed = false;
 
     Place place() const {
-        return {std::uint32_t(XML_GetCurrentLineNumber(parser)),
-                std::uint32_t(XML_GetCurrentColumnNumber(parser) + 1)};
+        const Place at{std::uint32_t(XML_GetCurrentLineNumber(parser)),
+                       std::uint32_t(XML_GetCurrentColumnNumber(parser) + 1)};
+        return mender && mender->moves(at.line)
+                   ? mender->source_place(at, std::uint64_t(XML_GetCurrentByteIndex(parser)))
+                   : at;
     }
     void stop(const std::string& message) {
         if (!failed) {
@@ -134,24 +139,24 @@ void XMLCALL on_entity_declaration(void* data, const char*, int, const char*, in
 }  // namespace
 
 bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
-              const TextBuilder& places, std::string& error) {
+              const TextBuilder& places, std::string& error, OsisMender* mender) {
     return read_xml_stream(
         [&](const std::function<bool(std::string_view)>& parse) {
             return read_chunks(path, budget, parse, error);
         },
-        handler, places, error);
+        handler, places, error, mender);
 }
 
 bool read_xml_stream(
     const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
-    XmlHandler& handler, const TextBuilder& places, std::string& error) {
+    XmlHandler& handler, const TextBuilder& places, std::string& error, OsisMender* mender) {
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreate(nullptr),
                                                                    XML_ParserFree);
     if (!parser) {
         error = "out of memory";
         return false;
     }
-    Reader r{parser.get(), handler, places, error};
+    Reader r{parser.get(), handler, places, error, mender};
     XML_SetUserData(parser.get(), &r);
     XML_SetElementHandler(parser.get(), on_start, on_end);
     XML_SetCharacterDataHandler(parser.get(), on_text);
@@ -173,18 +178,32 @@ bool read_xml_stream(
             r.failed = true;
             error = places.where(r.place()) +
                     "malformed XML: " + XML_ErrorString(XML_GetErrorCode(parser.get()));
+            if (mender) {
+                error += mender->explain(std::uint64_t(XML_GetCurrentByteIndex(parser.get())));
+            }
         }
         return false;
     };
-    if (!produce(
-            [&](std::string_view bytes) { return parse(bytes.data(), bytes.size(), false); })) {
+    std::string mended;
+    if (!produce([&](std::string_view bytes) {
+            if (!mender) {
+                return parse(bytes.data(), bytes.size(), false);
+            }
+            mended.clear();
+            mender->mend(bytes, mended);
+            return parse(mended.data(), mended.size(), false);
+        })) {
         return false;
     }
-    return parse(nullptr, 0, true);
+    mended.clear();
+    if (mender) {
+        mender->finish(mended);
+    }
+    return parse(mended.data(), mended.size(), true);
 }
 
 bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
-                    std::string& error) {
+                    std::string& error, OsisMender* mender) {
     // In pieces: the parser copies what it is given, and so holds a piece, not the document.
     constexpr std::size_t kPiece = std::size_t(1) << 18;
     return read_xml_stream(
@@ -196,7 +215,7 @@ bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuild
             }
             return true;
         },
-        handler, places, error);
+        handler, places, error, mender);
 }
 
 }  // namespace qrn::sources

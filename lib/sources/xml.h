@@ -167,20 +167,24 @@ class MarkText {
     std::string m_text;
 };
 
-// Reads the XML file at path into handler. Messages start "FILE:LINE:COLUMN: ".
+class OsisMender;
+
+// Reads the XML file at path into handler. Messages start "FILE:LINE:COLUMN: ". With a
+// mender, the bytes go through it first (osismend.h), places being those of the source.
 bool read_xml(const std::string& path, std::size_t* budget, XmlHandler& handler,
-              const TextBuilder& places, std::string& error);
+              const TextBuilder& places, std::string& error, OsisMender* mender = nullptr);
 
 // The same for XML held in memory (a member of an archive).
 bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
-                    std::string& error);
+                    std::string& error, OsisMender* mender = nullptr);
 
 // Reads the XML document that produce hands, chunk by chunk, to the function it is given
 // (which returns false once the reading has failed) into handler; produce returns false
 // when it fails or the reading did, with the message in error.
 bool read_xml_stream(
     const std::function<bool(const std::function<bool(std::string_view)>&)>& produce,
-    XmlHandler& handler, const TextBuilder& places, std::string& error);
+    XmlHandler& handler, const TextBuilder& places, std::string& error,
+    OsisMender* mender = nullptr);
 
 // The local name of a possibly prefixed XML name: "osis:verse" -> "verse".
 std::string_view local_name(std::string_view name);

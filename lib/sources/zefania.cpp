@@ -128,16 +128,18 @@ class ZefaniaHandler : public TextHandler {
             m_targets.clear();
             const std::string_view scope =
                 a.get("mscope").empty() ? a.get("fscope") : a.get("mscope");
-            if (!scope_targets(scope) && m_b.notes()) {
+            m_unparsed_scope.clear();
+            if (!scope_targets(scope)) {
+                m_unparsed_scope = std::string(scope.substr(0, extras::kMaxTextBytes));
+            }
+            if (!m_unparsed_scope.empty() && m_b.notes()) {
                 m_b.notes()->push_back(m_b.where(place) + "a cross reference to '" +
                                        std::string(scope) +
                                        "', not all of it verses this program knows; kept as text");
             }
             m_mark.begin(m_e.depth(), 3, place);
         } else if (same_name(name, "gr")) {
-            bool more = false;
-            m_b.begin_tag(extras::strongs_of(a.get("str"), testament_letter(m_b.book()),
-                                             extras::kMaxStrongsPerTag, more),
+            m_b.begin_tag(m_b.word_strongs(a.get("str"), place),
                           std::string(a.get("rmac").substr(0, 64)), place);
             m_word_depth = m_e.depth();
         } else if (same_name(name, "STYLE")) {
@@ -196,6 +198,11 @@ class ZefaniaHandler : public TextHandler {
         extras::Note note;
         note.kind = m_mark.kind() == 3 ? extras::Note::kCrossReference : extras::Note::kFootnote;
         note.text = std::move(text);
+        // An empty cross reference whose scope did not parse: the scope is its text.
+        if (note.kind == extras::Note::kCrossReference && trimmed(note.text).empty()) {
+            note.text = std::move(m_unparsed_scope);
+        }
+        m_unparsed_scope.clear();
         note.targets = std::move(m_targets);
         m_targets.clear();
         m_b.add_note(std::move(note), m_mark.place());
@@ -203,6 +210,7 @@ class ZefaniaHandler : public TextHandler {
 
     MarkText m_mark;  // kind: 0 caption, 2 note, 3 cross reference
     std::vector<extras::Target> m_targets;
+    std::string m_unparsed_scope;  // of the cross reference being read, when not all verses
     int m_word_depth = 0;
     int m_style_depth = 0;
 

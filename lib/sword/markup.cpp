@@ -302,9 +302,11 @@ std::size_t skip_special(std::string_view s, std::size_t at) {
 }
 
 // A division's start milestone whose end is not in the same entry: the reader would leave
-// out everything after it (an introduction's matter) up to an end that never comes.
+// out everything after it (an introduction's matter) up to an end that never comes. A
+// paragraph's start is kept: the reader marks a paragraph there and leaves nothing out.
 bool unpaired_start(const Tag& tag, std::string_view entry) {
-    if (local(tag.name) != "div" || !tag.empty) {
+    if (local(tag.name) != "div" || !tag.empty || tag.attribute("type") == "x-p" ||
+        tag.attribute("type") == "paragraph") {
         return false;
     }
     const std::string_view id = tag.attribute("sID");

@@ -168,7 +168,7 @@ class TestAccessiblePage : public QObject {
         // The markers are characters of the page's UTF-8 too.
         QVERIFY(!pane()->toPlainText().contains(QChar(0xFFFD)));
         QVERIFY(
-            pane()->document()->findBlockByNumber(3).text().endsWith(QString::fromUtf8(u8"וָבֹהוּ+")));
+            pane()->document()->findBlockByNumber(3).text().endsWith(QString::fromUtf8(u8"וָבֹהוּ†")));
         window()->resize(window()->width() + 80, window()->height());
         QApplication::processEvents();
         check();

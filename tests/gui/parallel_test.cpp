@@ -1,12 +1,14 @@
 // Texts side by side in the main window, driven offscreen on the bundled KJV, WEB and
 // Reina-Valera: the menu, the columns and their rows, a book one text lacks, moving all
 // columns together, the type size, the copy and the settings.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +28,7 @@
 #include "quirnlist.h"
 #include "startup.h"
 #include "state/appstate.h"
+#include "window/columnextras.h"
 #include "window/mainwindow.h"
 #include "window/pageview.h"
 #include "window/parallelview.h"
@@ -245,6 +248,73 @@ class TestParallel : public QObject {
         const QString strText = pPane->toPlainText();
         QVERIFY(strText.indexOf("Porque de tal manera") < strText.indexOf("John 3,17"));
         QVERIFY(pPane->accessibleDescription().contains(kRv));
+    }
+
+    // What a text holds beside its verses shows in its column as on the page, whichever
+    // column it stands in: a heading on a line of its own in bold, markers with their tool
+    // tips and menu, Strong's numbers, the words of Jesus in red. The rows stay aligned: a
+    // row is as high as its tallest cell. A text without extras shows none.
+    void extras_in_every_column() {
+        start_kjv_beside({kWeb});
+        QTextEdit* pPane = columns();
+        TColumnExtras* pExtras = TColumnExtras::of(pPane);
+        const QString strTitle = "A Psalm of David, when he fled from Absalom his son.";
+        const auto bold_at = [](int iRow, int iColumn) {
+            QTextCursor c = table()->cellAt(iRow, iColumn).firstCursorPosition();
+            c.movePosition(QTextCursor::NextCharacter);
+            return c.charFormat().fontWeight() == QFont::Bold;
+        };
+        const auto position_in = [](int iRow, int iColumn, const QString& strText) {
+            const QTextTableCell oCell = table()->cellAt(iRow, iColumn);
+            return oCell.firstPosition() + static_cast<int>(cell(iRow, iColumn).indexOf(strText));
+        };
+        for (const bool blKjvShown : {true, false}) {
+            const int k = blKjvShown ? 0 : 1;  // the KJV's column
+            go(verse_of("Psalms", 3, 1));
+            QVERIFY2(cell(2, k).startsWith(strTitle + QChar::ParagraphSeparator + "LORD, how"),
+                     qPrintable(cell(2, k)));
+            QVERIFY(bold_at(2, k));
+            QVERIFY(!bold_at(2, 1 - k));
+            QVERIFY(!cell(2, 1 - k).contains(QChar::ParagraphSeparator));
+            // The next row starts below the taller cell, in both columns at once.
+            const int iBelow =
+                std::max(pPane->cursorRect(table()->cellAt(2, 0).lastCursorPosition()).bottom(),
+                         pPane->cursorRect(table()->cellAt(2, 1).lastCursorPosition()).bottom());
+            const int iNext = pPane->cursorRect(table()->cellAt(4, k).firstCursorPosition()).top();
+            QVERIFY(iNext > iBelow);
+            QCOMPARE(pPane->cursorRect(table()->cellAt(4, 1 - k).firstCursorPosition()).top(),
+                     iNext);
+            QVERIFY(pExtras->tip_at(position_in(2, k, "LORD, how") + 1).startsWith("H3068"));
+            QVERIFY(!pExtras->extras().aNotes.empty());
+            const int iMarker = pExtras->extras().aNotes.front().iAt;
+            QVERIFY(pExtras->tip_at(iMarker).startsWith("Fu\u00dfnote: "));
+            QMenu oMenu;
+            pExtras->add_actions(&oMenu, iMarker);
+            const QList<QAction*> aActions = oMenu.actions();
+            QVERIFY(std::any_of(aActions.begin(), aActions.end(), [](QAction* p) {
+                return p->text() == QString::fromUtf8("Fu\u00dfnote kopieren");
+            }));
+            go(verse_of("Matthew", 5, 3));
+            // The columns' menu offers "Worte Jesu rot" but not "Absätze" (rows stay verses).
+            QContextMenuEvent oMenuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QCoreApplication::sendEvent(pPane->viewport(), &oMenuEvent);
+            auto* pColumnsMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(pColumnsMenu != nullptr);
+            QVERIFY(pColumnsMenu->findChild<QAction*>("redLetters") != nullptr);
+            QVERIFY(pColumnsMenu->findChild<QAction*>("paragraphs") == nullptr);
+            pColumnsMenu->close();
+            QTextCursor c(pPane->document());
+            c.setPosition(position_in(2, k, "Blessed are the poor") + 1);
+            QVERIFY(c.charFormat().foreground().color().red() > 150);
+            if (blKjvShown) {
+                show_text(kWeb);
+                parallel_entry(kKjv)->trigger();
+            }
+        }
+        // Neither of these holds any.
+        parallel_entry(kKjv)->trigger();
+        parallel_entry(kRv)->trigger();
+        QVERIFY(pExtras->extras().empty());
     }
 
     // Scroll bar, keys, wheel, go-to and the book list move every column; the shown text

@@ -309,7 +309,7 @@ class TestShelf : public QObject {
         add(mods + "spaRV1909eb.conf");
         QCOMPARE(m_boxes.size(), std::size_t(1));
         QCOMPARE(app().m_pList->count(), 2);
-        // The Bible with its Strong's numbers beside it.
+        // The module's Strong's numbers lie beside the text.
         QCOMPARE(user_files(), QStringList({"mhcc.qst", "spaRV1909eb.qrn", "spaRV1909eb.qrx"}));
     }
 

@@ -1,4 +1,5 @@
-// qrn read [--plain] [--headings] [--notes] [--strong] TEXT[,TEXT...] RANGE...
+// qrn read [--plain] [--headings] [--notes] [--strong] [--morph] [--jesus] [--extras LIST]
+//          TEXT[,TEXT...] RANGE...
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -46,11 +47,26 @@ bool open_texts(const std::string& operand, std::vector<std::unique_ptr<OpenText
     }
 }
 
+// A text read side by side with the others, with what it holds beside its verses when they
+// are asked for.
+struct ParallelText {
+    const OpenText* text;
+    std::string label;
+    extras::AttachedExtras extras;
+};
+
 // Writes each verse of a run of one text as part of a line: its text, preceded by its own
-// reference in brackets where the reader cannot take it from the row ("[Joel 3:1] ...").
-// False, with the verse's damage in `error`, when a verse's codes are damaged.
-bool print_run(const OpenText& text, Output& out, VerseRun run, bool own_references,
-               OpenText::Place& place, std::string& error) {
+// reference in brackets where the reader cannot take it from the row ("[Joel 3:1] ..."),
+// with its marks as `shown` asks, its notes into `notes`. False, with the verse's damage in
+// `error`, when a verse's codes or its extras are damaged.
+bool print_run(const ParallelText& p, Output& out, VerseRun run, bool own_references,
+               const Shown& shown, std::vector<std::string>& notes, OpenText::Place& place,
+               std::string& error) {
+    const OpenText& text = *p.text;
+    notes.clear();
+    std::size_t note_number = 0;
+    std::string verse;
+    extras::VerseExtras marks;
     for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
         char* o = out.room(text.reference_room() + 3);
         if (v != run.first) {
@@ -63,6 +79,25 @@ bool print_run(const OpenText& text, Output& out, VerseRun run, bool own_referen
             *o++ = ' ';
         }
         out.commit(o);
+        if (shown.any() && p.extras.found()) {
+            if (!p.extras.view().verse(v, marks, error)) {
+                error = p.extras.path() + ": " + error;
+                return false;
+            }
+            if (!marks.empty()) {
+                if (text.verse_text(v, verse) != OpenText::Whole::kWritten) {
+                    error = text.damage(v);
+                    return false;
+                }
+                Shown in_line = shown;
+                in_line.headings = false;  // printed before the line
+                MarkedVerse one;
+                mark_verse(text, verse, marks, in_line, note_number, one);
+                out.append(one.text);
+                notes.insert(notes.end(), one.notes.begin(), one.notes.end());
+                continue;
+            }
+        }
         OpenText::VerseCursor cursor = text.start_verse(v);
         while (!cursor.done()) {
             o = text.write_verse(cursor, out.room(text.piece_room()), out.limit());
@@ -72,6 +107,29 @@ bool print_run(const OpenText& text, Output& out, VerseRun run, bool own_referen
             }
             out.commit(o);
         }
+    }
+    return true;
+}
+
+// The headings of a run's verses, as `shown` asks.
+bool run_headings(const ParallelText& p, VerseRun run, const Shown& shown,
+                  std::vector<std::string>& headings, std::string& error) {
+    headings.clear();
+    if (!shown.headings || !p.extras.found()) {
+        return true;
+    }
+    Shown only = shown;
+    only.notes = only.jesus = false;
+    std::size_t note_number = 0;
+    extras::VerseExtras marks;
+    for (std::uint32_t v = run.first; v < run.first + run.count; ++v) {
+        if (!p.extras.view().verse(v, marks, error)) {
+            error = p.extras.path() + ": " + error;
+            return false;
+        }
+        MarkedVerse one;
+        mark_verse(*p.text, "", marks, only, note_number, one);
+        headings.insert(headings.end(), one.headings.begin(), one.headings.end());
     }
     return true;
 }
@@ -122,24 +180,32 @@ void write_row_reference(const OpenText& text, std::size_t head, const AlignedRo
 // `plain`), then one line per text: two spaces, the text's label padded to the longest, two
 // spaces and its verses; a text without the verse gives its label alone. A verse whose
 // chapter and verse differ from the row's, or that shares the row with others of its own
-// text or beside several of the row's first text, is preceded by its own reference.
+// text or beside several of the row's first text, is preceded by its own reference. What a
+// text holds beside its verses, as `shown` asks, is marked as for one text; its headings go
+// on lines of their own before its line, its notes after it, indented to the verses.
 int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenText>>& texts,
-                  const std::vector<VerseRange>& ranges, bool plain) {
+                  const std::vector<VerseRange>& ranges, bool plain, const Shown& shown) {
     std::vector<NumberedText> numbered;
-    std::vector<std::string> labels;
+    std::vector<ParallelText> parallel(texts.size());
     std::size_t width = 0;
-    for (const auto& text : texts) {
-        numbered.push_back(numbered_text(*text));
-        labels.push_back(text_label(text->path()));
-        width = std::max(width, labels.back().size());
+    std::string error;
+    for (std::size_t t = 0; t < texts.size(); ++t) {
+        numbered.push_back(numbered_text(*texts[t]));
+        parallel[t].text = texts[t].get();
+        parallel[t].label = text_label(texts[t]->path());
+        width = std::max(width, parallel[t].label.size());
+        if (shown.any() && !parallel[t].extras.open(texts[t]->path(), texts[t]->view(), error)) {
+            return unsound_error(self, error);
+        }
     }
     std::vector<const NumberedText*> aligned;
     for (const NumberedText& n : numbered) {
         aligned.push_back(&n);
     }
+    const std::string indent(width + 4, ' ');
     Output out;
     std::vector<OpenText::Place> places(texts.size());
-    std::string error;
+    std::vector<std::string> lines;
     for (const VerseRange& range : ranges) {
         for (const AlignedRow& row : align_rows(aligned, range.first, range.end)) {
             if (out.stopped()) {
@@ -147,24 +213,37 @@ int read_parallel(const Command& self, const std::vector<std::unique_ptr<OpenTex
             }
             const std::size_t head = first_holding(row);
             if (!plain) {
-                write_row_reference(*texts[head], head, row, labels[head], out, places);
+                write_row_reference(*texts[head], head, row, parallel[head].label, out, places);
             }
             const ChapterVerse row_place = own_place(*texts[head], row.cells[head].first);
             for (std::size_t t = 0; t < texts.size(); ++t) {
                 const VerseRun run = row.cells[t];
-                std::string head_text = "  " + labels[t];
+                const std::string& label = parallel[t].label;
+                if (!run_headings(parallel[t], run, shown, lines, error)) {
+                    out.finish(self, kExitError);
+                    return unsound_error(self, error);
+                }
+                for (const std::string& heading : lines) {
+                    out.append(indent + heading + "\n");
+                }
+                std::string head_text = "  " + label;
                 if (!run.empty()) {
-                    head_text.append(width - labels[t].size() + 2, ' ');
+                    head_text.append(width - label.size() + 2, ' ');
                 }
                 out.append(head_text);
                 const bool own = !plain && !run.empty() &&
                                  (run.count > 1 || row.cells[head].count > 1 ||
                                   own_place(*texts[t], run.first) != row_place);
-                if (!run.empty() && !print_run(*texts[t], out, run, own, places[t], error)) {
+                lines.clear();
+                if (!run.empty() &&
+                    !print_run(parallel[t], out, run, own, shown, lines, places[t], error)) {
                     out.finish(self, kExitError);
                     return unsound_error(self, error);
                 }
                 out.append("\n");
+                for (const std::string& note : lines) {
+                    out.append(indent + "  " + note + "\n");
+                }
             }
         }
     }
@@ -218,20 +297,28 @@ int read_marked(const Command& self, const OpenText& text, const std::vector<Ver
 int run_read(const Command& self, const std::vector<std::string>& args) {
     bool plain = false;
     Shown shown;
+    std::string listed;
+    bool list_given = false;
     Options options;
     options.flag("plain", 0, plain)
         .flag("headings", 0, shown.headings)
         .flag("notes", 0, shown.notes)
-        .flag("strong", 0, shown.strong);
+        .flag("strong", 0, shown.strong)
+        .flag("morph", 0, shown.morph)
+        .flag("jesus", 0, shown.jesus)
+        .value("extras", 0, listed, &list_given);
     std::vector<std::string> operands;
     if (const std::optional<int> done = options.parse(self, args, operands)) {
         return *done;
+    }
+    std::string error;
+    if (list_given && !shown.add(listed, error)) {
+        return usage_error(self, "--extras: " + error);
     }
     if (operands.size() < 2) {
         return usage_error(self, "expected TEXT and at least one RANGE");
     }
     std::vector<std::unique_ptr<OpenText>> texts;
-    std::string error;
     if (!open_texts(operands[0], texts, error)) {
         // The text that failed is the last one tried.
         const bool unsound = !texts.empty() && texts.back()->unsound();
@@ -246,10 +333,7 @@ int run_read(const Command& self, const std::vector<std::string>& args) {
         }
     }
     if (texts.size() > 1) {
-        if (shown.any()) {
-            return usage_error(self, "--headings, --notes and --strong read one text");
-        }
-        return read_parallel(self, texts, ranges, plain);
+        return read_parallel(self, texts, ranges, plain, shown);
     }
     if (shown.any()) {
         return read_marked(self, text, ranges, plain, shown);

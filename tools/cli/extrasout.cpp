@@ -48,77 +48,143 @@ std::string target_name(const OpenText& text, const extras::Target& t) {
     return name;
 }
 
-// The words of a text joined by the format's spacing, each followed by what `after` holds
-// for it (after[0]: before the first).
-std::string joined(const std::vector<std::string_view>& words,
-                   const std::vector<std::string>& after) {
-    std::string out = after[0];
+bool Shown::add(const std::string& list, std::string& error) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name = list.substr(start, comma - start);
+        const bool all = name == "all";
+        bool* const named = name == "headings" ? &headings
+                            : name == "notes"  ? &notes
+                            : name == "strong" ? &strong
+                            : name == "morph"  ? &morph
+                            : name == "jesus"  ? &jesus
+                                               : nullptr;
+        if (all) {
+            headings = notes = strong = morph = jesus = true;
+        } else if (named) {
+            *named = true;
+        } else {
+            error = "'" + name + "' is none of headings, notes, strong, morph, jesus, all";
+            return false;
+        }
+        if (comma == list.size()) {
+            return true;
+        }
+        start = comma + 1;
+    }
+}
+
+namespace {
+
+// What is printed around the words of a text: before[i] goes before word i (after the
+// space before it), after[i] after word i - 1 (after[0]: before the first word).
+struct Around {
+    std::vector<std::string> before, after;
+    explicit Around(std::size_t words) : before(words + 1), after(words + 1) {}
+    std::size_t words() const { return before.size() - 1; }
+};
+
+// The words of a text joined by the format's spacing, with what `around` puts beside them.
+std::string joined(const std::vector<std::string_view>& words, const Around& around) {
+    std::string out = around.after[0];
     format::Spacer spacer;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string_view w = words[i];
         if (spacer.space_before(format::spacing_of(w.data(), w.size()))) {
             out += ' ';
         }
+        out += around.before[i];
         out.append(w);
-        out += after[i + 1];
+        out += around.after[i + 1];
     }
     return out;
 }
 
-// Each tag's Strong's numbers after its last word.
-void add_strongs(const std::vector<extras::Tag>& tags, std::vector<std::string>& after) {
+// Each tag's Strong's numbers and morphology code after its last word.
+void add_tags(const std::vector<extras::Tag>& tags, const Shown& shown, Around& around) {
     for (const extras::Tag& t : tags) {
-        const std::size_t end = std::min<std::size_t>(t.first + t.count, after.size() - 1);
-        for (const std::string& s : t.strongs) {
-            after[end] += "<" + s + ">";
+        std::string& after =
+            around.after[std::min<std::size_t>(std::uint64_t(t.first) + t.count, around.words())];
+        if (shown.strong) {
+            for (const std::string& s : t.strongs) {
+                after += "<" + s + ">";
+            }
+        }
+        if (shown.morph && !t.morph.empty()) {
+            after += "{" + t.morph + "}";
         }
     }
 }
 
-std::string marked_verse(const OpenText& text, const std::string& prefix,
-                         const std::string& verse_text, const extras::VerseExtras& x,
-                         const Shown& shown) {
-    std::string out;
+// The words of Jesus between guillemets.
+void add_jesus(const std::vector<extras::Span>& spans, Around& around) {
+    for (const extras::Span& s : spans) {
+        const std::size_t first = std::min<std::size_t>(s.first, around.words());
+        around.before[first] += "\xC2\xAB";  // «
+        around.after[std::min<std::size_t>(std::uint64_t(s.first) + s.count, around.words())] +=
+            "\xC2\xBB";  // »
+    }
+}
+
+}  // namespace
+
+void mark_verse(const OpenText& text, const std::string& verse_text, const extras::VerseExtras& x,
+                const Shown& shown, std::size_t& note_number, MarkedVerse& out) {
     std::vector<std::string_view> words;
+    const bool tags = shown.strong || shown.morph;
     if (shown.headings) {
         for (const extras::Heading& h : x.headings) {
-            if (!shown.strong || h.tags.empty()) {
-                out += h.text + "\n";
+            if (!tags || h.tags.empty()) {
+                out.headings.push_back(h.text);
                 continue;
             }
             words.clear();
             tokenize(h.text, words);
-            std::vector<std::string> after(words.size() + 1);
-            add_strongs(h.tags, after);
-            out += joined(words, after) + "\n";
+            Around around(words.size());
+            add_tags(h.tags, shown, around);
+            out.headings.push_back(joined(words, around));
         }
     }
     words.clear();
     tokenize(verse_text, words);
-    // What goes after each word (index: words before it).
-    std::vector<std::string> after(words.size() + 1);
-    std::string notes;
-    if (shown.strong) {
-        add_strongs(x.tags, after);
+    Around around(words.size());
+    if (tags) {
+        add_tags(x.tags, shown, around);
+    }
+    if (shown.jesus) {
+        add_jesus(x.jesus, around);
     }
     if (shown.notes) {
-        for (std::size_t i = 0; i < x.notes.size(); ++i) {
-            const extras::Note& n = x.notes[i];
-            const std::string name = marker_name(i);
-            after[std::min<std::size_t>(n.after, words.size())] += "[" + name + "]";
+        for (const extras::Note& n : x.notes) {
+            const std::string name = marker_name(note_number++);
+            around.after[std::min<std::size_t>(n.after, words.size())] += "[" + name + "]";
             std::string body = n.text;
             if (body.empty()) {
                 for (const extras::Target& t : n.targets) {
                     body += (body.empty() ? "" : "; ") + target_name(text, t);
                 }
             }
-            notes += "  [" + name + "] " + body + "\n";
+            out.notes.push_back("[" + name + "] " + body);
         }
     }
-    out += prefix;
-    out += joined(words, after);
-    out += "\n";
-    out += notes;
+    out.text = joined(words, around);
+}
+
+std::string marked_verse(const OpenText& text, const std::string& prefix,
+                         const std::string& verse_text, const extras::VerseExtras& x,
+                         const Shown& shown) {
+    MarkedVerse marked;
+    std::size_t note_number = 0;
+    mark_verse(text, verse_text, x, shown, note_number, marked);
+    std::string out;
+    for (const std::string& h : marked.headings) {
+        out += h + "\n";
+    }
+    out += prefix + marked.text + "\n";
+    for (const std::string& n : marked.notes) {
+        out += "  " + n + "\n";
+    }
     return out;
 }
 

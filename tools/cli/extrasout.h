@@ -14,14 +14,28 @@ namespace qrn::cli {
 
 // What `qrn read` prints of them.
 struct Shown {
-    bool headings = false, notes = false, strong = false;
-    bool any() const { return headings || notes || strong; }
+    bool headings = false, notes = false, strong = false, morph = false, jesus = false;
+    bool any() const { return headings || notes || strong || morph || jesus; }
+    // Sets those a list names ("headings,notes,strong,morph,jesus" or "all"); false with
+    // the name it does not know in error.
+    bool add(const std::string& list, std::string& error);
 };
 
-// A verse with its marks in plain text: each heading on a line of its own before `line`
-// (the verse's line as printed, its line end included), note markers "[a]" in the verse and
-// the notes on lines after it ("  [a] text"), Strong's numbers after their words
-// ("God<H430>"). `verse_text` is the verse as decoded, `prefix` what goes before it.
+// A verse with its marks in plain text, in pieces: its headings, its text with note markers
+// ("[a]"), Strong's numbers and morphology codes after their words ("God<H430>{HNcmpa}")
+// and the words of Jesus between guillemets ("«Follow me»"), and its notes ("[a] text").
+// Markers are named on from `note_number`, which counts the notes named.
+struct MarkedVerse {
+    std::vector<std::string> headings;
+    std::string text;
+    std::vector<std::string> notes;
+};
+void mark_verse(const OpenText& text, const std::string& verse_text,
+                const extras::VerseExtras& extras, const Shown& shown, std::size_t& note_number,
+                MarkedVerse& out);
+
+// A verse and its marks as lines: each heading on a line of its own, then `prefix` (what
+// goes before the verse's text) with the marked text, then the notes ("  [a] text").
 std::string marked_verse(const OpenText& text, const std::string& prefix,
                          const std::string& verse_text, const extras::VerseExtras& extras,
                          const Shown& shown);

@@ -63,7 +63,8 @@ const Command kCommands[] = {
      "            code (\"GEN\", \"MAT\"; \"-\" for none), name, chapters and verses\n",
      run_info},
     {"read", "print verses with their references",
-     "qrn read [--plain] [--headings] [--notes] [--strong] TEXT[,TEXT...] RANGE...",
+     "qrn read [--plain] [--headings] [--notes] [--strong] [--morph] [--jesus]\n"
+     "                [--extras LIST] TEXT[,TEXT...] RANGE...",
      "Prints every verse of each RANGE, one per line, preceded by its reference.\n"
      "With several texts (\"kjv,web\") the texts are read side by side, verse by verse,\n"
      "matched by book, chapter and verse, across the English and German numberings:\n"
@@ -81,8 +82,14 @@ const Command kCommands[] = {
      "  --notes      mark the footnotes and cross references in the verse (\"[a]\") and\n"
      "               print them after it, one per line (\"  [a] text\")\n"
      "  --strong     print the Strong's numbers after their words (\"God<H430>\")\n"
-     "The last three read one text; a text that holds none of these prints as\n"
-     "without them.\n",
+     "  --morph      print the morphology codes after their words, after the Strong's\n"
+     "               numbers (\"God<H430>{HNcmpa}\")\n"
+     "  --jesus      put the words of Jesus between guillemets (\"\xC2\xABFollow me\xC2\xBB\")\n"
+     "  --extras LIST  the same as a list of headings, notes, strong, morph and jesus,\n"
+     "               or all (\"--extras=notes,strong\")\n"
+     "A text that holds none of these prints as without them. Side by side, a text's\n"
+     "headings go on lines of their own before its line, its notes after it, both\n"
+     "indented to its verses.\n",
      run_read},
     {"search", "print the verses that contain all the given words",
      "qrn search [--count] [--max N] [--book NAME] [--exact] [--headings] [--notes] [--plain]\n"
@@ -136,8 +143,9 @@ const Command kCommands[] = {
      "the .qrx file beside the source.\n"
      "\n"
      "  -v, --verbose        print where the name and copyright came from, each verse\n"
-     "                       or chapter missing in the source (kept empty) and a\n"
-     "                       summary of the packed text\n"
+     "                       or chapter missing in the source (kept empty), each piece\n"
+     "                       of markup left out or mended (malformed OSIS whose meaning\n"
+     "                       is clear) and a summary of the packed text\n"
      "      --format FORM    read SOURCE as FORM: tsv, usfm, osis, zefania, usfx or\n"
      "                       sword\n"
      "      --name NAME      the text's name (default: the source's, else its file name)\n"
