@@ -7,7 +7,7 @@ namespace {
 
 // The most threads a text is read on (more gain little: the documents are made or unpacked
 // on one), and the documents in memory (waiting, read or being joined) per thread.
-constexpr unsigned kMaxThreads = 6;
+constexpr unsigned kMaxThreads = 4;
 constexpr std::size_t kDocumentsPerThread = 2;
 
 unsigned thread_count() {
