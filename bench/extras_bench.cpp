@@ -57,7 +57,7 @@ void BM_DecodeAll(benchmark::State& state) {
     for (auto _ : state) {
         qrn::extras::TextExtras all;
         qrn::extras::decode(kjv_extras(), all, error);
-        benchmark::DoNotOptimize(all.verses.data());
+        benchmark::DoNotOptimize(all.size());
     }
     state.counters["bytes"] = double(kjv_extras().size());
 }

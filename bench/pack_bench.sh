@@ -1,14 +1,23 @@
 #!/bin/sh
-# Times `qrn pack` of a whole-Bible OSIS file side by side with osis2mod (the SWORD module
-# converter, Debian package libsword-utils) on the same file, and with `qrn pack` of the
-# same text in our tab-separated form, and prints the ratios and qrn's peak memory.
+# Times `qrn pack` side by side with osis2mod (the SWORD module converter, Debian package
+# libsword-utils) on the same text, and prints the ratios and the peak memory:
 #
-#   bench/pack_bench.sh [BUILD_DIR] [RUNS]     (default: build, 5)
+#   1. the Westminster Leningrad Codex: `qrn pack wlc-osis.zip` (39 books, one OSIS file each)
+#      against osis2mod on the same books joined into one OSIS file (zText, the Leningrad
+#      numbering, as a WLC module is made);
+#   2. the KJV as one whole-Bible OSIS file (made from data/kjv.tsv.gz by bench/tsv2osis.py,
+#      verses as milestones in paragraphs, as published OSIS files have them) against
+#      osis2mod, and against `qrn pack` of the same text in our tab-separated form;
+#   3. the peak memory of `qrn pack` of every whole Bible at hand (the samples, the bundled
+#      texts, Debian's SWORD Bible modules).
 #
-# The OSIS file is made from data/kjv.tsv.gz by bench/tsv2osis.py (verses as milestones
-# in paragraphs, as published OSIS files have them). Builds nothing: build qrn first.
-# Installs libsword-utils with apt-get when osis2mod is missing. Each figure is the best
-# of RUNS runs in CPU seconds (user + system): the machine's other load only ever adds.
+#   bench/pack_bench.sh [BUILD_DIR] [RUNS] [SAMPLES]   (default: build, 5, the samples beside
+#                                                       the checkout as CMake finds them)
+#
+# Builds nothing: build qrn first. Installs libsword-utils with apt-get when osis2mod is
+# missing. Each time is the best of RUNS runs: elapsed (qrn reads the books of a text on
+# several threads) and CPU seconds (user + system), which the machine's other load only ever
+# adds to. Peak memory is the largest resident size of the runs.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +25,14 @@ root=$(dirname "$here")
 build=${1:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
 runs=${2:-5}
+samples=${3:-}
+if [ -z "$samples" ]; then
+    for dir in "$root/../shared/data/samples" "$root/../../shared/data/samples"; do
+        if [ -z "$samples" ] && [ -f "$dir/wlc-osis.zip" ]; then
+            samples=$(cd "$dir" && pwd)
+        fi
+    done
+fi
 qrn=$build/bin/qrn
 [ -x "$qrn" ] || { echo "pack_bench: build qrn in $build first" >&2; exit 2; }
 
@@ -28,37 +45,86 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$here/tsv2osis.py" "$root/data/kjv.tsv.gz" "$work/kjv.osis.xml"
-zcat "$root/data/kjv.tsv.gz" >"$work/kjv.tsv"
 
-# best NAME COMMAND: the best CPU time (s) of $runs runs; the peak memory (KB) of the last
-# goes to $work/NAME.rss.
+# best NAME COMMAND: runs COMMAND $runs times; NAME.wall and NAME.cpu get the best elapsed and
+# CPU seconds, NAME.rss the largest peak memory (KB).
 best() {
     i=0
-    : >"$work/$1.times"
+    : >"$work/$1.walls"
+    : >"$work/$1.cpus"
+    : >"$work/$1.rsss"
     while [ $i -lt "$runs" ]; do
         rm -rf "$work/mod" && mkdir "$work/mod"
-        # CPU time to the millisecond from bash's time (time(1) rounds to 10 ms, a twentieth
-        # of qrn's time); the peak memory from time(1).
-        bash -c 'TIMEFORMAT="%3U %3S"
-            { time /usr/bin/time -f "%M" -o "$1.rss" sh -c "$2" >/dev/null 2>&1; } 2>"$1.cpu"' \
-            _ "$work/$1" "$2"
-        awk '{ printf "%.3f\n", $1 + $2 }' "$work/$1.cpu" >>"$work/$1.times"
+        /usr/bin/time -f "%e %U %S %M" -o "$work/$1.time" sh -c "$2" >/dev/null 2>&1 || true
+        sed -i '/^Command exited with non-zero status/d' "$work/$1.time"
+        read -r wall user sys rss <"$work/$1.time"
+        echo "$wall" >>"$work/$1.walls"
+        awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f\n", u + s }' >>"$work/$1.cpus"
+        echo "$rss" >>"$work/$1.rsss"
         i=$((i + 1))
     done
-    sort -n "$work/$1.times" | head -1
+    sort -n "$work/$1.walls" | head -1 >"$work/$1.wall"
+    sort -n "$work/$1.cpus" | head -1 >"$work/$1.cpu"
+    sort -n "$work/$1.rsss" | tail -1 >"$work/$1.rss"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+ratio() { awk -v a="$(cat "$work/$1")" -v b="$(cat "$work/$2")" 'BEGIN { printf "%.1f", a / b }'; }
+row() { printf '%-44s %8s %8s %10s\n' "$1" "$(cat "$work/$2.wall")" "$(cat "$work/$2.cpu")" \
+    "$(cat "$work/$2.rss")"; }
+header() { printf '%-44s %8s %8s %10s\n' "$1" "wall s" "CPU s" "peak KB"; }
 
-osis=$(best osis "'$qrn' pack '$work/kjv.osis.xml' '$work/osis.qrn'")
-tsv=$(best tsv "'$qrn' pack '$work/kjv.tsv' '$work/tsv.qrn'")
-peer=$(best peer "osis2mod '$work/mod' '$work/kjv.osis.xml'")
+if [ -n "$samples" ] && [ -f "$samples/wlc-osis.zip" ]; then
+    # The books in the order of the Hebrew Bible's canon, joined: the first book's header,
+    # every book's <div>, the closing tags.
+    python3 - "$samples/wlc-osis.zip" "$work/wlc.osis.xml" <<'EOF'
+import sys, zipfile
+order = ("Gen Exod Lev Num Deut Josh Judg Ruth 1Sam 2Sam 1Kgs 2Kgs 1Chr 2Chr Ezra Neh Esth Job "
+         "Ps Prov Eccl Song Isa Jer Lam Ezek Dan Hos Joel Amos Obad Jonah Mic Nah Hab Zeph Hag "
+         "Zech Mal").split()
+with zipfile.ZipFile(sys.argv[1]) as z:
+    books = {name.rsplit("/", 1)[-1][:-4]: z.read(name).decode("utf-8")
+             for name in z.namelist() if name.endswith(".xml")}
+text = ""
+for name in order:
+    book = books[name]
+    div, end = book.index('<div type="book"'), book.rindex("</osisText>")
+    text += (book[:div] if not text else "") + book[div:end]
+open(sys.argv[2], "w", encoding="utf-8").write(text + "</osisText>\n</osis>\n")
+EOF
+    best wlc "'$qrn' pack '$samples/wlc-osis.zip' '$work/wlc.qrw'"
+    best wlc-peer "osis2mod '$work/mod' '$work/wlc.osis.xml' -z -v Leningrad"
+    header "Westminster Leningrad Codex (39 books)"
+    row "qrn pack wlc-osis.zip" wlc
+    row "osis2mod, the books as one OSIS file" wlc-peer
+    echo "osis2mod / qrn pack:               $(ratio wlc-peer.wall wlc.wall)x elapsed," \
+        "$(ratio wlc-peer.cpu wlc.cpu)x CPU  (want >= 10)"
+    echo
+fi
+
+python3 "$here/tsv2osis.py" "$root/data/kjv.tsv.gz" "$work/kjv.osis.xml"
+zcat "$root/data/kjv.tsv.gz" >"$work/kjv.tsv"
+best osis "'$qrn' pack '$work/kjv.osis.xml' '$work/osis.qrn'"
+best tsv "'$qrn' pack '$work/kjv.tsv' '$work/tsv.qrn'"
+best peer "osis2mod '$work/mod' '$work/kjv.osis.xml'"
 # The two packed files hold the same text.
 cmp -s "$work/osis.qrn" "$work/tsv.qrn" || echo "pack_bench: note: the two .qrn files differ" >&2
+header "whole-Bible KJV (31102 verses)"
+row "qrn pack, OSIS" osis
+row "qrn pack, tab-separated" tsv
+row "osis2mod, OSIS" peer
+echo "osis2mod / qrn pack OSIS:          $(ratio peer.wall osis.wall)x elapsed," \
+    "$(ratio peer.cpu osis.cpu)x CPU  (want >= 10)"
+echo "qrn pack OSIS / qrn pack tsv:      $(ratio osis.cpu tsv.cpu)x CPU  (want <= 2)"
+echo
 
-printf '%-40s %8s %10s\n' "whole-Bible KJV (31102 verses)" "CPU s" "peak KB"
-printf '%-40s %8s %10s\n' "qrn pack, OSIS" "$osis" "$(cat "$work/osis.rss")"
-printf '%-40s %8s %10s\n' "qrn pack, tab-separated" "$tsv" "$(cat "$work/tsv.rss")"
-printf '%-40s %8s %10s\n' "osis2mod, OSIS" "$peer" "$(cat "$work/peer.rss")"
-echo "osis2mod / qrn pack OSIS:          $(ratio "$peer" "$osis")x  (want >= 10)"
-echo "qrn pack OSIS / qrn pack tsv:      $(ratio "$osis" "$tsv")x  (want <= 2)"
+header "peak memory of qrn pack, whole Bibles"
+for source in "$samples/wlc-osis.zip" "$samples/sblgnt.osis.xml.gz" \
+    "$samples/chi-cuv.usfx.xml.gz" "$root/data/web.tsv.gz" "$root/data/kjv.tsv.gz" \
+    engKJV2006eb engWEB2015eb spaRV1909eb; do
+    case $source in
+        /*) [ -f "$source" ] || continue ;;
+        *) [ -f "/usr/share/sword/mods.d/$source.conf" ] || continue ;;
+    esac
+    best mem "'$qrn' pack '$source' '$work/mem.qrn'"
+    row "$(basename "$source")" mem
+done
+echo "(want every peak < 65536 KB)"

@@ -6,8 +6,9 @@
 #   bench/sword_bench.sh [BUILD_DIR] [RUNS]     (default: build, 5)
 #
 # The modules are those of sword-text-kjv, sword-text-sparv and sword-text-web (setup.sh
-# installs them). Builds nothing: build qrn first. Each figure is the best of RUNS runs in
-# CPU seconds (user + system): the machine's other load only ever adds.
+# installs them). Builds nothing: build qrn first. Each time is the best of RUNS runs: elapsed
+# (qrn reads a module's books on several threads) and CPU seconds (user + system), which the
+# machine's other load only ever adds to.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,31 +23,45 @@ command -v mod2osis >/dev/null 2>&1 || { echo "sword_bench: mod2osis missing (li
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# best NAME COMMAND: the best CPU time (s) of $runs runs; the peak memory (KB) of the last
-# goes to $work/NAME.rss, its exit status to $work/NAME.status.
+# best NAME COMMAND: runs COMMAND $runs times; NAME.wall and NAME.cpu get the best elapsed and
+# CPU seconds, NAME.rss the largest peak memory (KB), NAME.status the last exit status.
 best() {
     i=0
-    : >"$work/$1.times"
+    : >"$work/$1.walls"
+    : >"$work/$1.cpus"
+    : >"$work/$1.rsss"
     while [ $i -lt "$runs" ]; do
-        bash -c 'TIMEFORMAT="%3U %3S"
-            { time /usr/bin/time -f "%M" -o "$1.rss" sh -c "$2" >/dev/null 2>"$1.err";
-              echo $? >"$1.status"; } 2>"$1.cpu"' _ "$work/$1" "$2"
-        awk '{ printf "%.3f\n", $1 + $2 }' "$work/$1.cpu" >>"$work/$1.times"
+        status=0
+        /usr/bin/time -f "%e %U %S %M" -o "$work/$1.time" sh -c "$2" >/dev/null \
+            2>"$work/$1.err" || status=$?
+        echo "$status" >"$work/$1.status"
+        sed -i '/^Command exited with non-zero status/d' "$work/$1.time"
+        read -r wall user sys rss <"$work/$1.time"
+        echo "$wall" >>"$work/$1.walls"
+        awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f\n", u + s }' >>"$work/$1.cpus"
+        echo "$rss" >>"$work/$1.rsss"
         i=$((i + 1))
     done
-    sort -n "$work/$1.times" | head -1
+    sort -n "$work/$1.walls" | head -1 >"$work/$1.wall"
+    sort -n "$work/$1.cpus" | head -1 >"$work/$1.cpu"
+    sort -n "$work/$1.rsss" | tail -1 >"$work/$1.rss"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+ratio() { awk -v a="$(cat "$work/$1")" -v b="$(cat "$work/$2")" 'BEGIN { printf "%.1f", a / b }'; }
 
-printf '%-16s %12s %12s %8s %14s\n' "module" "qrn pack s" "mod2osis s" "ratio" "qrn peak KB"
+printf '%-14s %20s %20s %16s %12s\n' "module" "qrn pack wall/CPU s" "mod2osis wall/CPU s" \
+    "ratio wall/CPU" "qrn peak KB"
 for module in engKJV2006eb spaRV1909eb engWEB2015eb; do
     [ -f "/usr/share/sword/mods.d/$module.conf" ] || continue
-    ours=$(best "qrn-$module" "'$qrn' pack $module '$work/$module.qrn'")
-    peer=$(best "peer-$module" "mod2osis $module >'$work/$module.osis.xml'")
+    best "qrn-$module" "'$qrn' pack $module '$work/$module.qrn'"
+    best "peer-$module" "mod2osis $module >'$work/$module.osis.xml'"
     note=
     if [ "$(cat "$work/qrn-$module.status")" != 0 ]; then
         note="  (qrn: $(sed 's/^qrn: pack: //' "$work/qrn-$module.err" | head -1))"
     fi
-    printf '%-16s %12s %12s %7sx %14s%s\n' "$module" "$ours" "$peer" "$(ratio "$peer" "$ours")" \
-        "$(tail -1 "$work/qrn-$module.rss")" "$note"
+    printf '%-14s %20s %20s %16s %12s%s\n' "$module" \
+        "$(cat "$work/qrn-$module.wall") / $(cat "$work/qrn-$module.cpu")" \
+        "$(cat "$work/peer-$module.wall") / $(cat "$work/peer-$module.cpu")" \
+        "$(ratio "peer-$module.wall" "qrn-$module.wall")x / $(ratio "peer-$module.cpu" "qrn-$module.cpu")x" \
+        "$(cat "$work/qrn-$module.rss")" "$note"
 done
+echo "(want ratios >= 10, peaks < 65536 KB)"

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // A few verses, the first, the last and between: each block inflated once.
         for (std::uint32_t v = 0; v < view.verse_count(); v += 1 + view.verse_count() / 8) {
             const bool ok = view.verse(v, one, error);
-            check(!decoded || (ok && one == all.verses[v]));
+            check(!decoded || (ok && one == all.verse(v)));
         }
         std::vector<std::uint32_t> verses;
         for (std::string_view number : view.strongs()) {
@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (decoded) {
         qrn::extras::TextExtras again;
-        check(qrn::extras::decode(qrn::extras::encode(all), again, error) &&
-              again.verses == all.verses);
+        check(qrn::extras::decode(qrn::extras::encode(all), again, error) && again == all);
     }
     return 0;
 }

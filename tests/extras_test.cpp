@@ -89,9 +89,9 @@ TEST(Targets, ReferencesAsTextsWriteThem) {
 // A text of every kind of mark, with verses without any between them.
 TextExtras sample_extras(std::size_t verses) {
     TextExtras t;
-    t.verses.resize(verses);
+    t.resize(verses);
     for (std::size_t v = 0; v < verses; v += 7) {
-        VerseExtras& x = t.verses[v];
+        VerseExtras x;
         if (v % 3 == 0) {
             x.headings.push_back({Heading::kTitle,
                                   "A Psalm of David " + std::to_string(v),
@@ -107,6 +107,7 @@ TextExtras sample_extras(std::size_t verses) {
         x.tags = {{0, 1, {"H430"}, ""},
                   {1, 2, {"H853", "H1254"}, "HVqp3ms"},
                   {4, 1, {"H" + std::to_string(v + 1)}, ""}};
+        t.add(v, std::move(x));
     }
     return t;
 }
@@ -118,14 +119,14 @@ TEST(Codec, RoundTripAndLookups) {
         TextExtras back;
         std::string error;
         ASSERT_TRUE(decode(bytes, back, error)) << error;
-        EXPECT_EQ(back.verses, t.verses) << verses;
+        EXPECT_EQ(back, t) << verses;
         ExtrasView view;
         ASSERT_TRUE(view.open(bytes, error)) << error;
         // Verses looked up one by one, out of order, across blocks.
         for (std::size_t v : {verses - 1, std::size_t(0), verses / 2, (verses - 1) / 2}) {
             VerseExtras x;
             ASSERT_TRUE(view.verse(std::uint32_t(v), x, error)) << error;
-            EXPECT_EQ(x, t.verses[v]) << v;
+            EXPECT_EQ(x, t.verse(v)) << v;
         }
         std::vector<std::uint32_t> found;
         ASSERT_TRUE(view.find_strong("strong:H0430", found, error)) << error;
@@ -173,7 +174,7 @@ TEST(Codec, DamagedBytesAreRefusedWithOneLine) {
     EXPECT_GT(refused, 100u);
     // Counts that claim more than the bytes hold are refused before anything is sized by them.
     TextExtras one;
-    one.verses.resize(1);
+    one.resize(1);
     const std::string empty = encode(one);
     struct Case {
         std::string bytes, message;
@@ -253,7 +254,34 @@ Read read_source(const TempDir& dir, const std::string& suffix, const std::strin
 }
 
 std::string marks(const SourceText& text, std::size_t verse) {
-    return verse < text.extras.verses.size() ? describe(text.extras.verses[verse]) : "";
+    return verse < text.extras.size() ? describe(text.extras.verse(verse)) : "";
+}
+
+// A whole text's tags keep each string once; a verse given in parts holds its marks in order,
+// and moved verses keep theirs.
+TEST(TextExtras, KeepsEachStringOnceAndTheVersesAsAdded) {
+    TextExtras t;
+    t.resize(3);
+    for (std::uint32_t w = 0; w < 1000; ++w) {
+        VerseExtras x;
+        x.tags = {{w, 1, {"H430"}, "HNcmpa"}, {w, 1, {"H853", "H1254"}, ""}};
+        t.add(w % 2, std::move(x));
+    }
+    EXPECT_EQ(t.string_count(), 5u);  // "", H430, HNcmpa, H853, H1254
+    VerseExtras second;
+    second.notes = {{Note::kFootnote, 2, "Or, ruled", {}}};
+    second.tags = {{1, 2, {}, "V"}};
+    t.add(2, VerseExtras{{}, {{Break::kParagraph, 0, 0}}, {}, {}, {{0, 1, {"H7225"}, ""}}});
+    t.add(2, second);
+    EXPECT_EQ(describe(t.verse(2)), "p@0 [2:Or, ruled] w0+1:H7225 w1+2:/V");
+    EXPECT_EQ(t.reach(2), 3u);
+    EXPECT_EQ(t.verse(0).tags.size(), 1000u);
+    t.arrange({2, 3, 0}, 3);  // verse 1 goes past the end
+    EXPECT_EQ(describe(t.verse(0)), "p@0 [2:Or, ruled] w0+1:H7225 w1+2:/V");
+    EXPECT_TRUE(t.verse(1).empty());
+    EXPECT_EQ(t.verse(2).tags[1].strongs, (std::vector<std::string>{"H853", "H1254"}));
+    EXPECT_EQ(t.counts().tagged_words, 1002u);
+    EXPECT_EQ(t.counts().footnotes, 1u);
 }
 
 TEST(Capture, EveryFormKeepsItsMarksAtTheWritersWords) {
@@ -347,11 +375,11 @@ TEST(Capture, TheSamplesMarksLieWithinTheirVerses) {
         r.ok = sources::read_text(QRN_FIXTURES "/sources/" + std::string(c.file), {}, r.text,
                                   r.notes, r.error);
         ASSERT_TRUE(r.ok) << r.error;
-        ASSERT_EQ(r.text.extras.verses.size(), r.text.verses.size());
+        ASSERT_EQ(r.text.extras.size(), r.text.verses.size());
         Counts counts;
         std::vector<std::string_view> words;
         for (std::size_t v = 0; v < r.text.verses.size(); ++v) {
-            const VerseExtras& x = r.text.extras.verses[v];
+            const VerseExtras x = r.text.extras.verse(v);
             counts.add(x);
             words.clear();
             tokenize(r.text.verses[v].text, words);

@@ -1894,15 +1894,18 @@ TEST_F(ReaderColumns, ACellSetsItsVersesExtrasAsThePageDoes) {
     show_beside(0, 1);
     std::vector<TColumnText> aColumns = column_texts(m_oSession, m_aHeld);
     qrn::extras::TextExtras oText;
-    oText.verses.resize(3);
-    oText.verses[0].headings.push_back({qrn::extras::Heading::kSection,
-                                        "\xc3\x9c"
-                                        "ber",
-                                        {}});
-    oText.verses[0].notes.push_back({qrn::extras::Note::kFootnote, 2, "eine Note", {}});
-    oText.verses[0].jesus.push_back({0, 2});
-    oText.verses[1].headings.push_back({qrn::extras::Heading::kTitle, "Zwei", {}});
-    oText.verses[1].tags.push_back({1, 1, {"G1"}, ""});
+    oText.resize(3);
+    qrn::extras::VerseExtras oFirst, oSecond;
+    oFirst.headings.push_back({qrn::extras::Heading::kSection,
+                               "\xc3\x9c"
+                               "ber",
+                               {}});
+    oFirst.notes.push_back({qrn::extras::Note::kFootnote, 2, "eine Note", {}});
+    oFirst.jesus.push_back({0, 2});
+    oSecond.headings.push_back({qrn::extras::Heading::kTitle, "Zwei", {}});
+    oSecond.tags.push_back({1, 1, {"G1"}, ""});
+    oText.add(0, oFirst);
+    oText.add(1, oSecond);
     const std::string strBytes = qrn::extras::encode(oText);
     qrn::extras::ExtrasView oView;
     std::string strError;

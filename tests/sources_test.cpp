@@ -311,10 +311,10 @@ TEST(Markup, MalformedOsisMendedWhereTheMeaningIsClear) {
     TempDir dir;
     Result r = read(dir.write("source.osis", head + cases[2].body + tail));
     ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.text.extras.verses.size(), 2u);
-    ASSERT_EQ(r.text.extras.verses[0].notes.size(), 1u);
-    EXPECT_EQ(r.text.extras.verses[0].notes[0].text, "the LORD: or, JEHOVAH");
-    const extras::VerseExtras& second = r.text.extras.verses[1];
+    ASSERT_EQ(r.text.extras.size(), 2u);
+    ASSERT_EQ(r.text.extras.verse(0).notes.size(), 1u);
+    EXPECT_EQ(r.text.extras.verse(0).notes[0].text, "the LORD: or, JEHOVAH");
+    const extras::VerseExtras second = r.text.extras.verse(1);
     ASSERT_EQ(second.jesus.size(), 1u);
     EXPECT_EQ(second.jesus[0].first, 5u);  // "the LORD and LORD , Follow me"
     EXPECT_EQ(second.jesus[0].count, 2u);
@@ -508,6 +508,71 @@ TEST(Books, OsisBooksFromDirectoriesAndZips) {
         EXPECT_TRUE(has_note(r.notes, "VerseMap.xml: not an OSIS document; left out"));
         EXPECT_FALSE(r.text.cp1252_problem.empty());
     }
+}
+
+// The books of a zip are read side by side, each on a thread of its own, and joined: the text,
+// its extras and the notes are those of the same books read one after another in one document.
+// Where joining would not give that (a book that goes on in the next file, a fault in a file),
+// the books are read one by one.
+TEST(Books, OsisBooksReadSideBySideAsOneByOne) {
+    TempDir dir;
+    const char* const ids[] = {"Gen", "Exod", "Lev", "Num", "Deut", "Josh", "Matt", "John"};
+    const auto body = [](const std::string& id) {
+        return "<div type='book' osisID='" + id + "'><chapter osisID='" + id + ".1'>" +
+               "<title>Of " + id + "</title><verse osisID='" + id +
+               ".1.1'><w lemma='strong:H430' morph='N'>God</w> made " + id +
+               "<note>a note</note>.</verse><verse osisID='" + id +
+               ".1.3'>Verse 2 missing.</verse></chapter><chapter osisID='" + id +
+               ".2'><verse osisID='" + id + ".2.1'><q who='Jesus'>Come</q> and see.</verse>" +
+               "</chapter></div>";
+    };
+    const auto document = [](const std::string& books) {
+        return "<?xml version='1.0'?><osis><osisText xml:lang='en'><header><work><title>" +
+               std::string("Books</title></work></header>") + books + "</osisText></osis>";
+    };
+    std::vector<std::pair<std::string, std::string>> members;
+    std::string all;
+    for (const char* id : ids) {
+        members.push_back({std::string(id) + ".xml", document(body(id))});
+        all += body(id);
+    }
+    write_books(dir, "osis", "books.zip", members);
+    const Result one = read(dir.write("one.osis.xml", document(all)));
+    ASSERT_TRUE(one.ok) << one.error;
+    const auto without_files = [](std::vector<std::string> notes) {
+        for (std::string& n : notes) {
+            n = n.substr(std::min(n.size(), n.find(".xml:") + 1));
+        }
+        return notes;
+    };
+    for (const std::string& source : {dir.file("osis"), dir.file("books.zip")}) {
+        const Result r = read(source);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(all_verses(r.text), all_verses(one.text));
+        EXPECT_EQ(r.text.book_codes, one.text.book_codes);
+        EXPECT_TRUE(r.text.extras == one.text.extras);
+        EXPECT_EQ(r.text.extras.counts().tagged_words, 8u);
+        EXPECT_EQ(r.text.name, "Books");
+        EXPECT_EQ(without_files(r.notes).size(), without_files(one.notes).size());
+        EXPECT_TRUE(has_note(r.notes, "John.xml:1:"));  // the missing verse, named by its file
+    }
+    // Genesis goes on in the next file; a fault in the fourth file is the one-by-one message.
+    members[1] = {"Gen2.xml",
+                  document("<chapter osisID='Gen.3'><verse osisID='Gen.3.1'>Three</verse>"
+                           "</chapter>")};
+    members[3].second = document("<div type='book' osisID='Num'><verse osisID='Num.x'/></div>");
+    write_books(dir, "broken", "broken.zip", members);
+    const Result broken = read(dir.file("broken.zip"));
+    EXPECT_FALSE(broken.ok);
+    EXPECT_NE(broken.error.find("Num.xml:1:"), std::string::npos) << broken.error;
+    EXPECT_NE(broken.error.find("verse osisID 'Num.x' is not BOOK.CHAPTER.VERSE"),
+              std::string::npos)
+        << broken.error;
+    members[3] = {"Num.xml", document(body("Num"))};
+    write_books(dir, "goes-on", "goes-on.zip", members);
+    const Result goes_on = read(dir.file("goes-on.zip"));
+    ASSERT_TRUE(goes_on.ok) << goes_on.error;
+    EXPECT_EQ(verse(goes_on.text, "GEN", 3, 1), "Three");
 }
 
 // An XML file cannot make the reader open anything: an external document type that would

@@ -510,6 +510,34 @@ TEST(SwordDebian, TheKingJamesModuleIsTheBundledKingJamesVerseForVerse) {
         }
     }
     EXPECT_EQ(differences, 0u);
+    // The module keeps its Strong's numbers, notes, psalm titles and words of Jesus: those of
+    // data/kjv.qrx, which was made from its export (whose pilcrows became paragraphs).
+    ASSERT_EQ(module.extras.size(), module.verses.size());
+    const extras::VerseExtras first = module.extras.verse(0);
+    ASSERT_GE(first.tags.size(), 2u);
+    EXPECT_EQ(first.tags[1].first, 3u);  // In the beginning God
+    EXPECT_EQ(first.tags[1].strongs, std::vector<std::string>{"H430"});
+    std::ifstream in(QRN_DATA "/kjv.qrx", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    extras::TextExtras expected;
+    ASSERT_TRUE(extras::decode(bytes, expected, error)) << error;
+    const extras::Counts got = module.extras.counts(), want = expected.counts();
+    EXPECT_EQ(std::make_tuple(got.tagged_words, got.strongs, got.footnotes, got.titles,
+                              got.headings, got.jesus_verses, got.lines),
+              std::make_tuple(want.tagged_words, want.strongs, want.footnotes, want.titles,
+                              want.headings, want.jesus_verses, want.lines));
+    // The same numbers in the same order (a pilcrow, a word of the module's text, moves the
+    // places of a verse's tags by one).
+    const auto numbers = [](const extras::VerseExtras& x) {
+        std::vector<std::vector<std::string>> all;
+        for (const extras::Tag& t : x.tags) {
+            all.push_back(t.strongs);
+        }
+        return all;
+    };
+    for (std::size_t v = 0; v < module.verses.size(); v += 97) {
+        EXPECT_EQ(numbers(module.extras.verse(v)), numbers(expected.verse(v))) << v;
+    }
 }
 
 // The OSIS exports of Debian's KJV and WEB, malformed in a few dozen places, pack: the
@@ -552,10 +580,7 @@ TEST(SwordDebian, TheMalformedExportsOfKjvAndWebPack) {
         EXPECT_EQ(differences, 0u);
         // The marks, from the export and from the module alike: as many as the module holds.
         for (const SourceText* text : {&from_export, &from_module}) {
-            extras::Counts counts;
-            for (const extras::VerseExtras& v : text->extras.verses) {
-                counts.add(v);
-            }
+            const extras::Counts counts = text->extras.counts();
             EXPECT_EQ(counts.footnotes, 6959u);
             EXPECT_EQ(counts.jesus_verses, 2028u);
             EXPECT_EQ(counts.strongs, 349308u);

@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
-#include <map>
+#include <future>
+#include <thread>
 #include <optional>
 
 #include "extras/strong.h"
@@ -119,64 +121,99 @@ class Cursor {
     std::string m_fault;
 };
 
-// The index of each string of a table, most used first.
-std::vector<std::string> by_use(const std::map<std::string, std::uint64_t>& uses,
-                                std::map<std::string, std::uint32_t>& index) {
-    std::vector<std::pair<std::uint64_t, std::string>> order;
-    for (const auto& [s, n] : uses) {
-        order.push_back({n, s});
+// The numbers of the strings of a table, most used first (those of equal use in the order of
+// their bytes), from each string's uses by its number in the text; `index` receives each
+// string's place in the table.
+std::vector<std::uint32_t> by_use(const TextExtras& text, const std::vector<std::uint64_t>& uses,
+                                  std::vector<std::uint32_t>& index) {
+    std::vector<std::uint32_t> order;
+    for (std::uint32_t n = 0; n < uses.size(); ++n) {
+        if (uses[n] != 0) {
+            order.push_back(n);
+        }
     }
+    std::sort(order.begin(), order.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return text.string(a) < text.string(b); });
     std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::string> table;
-    for (auto& [n, s] : order) {
-        index[s] = std::uint32_t(table.size());
-        table.push_back(std::move(s));
+                     [&](std::uint32_t a, std::uint32_t b) { return uses[a] > uses[b]; });
+    index.assign(uses.size(), 0);
+    for (std::uint32_t i = 0; i < order.size(); ++i) {
+        index[order[i]] = i;
     }
-    return table;
+    return order;
+}
+
+// The tables' places of the text's strings: of each as a Strong's number, as a morphology code.
+struct TablePlaces {
+    std::vector<std::uint32_t> strongs, morphs;
+};
+
+// A tag's head: its word after the last tag's, whether its length and count of numbers follow,
+// whether a code does.
+void put_tag_head(std::string& out, std::uint32_t& last, std::uint32_t first, std::uint32_t count,
+                  std::size_t numbers, bool morph) {
+    const bool general = count != 1 || numbers != 1;
+    put(out,
+        (std::uint64_t(first - std::min(last, first)) << 2) | (general ? 2 : 0) | (morph ? 1 : 0));
+    last = first;
+    if (general) {
+        put(out, count);
+        put(out, numbers);
+    }
 }
 
 // A list of tags: its count, then each tag in `out`, its numbers' and code's indices in the
 // streams.
-void encode_tags(const std::vector<Tag>& tags, const std::map<std::string, std::uint32_t>& strongs,
-                 const std::map<std::string, std::uint32_t>& morphs, std::string& out,
-                 std::string& strong_out, std::string& morph_out) {
+void encode_tags(const std::vector<Tag>& tags, const TextExtras& text, const TablePlaces& places,
+                 std::string& out, std::string& strong_out, std::string& morph_out) {
     put(out, tags.size());
     std::uint32_t last = 0;
     for (const Tag& t : tags) {
-        const bool general = t.count != 1 || t.strongs.size() != 1;
-        const bool morph = !t.morph.empty();
-        put(out, (std::uint64_t(t.first - std::min(last, t.first)) << 2) | (general ? 2 : 0) |
-                     (morph ? 1 : 0));
-        last = t.first;
-        if (general) {
-            put(out, t.count);
-            put(out, t.strongs.size());
-        }
+        put_tag_head(out, last, t.first, t.count, t.strongs.size(), !t.morph.empty());
         for (const std::string& s : t.strongs) {
-            put(strong_out, strongs.at(s));
+            put(strong_out, places.strongs[std::size_t(text.find(s))]);
         }
-        if (morph) {
-            put(morph_out, morphs.at(t.morph));
+        if (!t.morph.empty()) {
+            put(morph_out, places.morphs[std::size_t(text.find(t.morph))]);
+        }
+    }
+}
+
+// The same of the words' tags in their compact form.
+void encode_word_tags(const std::vector<TextExtras::WordTag>& tags, const TextExtras& text,
+                      const TablePlaces& places, std::string& out, std::string& strong_out,
+                      std::string& morph_out) {
+    put(out, tags.size());
+    std::uint32_t last = 0;
+    for (const TextExtras::WordTag& t : tags) {
+        const std::vector<std::uint32_t>& strongs = text.list(t.strongs);
+        put_tag_head(out, last, t.first, t.count, strongs.size(), t.morph != 0);
+        for (const std::uint32_t n : strongs) {
+            put(strong_out, places.strongs[n]);
+        }
+        if (t.morph != 0) {
+            put(morph_out, places.morphs[t.morph]);
         }
     }
 }
 
 // A verse's record goes to out, the indices of its Strong's numbers and morphology codes to
 // streams of their own, which deflate packs better apart.
-void encode_record(const VerseExtras& v, const std::map<std::string, std::uint32_t>& strongs,
-                   const std::map<std::string, std::uint32_t>& morphs, std::string& out,
-                   std::string& strong_out, std::string& morph_out) {
+void encode_record(const TextExtras& text, std::size_t verse, const TablePlaces& places,
+                   std::string& out, std::string& strong_out, std::string& morph_out) {
+    static const VerseExtras kNone;
+    const VerseExtras& v = text.marks_of(verse) ? *text.marks_of(verse) : kNone;
+    const std::vector<TextExtras::WordTag>& tags = text.tags(verse);
     out += char((v.headings.empty() ? 0 : kHeadings) | (v.breaks.empty() ? 0 : kBreaks) |
                 (v.notes.empty() ? 0 : kNotes) | (v.jesus.empty() ? 0 : kJesus) |
-                (v.tags.empty() ? 0 : kTags));
+                (tags.empty() ? 0 : kTags));
     if (!v.headings.empty()) {
         put(out, v.headings.size());
         for (const Heading& h : v.headings) {
             out += char(h.kind | (h.tags.empty() ? 0 : kHeadingTags));
             put_string(out, h.text);
             if (!h.tags.empty()) {
-                encode_tags(h.tags, strongs, morphs, out, strong_out, morph_out);
+                encode_tags(h.tags, text, places, out, strong_out, morph_out);
             }
         }
     }
@@ -216,8 +253,8 @@ void encode_record(const VerseExtras& v, const std::map<std::string, std::uint32
             last = s.first + s.count;
         }
     }
-    if (!v.tags.empty()) {
-        encode_tags(v.tags, strongs, morphs, out, strong_out, morph_out);
+    if (!tags.empty()) {
+        encode_word_tags(tags, text, places, out, strong_out, morph_out);
     }
 }
 
@@ -403,6 +440,24 @@ std::string deflated(std::string_view raw) {
     return packed;
 }
 
+// Calls work(0) ... work(n - 1) on a few threads; an exception of one is thrown here.
+void side_by_side(std::size_t n, const std::function<void(std::size_t)>& work) {
+    const std::size_t threads =
+        std::min<std::size_t>({n, 4, std::max(1u, std::thread::hardware_concurrency())});
+    std::atomic<std::size_t> next{0};
+    std::vector<std::future<void>> running;
+    for (std::size_t t = 0; t < threads; ++t) {
+        running.push_back(std::async(std::launch::async, [&] {
+            for (std::size_t i; (i = next++) < n;) {
+                work(i);
+            }
+        }));
+    }
+    for (std::future<void>& r : running) {
+        r.get();
+    }
+}
+
 // Inflates packed into out, which must come to exactly raw_size bytes (checked to be bounded).
 bool inflated(std::string_view packed, std::uint32_t raw_size, std::string& out) {
     out.resize(raw_size);
@@ -429,15 +484,6 @@ std::string extras_path(const std::string& qrn_path) {
         path.resize(dot);
     }
     return path + std::string(kSuffix);
-}
-
-bool TextExtras::empty() const {
-    for (const VerseExtras& v : verses) {
-        if (!v.empty()) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void Counts::add(const VerseExtras& v) {
@@ -470,34 +516,44 @@ bool Counts::any() const {
 }
 
 std::string encode(const TextExtras& extras) {
-    std::map<std::string, std::uint64_t> strong_uses, morph_uses;
-    for (const VerseExtras& v : extras.verses) {
-        const auto count = [&](const std::vector<Tag>& tags) {
-            for (const Tag& t : tags) {
-                for (const std::string& s : t.strongs) {
-                    ++strong_uses[s];
-                }
-                if (!t.morph.empty()) {
-                    ++morph_uses[t.morph];
-                }
+    std::vector<std::uint64_t> strong_uses(extras.string_count()),
+        morph_uses(extras.string_count());
+    const auto count = [&](const std::vector<Tag>& tags) {
+        for (const Tag& t : tags) {
+            for (const std::string& s : t.strongs) {
+                ++strong_uses[std::size_t(extras.find(s))];
             }
-        };
-        count(v.tags);
-        for (const Heading& h : v.headings) {
-            count(h.tags);
+            if (!t.morph.empty()) {
+                ++morph_uses[std::size_t(extras.find(t.morph))];
+            }
+        }
+    };
+    for (std::size_t v = 0; v < extras.size(); ++v) {
+        for (const TextExtras::WordTag& t : extras.tags(v)) {
+            for (const std::uint32_t n : extras.list(t.strongs)) {
+                ++strong_uses[n];
+            }
+            if (t.morph != 0) {
+                ++morph_uses[t.morph];
+            }
+        }
+        if (const VerseExtras* x = extras.marks_of(v)) {
+            for (const Heading& h : x->headings) {
+                count(h.tags);
+            }
         }
     }
-    std::map<std::string, std::uint32_t> strong_index, morph_index;
-    const std::vector<std::string> strongs = by_use(strong_uses, strong_index);
-    const std::vector<std::string> morphs = by_use(morph_uses, morph_index);
+    TablePlaces places;
+    const std::vector<std::uint32_t> strongs = by_use(extras, strong_uses, places.strongs);
+    const std::vector<std::uint32_t> morphs = by_use(extras, morph_uses, places.morphs);
 
     std::string out(kMagic);
-    put(out, extras.verses.size());
+    put(out, extras.size());
     std::string tables;
     for (const auto* table : {&strongs, &morphs}) {
         put(tables, table->size());
-        for (const std::string& s : *table) {
-            put_string(tables, s);
+        for (const std::uint32_t n : *table) {
+            put_string(tables, extras.string(n));
         }
     }
     const std::string packed_tables = deflated(tables);
@@ -505,45 +561,63 @@ std::string encode(const TextExtras& extras) {
     put(out, packed_tables.size());
     out += packed_tables;
     put(out, kBlockVerses);
-    std::string index, data, raw, records, record, strong_stream, morph_stream;
-    for (std::size_t first = 0; first < extras.verses.size(); first += kBlockVerses) {
+    // Each block: its records, then the streams of numbers, which are deflated apart (each
+    // packs better so); the blocks are deflated side by side.
+    struct Block {
+        std::string raw;
+        std::size_t records_size = 0;
+        std::string packed_records, packed_streams;
+    };
+    std::vector<Block> blocks;
+    std::string records, record, strong_stream, morph_stream;
+    for (std::size_t first = 0; first < extras.size(); first += kBlockVerses) {
         records.clear();
         strong_stream.clear();
         morph_stream.clear();
         bool any = false;
-        const std::size_t end = std::min(extras.verses.size(), first + kBlockVerses);
+        const std::size_t end = std::min(extras.size(), first + kBlockVerses);
         for (std::size_t v = first; v < end; ++v) {
             record.clear();
-            if (!extras.verses[v].empty()) {
-                encode_record(extras.verses[v], strong_index, morph_index, record, strong_stream,
-                              morph_stream);
+            const VerseExtras* marks = extras.marks_of(v);
+            if (!extras.tags(v).empty() || (marks && !marks->empty())) {
+                encode_record(extras, v, places, record, strong_stream, morph_stream);
                 any = true;
             }
             put(records, record.size());
             records += record;
         }
+        Block& b = blocks.emplace_back();
         if (!any) {
+            continue;
+        }
+        put(b.raw, records.size());
+        b.raw += records;
+        b.records_size = b.raw.size();
+        put(b.raw, strong_stream.size());
+        b.raw += strong_stream;
+        b.raw += morph_stream;
+    }
+    side_by_side(blocks.size(), [&](std::size_t i) {
+        Block& b = blocks[i];
+        if (!b.raw.empty()) {
+            b.packed_records = deflated(std::string_view(b.raw).substr(0, b.records_size));
+            b.packed_streams = deflated(std::string_view(b.raw).substr(b.records_size));
+        }
+    });
+    std::string index, data;
+    for (const Block& b : blocks) {
+        if (b.raw.empty()) {
             put(index, 0);
             put(index, 0);
             continue;
         }
-        // The records and the streams of numbers are deflated apart: each packs better so.
-        raw.clear();
-        put(raw, records.size());
-        raw += records;
-        const std::size_t records_size = raw.size();
-        put(raw, strong_stream.size());
-        raw += strong_stream;
-        raw += morph_stream;
-        const std::string packed_records = deflated(std::string_view(raw).substr(0, records_size));
-        std::string packed;
-        put(packed, records_size);
-        put(packed, packed_records.size());
-        packed += packed_records;
-        packed += deflated(std::string_view(raw).substr(records_size));
-        put(index, raw.size());
-        put(index, packed.size());
-        data += packed;
+        const std::size_t start = data.size();
+        put(data, b.records_size);
+        put(data, b.packed_records.size());
+        data += b.packed_records;
+        data += b.packed_streams;
+        put(index, b.raw.size());
+        put(index, data.size() - start);
     }
     out += index;
     out += data;
@@ -825,10 +899,11 @@ bool decode(std::string_view bytes, TextExtras& out, std::string& error) {
     if (!view.open(bytes, error)) {
         return false;
     }
-    out.verses.assign(view.verse_count(), VerseExtras{});
+    out = TextExtras{};
+    out.resize(view.verse_count());
     return view.each(
         [&](std::uint32_t v, const VerseExtras& extras) {
-            out.verses[v] = extras;
+            out.add(v, extras);
             return true;
         },
         error);

@@ -9,8 +9,10 @@
 #define QRN_EXTRAS_EXTRAS_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qrn::extras {
@@ -96,18 +98,92 @@ struct VerseExtras {
     }
 };
 
-// The extras of a whole text: one entry per verse of the text, in its order.
-struct TextExtras {
-    std::vector<VerseExtras> verses;
-    bool empty() const;
-};
-
 // What a text holds, counted.
 struct Counts {
     std::uint64_t headings = 0, titles = 0, footnotes = 0, cross_references = 0, jesus_verses = 0,
                   tagged_words = 0, strongs = 0, morphs = 0, paragraphs = 0, lines = 0;
     void add(const VerseExtras& v);
     bool any() const;
+};
+
+// The extras of a whole text: one entry per verse of the text, in its order. A tagged Bible
+// has a few hundred thousand tagged words but only some thousands of distinct Strong's numbers
+// and morphology codes: each of those strings is kept once per text, and a verse's tags name
+// them by number (16 bytes a word), so that a whole tagged Bible is held in a few megabytes.
+class TextExtras {
+  public:
+    // A tag of a verse's word in the compact form: its strings by their numbers.
+    struct WordTag {
+        std::uint32_t first = 0, count = 0;
+        std::uint32_t strongs = 0;  // a list of Strong's numbers: list(strongs)
+        std::uint32_t morph = 0;    // the code: string(morph); 0 is ""
+    };
+
+    std::size_t size() const { return m_verses.size(); }
+    void resize(std::size_t verses) { m_verses.resize(verses); }
+    bool empty() const;
+
+    // Verse v's extras, its tags with their strings.
+    VerseExtras verse(std::size_t v) const;
+    // Adds x's marks after those verse v holds.
+    void add(std::size_t v, VerseExtras x);
+    // Verse v's breaks and notes, to change in place.
+    std::vector<Break>& breaks(std::size_t v) { return marks(v).breaks; }
+    std::vector<Note>& notes(std::size_t v) { return marks(v).notes; }
+    // Verse v's marks but its word tags (which are tags(v)); null when it has none but tags.
+    const VerseExtras* marks_of(std::size_t v) const { return m_verses[v].marks.get(); }
+    const std::vector<WordTag>& tags(std::size_t v) const { return m_verses[v].tags; }
+    // The number of words verse v must have for its marks: the end of its last.
+    std::uint64_t reach(std::size_t v) const;
+
+    // The strings, each once: string(0) is "".
+    std::size_t string_count() const { return m_strings.size(); }
+    const std::string& string(std::uint32_t n) const { return m_strings[n]; }
+    // The number of s among the strings (those of word tags and of headings' tags), or -1.
+    std::int64_t find(std::string_view s) const;
+    // A list of Strong's numbers of a word, by the numbers of their strings.
+    const std::vector<std::uint32_t>& list(std::uint32_t n) const { return m_lists[n]; }
+
+    // Adds other's verses after these, its strings numbered as these; the number of the first
+    // of them.
+    std::size_t append(const TextExtras& other);
+    std::size_t append(TextExtras&& other);
+    // Moves verse i to to[i] (dropped when that is verses or more) of a text of `verses`.
+    void arrange(const std::vector<std::size_t>& to, std::size_t verses);
+
+    Counts counts() const;
+    // The same extras, verse for verse, whatever numbers their strings have.
+    bool operator==(const TextExtras& o) const;
+    bool operator!=(const TextExtras& o) const { return !(*this == o); }
+
+  private:
+    struct Stored {
+        std::unique_ptr<VerseExtras> marks;  // null while it holds none but word tags
+        std::vector<WordTag> tags;
+        Stored() = default;
+        Stored(Stored&&) = default;
+        Stored& operator=(Stored&&) = default;
+        Stored(const Stored& o)
+            : marks(o.marks ? std::make_unique<VerseExtras>(*o.marks) : nullptr), tags(o.tags) {}
+        Stored& operator=(const Stored& o) {
+            if (this != &o) {
+                *this = Stored(o);
+            }
+            return *this;
+        }
+    };
+    std::uint32_t intern(std::string_view s);
+    // The numbers here of other's strings and lists.
+    void number_as_here(const TextExtras& other, std::vector<std::uint32_t>& strings,
+                        std::vector<std::uint32_t>& lists);
+    // A list by the bytes of its strings' numbers.
+    std::uint32_t intern_list(const std::string& key);
+    VerseExtras& marks(std::size_t v);
+    std::vector<Stored> m_verses;
+    std::vector<std::string> m_strings{std::string()};
+    std::unordered_map<std::string, std::uint32_t> m_string_numbers{{std::string(), 0}};
+    std::vector<std::vector<std::uint32_t>> m_lists;
+    std::unordered_map<std::string, std::uint32_t> m_list_numbers;  // by the bytes of a list
 };
 
 // The most a source may put into one piece of the extras; more is cut off (and said).

@@ -1,9 +1,13 @@
 // The file services of the libraries on POSIX systems (Linux first): mapped and read files,
-// files replaced whole, the user's directories, and what a path names. Every caller reaches
-// the operating system's files through read.h, replace.h, userdirs.h and lookup.h, which
+// files replaced whole, the user's directories, what a path names, and the process's free
+// memory. Every caller reaches the operating system through read.h, replace.h, userdirs.h,
+// lookup.h and memory.h, which
 // another system implements in a file of its own beside this one.
 #include <dirent.h>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +23,7 @@
 
 #include "files/common.h"
 #include "files/lookup.h"
+#include "files/memory.h"
 #include "files/read.h"
 #include "files/replace.h"
 #include "files/userdirs.h"
@@ -460,6 +465,12 @@ std::string program_path() {
     const std::unique_ptr<char, void (*)(void*)> path(::realpath("/proc/self/exe", nullptr),
                                                       std::free);
     return path ? path.get() : "";
+}
+
+void release_free_memory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 }  // namespace qrn::files

@@ -1,6 +1,7 @@
 // The file services of the libraries on Windows: files mapped with MapViewOfFile or read,
 // files replaced whole through MoveFileEx, the user's directories in %APPDATA%, and what a
-// path names. The same interface as posix.cpp; paths are split on '\' as well as '/'.
+// path names (the allocator gives freed memory back itself). The same interface as posix.cpp; paths
+// are split on '\' as well as '/'.
 #include <windows.h>
 
 #include <direct.h>
@@ -17,6 +18,7 @@
 
 #include "files/common.h"
 #include "files/lookup.h"
+#include "files/memory.h"
 #include "files/paths.h"
 #include "files/read.h"
 #include "files/replace.h"
@@ -494,5 +496,7 @@ std::string program_path() {
         buffer.resize(buffer.size() * 2);
     }
 }
+
+void release_free_memory() {}
 
 }  // namespace qrn::files

@@ -36,8 +36,9 @@ struct TextBuilder::Book {
     std::size_t chapter_start = 0;
     std::uint32_t chapter = 0, verse = 0;  // the last begun, the highest verse number so far
     std::uint32_t range_last = 0;          // the last number of the open verse's range
-    // What the source holds beside the text of a verse, by its index in verses.
-    std::unordered_map<std::size_t, extras::VerseExtras> extras;
+    // What the source holds beside the text of a verse: by its index in verses, the verse of
+    // the builder's extras that holds it.
+    std::unordered_map<std::size_t, std::size_t> extras;
 };
 
 namespace {
@@ -245,6 +246,7 @@ bool TextBuilder::begin_book(const BookInfo& book, Place place, std::string& err
 }
 
 void TextBuilder::offer_book_name(std::string_view name, int rank) {
+    m_bookless_marks |= !m_book;
     if (!m_book || rank >= m_book->name_rank) {
         return;
     }
@@ -466,14 +468,20 @@ void TextBuilder::close_verse() {
             tokenize(kept.text, words);
             base = std::uint32_t(words.size());
         }
-        extras::VerseExtras& kept_marks = m_book->extras[m_open];
-        const std::uint32_t words = m_markup.resolve(m_raw, base, kept_marks);
+        const auto [slot, added] = m_book->extras.try_emplace(m_open, m_extras.size());
+        if (added) {
+            m_extras.resize(m_extras.size() + 1);
+        }
+        extras::VerseExtras marks;
+        const std::uint32_t words = m_markup.resolve(m_raw, base, marks);
+        m_extras.add(slot->second, std::move(marks));
         // A paragraph or line that starts after the verse's last word starts the next verse.
-        while (!kept_marks.breaks.empty() && kept_marks.breaks.back().after >= words &&
-               kept_marks.breaks.back().kind != extras::Break::kStanza) {
-            m_pending_breaks.insert(m_pending_breaks.begin(), kept_marks.breaks.back());
+        std::vector<extras::Break>& breaks = m_extras.breaks(slot->second);
+        while (!breaks.empty() && breaks.back().after >= words &&
+               breaks.back().kind != extras::Break::kStanza) {
+            m_pending_breaks.insert(m_pending_breaks.begin(), breaks.back());
             m_pending_breaks.front().after = 0;
-            kept_marks.breaks.pop_back();
+            breaks.pop_back();
         }
         m_any_extras = true;
     }
@@ -762,6 +770,7 @@ void TextBuilder::add_note(extras::Note n, Place place) {
 }
 
 void TextBuilder::add_break(extras::Break::Kind kind, unsigned level) {
+    m_bookless_marks |= !m_book;
     const extras::Break b{kind, std::uint8_t(std::min(level, 63u)), std::uint32_t(m_raw.size())};
     if (m_in_verse && m_markup.marks().breaks.size() < extras::kMaxItemsPerVerse) {
         m_markup.marks().breaks.push_back(b);
@@ -842,8 +851,12 @@ void TextBuilder::drop_targets_to_nowhere(const std::vector<Book*>& books) {
         return chapter >= 1 && chapter <= it->second.size() && verse <= it->second[chapter - 1];
     };
     for (Book* b : books) {
-        for (auto& [index, extras] : b->extras) {
-            for (extras::Note& n : extras.notes) {
+        for (const auto& [index, slot] : b->extras) {
+            const extras::VerseExtras* marks = m_extras.marks_of(slot);
+            if (!marks || marks->notes.empty()) {
+                continue;
+            }
+            for (extras::Note& n : m_extras.notes(slot)) {
                 auto& targets = n.targets;
                 for (std::size_t t = 0; t < targets.size();) {
                     const extras::Target& target = targets[t];
@@ -862,6 +875,56 @@ void TextBuilder::drop_targets_to_nowhere(const std::vector<Book*>& books) {
             }
         }
     }
+}
+
+bool TextBuilder::ends_cleanly() const {
+    return !m_in_verse && !m_title_open && m_pending_headings.empty() && m_pending_breaks.empty() &&
+           !m_jesus_open && !m_bookless_marks;
+}
+
+std::vector<const BookInfo*> TextBuilder::books() const {
+    std::vector<const BookInfo*> out;
+    for (const auto& b : m_books) {
+        out.push_back(b->info);
+    }
+    return out;
+}
+
+void TextBuilder::absorb(TextBuilder& other, const std::string& next_file, bool copy) {
+    // As the next document's first book would: the last chapter closed.
+    other.m_file = next_file;
+    other.close_chapter();
+    if (m_notes && other.m_notes) {
+        m_notes->insert(m_notes->end(), std::make_move_iterator(other.m_notes->begin()),
+                        std::make_move_iterator(other.m_notes->end()));
+        other.m_notes->clear();
+    }
+    const std::size_t first_slot =
+        copy ? m_extras.append(other.m_extras) : m_extras.append(std::move(other.m_extras));
+    other.m_extras = extras::TextExtras{};
+    for (auto& b : other.m_books) {
+        for (auto& slot : b->extras) {
+            slot.second += first_slot;
+        }
+        if (copy) {
+            b = std::make_unique<Book>(*b);
+        }
+        m_books.push_back(std::move(b));
+    }
+    other.m_books.clear();
+    m_book = nullptr;
+    m_verse_count += other.m_verse_count;
+    if (m_charset_error.empty()) {
+        m_charset_error = std::move(other.m_charset_error);
+        m_charset_more += other.m_charset_more;
+    } else {
+        m_charset_more += other.m_charset_more + (other.m_charset_error.empty() ? 0 : 1);
+    }
+    if (m_fatal_error.empty()) {
+        m_fatal_error = std::move(other.m_fatal_error);
+    }
+    m_any_extras |= other.m_any_extras;
+    m_file = next_file;
 }
 
 bool TextBuilder::finish(std::string_view language, SourceText& out, std::string& error) {
@@ -900,22 +963,27 @@ bool TextBuilder::finish(std::string_view language, SourceText& out, std::string
     out.verses.clear();
     out.verses.reserve(std::size_t(m_verse_count));
     out.book_codes.clear();
-    out.extras.verses.clear();
+    out.extras = extras::TextExtras{};
     if (m_any_extras) {
-        out.extras.verses.resize(std::size_t(m_verse_count));
         drop_targets_to_nowhere(books);
     }
+    // Where each verse of the builder's extras goes in the text (nowhere: past its end).
+    std::vector<std::size_t> places(m_extras.size(), SIZE_MAX);
     for (Book* b : books) {
         const std::string part = part_name(b->info->part, language);
         const std::string name = b->name.empty() ? book_name(*b->info, language) : b->name;
         out.book_codes.push_back(b->info->code);
-        for (auto& [index, extras] : b->extras) {
-            out.extras.verses[out.verses.size() + index] = std::move(extras);
+        for (const auto& [index, slot] : b->extras) {
+            places[slot] = out.verses.size() + index;
         }
         for (Book::Verse& v : b->verses) {
             out.verses.push_back({part, name, v.chapter, v.verse, std::move(v.text), v.line});
         }
         b->verses = {};
+    }
+    if (m_any_extras) {
+        m_extras.arrange(places, std::size_t(m_verse_count));
+        out.extras = std::move(m_extras);
     }
     return true;
 }

@@ -45,6 +45,7 @@ bool parse_verse_number(std::string_view s, std::uint32_t& first, std::uint32_t&
 struct SourceMeta {
     std::string name, copyright, language;
     Place name_place, copyright_place;
+    bool language_set = false;  // language given by the source (an OSIS text's xml:lang)
 };
 
 class TextBuilder {
@@ -111,6 +112,21 @@ class TextBuilder {
     // numbers and code is dropped at its end.
     void set_tag(std::vector<std::string> strongs, std::string morph);
     void end_tag();
+    // Documents read side by side (documents.h), each into a builder of its own, are joined
+    // in order. Whether this builder, at the end of its document, left nothing that the next
+    // document would have taken up had one builder read them all: no verse, title, heading,
+    // break or words of Jesus open, and no mark given before its first book.
+    bool ends_cleanly() const;
+    std::uint64_t verse_count() const { return m_verse_count; }
+    // The books begun, in order.
+    std::vector<const BookInfo*> books() const;
+    // Moves what other read after what this holds, as if this had read it on (its last
+    // chapter is closed, in notes that name next_file, the document read after it). Both
+    // must end cleanly, other must hold none of these books, and the verses must fit. With
+    // `copy`, what other holds is copied into this thread's heap (and other emptied), so that
+    // the heap of the thread that read it can take the next document into the same memory.
+    void absorb(TextBuilder& other, const std::string& next_file, bool copy);
+
     // A text for a note or heading: characters of the source's text up to the limit.
     static void append_limited(std::string& to, std::string_view text);
     // The Strong's numbers of a word's attribute in the current book (extras/strong.h); more
@@ -166,6 +182,9 @@ class TextBuilder {
     bool m_jesus_open = false;
     std::size_t m_open_tag = SIZE_MAX;
     bool m_any_extras = false;
+    // What the verses hold beside their text, in the order they were first given.
+    extras::TextExtras m_extras;
+    bool m_bookless_marks = false;  // a book name or break offered before any book
 };
 
 }  // namespace qrn::sources

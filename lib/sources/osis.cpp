@@ -90,6 +90,7 @@ class OsisHandler : public TextHandler {
             const std::string_view lang = a.get("lang");
             if (lang != "und") {
                 m_meta.language = std::string(lang);
+                m_meta.language_set = true;
             }
         } else if (name == "header") {
             m_in_header = true;

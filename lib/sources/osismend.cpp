@@ -9,8 +9,6 @@
 namespace qrn::sources {
 namespace {
 
-// The mends noted one by one; the rest are counted.
-constexpr std::uint64_t kNotedMends = 100;
 // The longest element name and end tag followed; beyond them the document goes on as it is.
 constexpr std::size_t kLongestName = 256;
 constexpr std::size_t kLongestEndTag = 1024;

@@ -26,6 +26,9 @@
 
 namespace qrn::sources {
 
+// The mends of a document noted one by one; the rest are counted.
+constexpr std::uint64_t kNotedMends = 100;
+
 class OsisMender {
   public:
     // Each mend is a note (-v) of places: "FILE:LINE:COLUMN: mended: ...".

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <future>
 
 #include "charset/cp1252.h"
 #include "extras/codec.h"
 #include "format/wideformat.h"
 #include "sources/builder.h"
+#include "sources/documents.h"
+#include "files/memory.h"
 #include "sources/formats.h"
 #include "sources/input.h"
 #include "sources/order.h"
@@ -113,6 +116,41 @@ bool read_osis_books(const std::string& path, bool is_zip, std::size_t* budget,
                      TextBuilder& builder, SourceMeta& meta, std::vector<std::string>& notes,
                      std::string& error) {
     std::vector<std::string> skipped;
+    // Side by side first; one by one where that would not read them as one builder does.
+    if (SideBySide::worthwhile() && &notes == builder.notes()) {
+        const std::size_t before = *budget;
+        bool joined = false;
+        {
+            SideBySide books(builder, meta, read_osis_bytes);
+            joined = for_each_member(
+                         path, is_zip, {".xml", ".osis"}, budget,
+                         [&](Member& m) {
+                             const std::string_view head =
+                                 std::string_view(m.bytes).substr(0, 4096);
+                             if (xml_root(head) != "osis") {
+                                 books.add_note(utf8_for_display(m.name) +
+                                                ": not an OSIS document; left out");
+                             } else {
+                                 books.add(m.name, std::move(m.bytes));
+                             }
+                             return true;
+                         },
+                         skipped, error) &&
+                     books.finish(path);
+        }
+        // What the threads freed goes back: the text read is in this thread's heap now.
+        files::release_free_memory();
+        if (joined) {
+            for (const std::string& s : skipped) {
+                notes.push_back(utf8_for_display(s) + ": not an OSIS file; left out");
+            }
+            builder.set_file(path);
+            return true;
+        }
+        *budget = before;
+        skipped.clear();
+        error.clear();
+    }
     const bool ok = for_each_member(
         path, is_zip, {".xml", ".osis"}, budget,
         [&](Member& m) {
@@ -199,33 +237,19 @@ bool read_extras_beside(const std::string& path, SourceText& text, std::vector<s
         error = utf8_for_display(beside) + ": " + (why.empty() ? "too large" : why);
         return false;
     }
-    if (found.verses.size() != text.verses.size()) {
-        error = utf8_for_display(beside) + ": the extras of " +
-                std::to_string(found.verses.size()) + " verses beside a source of " +
-                std::to_string(text.verses.size());
+    if (found.size() != text.verses.size()) {
+        error = utf8_for_display(beside) + ": the extras of " + std::to_string(found.size()) +
+                " verses beside a source of " + std::to_string(text.verses.size());
         return false;
     }
     std::vector<std::string_view> words;
-    for (std::size_t v = 0; v < found.verses.size(); ++v) {
-        const extras::VerseExtras& x = found.verses[v];
-        if (x.empty()) {
+    for (std::size_t v = 0; v < found.size(); ++v) {
+        const std::uint64_t last = found.reach(v);
+        if (last == 0) {
             continue;
         }
         words.clear();
         tokenize(text.verses[v].text, words);
-        std::uint64_t last = 0;
-        for (const extras::Note& n : x.notes) {
-            last = std::max<std::uint64_t>(last, n.after);
-        }
-        for (const extras::Break& b : x.breaks) {
-            last = std::max<std::uint64_t>(last, b.after);
-        }
-        for (const extras::Span& sp : x.jesus) {
-            last = std::max<std::uint64_t>(last, std::uint64_t(sp.first) + sp.count);
-        }
-        for (const extras::Tag& t : x.tags) {
-            last = std::max<std::uint64_t>(last, std::uint64_t(t.first) + t.count);
-        }
         if (last > words.size()) {
             error = utf8_for_display(beside) + ": " + verse_reference(text.verses[v]) +
                     ": marks up to word " + std::to_string(last) + " of a verse of " +
@@ -453,6 +477,8 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     if (!read_text(path, options, text, notes ? *notes : kept_notes, error)) {
         return false;
     }
+    // What reading freed, given back before the text is laid out.
+    files::release_free_memory();
     if (options.numbering) {
         text.numbering = options.numbering;
     }
@@ -460,18 +486,36 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
     // text keeps it in a section of its own, a .qrn text beside it. An old file beside a .qrn
     // text that now holds none is removed, and so is the old one when the new one cannot be
     // written (the text is then refused).
-    const bool extras = options.write_extras && text.extras.verses.size() == text.verses.size() &&
-                        !text.extras.empty();
+    const bool extras =
+        options.write_extras && text.extras.size() == text.verses.size() && !text.extras.empty();
     std::string bytes;
     std::vector<ExtraSection> sections(extras ? 1 : 0);
     Packed outcome{out_path, false, {}};
     using Form = ReadOptions::Form;
-    if (extras && !detail::guarded(error, [&] {
+    // The extras are encoded on a thread of their own while the text is laid out, which takes
+    // them once its own sections are made.
+    std::string encode_error;
+    const auto encode = [&] {
+        return detail::guarded(encode_error, [&] {
             sections[0] = {wide::kExtrasSection, extras::encode(text.extras)};
             return true;
-        })) {
-        return false;
+        });
+    };
+    bool encoded = !extras;
+    std::future<bool> encoding;
+    if (extras) {
+        try {
+            encoding = std::async(std::launch::async, encode);
+        } catch (const std::exception&) {
+            encoded = encode();  // no thread to be had
+        }
     }
+    const auto encoded_sections = [&]() -> const std::vector<ExtraSection>& {
+        if (encoding.valid()) {
+            encoded = encoding.get();
+        }
+        return sections;
+    };
     if (options.form != Form::kWide &&
         !detail::guarded(error, [&] { return build_qrn(text, bytes, error, stats); })) {
         if (options.form == Form::kQrn) {
@@ -482,14 +526,19 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         outcome.why = error;
         outcome.wide = true;
         std::string wide_error;
-        if (!build_wide(text, bytes, wide_error, stats, sections)) {
+        if (!build_wide_with(text, bytes, wide_error, stats, encoded_sections)) {
             return false;
         }
     } else if (options.form == Form::kWide) {
         outcome.wide = true;
-        if (!build_wide(text, bytes, error, stats, sections)) {
+        if (!build_wide_with(text, bytes, error, stats, encoded_sections)) {
             return false;
         }
+    }
+    encoded_sections();
+    if (!encoded) {
+        error = encode_error;
+        return false;
     }
     if (outcome.wide) {
         outcome.path = wide_path(out_path);
@@ -518,10 +567,7 @@ bool pack_source(const std::string& path, const std::string& out_path, const Rea
         return true;
     }
     if (notes) {
-        extras::Counts c;
-        for (const extras::VerseExtras& v : text.extras.verses) {
-            c.add(v);
-        }
+        const extras::Counts c = text.extras.counts();
         const auto n = [](std::uint64_t k) { return std::to_string(k); };
         const std::string where = outcome.wide ? outcome.path + " (section " +
                                                      wide::section_name(wide::kExtrasSection) + ")"

@@ -204,9 +204,18 @@ bool read_xml_stream(
 
 bool read_xml_bytes(std::string_view bytes, XmlHandler& handler, const TextBuilder& places,
                     std::string& error, OsisMender* mender) {
+    // In pieces: the parser copies what it is given, and so holds a piece, not the document.
+    constexpr std::size_t kPiece = std::size_t(1) << 18;
     return read_xml_stream(
-        [&](const std::function<bool(std::string_view)>& take) { return take(bytes); }, handler,
-        places, error, mender);
+        [&](const std::function<bool(std::string_view)>& take) {
+            for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+                if (!take(bytes.substr(at, kPiece))) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        handler, places, error, mender);
 }
 
 }  // namespace qrn::sources

@@ -1,6 +1,7 @@
 #include "writer/qrnfile.h"
 
 #include <algorithm>
+#include <deque>
 #include <cstdio>
 #include <numeric>
 #include <set>
@@ -272,8 +273,10 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
 
     // Group the verses and number the words in order of first use.
     std::vector<std::size_t> chapter_first, book_first, part_first;  // index of first verse
-    std::unordered_map<std::string, std::uint32_t> ids;
-    std::vector<std::string> id_words;
+    // Each word once, in order of first use; the map's keys point into these strings, which a
+    // deque never moves.
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::deque<std::string> id_words;
     std::vector<WordInfo> info;
     std::vector<std::uint32_t> id_codes;
     std::vector<std::string_view> words;
@@ -323,9 +326,10 @@ static bool layout_qrn_impl(const SourceText& text, QrnLayout& l, std::string& e
                             "word '" + printable(w) + "' holds control character " +
                                 control_name(static_cast<unsigned char>(w[c])));
             }
-            auto [it, added] = ids.try_emplace(std::string(w), std::uint32_t(id_words.size()));
-            if (added) {
-                id_words.emplace_back(w);
+            auto it = ids.find(w);
+            if (it == ids.end()) {
+                const std::uint32_t id = std::uint32_t(id_words.size());
+                it = ids.emplace(id_words.emplace_back(w), id).first;
                 info.push_back(WordInfo{0, std::uint32_t(i)});
             }
             ++info[it->second].uses;

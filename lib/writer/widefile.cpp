@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <future>
 #include <numeric>
 #include <unordered_map>
 
@@ -100,18 +101,27 @@ constexpr int kWordsLevel = 5;
 // file (`rest` bytes besides the words) a tenth smaller or more: inflating them costs a text
 // as large as the KJV, whose words deflate by a twentieth of its file, a third of its time
 // to open.
-void put_words(std::string& out, std::uint32_t count, const std::string& words,
-               std::uint64_t rest) {
-    format::append_u32(out, count);
+// The dictionary deflated, or empty when deflate fails.
+std::string deflated_words(const std::string& words) {
     uLongf size = compressBound(uLong(words.size()));
     std::string packed(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(&packed[0]), &size,
                   reinterpret_cast<const Bytef*>(words.data()), uLong(words.size()),
-                  kWordsLevel) == Z_OK &&
-        10 * (words.size() - std::min<std::uint64_t>(words.size(), size + 4)) >=
+                  kWordsLevel) != Z_OK) {
+        return {};
+    }
+    packed.resize(size);
+    return packed;
+}
+
+void put_words(std::string& out, std::uint32_t count, const std::string& words,
+               const std::string& packed, std::uint64_t rest) {
+    format::append_u32(out, count);
+    if (!packed.empty() &&
+        10 * (words.size() - std::min<std::uint64_t>(words.size(), packed.size() + 4)) >=
             words.size() + rest) {
         format::append_u32(out, std::uint32_t(words.size()));
-        out.append(packed.data(), size);
+        out += packed;
     } else {
         format::append_u32(out, 0);
         out += words;
@@ -126,7 +136,7 @@ struct Section {
 }  // namespace
 
 static bool build_wide_impl(const SourceText& text, std::string& out, std::string& error,
-                            BuildStats* stats, const std::vector<ExtraSection>& extra) {
+                            BuildStats* stats, const ExtraSections& extra_sections) {
     out.clear();
     const std::vector<SourceVerse>& verses = text.verses;
     // "SOURCE:LINE: REFERENCE: what", of a verse or (null) of the whole text.
@@ -159,9 +169,10 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     std::vector<std::string> parts, books;
     std::vector<std::uint32_t> part_books, book_chapters, chapter_verses, verse_words;
     std::vector<std::size_t> book_first;
-    // Each word once, in order of first use; the map's keys point into these strings, which a
-    // deque never moves.
-    std::deque<std::string> id_words;
+    // Each word once, in order of first use: in the verse text where it stands as it is
+    // written, else in a string of its own (which a deque never moves).
+    std::vector<std::string_view> id_words;
+    std::deque<std::string> own_words;
     std::unordered_map<std::string_view, std::uint32_t> ids;
     ids.reserve(1 << 16);
     std::vector<std::uint32_t> uses, first_verse, id_codes;
@@ -195,12 +206,16 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             ++book_chapters.back();
         }
         ++chapter_verses.back();
-        if (!compose(v.text, composed, text.composed)) {
+        // Text in NFC already is taken where it is, and its words point into it.
+        const bool as_it_is = text.composed || std::all_of(v.text.begin(), v.text.end(),
+                                                           [](char c) { return (c & 0x80) == 0; });
+        if (!as_it_is && !compose(v.text, composed, false)) {
             return fail(&v, "invalid UTF-8");
         }
-        count_direction(composed, rtl, ltr);
+        const std::string_view verse_text = as_it_is ? std::string_view(v.text) : composed;
+        count_direction(verse_text, rtl, ltr);
         words.clear();
-        tokenize_wide(composed, words);
+        tokenize_wide(verse_text, words);
         for (std::string_view w : words) {
             const std::int32_t c = find_control(w);
             if (c >= 0) {
@@ -209,7 +224,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             }
             auto it = ids.find(w);
             if (it == ids.end()) {
-                id_words.emplace_back(w);
+                id_words.push_back(as_it_is ? w : std::string_view(own_words.emplace_back(w)));
                 it = ids.emplace(id_words.back(), std::uint32_t(id_words.size() - 1)).first;
                 uses.push_back(0);
                 first_verse.push_back(std::uint32_t(i));
@@ -219,6 +234,8 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         }
         verse_words.push_back(std::uint32_t(words.size()));
     }
+    // What is done with goes at once, so that what follows takes its memory.
+    decltype(ids)().swap(ids);
     const std::size_t word_count = id_words.size();
     if (word_count == 0) {
         return fail(nullptr, "the text has no words; every verse is empty");
@@ -261,10 +278,24 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     put_strings(sections.back().bytes, misc);
 
     std::string words_bytes;
+    std::size_t words_size = word_count;
+    for (const std::string_view w : id_words) {
+        words_size += w.size();
+    }
+    words_bytes.reserve(words_size);
     for (std::uint32_t n = 0; n < word_count; ++n) {
-        const std::string& w = id_words[order[n]];
+        const std::string_view w = id_words[order[n]];
         words_bytes += w;
         words_bytes += char(wide_spacing(w));
+    }
+    std::vector<std::string_view>().swap(id_words);
+    std::deque<std::string>().swap(own_words);
+    // Deflated meanwhile (on a thread of its own when one is to be had).
+    std::future<std::string> packing;
+    try {
+        packing = std::async(std::launch::async, deflated_words, std::cref(words_bytes));
+    } catch (const std::exception&) {
+        packing = std::async(std::launch::deferred, deflated_words, std::cref(words_bytes));
     }
     sections.push_back({wide::kWordsSection, {}});  // filled when the others are known
 
@@ -282,6 +313,8 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         verse_bytes[v] = std::uint32_t(codes.size() - begin);
         longest = std::max(longest, verse_bytes[v]);
     }
+    const std::size_t running_words = id_codes.size();
+    std::vector<std::uint32_t>().swap(id_codes);
 
     sections.push_back({wide::kIndexSection, {}});
     std::string& index = sections.back().bytes;
@@ -297,7 +330,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
             wide::append_count(index, n);
         }
     }
-    for (const ExtraSection& s : extra) {
+    for (const ExtraSection& s : extra_sections()) {
         for (const Section& known : sections) {
             if (known.id == s.id) {
                 error = "section " + wide::section_name(s.id) + " is there already";
@@ -310,7 +343,7 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
     for (const Section& s : sections) {
         rest += s.bytes.size();
     }
-    put_words(sections[1].bytes, std::uint32_t(word_count), words_bytes, rest);
+    put_words(sections[1].bytes, std::uint32_t(word_count), words_bytes, packing.get(), rest);
 
     std::uint64_t size = wide::kHeaderSize + wide::kEntrySize * sections.size();
     for (const Section& s : sections) {
@@ -342,20 +375,26 @@ static bool build_wide_impl(const SourceText& text, std::string& out, std::strin
         stats->chapters = std::uint32_t(chapter_verses.size());
         stats->verses = std::uint32_t(verse_words.size());
         stats->distinct_words = std::uint32_t(word_count);
-        stats->running_words = std::uint32_t(id_codes.size());
+        stats->running_words = std::uint32_t(running_words);
         stats->longest_verse = longest;
         stats->file_size = out.size();
     }
     return true;
 }
 
-bool build_wide(const SourceText& text, std::string& out, std::string& error, BuildStats* stats,
-                const std::vector<ExtraSection>& extra) {
+bool build_wide_with(const SourceText& text, std::string& out, std::string& error,
+                     BuildStats* stats, const ExtraSections& extra) {
     if (detail::guarded(error, [&] { return build_wide_impl(text, out, error, stats, extra); })) {
         return true;
     }
     out.clear();
     return false;
+}
+
+bool build_wide(const SourceText& text, std::string& out, std::string& error, BuildStats* stats,
+                const std::vector<ExtraSection>& extra) {
+    return build_wide_with(text, out, error, stats,
+                           [&]() -> const std::vector<ExtraSection>& { return extra; });
 }
 
 }  // namespace qrn

@@ -5,6 +5,7 @@
 #define QRN_WRITER_WIDEFILE_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ struct ExtraSection {
 // without words, and a file that would be larger than 4 GiB.
 bool build_wide(const SourceText& text, std::string& out, std::string& error,
                 BuildStats* stats = nullptr, const std::vector<ExtraSection>& extra = {});
+
+// The same, `extra` asked for the sections once the text's own are laid out, so that they may
+// be made meanwhile (on another thread).
+using ExtraSections = std::function<const std::vector<ExtraSection>&()>;
+bool build_wide_with(const SourceText& text, std::string& out, std::string& error,
+                     BuildStats* stats, const ExtraSections& extra);
 
 }  // namespace qrn
 

@@ -98,7 +98,7 @@ class TestSearch : public QObject {
         std::string strError;
         QVERIFY(qrn::extras::decode(std::string_view(aBytes.constData(), aBytes.size()),
                                     m_kjvExtras, strError));
-        QCOMPARE(m_kjvExtras.verses.size(), m_kjv.size());
+        QCOMPARE(m_kjvExtras.size(), m_kjv.size());
     }
     void init() { clear_ended_message_loop(); }
     void cleanup() {
@@ -135,7 +135,7 @@ class TestSearch : public QObject {
         std::vector<ulong32> expected;
         for (std::size_t v = 0; v < m_kjv.size(); ++v) {
             std::string strHeadings;
-            for (const qrn::extras::Heading& h : m_kjvExtras.verses[v].headings) {
+            for (const qrn::extras::Heading& h : m_kjvExtras.verse(v).headings) {
                 strHeadings += h.text + " ";
             }
             if (sourcescan::holds_all(sourcescan::words_of(m_kjv[v].text), aTerms) ||
