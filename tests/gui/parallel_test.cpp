@@ -296,7 +296,8 @@ class TestParallel : public QObject {
             }));
             go(verse_of("Matthew", 5, 3));
             // The columns' menu offers "Worte Jesu rot" but not "Absätze" (rows stay verses).
-            QContextMenuEvent oMenuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5));
+            QContextMenuEvent oMenuEvent(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                         pPane->viewport()->mapToGlobal(QPoint(5, 5)));
             QCoreApplication::sendEvent(pPane->viewport(), &oMenuEvent);
             auto* pColumnsMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(pColumnsMenu != nullptr);
