@@ -548,6 +548,11 @@
         <source>Fußnote %1</source>
         <translation>Footnote %1</translation>
     </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>a marker in the parallel view: its name, its column&apos;s text</comment>
+        <translation>%1, %2</translation>
+    </message>
 </context>
 <context>
     <name>TSearchDialog</name>

@@ -21,7 +21,7 @@ class QWidget;
 void install_accessible_signs();
 
 // Something else drawn in a pane's viewport that a screen reader finds among its children,
-// after the signs: a note's marker on the page, say.
+// after the signs: a note's marker on the page or in the columns, say.
 struct TViewportItem {
     QAccessible::Role eRole = QAccessible::Graphic;
     QRect oRect;  // in the viewport
@@ -29,8 +29,8 @@ struct TViewportItem {
     std::function<void()> fnPress;  // what pressing it does; it cannot be pressed without
 };
 using TViewportItems = std::function<std::vector<TViewportItem>(const QWidget* pViewport)>;
-// Adds fnItems to what every viewport of a plain-text pane holds (call it once per source;
-// it installs the viewport's interface as install_accessible_signs() does).
+// Adds fnItems to what every viewport of marks holds, the page's and the parallel view's (call
+// it once per source; it installs the viewport's interface as install_accessible_signs() does).
 void add_viewport_items(TViewportItems fnItems);
 
 // Tells a screen reader, when one listens, that the signs in pViewport changed.

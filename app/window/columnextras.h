@@ -31,6 +31,19 @@ class TColumnExtras : public QObject {
                      std::function<void(const QString&)> fnAllPlaces,
                      std::function<std::string(const std::string&)> fnLexicon);
 
+    // Where a document position stands: the column (from 0), the name of its text and its
+    // verse there (an absolute verse of that text); iColumn -1 outside the columns' verses.
+    // The view answers (fnPlace), asked only when a screen reader names the markers.
+    struct TPlace {
+        int iColumn = -1;
+        QString strText;
+        long long llVerse = -1;
+    };
+    void set_places(std::function<TPlace(int iPosition)> fnPlace) {
+        m_fnPlace = std::move(fnPlace);
+    }
+    TPlace place_at(int iPosition) const { return m_fnPlace ? m_fnPlace(iPosition) : TPlace(); }
+
     // The columns were just composed: shows oExtras on them (document positions), the words
     // of Jesus in red when blRed. Cross references lead into pShown, the shown text.
     void set_page(IQuirnTextData* pShown, TPageExtras oExtras, bool blRed);
@@ -54,6 +67,7 @@ class TColumnExtras : public QObject {
     std::function<void(ulong32)> m_fnJump;
     std::function<void(const QString&)> m_fnAllPlaces;
     std::function<std::string(const std::string&)> m_fnLexicon;
+    std::function<TPlace(int)> m_fnPlace;
 };
 
 #endif

@@ -363,6 +363,37 @@ void add_row_actions(TParallelView& v, QMenu* pMenu, QTextEdit* pPane, int iPosi
     });
 }
 
+// Where document position iPosition of the page stands: the column of the verse cell that
+// holds it, its text's name and the verse of that text there.
+TColumnExtras::TPlace column_place(const TParallelView& v, int iPosition) {
+    QTextTable* pTable = v.m_pTable;
+    if (pTable == nullptr || v.m_pPane == nullptr) {
+        return {};
+    }
+    QTextCursor c(v.m_pPane->document());
+    c.setPosition(std::clamp(iPosition, 0, v.m_pPane->document()->characterCount() - 1));
+    const QTextTableCell oCell = c.currentTable() == pTable ? pTable->cellAt(c) : QTextTableCell();
+    if (!oCell.isValid() || oCell.row() < 2 || oCell.row() % 2 != 0) {
+        return {};
+    }
+    const std::size_t uRow = static_cast<std::size_t>(oCell.row() - 1) / 2;
+    const auto uColumn = static_cast<std::size_t>(oCell.column());
+    if (uRow >= v.m_aRowCells.size() || uColumn >= v.m_aRowCells[uRow].size() ||
+        uColumn >= v.m_aPageTexts.size()) {
+        return {};
+    }
+    const TPageCell& oPageCell = v.m_aRowCells[uRow][uColumn];
+    TColumnExtras::TPlace oPlace;
+    oPlace.iColumn = oCell.column();
+    oPlace.strText = text_name(v.m_pMain->state(), v.m_aPageTexts[uColumn]);
+    oPlace.llVerse = oPageCell.llFirst;
+    const int iOffset = c.position() - oCell.firstPosition();
+    for (const int iStart : oPageCell.aStarts) {
+        oPlace.llVerse += iOffset >= iStart ? 1 : 0;
+    }
+    return oPlace;
+}
+
 void add_column_switches(TParallelView& v, QMenu* pMenu) {
     // The columns stay verse by verse: "Absätze" is the page's alone.
     std::vector<IQuirnTextData*> aTexts;
@@ -440,6 +471,10 @@ void set_parallel_texts(TMainWindow* hwnd, const std::vector<int>& aTexts) {
             [hwnd](ulong32 dwVerse) { hwnd->jump_to(dwVerse); },
             [hwnd](const QString& strNumber) { hwnd->search_all_places(strNumber); },
             [hwnd](const std::string& strNumber) { return hwnd->strongs_entry(strNumber); });
+        TColumnExtras::of(v.m_pPane)->set_places(
+            [pView = QPointer<TParallelView>(&v)](int iPosition) {
+                return pView != nullptr ? column_place(*pView, iPosition) : TColumnExtras::TPlace();
+            });
         v.m_pPane->hide();
     }
     parallel_pane_follow(hwnd);

@@ -28,15 +28,19 @@
 #include "startup.h"
 #include "state/appstate.h"
 #include "window/mainwindow.h"
+#include "window/parallelview.h"
 #include "window/textpane.h"
 
 namespace {
 
-// The accessible children of the page's viewport with the role, as "name: description".
+// The accessible children of the page's viewport (or of pWidget) with the role, as
+// "name: description".
 QStringList children_with_role(QAccessible::Role eRole,
-                               std::vector<QAccessibleInterface*>* pFound = nullptr) {
+                               std::vector<QAccessibleInterface*>* pFound = nullptr,
+                               QWidget* pWidget = nullptr) {
     QStringList out;
-    QAccessibleInterface* pViewport = QAccessible::queryAccessibleInterface(pane()->viewport());
+    QAccessibleInterface* pViewport =
+        QAccessible::queryAccessibleInterface(pWidget != nullptr ? pWidget : pane()->viewport());
     for (int i = 0; i < pViewport->childCount(); ++i) {
         QAccessibleInterface* pChild = pViewport->child(i);
         if (pChild != nullptr && pChild->isValid() && pChild->role() == eRole) {
@@ -106,6 +110,17 @@ class TestAccessiblePage : public QObject {
                            strError),
                  strError.c_str());
         QVERIFY2(pack_osis(m_crossDir.path(), "cross", kCrossReferenceOsis, strError),
+                 strError.c_str());
+        // Listed after it: a footnote and a cross reference to Gen 1:2 in its first verse.
+        QVERIFY2(pack_osis(m_crossDir.path(), "zwei",
+                           "<osis><osisText><header><work osisWork='z'><title>Zwei</title>"
+                           "</work></header><div type='book' osisID='Gen'><chapter "
+                           "osisID='Gen.1'><verse osisID='Gen.1.1'>Am Anfang<note>Eine "
+                           "Fußnote</note> schuf<note type='crossReference'><reference "
+                           "osisRef='Gen.1.2'>Gen 1:2</reference></note>.</verse>"
+                           "<verse osisID='Gen.1.2'>Zwei.</verse><verse osisID='Gen.1.3'>"
+                           "Drei.</verse></chapter></div></osisText></osis>",
+                           strError),
                  strError.c_str());
         write_file(m_hebrewDir.filePath("alpha.qrn"),
                    packed(alpha_source([](const char*, int, int) { return "Wort"; })));
@@ -208,6 +223,48 @@ class TestAccessiblePage : public QObject {
         QCOMPARE(pane()->document()->firstBlock().text(), QString("Genesis 1,3"));
         QVERIFY(window()->command_action(IDM_BACK)->isEnabled());  // a jump
         QCOMPARE(children_with_role(QAccessible::Link), QStringList());
+    }
+
+    // In the parallel view the markers are children of the columns' viewport, lettered in
+    // their column's verse and named with its text; pressing a cross reference goes where it
+    // leads in the shown text, as a click on it does, whichever column it stands in.
+    void a_cross_reference_in_a_column_is_a_link_too() {
+        const auto check_columns = [](const QStringList& aLinks, const QString& strNote, int iPress,
+                                      ulong32 dwLeadsTo) {
+            QWidget* pColumns = parallel_page_widget(window());
+            QVERIFY(pColumns != nullptr && pColumns->isVisible());
+            std::vector<QAccessibleInterface*> aFound;
+            QCOMPARE(children_with_role(QAccessible::Link, &aFound, pColumns), aLinks);
+            QCOMPARE(children_with_role(QAccessible::Note, nullptr, pColumns),
+                     QStringList({strNote}));
+            // Each where its column draws it: the second column's right of the first's.
+            QAccessibleInterface* pViewport = QAccessible::queryAccessibleInterface(pColumns);
+            for (QAccessibleInterface* pLink : aFound) {
+                QVERIFY(pColumns->rect().contains(pColumns->mapFromGlobal(pLink->rect().center())));
+                QCOMPARE(pViewport->childAt(pLink->rect().center().x(), pLink->rect().center().y()),
+                         pLink);
+            }
+            QVERIFY(pColumns->mapFromGlobal(aFound.back()->rect().topLeft()).x() >
+                    pColumns->width() / 2);
+            aFound[static_cast<std::size_t>(iPress)]->actionInterface()->doAction(
+                QAccessibleActionInterface::pressAction());
+            QCOMPARE(app().m_pNavigator->absolute_vers(), dwLeadsTo);
+            QVERIFY(window()->command_action(IDM_BACK)->isEnabled());  // a jump
+            QCOMPARE(children_with_role(QAccessible::Link, nullptr, pColumns), QStringList());
+        };
+        QCOMPARE(QString(app().m_pText->name()), QString("Kreuz"));
+        set_parallel_texts(window(), {1});
+        check_columns({"Querverweis a, Kreuz: Gen 1:3", "Querverweis b, Zwei: Gen 1:2"},
+                      "Fußnote a, Zwei: Eine Fußnote", 1, 1);
+        set_parallel_texts(window(), {});
+        window()->text_action(1)->trigger();
+        set_parallel_texts(window(), {0});
+        check_columns({"Querverweis b, Zwei: Gen 1:2", "Querverweis a, Kreuz: Gen 1:3"},
+                      "Fußnote a, Zwei: Eine Fußnote", 1, 2);
+        // Without the columns, the page's markers are named as before.
+        set_parallel_texts(window(), {});
+        window()->jump_to(0);
+        QCOMPARE(children_with_role(QAccessible::Link), QStringList({"Querverweis b: Gen 1:2"}));
     }
 
     // The copy dialog of a text with extras offers its headings and notes, unticked; ticked,
