@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "files/lookup.h"
+#include "files/replace.h"
 
 namespace {
 
@@ -358,8 +359,7 @@ std::string start_marker(const std::string& strFile) {
 }
 
 bool start_marker_found(const std::string& strFile) {
-    std::error_code ec;
-    return std::filesystem::exists(start_marker(strFile), ec);
+    return qrn::files::kind(start_marker(strFile)) != qrn::files::Kind::kNone;
 }
 
 bool make_start_marker(const std::string& strFile) {
@@ -373,9 +373,6 @@ bool make_start_marker(const std::string& strFile) {
 }
 
 void remove_start_marker(const std::string& strFile) {
-    const std::string strMarker = start_marker(strFile);
-    std::error_code ec;
-    if (!std::filesystem::is_directory(std::filesystem::symlink_status(strMarker, ec))) {
-        std::remove(strMarker.c_str());
-    }
+    // A file or a link, never a directory of that name.
+    qrn::files::remove_file(start_marker(strFile));
 }

@@ -16,6 +16,17 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 packages=(libexpat1-dev libutf8proc-dev libminizip-dev libsqlite3-dev)
+# SQLite for the marks store (lib/marks) alone: small, without what it never asks for
+# (extensions, UTF-16, shared cache, JSON, the deprecated and tracing interfaces, ...).
+sqlite_flags=(-Os -DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+              -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_UTF16
+              -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_JSON -DSQLITE_OMIT_PROGRESS_CALLBACK
+              -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE
+              -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_AUTHORIZATION
+              -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_TCL_VARIABLE
+              -DSQLITE_LIKE_DOESNT_MATCH_BLOBS -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_UNTESTABLE)
+# A sysroot made by another recipe is made again.
+recipe="sqlite ${sqlite_flags[*]}"
 
 fetch_sources() {
     local src=$dir/sources apt=$dir/sources/apt
@@ -54,7 +65,7 @@ fetch_sources() {
 
 build_sysroot() {
     local triplet=$1 root=$dir/sysroot-$1 src=$dir/sources work=$dir/sysroot-$1/work
-    [ -f "$root/.complete" ] && return 0
+    [ -f "$root/.complete" ] && [ "$(cat "$root/.complete")" = "$recipe" ] && return 0
     rm -rf "$root"
     mkdir -p "$root/include/minizip" "$root/lib" "$work"
     local cc=$triplet-gcc-posix ar=$triplet-ar
@@ -88,8 +99,7 @@ build_sysroot() {
     done
     "$ar" rcs "$root/lib/libminizip.a" "$work"/minizip-*.o
     cp "$minizip"/{ioapi,unzip,zip,iowin32,crypt}.h "$root/include/minizip/"
-    "$cc" "${cflags[@]}" -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
-        -c "$src/sqlite-amalgamation/sqlite3.c" -o "$work/sqlite3.o"
+    "$cc" "${sqlite_flags[@]}" -g0 -c "$src/sqlite-amalgamation/sqlite3.c" -o "$work/sqlite3.o"
     "$ar" rcs "$root/lib/libsqlite3.a" "$work/sqlite3.o"
     cp "$src/sqlite-amalgamation/sqlite3.h" "$src/sqlite-amalgamation/sqlite3ext.h" \
         "$root/include/"
@@ -98,7 +108,7 @@ build_sysroot() {
     cp -r /usr/include/nlohmann "$root/include/"
     cp -r /usr/share/cmake/nlohmann_json "$root/share/cmake/"
     rm -rf "$work"
-    touch "$root/.complete"
+    echo "$recipe" >"$root/.complete"
 }
 
 fetch_sources
