@@ -4,9 +4,9 @@
 
 #include "files/lookup.h"
 #include "files/replace.h"
-#include "textdirs/textdirs.h"
 #include "study/from_sword.h"
 #include "sword/locate.h"
+#include "textdirs/textdirs.h"
 
 bool names_study_module(const std::string& strSource) {
     qrn::sword::ModuleInfo oInfo;

@@ -4,7 +4,6 @@
 #include "files/lookup.h"
 #include "files/paths.h"
 #include "files/replace.h"
-#include "view/opentext.h"
 
 namespace qrn::cli {
 namespace {
