@@ -1,5 +1,6 @@
 #include "childprocess.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -43,6 +44,18 @@ std::wstring quoted_argument(const std::wstring& strArgument) {
     strQuoted.append(uBackslashes * 2, L'\\');
     strQuoted += L'"';
     return strQuoted;
+}
+
+std::wstring argument_of_bytes(const std::string& strBytes) {
+    if (strBytes.empty()) {
+        return std::wstring();
+    }
+    const int iLength = MultiByteToWideChar(CP_ACP, 0, strBytes.data(),
+                                            static_cast<int>(strBytes.size()), nullptr, 0);
+    std::wstring strWide(static_cast<std::size_t>(std::max(iLength, 0)), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, strBytes.data(), static_cast<int>(strBytes.size()),
+                        strWide.data(), iLength);
+    return strWide;
 }
 
 std::wstring command_line(const std::wstring& strProgram,

@@ -12,6 +12,10 @@
 // One argument as the command line holds it: as it is when nothing in it needs quoting,
 // else in double quotes, its quotes and the backslashes before them escaped.
 std::wstring quoted_argument(const std::wstring& strArgument);
+// The argument whose bytes a child's C runtime gives its main() back unchanged: read in the
+// system's code page, as the child's runtime reads its command line (a path in that code
+// page; UTF-8 where the code page takes every byte, as Windows-1252 and UTF-8 do).
+std::wstring argument_of_bytes(const std::string& strBytes);
 // The program and its arguments as one command line.
 std::wstring command_line(const std::wstring& strProgram,
                           const std::vector<std::wstring>& aArguments);

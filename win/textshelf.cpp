@@ -92,17 +92,16 @@ std::string pack_failure(const TChildRun& oRun) {
 }
 
 // Packs the job's source as `qrn pack` does, in a process of qrn.exe (the work of the worker
-// thread), and reads what it made: the reader carries no writer of its own. The arguments
-// reach qrn.exe's C runtime in the system's code page, in which the reader holds its paths;
-// the given name is UTF-8, whose bytes pass that way unchanged.
+// thread), and reads what it made: the reader carries no writer of its own. The paths are in
+// the system's code page, the given name in UTF-8: both reach qrn.exe as these bytes.
 void pack_by_qrn(TInstallJob& job) {
     job.temporary = qrn::cli::temporary_for(job.target);
     std::vector<std::wstring> aArguments = {L"pack"};
     if (!job.given_name.empty()) {
-        aArguments.push_back(L"--name=" + wide_path_of(job.given_name));
+        aArguments.push_back(argument_of_bytes("--name=" + job.given_name));
     }
     aArguments.insert(aArguments.end(),
-                      {L"--", wide_path_of(job.source), wide_path_of(job.temporary)});
+                      {L"--", argument_of_bytes(job.source), argument_of_bytes(job.temporary)});
     const std::wstring strProgram = qrn_program();
     const TChildRun oRun = run_child(strProgram, aArguments);
     if (!oRun.m_blStarted) {

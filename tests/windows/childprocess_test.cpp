@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "view/opentext.h"
+
 // After <windows.h>, which it needs.
 #include <shellapi.h>
 
@@ -16,6 +18,15 @@ std::vector<std::wstring> split(const std::wstring& strLine) {
     std::vector<std::wstring> aSplit(aArguments, aArguments + iCount);
     LocalFree(aArguments);
     return aSplit;
+}
+
+// A path of the Linux side as Wine names it.
+std::wstring wine_path(const char* cszPath) {
+    std::wstring strPath = L"Z:";
+    for (const char* p = cszPath; *p != '\0'; ++p) {
+        strPath += *p == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    }
+    return strPath;
 }
 
 TEST(ChildProcess, ArgumentsComeBackAsGiven) {
@@ -50,6 +61,43 @@ TEST(ChildProcess, ProgramThatIsNotThereIsSaidSo) {
     EXPECT_EQ(
         start_failure(L"C:\\nowhere\\qrn.exe", oRun.m_dwError).rfind(L"C:\\nowhere\\qrn.exe: ", 0),
         0u);
+}
+
+// qrn.exe run as the reader runs it: a path with spaces (and what a shell would read) reaches
+// it whole, its exit status and what it says come back.
+TEST(ChildProcess, QrnPacksAndSaysWhyNot) {
+    wchar_t szTemp[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, szTemp), 0u);
+    const std::wstring strDir = std::wstring(szTemp) + L"child test & dir's";
+    CreateDirectoryW(strDir.c_str(), nullptr);
+    const std::wstring strOut = strDir + L"\\ruth out.qrn";
+    DeleteFileW(strOut.c_str());
+    const std::wstring strQrn = wine_path(QRN_OUT_DIR "/qrn.exe");
+    const std::wstring strSource = wine_path(QRN_FIXTURES "/sources/ruth-brenton.usfm");
+
+    // The name in UTF-8, as the reader holds it: qrn.exe takes these bytes.
+    const TChildRun oPacked = run_child(
+        strQrn, {L"pack", argument_of_bytes("--name=Ruth \xc3\xa4"), L"--", strSource, strOut});
+    ASSERT_TRUE(oPacked.m_blStarted);
+    EXPECT_EQ(oPacked.m_dwExitCode, 0u) << oPacked.m_strOutput;
+    {
+        qrn::OpenText oText;
+        std::string strError;
+        char szOut[MAX_PATH] = "";
+        WideCharToMultiByte(CP_ACP, 0, strOut.c_str(), -1, szOut, MAX_PATH, nullptr, nullptr);
+        ASSERT_TRUE(oText.open(szOut, strError)) << strError;
+        EXPECT_EQ(std::string(oText.view().name()), "Ruth \xe4");  // Windows-1252 in a .qrn
+    }
+
+    const TChildRun oFailed =
+        run_child(strQrn, {L"pack", L"--", strDir + L"\\missing.usfm", strOut + L".2"});
+    ASSERT_TRUE(oFailed.m_blStarted);
+    EXPECT_NE(oFailed.m_dwExitCode, 0u);
+    EXPECT_NE(oFailed.m_strOutput.find("qrn: pack: "), std::string::npos) << oFailed.m_strOutput;
+    EXPECT_NE(oFailed.m_strOutput.find("missing.usfm"), std::string::npos) << oFailed.m_strOutput;
+    DeleteFileW(strOut.c_str());
+    DeleteFileW((strDir + L"\\ruth out.qrx").c_str());  // its extras beside it
+    EXPECT_TRUE(RemoveDirectoryW(strDir.c_str()));      // nothing else left behind
 }
 
 }  // namespace
