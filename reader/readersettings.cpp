@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "files/lookup.h"
+#include "files/replace.h"
 
 namespace {
 
@@ -372,8 +373,6 @@ bool make_start_marker(const std::string& strFile) {
 }
 
 void remove_start_marker(const std::string& strFile) {
-    const std::string strMarker = start_marker(strFile);
-    if (qrn::files::kind(strMarker) != qrn::files::Kind::kDirectory) {
-        std::remove(strMarker.c_str());
-    }
+    // A file or a link, never a directory of that name.
+    qrn::files::remove_file(start_marker(strFile));
 }

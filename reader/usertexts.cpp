@@ -7,16 +7,22 @@
 
 #include "extras/codec.h"
 #include "files/lookup.h"
-#include "files/replace.h"
 #include "files/paths.h"
+#include "files/read.h"
+#include "files/replace.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
 #include "reader/session.h"
 #include "reader/widetext.h"
 #include "sources/read.h"
+#include "study/study.h"
 #include "textdirs/textdirs.h"
+#include "view/opentext.h"
 
 namespace {
+
+// No study text comes near this.
+constexpr std::uint64_t kMaxStudyBytes = std::uint64_t(1) << 31;
 
 // The file of the listed text iIndex ("" without one).
 std::string file_of(const TReaderSession& o, int iIndex) {
@@ -38,28 +44,45 @@ bool plan_install_target(TInstallJob& job) {
     return qrn::cli::install_path(job.source, job.target, job.error);
 }
 
-void pack_for_install(TInstallJob& job) {
-    // Packed under a name the text lists never take, then moved on the main thread once the
-    // reader has applied the rule of names.
-    job.temporary = qrn::cli::temporary_for(job.target);
-    job.error.clear();
-    qrn::sources::ReadOptions options;
-    options.name = job.given_name;
-    options.form = qrn::sources::ReadOptions::Form::kFitting;
-    qrn::sources::Packed oPacked;
-    const bool blPacked = qrn::cli::pack_to_temporary(job.source, job.temporary, options, job.name,
-                                                      job.error, nullptr, nullptr, &oPacked);
-    if (blPacked) {
-        job.error.clear();  // a text packed as .qrw leaves the .qrn writer's reason behind
-    }
-    job.wide = blPacked && oPacked.wide;
-    if (job.wide) {
-        job.target = qrn::sources::wide_path(job.target);
-    }
-}
-
 void drop_packed(const TInstallJob& job) {
     qrn::cli::drop_temporary(job.temporary);
+}
+
+bool read_packed(TInstallJob& job) {
+    job.error.clear();
+    qrn::OpenText oText;
+    std::string strTextError;
+    if (oText.open(job.temporary, strTextError)) {
+        job.name = std::string(oText.view().name());
+        job.wide = oText.view().wide;
+        if (job.wide) {
+            job.target = qrn::sources::wide_path(job.target);
+        }
+        return true;
+    }
+    qrn::files::MappedFile oFile;
+    qrn::study::StudyView oStudy;
+    if (oFile.open(job.temporary, kMaxStudyBytes, qrn::files::Pages::kWhenRead, job.error) ==
+            qrn::files::MappedFile::Opened::kOpen &&
+        oStudy.open(oFile.bytes(), job.error)) {
+        job.study = true;
+        job.name = oStudy.name();
+        job.target = job.target.substr(0, job.target.size() - 4) + ".qst";  // NAME.qrn
+        job.error.clear();
+        return true;
+    }
+    job.error = strTextError;
+    drop_packed(job);
+    return false;
+}
+
+bool install_packed_study(const TInstallJob& job, std::string& strError) {
+    if (const std::error_code failure = qrn::files::rename_file(job.temporary, job.target)) {
+        drop_packed(job);
+        strError = job.target + ": " + failure.message();
+        return false;
+    }
+    return true;
 }
 
 qrn::cli::InstallPlan plan_user_install(const TReaderSession& o, const TInstallJob& job) {

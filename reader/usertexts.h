@@ -20,6 +20,7 @@ struct TInstallJob {
     std::string given_name;  // the name the user gave (UTF-8), else empty: the source's
     std::string name;        // the packed text's name (Windows-1252; UTF-8 when wide)
     bool wide = false;       // packed in the .qrw format: target ends in ".qrw"
+    bool study = false;      // a study text (.qst) was packed: target ends in ".qst"
     std::string error;       // empty when it packed
 };
 
@@ -32,6 +33,13 @@ bool plan_install_target(TInstallJob& job);
 void pack_for_install(TInstallJob& job);
 // Gives up what a pack made (job.temporary).
 void drop_packed(const TInstallJob& job);
+// What another process packed into job.temporary (`qrn pack SOURCE TEMPORARY`): a text,
+// its name and form read as pack_for_install() reads them, or a study text (job.study, for
+// a SWORD commentary or lexicon; job.target becomes its .qst file). False with job.error when
+// it is neither; nothing is left behind then.
+bool read_packed(TInstallJob& job);
+// Moves a packed study text to job.target, over the one there; false with strError.
+bool install_packed_study(const TInstallJob& job, std::string& strError);
 
 // Where the text job packed goes among the session's texts by the rule of names: refused
 // when its name is listed already, an update of the user's own text of that name (to be

@@ -42,6 +42,7 @@
 #include "reader/usertexts.h"
 #include "books/canon.h"
 #include "extras/codec.h"
+#include "files/read.h"
 #include "faults.h"
 #include "marks/store.h"
 #include "testutil.h"
@@ -1354,6 +1355,47 @@ TEST_F(ReaderUserTexts, APackedTextGoesWhereTheRuleOfNamesSays) {
     ASSERT_TRUE(plan_install_target(bad));
     pack_for_install(bad);
     EXPECT_FALSE(bad.error.empty());
+}
+
+// What another process packed into the job's temporary is read back: a text by its name, a
+// study text as such (its file a .qst one, moved over the one there), anything else refused
+// and removed.
+TEST_F(ReaderUserTexts, WhatAnotherProcessPackedIsReadBack) {
+    TInstallJob job;
+    job.source = m_data.write("neu.tsv", kSource);
+    ASSERT_TRUE(plan_install_target(job)) << job.error;
+    job.temporary = qrn::cli::temporary_for(job.target);
+    std::ofstream(job.temporary, std::ios::binary) << text_named("Neue");
+    ASSERT_TRUE(read_packed(job)) << job.error;
+    EXPECT_EQ(job.name, "Neue");
+    EXPECT_FALSE(job.wide || job.study);
+    EXPECT_EQ(job.target, m_strUser + "/neu.qrn");
+    drop_packed(job);
+
+    qrn::study::StudyText oStudy{qrn::study::Kind::kLexicon, "Lexikon", "", {}};
+    oStudy.entries = {{"G26", {}, "agape", {}}};
+    std::string strBytes, strError;
+    ASSERT_TRUE(qrn::study::write_study(oStudy, strBytes, strError)) << strError;
+    std::ofstream(job.temporary, std::ios::binary) << strBytes;
+    ASSERT_TRUE(read_packed(job)) << job.error;
+    EXPECT_TRUE(job.study);
+    EXPECT_EQ(job.name, "Lexikon");
+    EXPECT_EQ(job.target, m_strUser + "/neu.qst");
+    std::ofstream(job.target) << "an older one";
+    ASSERT_TRUE(install_packed_study(job, strError)) << strError;
+    std::string strInstalled;
+    ASSERT_TRUE(qrn::files::read_whole_file(job.target, strInstalled, strError));
+    EXPECT_EQ(strInstalled, strBytes);
+    EXPECT_NE(::access(job.temporary.c_str(), F_OK), 0);
+
+    TInstallJob bad;
+    bad.source = job.source;
+    ASSERT_TRUE(plan_install_target(bad));
+    bad.temporary = qrn::cli::temporary_for(bad.target);
+    std::ofstream(bad.temporary, std::ios::binary) << "neither";
+    EXPECT_FALSE(read_packed(bad));
+    EXPECT_FALSE(bad.error.empty());
+    EXPECT_NE(::access(bad.temporary.c_str(), F_OK), 0);
 }
 
 // ---- The user's marks -----------------------------------------------------------------------

@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "appstate.h"
+#include "childprocess.h"
 #include "dialogcommand.h"
+#include "files/lookup.h"
 #include "language.h"
 #include "mainwindow.h"
 #include "markswindow.h"
 #include "namedialog.h"
 #include "qrnimp.h"
 #include "quirnlist.h"
-#include "reader/studyshelf.h"
 #include "reader/usertexts.h"
 #include "reader/widetext.h"
 #include "resource.h"
@@ -51,11 +52,73 @@ void set_items_enabled(HWND hwnd, bool blEnabled) {
     }
 }
 
+// qrn.exe, beside the program, as the installer and the portable zip put it.
+std::wstring qrn_program() {
+    std::wstring strPath(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD dwLength =
+            GetModuleFileNameW(nullptr, strPath.data(), static_cast<DWORD>(strPath.size()));
+        if (dwLength < strPath.size()) {
+            strPath.resize(dwLength);
+            break;
+        }
+        strPath.resize(strPath.size() * 2);
+    }
+    const std::size_t uSlash = strPath.find_last_of(L"\\/");
+    return (uSlash == std::wstring::npos ? std::wstring() : strPath.substr(0, uSlash + 1)) +
+           L"qrn.exe";
+}
+
+// The message of a pack that failed: the last line qrn.exe gave for it ("qrn: pack: WHAT").
+std::string pack_failure(const TChildRun& oRun) {
+    static const std::string kPrefix = "qrn: pack: ";
+    std::string strWhat;
+    std::size_t uStart = 0;
+    while (uStart < oRun.m_strOutput.size()) {
+        std::size_t uEnd = oRun.m_strOutput.find('\n', uStart);
+        if (uEnd == std::string::npos) {
+            uEnd = oRun.m_strOutput.size();
+        }
+        std::string strLine = oRun.m_strOutput.substr(uStart, uEnd - uStart);
+        if (!strLine.empty() && strLine.back() == '\r') {
+            strLine.pop_back();
+        }
+        if (strLine.compare(0, kPrefix.size(), kPrefix) == 0) {
+            strWhat = strLine.substr(kPrefix.size());
+        }
+        uStart = uEnd + 1;
+    }
+    return strWhat.empty() ? "qrn.exe: exit status " + std::to_string(oRun.m_dwExitCode) : strWhat;
+}
+
+// Packs the job's source as `qrn pack` does, in a process of qrn.exe (the work of the worker
+// thread), and reads what it made: the reader carries no writer of its own. The paths are in
+// the system's code page, the given name in UTF-8: both reach qrn.exe as these bytes.
+void pack_by_qrn(TInstallJob& job) {
+    job.temporary = qrn::cli::temporary_for(job.target);
+    std::vector<std::wstring> aArguments = {L"pack"};
+    if (!job.given_name.empty()) {
+        aArguments.push_back(argument_of_bytes("--name=" + job.given_name));
+    }
+    aArguments.insert(aArguments.end(),
+                      {L"--", argument_of_bytes(job.source), argument_of_bytes(job.temporary)});
+    const std::wstring strProgram = qrn_program();
+    const TChildRun oRun = run_child(strProgram, aArguments);
+    if (!oRun.m_blStarted) {
+        job.error = utf8_of(start_failure(strProgram, oRun.m_dwError));
+    } else if (oRun.m_dwExitCode != 0) {
+        drop_packed(job);
+        job.error = pack_failure(oRun);
+    } else {
+        read_packed(job);
+    }
+}
+
 void start_pack(HWND hwnd) {
     g_oShelf.blBusy = true;
     set_items_enabled(hwnd, false);
     g_oShelf.oWorker = std::thread([hwnd] {
-        pack_for_install(g_oShelf.oJob);
+        pack_by_qrn(g_oShelf.oJob);
         PostMessageW(hwnd, WM_TEXT_PACKED, 0, 0);
     });
 }
@@ -134,25 +197,20 @@ bool ask_name(HWND hwnd) {
     return false;
 }
 
-// A SWORD commentary or lexicon becomes a study text among the user's texts; one of that file
-// name there is replaced only when the user agrees.
-void add_study_module(HWND hwnd, const std::string& strSource) {
-    std::string strTarget, strName, strError;
-    HCURSOR hCursor = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
-    bool blMade = install_study_module(strSource, false, strTarget, strName, strError);
-    SetCursor(hCursor);
-    if (!blMade && strError.empty()) {
-        if (user_box(hwnd,
-                     fill_in(L"Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?",
-                             {wide_path_of(strTarget)}),
-                     L"Text hinzuf\u00fcgen", MB_YESNO | MB_ICONQUESTION) != IDYES) {
-            return;
-        }
-        hCursor = SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
-        blMade = install_study_module(strSource, true, strTarget, strName, strError);
-        SetCursor(hCursor);
+// A SWORD commentary or lexicon has become a study text among the user's texts; one of that
+// file name there is replaced only when the user agrees.
+void install_study(HWND hwnd) {
+    const TInstallJob& job = g_oShelf.oJob;
+    if (qrn::files::kind(job.target) != qrn::files::Kind::kNone &&
+        user_box(hwnd,
+                 fill_in(L"Der Studientext %1 ist schon vorhanden. Soll er ersetzt werden?",
+                         {wide_path_of(job.target)}),
+                 L"Text hinzuf\u00fcgen", MB_YESNO | MB_ICONQUESTION) != IDYES) {
+        drop_packed(job);
+        return;
     }
-    if (!blMade) {
+    std::string strError;
+    if (!install_packed_study(job, strError)) {
         error_box(hwnd, std::wstring(tr(L"Der Studientext konnte nicht hinzugef\u00fcgt werden:")) +
                             L"\n" + utf16_of(strError));
     }
@@ -255,10 +313,6 @@ void add_text(HWND hwnd) {
     if (strSource.empty()) {
         return;
     }
-    if (names_study_module(strSource)) {
-        add_study_module(hwnd, strSource);
-        return;
-    }
     o.oJob = TInstallJob();
     o.blAskName = true;
     o.oJob.source = strSource;
@@ -292,6 +346,10 @@ void text_packed(HWND hwnd) {
     if (!o.oJob.error.empty()) {
         error_box(hwnd, std::wstring(tr(L"Der Text konnte nicht hinzugef\u00fcgt werden:")) +
                             L"\n" + utf16_of(o.oJob.error));
+        return;
+    }
+    if (o.oJob.study) {
+        install_study(hwnd);
         return;
     }
     if (o.blAskName && !ask_name(hwnd)) {

@@ -16,6 +16,27 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 packages=(libexpat1-dev libutf8proc-dev libminizip-dev libsqlite3-dev)
+# SQLite for the marks store (lib/marks) alone: without what it never asks for (extensions,
+# UTF-16, shared cache, JSON, triggers, views, virtual tables, window functions, common table
+# expressions, ALTER TABLE, ANALYZE, the date functions, the deprecated and tracing
+# interfaces, ...), its parser and keywords generated without them. A schema step of the
+# store that needs one of these takes it out of this list.
+sqlite_options=(-DSQLITE_THREADSAFE=1 -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_DQS=0
+                -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_OMIT_DEPRECATED -DSQLITE_OMIT_UTF16
+                -DSQLITE_OMIT_SHARED_CACHE -DSQLITE_OMIT_JSON -DSQLITE_OMIT_PROGRESS_CALLBACK
+                -DSQLITE_OMIT_TRACE -DSQLITE_OMIT_COMPLETE -DSQLITE_OMIT_GET_TABLE
+                -DSQLITE_OMIT_DECLTYPE -DSQLITE_OMIT_DESERIALIZE -DSQLITE_OMIT_AUTHORIZATION
+                -DSQLITE_OMIT_INTROSPECTION_PRAGMAS -DSQLITE_OMIT_TCL_VARIABLE
+                -DSQLITE_OMIT_TRIGGER -DSQLITE_OMIT_VIEW -DSQLITE_OMIT_VIRTUALTABLE
+                -DSQLITE_OMIT_WINDOWFUNC -DSQLITE_OMIT_CTE -DSQLITE_OMIT_ALTERTABLE
+                -DSQLITE_OMIT_ANALYZE -DSQLITE_OMIT_REINDEX -DSQLITE_OMIT_GENERATED_COLUMNS
+                -DSQLITE_OMIT_EXPLAIN
+                -DSQLITE_OMIT_DATETIME_FUNCS -DSQLITE_OMIT_LOCALTIME -DSQLITE_OMIT_AUTOVACUUM
+                -DSQLITE_OMIT_AUTOINCREMENT -DSQLITE_OMIT_INCRBLOB
+                -DSQLITE_OMIT_COMPILEOPTION_DIAGS -DSQLITE_LIKE_DOESNT_MATCH_BLOBS
+                -DSQLITE_MAX_EXPR_DEPTH=0 -DSQLITE_UNTESTABLE)
+# A source or sysroot made by another recipe is made again.
+recipe="sqlite -Os ${sqlite_options[*]}"
 
 fetch_sources() {
     local src=$dir/sources apt=$dir/sources/apt
@@ -42,19 +63,25 @@ fetch_sources() {
                 -o APT::Sandbox::User=root -qq)
     apt-get "${opts[@]}" update
     (cd "$src" && apt-get "${opts[@]}" source "${packages[@]}" >/dev/null)
-    # SQLite's Debian source is its whole tree: the one-file form is generated from it with
-    # the host's compiler and tclsh.
-    local sqlite
-    sqlite=$(echo "$src"/sqlite3-*/)
-    mkdir -p "$src/sqlite-amalgamation"
-    (cd "$src/sqlite-amalgamation" && "$sqlite/configure" --disable-tcl -q >/dev/null &&
-        make -j "$jobs" sqlite3.c >/dev/null)
     touch "$src/.complete"
+}
+
+# SQLite's Debian source is its whole tree: the one-file form is generated from it with the
+# host's compiler and tclsh, the parser and keywords without what sqlite_options leave out.
+make_sqlite_source() {
+    local out=$dir/sources/sqlite-marks sqlite
+    [ -f "$out/.complete" ] && [ "$(cat "$out/.complete")" = "$recipe" ] && return 0
+    rm -rf "$out"
+    mkdir -p "$out"
+    sqlite=$(echo "$dir"/sources/sqlite3-*/)
+    (cd "$out" && "$sqlite/configure" --disable-tcl -q >/dev/null &&
+        make -j "$jobs" OPTS="${sqlite_options[*]}" sqlite3.c >/dev/null)
+    echo "$recipe" >"$out/.complete"
 }
 
 build_sysroot() {
     local triplet=$1 root=$dir/sysroot-$1 src=$dir/sources work=$dir/sysroot-$1/work
-    [ -f "$root/.complete" ] && return 0
+    [ -f "$root/.complete" ] && [ "$(cat "$root/.complete")" = "$recipe" ] && return 0
     rm -rf "$root"
     mkdir -p "$root/include/minizip" "$root/lib" "$work"
     local cc=$triplet-gcc-posix ar=$triplet-ar
@@ -88,20 +115,25 @@ build_sysroot() {
     done
     "$ar" rcs "$root/lib/libminizip.a" "$work"/minizip-*.o
     cp "$minizip"/{ioapi,unzip,zip,iowin32,crypt}.h "$root/include/minizip/"
-    "$cc" "${cflags[@]}" -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_COLUMN_METADATA \
-        -c "$src/sqlite-amalgamation/sqlite3.c" -o "$work/sqlite3.o"
+    # C frames that no exception crosses: on i686 without the unwind tables (a quarter of its
+    # size there), on x86_64 with them, which Windows' stack walk reads.
+    local sqlite_tables=()
+    [ "${triplet%%-*}" = i686 ] && sqlite_tables=(-fno-asynchronous-unwind-tables)
+    "$cc" -Os -g0 "${sqlite_tables[@]}" "${sqlite_options[@]}" \
+        -c "$src/sqlite-marks/sqlite3.c" -o "$work/sqlite3.o"
     "$ar" rcs "$root/lib/libsqlite3.a" "$work/sqlite3.o"
-    cp "$src/sqlite-amalgamation/sqlite3.h" "$src/sqlite-amalgamation/sqlite3ext.h" \
+    cp "$src/sqlite-marks/sqlite3.h" "$src/sqlite-marks/sqlite3ext.h" \
         "$root/include/"
     # nlohmann's JSON is headers alone: the Linux package's serve.
     mkdir -p "$root/share/cmake"
     cp -r /usr/include/nlohmann "$root/include/"
     cp -r /usr/share/cmake/nlohmann_json "$root/share/cmake/"
     rm -rf "$work"
-    touch "$root/.complete"
+    echo "$recipe" >"$root/.complete"
 }
 
 fetch_sources
+make_sqlite_source
 for triplet in "$@"; do
     build_sysroot "$triplet"
 done

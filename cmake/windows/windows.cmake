@@ -7,6 +7,11 @@
 add_compile_definitions(NOMINMAX XML_STATIC UTF8PROC_STATIC _POSIX_THREAD_SAFE_FUNCTIONS
                         timegm=_mkgmtime)
 include_directories(SYSTEM ${QRN_WINDOWS_SYSROOT}/include)
+# Compiled for size: quirn32.exe, linked statically, carries all it needs and stays within
+# 2 MB. Every function and object in a section of its own, so that a program linked with
+# --gc-sections (quirn32.exe) leaves out what it never calls (where the unwind tables do not
+# keep it all, as they do on x86_64).
+add_compile_options(-Os -ffunction-sections -fdata-sections)
 
 # x86_64: every program and the DLL carry their runtime, they need nothing beside them.
 # i686: its exceptions unwind by tables that each module registers with the GCC runtime; with

@@ -4,7 +4,6 @@
 #include "files/lookup.h"
 #include "files/paths.h"
 #include "files/replace.h"
-#include "view/opentext.h"
 
 namespace qrn::cli {
 namespace {
@@ -69,28 +68,6 @@ std::string temporary_for(const std::string& target) {
 void drop_temporary(const std::string& temporary) {
     files::remove_file(temporary);
     files::remove_file(extras::extras_path(temporary));
-}
-
-bool pack_to_temporary(const std::string& source, const std::string& temporary,
-                       const sources::ReadOptions& options, std::string& name, std::string& error,
-                       BuildStats* stats, std::vector<std::string>* notes,
-                       sources::Packed* packed) {
-    sources::Packed outcome;
-    sources::ReadOptions with_extras = options;
-    with_extras.write_extras = true;
-    if (!sources::pack_source(source, temporary, with_extras, error, stats, notes, &outcome)) {
-        return false;
-    }
-    OpenText text;
-    if (!text.open(temporary, error)) {
-        drop_temporary(temporary);
-        return false;
-    }
-    name = std::string(text.view().name());
-    if (packed) {
-        *packed = outcome;
-    }
-    return true;
 }
 
 bool move_into_place(const std::string& temporary, const InstallPlan& plan, std::string& error) {

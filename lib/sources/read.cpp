@@ -464,11 +464,6 @@ bool read_text(const std::string& path, const ReadOptions& options, SourceText& 
                            [&] { return read_text_impl(path, options, text, notes, error); });
 }
 
-std::string wide_path(const std::string& path) {
-    const std::size_t n = path.size();
-    return n > 4 && path.compare(n - 4, 4, ".qrn") == 0 ? path.substr(0, n - 4) + ".qrw" : path;
-}
-
 bool pack_source(const std::string& path, const std::string& out_path, const ReadOptions& options,
                  std::string& error, BuildStats* stats, std::vector<std::string>* notes,
                  Packed* packed) {
