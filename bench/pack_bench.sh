@@ -46,28 +46,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# best NAME COMMAND: runs COMMAND $runs times; NAME.wall and NAME.cpu get the best elapsed and
-# CPU seconds, NAME.rss the largest peak memory (KB).
-best() {
-    i=0
-    : >"$work/$1.walls"
-    : >"$work/$1.cpus"
-    : >"$work/$1.rsss"
-    while [ $i -lt "$runs" ]; do
-        rm -rf "$work/mod" && mkdir "$work/mod"
-        /usr/bin/time -f "%e %U %S %M" -o "$work/$1.time" sh -c "$2" >/dev/null 2>&1 || true
-        sed -i '/^Command exited with non-zero status/d' "$work/$1.time"
-        read -r wall user sys rss <"$work/$1.time"
-        echo "$wall" >>"$work/$1.walls"
-        awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f\n", u + s }' >>"$work/$1.cpus"
-        echo "$rss" >>"$work/$1.rsss"
-        i=$((i + 1))
-    done
-    sort -n "$work/$1.walls" | head -1 >"$work/$1.wall"
-    sort -n "$work/$1.cpus" | head -1 >"$work/$1.cpu"
-    sort -n "$work/$1.rsss" | tail -1 >"$work/$1.rss"
-}
-ratio() { awk -v a="$(cat "$work/$1")" -v b="$(cat "$work/$2")" 'BEGIN { printf "%.1f", a / b }'; }
+# A run of pack or osis2mod starts from an empty module directory.
+before_each="rm -rf '$work/mod' && mkdir '$work/mod'"
+. "$here/best_of.sh"
 row() { printf '%-44s %8s %8s %10s\n' "$1" "$(cat "$work/$2.wall")" "$(cat "$work/$2.cpu")" \
     "$(cat "$work/$2.rss")"; }
 header() { printf '%-44s %8s %8s %10s\n' "$1" "wall s" "CPU s" "peak KB"; }

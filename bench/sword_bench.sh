@@ -23,30 +23,7 @@ command -v mod2osis >/dev/null 2>&1 || { echo "sword_bench: mod2osis missing (li
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# best NAME COMMAND: runs COMMAND $runs times; NAME.wall and NAME.cpu get the best elapsed and
-# CPU seconds, NAME.rss the largest peak memory (KB), NAME.status the last exit status.
-best() {
-    i=0
-    : >"$work/$1.walls"
-    : >"$work/$1.cpus"
-    : >"$work/$1.rsss"
-    while [ $i -lt "$runs" ]; do
-        status=0
-        /usr/bin/time -f "%e %U %S %M" -o "$work/$1.time" sh -c "$2" >/dev/null \
-            2>"$work/$1.err" || status=$?
-        echo "$status" >"$work/$1.status"
-        sed -i '/^Command exited with non-zero status/d' "$work/$1.time"
-        read -r wall user sys rss <"$work/$1.time"
-        echo "$wall" >>"$work/$1.walls"
-        awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f\n", u + s }' >>"$work/$1.cpus"
-        echo "$rss" >>"$work/$1.rsss"
-        i=$((i + 1))
-    done
-    sort -n "$work/$1.walls" | head -1 >"$work/$1.wall"
-    sort -n "$work/$1.cpus" | head -1 >"$work/$1.cpu"
-    sort -n "$work/$1.rsss" | tail -1 >"$work/$1.rss"
-}
-ratio() { awk -v a="$(cat "$work/$1")" -v b="$(cat "$work/$2")" 'BEGIN { printf "%.1f", a / b }'; }
+. "$here/best_of.sh"
 
 printf '%-14s %20s %20s %16s %12s\n' "module" "qrn pack wall/CPU s" "mod2osis wall/CPU s" \
     "ratio wall/CPU" "qrn peak KB"
